@@ -1,0 +1,97 @@
+# Build functions shared by every folder. Libraries, tests, benchmarks and
+# fuzz targets are declared only through these, so flags live in one place.
+
+include(GoogleTest)
+
+set(QUARNEL_WARNINGS
+    -Wall -Wextra -Wpedantic -Wformat=2 -Werror=format-security
+    -Wnon-virtual-dtor -Werror)
+
+function(quarnel_warnings target)
+    target_compile_options(${target} PRIVATE ${QUARNEL_WARNINGS})
+endfunction()
+
+# quarnel_add_library(<name> DIR <folder> [DEPS <libs>...] [EXTRA_SOURCES <files>...])
+# A library with sources in <folder>/src is SHARED; without any it is an
+# INTERFACE library of the same name, so the first source switches it here.
+# Public headers live in <folder>/include/<name>/ and are included as
+# "<name>/Header.h"; include folders propagate only along the DEPS edges.
+function(quarnel_add_library name)
+    cmake_parse_arguments(ARG "" "DIR" "DEPS;EXTRA_SOURCES" ${ARGN})
+    set(dir ${CMAKE_SOURCE_DIR}/${ARG_DIR})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/src/*.cpp ${dir}/src/*.c)
+    list(APPEND sources ${ARG_EXTRA_SOURCES})
+    if(sources)
+        add_library(${name} SHARED ${sources})
+        target_include_directories(${name} PUBLIC ${dir}/include PRIVATE ${dir}/src)
+        target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+        quarnel_warnings(${name})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${dir}/include)
+        target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    endif()
+endfunction()
+
+# quarnel_add_test(<lib> [DIR <tests folder>] [LIBS <libs>...] [ENVIRONMENT <k=v>...])
+# One executable <lib>_tests from every .cpp in tests/<folder>, registered
+# with ctest test by test.
+function(quarnel_add_test lib)
+    cmake_parse_arguments(ARG "" "DIR" "LIBS;ENVIRONMENT" ${ARGN})
+    if(NOT ARG_DIR)
+        set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    set(target ${lib}_tests)
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE ${lib} quarnel_test_support ${ARG_LIBS}
+        quarnel_test_main GTest::gmock)
+    target_include_directories(${target} PRIVATE ${ARG_DIR})
+    quarnel_warnings(${target})
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        TEST_PREFIX "${lib}."
+        WORKING_DIRECTORY ${QUARNEL_BIN_DIR}
+        PROPERTIES
+            TIMEOUT 120
+            ENVIRONMENT "SDL_VIDEODRIVER=offscreen;LIBGL_ALWAYS_SOFTWARE=1;${ARG_ENVIRONMENT}")
+endfunction()
+
+# quarnel_add_benchmark(<name> SOURCES <files>... LIBS <libs>...)
+# Built with the rest, never run by the test command.
+function(quarnel_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    set(target bench_${name})
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+    quarnel_warnings(${target})
+endfunction()
+
+# quarnel_add_fuzz_target(<name> SOURCES <files>... LIBS <libs>... [CORPUS <folder>])
+# With g++ (and always under ctest) a replay executable feeds every file of
+# the committed corpus to LLVMFuzzerTestOneInput; with clang and QUARNEL_FUZZ
+# a real libFuzzer binary fuzz_<name> is built as well.
+function(quarnel_add_fuzz_target name)
+    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_CORPUS)
+        set(ARG_CORPUS ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+    endif()
+    set(replay fuzz_${name}_replay)
+    add_executable(${replay} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    target_link_libraries(${replay} PRIVATE ${ARG_LIBS})
+    quarnel_warnings(${replay})
+    add_test(NAME fuzz_replay.${name} COMMAND ${replay} ${ARG_CORPUS}
+        WORKING_DIRECTORY ${QUARNEL_BIN_DIR})
+    set_tests_properties(fuzz_replay.${name} PROPERTIES TIMEOUT 600)
+    if(QUARNEL_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        set(fuzzer fuzz_${name})
+        add_executable(${fuzzer} ${ARG_SOURCES})
+        target_compile_options(${fuzzer} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${fuzzer} PRIVATE -fsanitize=fuzzer)
+        target_link_libraries(${fuzzer} PRIVATE ${ARG_LIBS})
+    endif()
+endfunction()

@@ -1,0 +1,9 @@
+#include "support/TestFlags.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    quarnel::test::ParseTestFlags(argc, argv);
+    return RUN_ALL_TESTS();
+}
