@@ -16,6 +16,9 @@ namespace plat {
 
 inline constexpr UINT WM_COPYDATA = 0x004A;
 
+// The most bytes one WM_COPYDATA may carry, to any window.
+inline constexpr DWORD kMaxCopyDataBytes = DWORD{1} << 20;
+
 struct COPYDATASTRUCT {
     ULONG_PTR dwData;
     DWORD cbData;
@@ -79,7 +82,6 @@ public:
     void Clear() { m_Messages.clear(); }
 
 private:
-    friend struct CaptureAccess;
     HWND m_Handle = nullptr;
     LRESULT m_Reply;
     std::vector<CapturedMessage> m_Messages;
