@@ -124,8 +124,8 @@ private:
         return std::find(list.begin(), list.end(), listener) != list.end();
     }
 
-    // Additions first, then removals, so a listener both removed and
-    // re-added during one dispatch ends up removed.
+    // Recorded additions join at the end; then every entry equal to a
+    // recorded removal goes.
     static void ApplyChanges(ListenerList& list, const ListenerList& additions,
                              const ListenerList& removals) {
         list.insert(list.end(), additions.begin(), additions.end());
