@@ -1,0 +1,7 @@
+#include "foundation/ICloneAble.h"
+
+namespace VQ {
+
+ICloneAble::~ICloneAble() = default;
+
+} // namespace VQ
