@@ -1,5 +1,7 @@
 #include "diagnostics.h"
 
+#include "platform/test.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <set>
@@ -40,3 +42,9 @@ void Diagnose(const char* format, ...) {
 }
 
 } // namespace plat::detail
+
+namespace plat::test {
+
+void ForgetDiagnostics() { detail::SeenCauses().clear(); }
+
+} // namespace plat::test

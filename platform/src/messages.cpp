@@ -2,6 +2,7 @@
 
 #include "diagnostics.h"
 #include "platform/error.h"
+#include "remote_window.h"
 #include "window_table.h"
 
 namespace plat {
@@ -33,8 +34,9 @@ HWND FindWindowA(const char* className, const char* windowName) {
             return found;
         }
     }
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return nullptr;
+    HWND remote = detail::FindRemoteWindow(className, windowName);
+    SetLastError(remote ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+    return remote;
 }
 
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

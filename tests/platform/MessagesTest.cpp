@@ -1,6 +1,5 @@
-#include "platform/messages.h"
+#include "MessageTestSupport.h"
 #include "platform/error.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +8,7 @@
 namespace plat {
 namespace {
 
-// Every test looks for windows in a private folder, so a viewer the
-// developer runs cannot change the results.
-class Messages : public ::testing::Test {
-protected:
-    quarnel::test::TempDir m_Runtime;
-    quarnel::test::ScopedEnv m_Xdg{"XDG_RUNTIME_DIR", m_Runtime.Path().c_str()};
-};
-
-LRESULT SendCopyData(HWND hwnd, WPARAM wParam, ULONG_PTR dwData, const void* bytes, DWORD count) {
-    COPYDATASTRUCT data{dwData, count, const_cast<void*>(bytes)};
-    return SendMessageA(hwnd, WM_COPYDATA, wParam, reinterpret_cast<LPARAM>(&data));
-}
+using Messages = PrivateRuntime;
 
 TEST_F(Messages, WithoutAnyWindowTheViewerIsNotFound) {
     EXPECT_EQ(FindWindowA(nullptr, "LogHaven V2"), nullptr);

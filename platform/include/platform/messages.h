@@ -25,21 +25,25 @@ struct COPYDATASTRUCT {
     void* lpData;
 };
 
-// The top-level window with that title; a null class matches any class.
+// The top-level window with that title and class; null matches any. Real
+// windows come first, then in-process ones, then endpoints of other
+// processes (a stale endpoint is found, and sending to it fails).
 HWND FindWindowA(const char* className, const char* windowName);
 
 // Delivers a message and waits for the answer. Any failure gives 0 with a
 // non-zero GetLastError(); after an answer the code is 0.
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Serves messages sent from other processes to the window (title, class).
+// The window (title, class) for other processes of this user; it takes
+// WM_COPYDATA only. A sender in this same process reaches the handler at
+// once, without Pump, since the one thread would otherwise wait on itself.
 class MessageEndpoint {
 public:
     // Called once per message; `data` is valid only for the call.
     using Handler = std::function<LRESULT(UINT msg, WPARAM wParam, const COPYDATASTRUCT& data)>;
 
     // Null (with a diagnostic) when the endpoint folder is unsafe or a live
-    // endpoint of that name exists already.
+    // endpoint of that name exists already; a stale socket is replaced.
     static std::unique_ptr<MessageEndpoint> Open(const char* title, const char* className,
                                                  Handler handler);
     ~MessageEndpoint();
@@ -48,7 +52,9 @@ public:
 
     // For a message loop's poll.
     int fd() const;
-    // Waits up to timeoutMs for one message and handles at most one.
+    // Waits up to timeoutMs (-1: without limit) for one message and handles
+    // at most one; returns early on a signal. A faulty or silent peer costs
+    // at most a few seconds and a diagnostic.
     void Pump(int timeoutMs);
 
     struct Impl;
@@ -86,5 +92,9 @@ private:
     LRESULT m_Reply;
     std::vector<CapturedMessage> m_Messages;
 };
+
+// Leaves the socket file of an endpoint whose process is gone (bound, then
+// closed), as a crash would; false when it could not be made.
+bool LeaveStaleEndpoint(const char* title, const char* className = nullptr);
 
 } // namespace plat::test
