@@ -1,0 +1,42 @@
+#pragma once
+
+// Runs one suite over every concrete stream: the test stream over bytes in
+// memory and the file stream over a temporary file.
+
+#include "VectorStream.h"
+
+#include "foundation/IIOStream.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quarnel::test {
+
+enum class StreamKind { Vector, File };
+
+std::vector<StreamKind> AllStreamKinds();
+std::string StreamKindName(StreamKind kind);
+inline void PrintTo(StreamKind kind, std::ostream* out) { *out << StreamKindName(kind); }
+
+class StreamKindTest : public testing::TestWithParam<StreamKind> {
+protected:
+    // A stream positioned at the start of exactly these bytes.
+    std::unique_ptr<VQ::IO::IIOStream> Reader(const std::string& bytes);
+    // An empty stream to write into, and what it holds afterwards (the
+    // stream is closed by that).
+    std::unique_ptr<VQ::IO::IIOStream> Writer();
+    std::string Written(std::unique_ptr<VQ::IO::IIOStream>& stream);
+    // A stream that takes no bytes.
+    std::unique_ptr<VQ::IO::IIOStream> RefusingWriter();
+
+private:
+    TempDir m_Dir;
+    int m_Files = 0;
+};
+
+} // namespace quarnel::test
