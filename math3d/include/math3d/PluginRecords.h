@@ -1,0 +1,58 @@
+#pragma once
+
+// Every record the frame, the renderer plug-ins and their test doubles
+// exchange, each declared once, with the layout both sides rely on pinned
+// here. Plug-ins include this header and redeclare nothing.
+
+#include "math3d/BTexture.h"
+#include "math3d/Point.h"
+#include "math3d/TextureSection.h"
+#include "math3d/Viewport.h"
+#include "math3d/matrix4.h"
+#include "math3d/vector2.h"
+#include "math3d/vector3.h"
+#include "math3d/vector3i.h"
+
+#include <cstddef>
+#include <type_traits>
+
+// Plain records: copied as bytes across the plug-in boundary.
+template <typename T>
+inline constexpr bool kIsPluginRecord =
+    std::is_standard_layout_v<T>&& std::is_trivially_copyable_v<T>;
+
+static_assert(kIsPluginRecord<vector2> && sizeof(vector2) == 8);
+static_assert(offsetof(vector2, x) == 0 && offsetof(vector2, y) == 4);
+
+static_assert(kIsPluginRecord<vector3> && sizeof(vector3) == 12);
+static_assert(offsetof(vector3, x) == 0 && offsetof(vector3, y) == 4 && offsetof(vector3, z) == 8);
+
+static_assert(kIsPluginRecord<vector3i> && sizeof(vector3i) == 12);
+static_assert(offsetof(vector3i, x) == 0 && offsetof(vector3i, y) == 4 &&
+              offsetof(vector3i, z) == 8);
+
+static_assert(kIsPluginRecord<matrix4> && sizeof(matrix4) == 64 && offsetof(matrix4, m) == 0);
+
+static_assert(kIsPluginRecord<Point> && sizeof(Point) == 8);
+static_assert(offsetof(Point, x) == 0 && offsetof(Point, y) == 4);
+
+static_assert(kIsPluginRecord<Rect> && sizeof(Rect) == 16);
+static_assert(offsetof(Rect, left) == 0 && offsetof(Rect, top) == 4 && offsetof(Rect, right) == 8 &&
+              offsetof(Rect, bottom) == 12);
+
+static_assert(kIsPluginRecord<Viewport> && sizeof(Viewport) == 24);
+static_assert(offsetof(Viewport, x) == 0 && offsetof(Viewport, y) == 4 &&
+              offsetof(Viewport, width) == 8 && offsetof(Viewport, height) == 12 &&
+              offsetof(Viewport, minDepth) == 16 && offsetof(Viewport, maxDepth) == 20);
+
+// The program reads the format at 4 and the allocated size at 24 and 28.
+static_assert(kIsPluginRecord<BTexture>);
+static_assert(offsetof(BTexture, format) == 4 && offsetof(BTexture, width) == 24 &&
+              offsetof(BTexture, height) == 28);
+
+static_assert(kIsPluginRecord<TextureSection> && sizeof(TextureSection) == 48);
+static_assert(offsetof(TextureSection, texture) == 0 && offsetof(TextureSection, width) == 8 &&
+              offsetof(TextureSection, height) == 12 && offsetof(TextureSection, x) == 16 &&
+              offsetof(TextureSection, y) == 20 && offsetof(TextureSection, uLeft) == 24 &&
+              offsetof(TextureSection, uRight) == 28 && offsetof(TextureSection, vTop) == 32 &&
+              offsetof(TextureSection, vBottom) == 36 && offsetof(TextureSection, flags) == 40);
