@@ -1,8 +1,11 @@
 #pragma once
 
-// Catches what the code under test logs to the viewer window.
+// Catches what the code under test logs to the viewer window. Windows are
+// looked for in a private folder, so a viewer the developer runs cannot
+// change the results.
 
 #include "platform/messages.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,5 +28,7 @@ protected:
     }
 
 private:
+    quarnel::test::TempDir m_Runtime;
+    quarnel::test::ScopedEnv m_Xdg{"XDG_RUNTIME_DIR", m_Runtime.Path().c_str()};
     plat::test::CaptureWindow m_Viewer{"LogHaven V2"};
 };
