@@ -27,6 +27,8 @@ DWORD ErrorFromErrno(int err) {
         return ERROR_INVALID_PARAMETER;
     case ENOSPC:
         return ERROR_DISK_FULL;
+    case EEXIST:
+        return ERROR_ALREADY_EXISTS;
     default:
         return ERROR_GEN_FAILURE;
     }

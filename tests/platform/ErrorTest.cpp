@@ -12,8 +12,8 @@ TEST(LastError, MapsErrnoValuesToTheLayersCodes) {
         int err;
         DWORD code;
     };
-    const Case cases[] = {{0, 0},     {ENOENT, 2},  {EACCES, 5},   {EISDIR, 5},
-                          {EBADF, 6}, {EINVAL, 87}, {ENOSPC, 112}, {EIO, 31}};
+    const Case cases[] = {{0, 0},       {ENOENT, 2},   {EACCES, 5},   {EISDIR, 5}, {EBADF, 6},
+                          {EINVAL, 87}, {ENOSPC, 112}, {EEXIST, 183}, {EIO, 31}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
         EXPECT_EQ(ErrorFromErrno(c.err), c.code);

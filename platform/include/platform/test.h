@@ -1,11 +1,105 @@
 #pragma once
 
-// Seams for tests of the layer and of the code above it.
+// Seams for tests of the layer and of the code above it: counters, limits,
+// injected failures and fakes. Each RAII helper undoes its change, so tests
+// pass alone and when a whole binary runs at once.
+
+#include "platform/types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace plat::test {
 
 // Forgets which causes were reported, so the next occurrence of each writes
 // its "platform: ..." line again.
 void ForgetDiagnostics();
+
+// --- Files ---
+
+struct FileCounts {
+    uint64_t readFileCalls;
+    uint64_t bytesRead;
+    uint64_t readSyscalls;
+    uint64_t writeFileCalls;
+    uint64_t bytesWritten;
+    uint64_t writeSyscalls;
+};
+
+FileCounts GetFileCounts();
+void ResetFileCounts();
+
+// At most this many bytes per read or write system call; 0 lifts the limit.
+void SetTransferLimit(DWORD bytesPerCall);
+
+// The next WriteFile on a writable handle moves nothing and fails with
+// `code`; 0 cancels.
+void FailNextWrite(DWORD code);
+
+// Resets the counts, the limit and a pending failure; lifts the limit and
+// the failure again when it goes.
+class FileSeams {
+public:
+    FileSeams();
+    ~FileSeams();
+    FileSeams(const FileSeams&) = delete;
+    FileSeams& operator=(const FileSeams&) = delete;
+};
+
+// --- Program folder ---
+
+// GetModuleFileNameA/W give `name` instead of the executable's name, which
+// may be Windows-style such as "C:\Games\Puzzle\Release\x.exe"; null
+// restores the real name. ProgramFolder() and LoadLibraryA keep the real
+// folder.
+void SetModuleFileName(const char* name);
+
+class ModuleFileName {
+public:
+    explicit ModuleFileName(const std::string& name) { SetModuleFileName(name.c_str()); }
+    ~ModuleFileName() { SetModuleFileName(nullptr); }
+    ModuleFileName(const ModuleFileName&) = delete;
+    ModuleFileName& operator=(const ModuleFileName&) = delete;
+};
+
+// --- Clock ---
+
+// While the fake is on, the performance counter, timeGetTime, GetTickCount,
+// Sleep and the affinity calls use it instead of the machine. It moves only
+// when told (and by Sleep, unless switched off). Turning it on resets every
+// option below to its default and empties the record; the options act only
+// while it is on.
+void UseFakeClock(uint64_t startNs);
+void AdvanceFakeClock(uint64_t ns);
+void UseRealClock();
+
+// The counter is the fake time in ticks of this frequency (default 10^9).
+void SetFakeFrequency(LONGLONG ticksPerSecond);
+// Without a counter both performance calls fail (default: present).
+void SetFakeCounterAvailable(bool available);
+// What GetProcessAffinityMask reports (default 1).
+void SetFakeProcessAffinityMask(DWORD_PTR mask);
+// Whether Sleep moves the fake forward (default: yes).
+void SetSleepAdvancesFakeClock(bool advances);
+
+enum class ClockCallKind { SetThreadAffinityMask, Sleep };
+
+struct ClockCall {
+    ClockCallKind kind;
+    uint64_t value; // the mask or the milliseconds
+    bool operator==(const ClockCall&) const = default;
+};
+
+// SetThreadAffinityMask and Sleep calls made while the fake is on, in order.
+std::vector<ClockCall> RecordedClockCalls();
+
+class FakeClock {
+public:
+    explicit FakeClock(uint64_t startNs) { UseFakeClock(startNs); }
+    ~FakeClock() { UseRealClock(); }
+    FakeClock(const FakeClock&) = delete;
+    FakeClock& operator=(const FakeClock&) = delete;
+};
 
 } // namespace plat::test

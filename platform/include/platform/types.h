@@ -4,6 +4,7 @@
 // the widths of a native 64-bit build: integers that carried pointers are
 // pointer-sized, handles are distinct opaque pointer types.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace plat {
@@ -16,7 +17,10 @@ using ULONG = uint32_t;
 using UINT = uint32_t;
 using BOOL = int;
 using ULONG_PTR = uintptr_t;
+using DWORD_PTR = uintptr_t;
 using LONG_PTR = intptr_t;
+using LONGLONG = int64_t;
+using SIZE_T = size_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
