@@ -4,6 +4,7 @@
 // injected failures and fakes. Each RAII helper undoes its change, so tests
 // pass alone and when a whole binary runs at once.
 
+#include "platform/localtime.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -100,6 +101,59 @@ public:
     ~FakeClock() { UseRealClock(); }
     FakeClock(const FakeClock&) = delete;
     FakeClock& operator=(const FakeClock&) = delete;
+};
+
+// --- Local time ---
+
+// GetLocalTime gives `time` and GetTimeZoneInformation `biasMinutes`
+// (UTC = local + bias) until the real local time is used again.
+void UseFakeLocalTime(const SYSTEMTIME& time, LONG biasMinutes);
+void UseRealLocalTime();
+
+class FakeLocalTime {
+public:
+    explicit FakeLocalTime(const SYSTEMTIME& time, LONG biasMinutes = 0) {
+        UseFakeLocalTime(time, biasMinutes);
+    }
+    ~FakeLocalTime() { UseRealLocalTime(); }
+    FakeLocalTime(const FakeLocalTime&) = delete;
+    FakeLocalTime& operator=(const FakeLocalTime&) = delete;
+};
+
+// --- Global memory ---
+
+struct AllocationCall {
+    UINT flags;
+    SIZE_T bytes;
+    void* block; // null when the call failed
+};
+
+// While it lives, GlobalAlloc and GlobalFree calls are recorded; a count of
+// failures to come is cleared when it starts and when it goes.
+class MemorySeams {
+public:
+    MemorySeams();
+    ~MemorySeams();
+    MemorySeams(const MemorySeams&) = delete;
+    MemorySeams& operator=(const MemorySeams&) = delete;
+
+    std::vector<AllocationCall> Allocations() const;
+    std::vector<void*> Frees() const;
+    // The next `count` GlobalAlloc calls give null with ERROR_NOT_ENOUGH_MEMORY.
+    void FailNextAllocations(unsigned count);
+};
+
+// --- Debug output ---
+
+// Collects what OutputDebugStringA writes, instead of stderr, while it lives.
+class DebugOutputCapture {
+public:
+    DebugOutputCapture();
+    ~DebugOutputCapture();
+    DebugOutputCapture(const DebugOutputCapture&) = delete;
+    DebugOutputCapture& operator=(const DebugOutputCapture&) = delete;
+
+    std::string Text() const;
 };
 
 } // namespace plat::test
