@@ -118,12 +118,12 @@ TEST_F(ViewerLog, AMessageThatCannotBeFormattedIsDropped) {
     EXPECT_TRUE(viewer.Messages().empty());
 }
 
-// The viewer exists but never takes the message: the line did not arrive.
-TEST_F(ViewerLog, AMessageTheViewerNeverAnsweredIsNotReportedAsSent) {
-    CaptureWindow viewer("LogHaven V2");
-    GetLogSettings().prefix.assign(plat::kMaxCopyDataBytes, 'p');
+// A viewer that crashed leaves its socket behind: found, but nobody answers.
+TEST_F(ViewerLog, AViewerThatVanishedIsNotReportedAsReached) {
+    ASSERT_TRUE(plat::test::LeaveStaleEndpoint("LogHaven V2"));
+    ASSERT_NE(plat::FindWindowA(nullptr, "LogHaven V2"), nullptr);
     EXPECT_FALSE(LogToViewer("x"));
-    EXPECT_TRUE(viewer.Messages().empty());
+    EXPECT_FALSE(LogErrorToViewer("x"));
 }
 
 TEST_F(ViewerLog, SendToViewerFindsTheWindowByTitleAndClass) {
