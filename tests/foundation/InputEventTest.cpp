@@ -1,10 +1,13 @@
 #include "foundation/InputEvent.h"
 
+#include "foundation/EventProducer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <list>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Brakko {
 namespace {
@@ -66,17 +69,36 @@ TEST(CTextBuffer, SelfAssignmentAndClearKeepItValid) {
     EXPECT_EQ(text.data[0], '\0');
 }
 
-// Under the leak checker this fails when a queued copy keeps its array.
-TEST(tInputEvent, AQueueOfCopiesFreesEveryText) {
-    const tInputEvent event(2, 0, 'a', "key");
-    {
-        std::list<tInputEvent> queue;
-        for (int i = 0; i < 3; ++i) {
-            queue.push_back(event);
-        }
-        queue.pop_front();
+class InputSink : public VQ::EventListener<tInputEvent> {
+public:
+    bool ProcessEvent(const tInputEvent& event) override {
+        m_Texts.emplace_back(event.text.data);
+        return false;
     }
-    EXPECT_EQ(Bytes(event.text), std::string("key\0", 4));
+    std::vector<std::string> m_Texts;
+};
+
+void QueueThree(VQ::EventProducer<tInputEvent>& producer) {
+    for (const char* text : {"a", "bc", "def"}) {
+        producer.QueueEvent(tInputEvent(2, 0, 0, text));
+    }
+}
+
+// Under the leak checker this fails when a queued copy keeps its array.
+TEST(tInputEvent, QueuedCopiesAreFreedWhenTheQueueGoesOrIsWorkedOff) {
+    VQ::EventProducer<tInputEvent> producer;
+    {
+        InputSink dropped;
+        producer.AddListener(&dropped);
+        QueueThree(producer);
+        producer.RemoveListener(&dropped);
+    }
+    InputSink worked;
+    producer.AddListener(&worked);
+    QueueThree(producer);
+    worked.ProcessQueuedEvents();
+    producer.RemoveListener(&worked);
+    EXPECT_EQ(worked.m_Texts, (std::vector<std::string>{"a", "bc", "def"}));
 }
 
 } // namespace
