@@ -9,13 +9,20 @@ namespace VQ::test {
 // again and every stored time is 0.
 void ResetTimer();
 
-// Resets the timer when made and again when it goes.
-class TimerReset {
+// Forgets the program folders cached by AppPath, AppPathW and
+// AppPathString, so the next calls read the module file name again.
+void ResetAppPathCaches();
+
+// Runs `Reset` when made and again when it goes.
+template <void (*Reset)()> class ScopedReset {
 public:
-    TimerReset() { ResetTimer(); }
-    ~TimerReset() { ResetTimer(); }
-    TimerReset(const TimerReset&) = delete;
-    TimerReset& operator=(const TimerReset&) = delete;
+    ScopedReset() { Reset(); }
+    ~ScopedReset() { Reset(); }
+    ScopedReset(const ScopedReset&) = delete;
+    ScopedReset& operator=(const ScopedReset&) = delete;
 };
+
+using TimerReset = ScopedReset<ResetTimer>;
+using AppPathReset = ScopedReset<ResetAppPathCaches>;
 
 } // namespace VQ::test
