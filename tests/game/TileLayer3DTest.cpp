@@ -1,7 +1,7 @@
 #include "game/TileLayer3D.h"
 #include "game/tLevelTile.h"
 
-#include "ViewerLog.h"
+#include "support/ViewerLines.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ TEST(Grid, SizesBeyondTheLimitsLeaveAnEmptyGridAndAreLogged) {
     for (const Case c : {Case{-1, -1, -1}, Case{65536, 65536, 2}, Case{4097, 1, 1},
                          Case{4096, 4096, 2}, Case{INT_MAX, INT_MAX, INT_MAX}}) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.depth);
-        ViewerLog log;
+        quarnel::test::ViewerLines log;
         Grid grid;
         grid.Create(2, 2, 2, "");
         grid.Create(c.width, c.height, c.depth, "");
@@ -131,7 +131,7 @@ TEST(Grid, SizesBeyondTheLimitsLeaveAnEmptyGridAndAreLogged) {
 }
 
 TEST(Grid, ResizeBeyondTheLimitsKeepsTheGridAndIsLogged) {
-    ViewerLog log;
+    quarnel::test::ViewerLines log;
     Grid grid;
     grid.Create(2, 2, 2, "");
     MarkEveryCell(grid);

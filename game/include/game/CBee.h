@@ -1,0 +1,13 @@
+#pragma once
+
+// A walker that turns at obstacles, trying the side before straight on.
+
+#include "game/CUnit.h"
+
+class CBee : public CUnit {
+public:
+    CBee();
+
+    void OnEvent(const tUnitEvent& event) override;
+    void Update(float elapsed) override;
+};

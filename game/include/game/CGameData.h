@@ -1,0 +1,37 @@
+#pragma once
+
+// What every part of the game shares: the texture sections of the tile
+// image (their indices are the face values of the cells), the one level,
+// and the renderer handles of the meshes and fonts (null until loaded).
+
+#include "game/CLevel.h"
+#include "math3d/TextureSection.h"
+
+#include <vector>
+
+struct BTexture;
+namespace Brakko {
+class BVertexBuffer;
+class BFont;
+} // namespace Brakko
+
+class CGameData {
+public:
+    CGameData() = default;
+    CGameData(const CGameData&) = delete;
+    CGameData& operator=(const CGameData&) = delete;
+    virtual ~CGameData() = default;
+
+    // Built on the first call, destroyed at exit.
+    static CGameData& Instance();
+
+    std::vector<TextureSection> m_Sections;
+    CLevel m_Level;
+    BTexture* m_pTileTexture = nullptr;
+    Brakko::BVertexBuffer* m_pSpikeTrapBuffer = nullptr;
+    Brakko::BVertexBuffer* m_pDiamondBuffer = nullptr;
+    Brakko::BVertexBuffer* m_pPlayerBuffer = nullptr;
+    Brakko::BVertexBuffer* m_pBoxBuffer = nullptr;
+    Brakko::BFont* m_pGuiFont = nullptr;
+    Brakko::BFont* m_pGameFont = nullptr;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+// Deadly while raised; pressed plates lower every trap of the level.
+
+#include "game/CUnit.h"
+
+class CSpikeTrap : public CUnit {
+public:
+    CSpikeTrap();
+
+    void SetRaised(bool raised);
+
+    bool m_Raised = true;
+};

@@ -1,0 +1,6 @@
+#include "game/CGameData.h"
+
+CGameData& CGameData::Instance() {
+    static CGameData instance;
+    return instance;
+}

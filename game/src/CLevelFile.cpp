@@ -1,0 +1,140 @@
+// The level file: version, extents, the cells as one block, the units with
+// their orientation, then the extra-data entries in key order.
+
+#include "game/CLevel.h"
+#include "game/CUnit.h"
+
+#include "foundation/DebugLog.h"
+#include "foundation/IIOStream.h"
+
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+constexpr uint32_t kVersion = 2;
+constexpr int32_t kDiamondType = 7;
+
+static_assert(sizeof(vector3i) == 12, "target cells are stored as 12-byte blocks");
+static_assert(std::endian::native == std::endian::little,
+              "cells and vectors are stored as they lie in memory");
+
+uint64_t BytesLeft(const VQ::IO::IIOStream& stream) {
+    const uint64_t size = stream.GetSize();
+    const uint64_t position = stream.GetPosition();
+    return size > position ? size - position : 0;
+}
+
+// One entry, or false when a read of it ran past the end of the stream.
+bool ReadEntry(VQ::IO::IIOStream& stream, int32_t& key, tExtraData& entry) {
+    bool cut = false;
+    const auto check = [&] { cut = cut || stream.IsEndOfStream(); };
+    key = stream.ReadI32();
+    check();
+    entry.Kind = stream.ReadI32();
+    check();
+    stream.ReadString(entry.Text);
+    check();
+    stream.ReadBlock(&entry.TargetPos, sizeof entry.TargetPos);
+    check();
+    entry.Param1 = stream.ReadI32();
+    check();
+    entry.Param2 = stream.ReadI32();
+    check();
+    return !cut;
+}
+
+} // namespace
+
+void CLevel::Save(VQ::IO::IIOStream& stream) {
+    stream.WriteU32(kVersion);
+    stream.WriteU32(static_cast<uint32_t>(Width()));
+    stream.WriteU32(static_cast<uint32_t>(Height()));
+    stream.WriteU32(static_cast<uint32_t>(Depth()));
+    if (Data()) {
+        stream.WriteBlock(Data(), static_cast<uint32_t>(DataSize()));
+    }
+    stream.WriteSize(static_cast<uint32_t>(m_Units.size()));
+    for (CUnit* unit : m_Units) {
+        stream.WriteU32(static_cast<uint32_t>(unit->m_Type));
+        stream.WriteI32(unit->ExtraDataId);
+        unit->Save(stream);
+    }
+    stream.WriteSize(static_cast<uint32_t>(m_ExtraData.size()));
+    for (const auto& [key, entry] : m_ExtraData) {
+        stream.WriteI32(key);
+        stream.WriteI32(entry.Kind);
+        stream.WriteString(entry.Text);
+        stream.WriteBlock(&entry.TargetPos, sizeof entry.TargetPos);
+        stream.WriteI32(entry.Param1);
+        stream.WriteI32(entry.Param2);
+    }
+}
+
+// Any version is read; only version 2 stores a unit's extra-data key.
+bool CLevel::Load(VQ::IO::IIOStream& stream) {
+    Clear();
+    const uint32_t version = stream.ReadU32();
+    return ReadCells(stream) && ReadUnits(stream, version) && ReadExtraData(stream);
+}
+
+// Sizes the cells may not exceed, nor the bytes the stream still holds: a
+// file cannot make the level allocate what it does not contain.
+bool CLevel::ReadCells(VQ::IO::IIOStream& stream) {
+    const uint32_t width = stream.ReadU32();
+    const uint32_t height = stream.ReadU32();
+    const uint32_t depth = stream.ReadU32();
+    const bool fits = VQ::Gamebase::IsTileGridSizeValid(width, height, depth) &&
+                      uint64_t{width} * height * depth * sizeof(tLevelTile) <= BytesLeft(stream);
+    if (fits) {
+        Create(static_cast<int>(width), static_cast<int>(height), static_cast<int>(depth), "");
+    }
+    if (!fits || (DataSize() == 0 && uint64_t{width} * height * depth != 0)) {
+        LogToViewer("CLevel::Load Invalid size %u x %u x %u", width, height, depth);
+        Create(0, 0, 0, "");
+        return false;
+    }
+    if (Data()) {
+        stream.ReadBlock(Data(), static_cast<uint32_t>(DataSize()));
+    }
+    return true;
+}
+
+// Past the end every type reads as 0, which names no unit, so a count
+// larger than the file stops at its end.
+bool CLevel::ReadUnits(VQ::IO::IIOStream& stream, uint32_t version) {
+    const uint32_t count = stream.ReadSize();
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto type = static_cast<int>(stream.ReadU32());
+        CUnit* unit = CreateUnit(type);
+        if (!unit) {
+            LogToViewer("Failed to create unit %d", type);
+            return false;
+        }
+        if (version == kVersion) {
+            unit->ExtraDataId = stream.ReadI32();
+        }
+        unit->Load(stream);
+        if (type == kDiamondType) {
+            ++m_Diamonds;
+        }
+        m_Units.push_back(unit);
+    }
+    return true;
+}
+
+// A later entry under a key read before replaces it.
+bool CLevel::ReadExtraData(VQ::IO::IIOStream& stream) {
+    const uint32_t count = stream.ReadU32();
+    for (uint32_t i = 0; i < count; ++i) {
+        int32_t key = 0;
+        tExtraData entry;
+        if (!ReadEntry(stream, key, entry)) {
+            LogToViewer("CLevel::Load Extra data cut short");
+            return false;
+        }
+        m_ExtraData[key] = std::move(entry);
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+#include "game/CSlimey.h"
+
+CSlimey::CSlimey() {
+    m_Type = 10;
+    m_Speed = 0.5f;
+    m_LastStep = vector3i(-1, 0, 0);
+}
+
+void CSlimey::Update(float elapsed) {
+    CUnit::Update(elapsed);
+    if (!m_Moving && !TryMove(m_LastStep)) {
+        m_LastStep = -m_LastStep;
+    }
+}
+
+// Slime never falls, slides, teleports or presses plates on arrival.
+void CSlimey::OnEvent(const tUnitEvent& event) {
+    if (event.code != kArrived) {
+        CUnit::OnEvent(event);
+        return;
+    }
+    if (!TryMove(m_LastStep)) {
+        m_LastStep = -m_LastStep;
+        TryMove(m_LastStep);
+    }
+}

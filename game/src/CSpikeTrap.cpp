@@ -1,0 +1,15 @@
+#include "game/CSpikeTrap.h"
+
+CSpikeTrap::CSpikeTrap() {
+    m_Type = 3;
+    SetRaised(true);
+}
+
+void CSpikeTrap::SetRaised(bool raised) {
+    m_Raised = raised;
+    if (raised) {
+        m_Flags |= UNIT_DEADLY;
+    } else {
+        m_Flags &= ~uint32_t{UNIT_DEADLY};
+    }
+}

@@ -1,0 +1,5 @@
+#include "PlayerDeath.h"
+
+#include "foundation/DebugLog.h"
+
+void ReportPlayerDeath() { LogToViewer("Autsch!"); }

@@ -1,0 +1,80 @@
+#pragma once
+
+// The game's one level, emptied before and after each test, with helpers
+// that lay floors, place units and let time pass.
+
+#include "game/CGameData.h"
+#include "game/CLevel.h"
+#include "game/CUnit.h"
+
+#include "support/ViewerLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Keeps every event it is sent, with the cell it stood in at that moment.
+class RecordingUnit : public CUnit {
+public:
+    struct Seen {
+        int32_t code;
+        CUnit* other;
+        vector3i tile;
+    };
+    explicit RecordingUnit(uint32_t flags = 0) { m_Flags = flags; }
+    void OnEvent(const tUnitEvent& event) override {
+        seen.push_back({event.code, event.value1, m_Tile});
+        CUnit::OnEvent(event);
+    }
+    int Count(int32_t code) const {
+        int n = 0;
+        for (const Seen& s : seen) {
+            n += s.code == code ? 1 : 0;
+        }
+        return n;
+    }
+    std::vector<Seen> seen;
+};
+
+class LevelTest : public ::testing::Test {
+protected:
+    LevelTest() { level.Clear(); }
+    ~LevelTest() override { level.Clear(); }
+
+    // A plain floor under every cell of layer z + 1.
+    void LayFloor(int z = 0, int32_t value = 0) {
+        for (int y = 0; y < level.Height(); ++y) {
+            for (int x = 0; x < level.Width(); ++x) {
+                level.GetTile(x, y, z).Floor = value;
+            }
+        }
+    }
+    template <class T> T* Add(T* unit, const vector3i& cell) {
+        unit->SetTile(cell);
+        level.m_Units.push_back(unit);
+        return unit;
+    }
+    CUnit* Place(int type, const vector3i& cell) { return Add(CreateUnit(type), cell); }
+    // Updates of 0.05 s: a unit of speed 5 crosses a cell in four.
+    void Run(int updates) {
+        for (int i = 0; i < updates; ++i) {
+            level.Update(0.05f);
+        }
+    }
+    bool Logged(const std::string& line) const {
+        for (const std::string& l : log.Lines()) {
+            if (l == line + "\n") {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    CLevel& level = CGameData::Instance().m_Level;
+    quarnel::test::ViewerLines log;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const vector3i& v) {
+    return out << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
