@@ -1,5 +1,10 @@
 #include "grafik/Palette.h"
 #include "LogCapture.h"
+#include "platform/file.h"
+#include "platform/test.h"
+#include "support/FileBytes.h"
+#include "support/TempDir.h"
+#include "support/TestFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +14,11 @@
 namespace VQ::Graphic {
 namespace {
 
+using quarnel::test::FileExists;
+using quarnel::test::HexBytes;
+using quarnel::test::ReadFileBytes;
+using quarnel::test::TempDir;
+using quarnel::test::WriteFileBytes;
 using test::LogCapture;
 
 struct Rgb {
@@ -114,6 +124,142 @@ TEST(Palette, GreyRampsSpreadFromBlackToWhite) {
     ASSERT_EQ(one->Entries(), 1u);
     ExpectColor(*one, 0, {0, 0, 0});
     EXPECT_EQ(Palette::GreyPalette(0)->Entries(), 0u);
+}
+
+Palette Ramp(uint32_t n, uint8_t step) {
+    Palette p(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const auto v = static_cast<uint8_t>(i * step);
+        p.SetColor(i, v, static_cast<uint8_t>(v + 1), static_cast<uint8_t>(v + 2));
+    }
+    return p;
+}
+
+std::string ColorBytes(const Palette& p) {
+    return std::string(reinterpret_cast<const char*>(p.Data()), p.Entries() * 3);
+}
+
+TEST(PaletteFile, SaveWritesTheHeaderAndTheEntriesItHas) {
+    const TempDir dir;
+    const std::string path = dir.File("small.pal");
+    ASSERT_TRUE(Ramp(16, 3).Save(path.c_str()));
+    const std::string bytes = ReadFileBytes(path);
+    ASSERT_EQ(bytes.size(), 6u + 48u);
+    EXPECT_EQ(bytes.substr(0, 6), HexBytes("04 08 00 03 00 00"));
+    EXPECT_EQ(bytes.substr(6), ColorBytes(Ramp(16, 3)));
+    EXPECT_FALSE(FileExists(path + ".tmp"));
+    quarnel::test::WriteFuzzSeed("palette", "saved-16", bytes);
+}
+
+TEST(PaletteFile, SavedPalettesLoadBack) {
+    const TempDir dir;
+    const std::string path = dir.File("full.pal");
+    const Palette colors = Ramp(256, 1);
+    ASSERT_TRUE(colors.Save(path.c_str()));
+    Palette loaded(3);
+    ASSERT_TRUE(loaded.Load(path.c_str()));
+    EXPECT_EQ(loaded, colors);
+    quarnel::test::WriteFuzzSeed("palette", "saved-256", ReadFileBytes(path));
+    // The raw form is the colour bytes alone.
+    const std::string raw = dir.File("raw.pal");
+    ASSERT_TRUE(WriteFileBytes(raw, ColorBytes(colors)));
+    Palette fromRaw(0);
+    ASSERT_TRUE(fromRaw.LoadPAL(raw.c_str()));
+    EXPECT_EQ(fromRaw, colors);
+    quarnel::test::WriteFuzzSeed("palette", "raw-256", ColorBytes(colors));
+}
+
+TEST(PaletteFile, HeaderChecksAndShortFiles) {
+    const TempDir dir;
+    const std::string path = dir.File("p.pal");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads;
+        Palette expected;
+    };
+    const std::string colors = ColorBytes(Ramp(256, 1));
+    const Case cases[] = {
+        {"first byte is not looked at", HexBytes("99 08 00 03 00 00") + colors, true, Ramp(256, 1)},
+        {"four bits per channel", HexBytes("04 04 00 03 00 00") + colors, false, Ramp(2, 9)},
+        {"another size", HexBytes("04 08 00 02 00 00") + colors, false, Ramp(2, 9)},
+        {"cut header", HexBytes("04 08 00"), false, Ramp(2, 9)},
+        {"short colours stay black", HexBytes("04 08 00 03 00 00 01 02 03"), true,
+         Make({{1, 2, 3}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+        LogCapture log;
+        Palette p = Ramp(2, 9);
+        EXPECT_EQ(p.Load(path.c_str()), c.loads);
+        if (c.expected.Entries() == 1) {
+            ASSERT_EQ(p.Entries(), 256u);
+            ExpectColor(p, 0, {1, 2, 3});
+            ExpectColor(p, 1, {0, 0, 0});
+            ExpectColor(p, 255, {0, 0, 0});
+        } else {
+            EXPECT_EQ(p, c.expected);
+        }
+        EXPECT_EQ(log.Has("Fehler: Palette.Load Wrong Paletteformat."), !c.loads);
+    }
+}
+
+TEST(PaletteFile, LoadAtReadsFromTheHandlesPosition) {
+    const TempDir dir;
+    const std::string path = dir.File("inside.bin");
+    const Palette colors = Ramp(256, 1);
+    ASSERT_TRUE(WriteFileBytes(path, "abc" + ColorBytes(colors)));
+    const plat::HANDLE file = plat::CreateFileA(path.c_str(), plat::GENERIC_READ, 0, nullptr,
+                                                plat::OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, plat::INVALID_HANDLE_VALUE);
+    ASSERT_EQ(plat::SetFilePointer(file, 3, nullptr, plat::FILE_BEGIN), 3u);
+    Palette p(0);
+    EXPECT_TRUE(p.LoadAt(file));
+    plat::CloseHandle(file);
+    EXPECT_EQ(p, colors);
+}
+
+TEST(PaletteFile, MissingFilesAndInvalidHandlesLog) {
+    LogCapture log;
+    const TempDir dir;
+    const std::string missing = dir.File("none.pal");
+    Palette p = Ramp(2, 9);
+    EXPECT_FALSE(p.Load(missing.c_str()));
+    EXPECT_FALSE(p.LoadPAL(missing.c_str()));
+    EXPECT_FALSE(p.Load(plat::INVALID_HANDLE_VALUE));
+    EXPECT_FALSE(p.LoadAt(plat::INVALID_HANDLE_VALUE));
+    EXPECT_FALSE(p.LoadPALAt(plat::INVALID_HANDLE_VALUE));
+    EXPECT_FALSE(p.SaveAt(plat::INVALID_HANDLE_VALUE));
+    EXPECT_EQ(p, Ramp(2, 9));
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                               "Fehler: Palette.Load Could'nt load " + missing + ".",
+                               "Fehler: Palette.LoadPAL Could'nt load " + missing + ".",
+                               "Fehler: Palette.LoadAt Could'nt load Palette.",
+                               "Fehler: Palette.LoadPALAt Could'nt load Palette.",
+                               "Fehler: Palette.SaveAt Could'nt save Palette.",
+                           }));
+}
+
+TEST(PaletteFile, FailedSavesKeepTheOldFile) {
+    const TempDir dir;
+    const std::string path = dir.File("good.pal");
+    ASSERT_TRUE(Ramp(256, 1).Save(path.c_str()));
+    const std::string good = ReadFileBytes(path);
+    {
+        LogCapture log;
+        const plat::test::FileSeams seams;
+        plat::test::FailNextWrite(112);
+        EXPECT_FALSE(Ramp(16, 5).Save(path.c_str()));
+        EXPECT_TRUE(log.Has("Fehler: Palette.Save Could'nt save " + path + "."));
+    }
+    EXPECT_EQ(ReadFileBytes(path), good);
+    EXPECT_FALSE(FileExists(path + ".tmp"));
+    ASSERT_TRUE(WriteFileBytes(dir.File("plain"), "x"));
+    const std::string inFile = dir.File("plain") + "/p.pal";
+    LogCapture log;
+    EXPECT_FALSE(Ramp(16, 5).Save(inFile.c_str()));
+    EXPECT_TRUE(log.Has("Fehler: Palette.Save Could'nt save " + inFile + "."));
 }
 
 } // namespace

@@ -1,12 +1,31 @@
 #include "grafik/Palette.h"
 
 #include "foundation/DebugLog.h"
+#include "platform/file.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <string>
 
 namespace VQ::Graphic {
+namespace {
+
+constexpr uint32_t kFileColorBytes = 768;
+
+bool ReadAll(plat::HANDLE file, void* buffer, plat::DWORD count) {
+    plat::DWORD read = 0;
+    return plat::ReadFile(file, buffer, count, &read, nullptr) != plat::FALSE && read == count;
+}
+
+bool WriteAll(plat::HANDLE file, const void* buffer, plat::DWORD count) {
+    plat::DWORD written = 0;
+    return count == 0 || (plat::WriteFile(file, buffer, count, &written, nullptr) != plat::FALSE &&
+                          written == count);
+}
+
+} // namespace
 
 Palette::Palette() { Create(256); }
 
@@ -133,6 +152,91 @@ int32_t Palette::FindNearestColor(uint32_t rgb) const {
         }
     }
     return result;
+}
+
+bool Palette::Load(const char* path) {
+    return WithFile(path, "Load", [this](plat::HANDLE file) { return Load(file); });
+}
+
+// The first header byte is not looked at.
+bool Palette::Load(plat::HANDLE file) {
+    if (file == plat::INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    uint8_t header[6] = {};
+    ReadAll(file, header, sizeof header);
+    const uint32_t size = header[2] | header[3] << 8 | header[4] << 16 | uint32_t{header[5]} << 24;
+    if (header[1] != 8 || size != kFileColorBytes) {
+        LogToViewer("Fehler: Palette.Load Wrong Paletteformat.");
+        return false;
+    }
+    return LoadAt(file);
+}
+
+bool Palette::LoadAt(plat::HANDLE file) { return ReadEntries(file, "LoadAt"); }
+
+bool Palette::LoadPAL(const char* path) {
+    return WithFile(path, "LoadPAL", [this](plat::HANDLE file) { return LoadPALAt(file); });
+}
+
+bool Palette::LoadPALAt(plat::HANDLE file) { return ReadEntries(file, "LoadPALAt"); }
+
+bool Palette::ReadEntries(plat::HANDLE file, const char* operation) {
+    if (file == plat::INVALID_HANDLE_VALUE) {
+        LogToViewer("Fehler: Palette.%s Could'nt load Palette.", operation);
+        return false;
+    }
+    if (!Create(256)) {
+        return false;
+    }
+    ReadAll(file, m_Entries, kFileColorBytes);
+    return true;
+}
+
+bool Palette::WithFile(const char* path, const char* operation,
+                       const std::function<bool(plat::HANDLE)>& read) {
+    const plat::HANDLE file =
+        plat::CreateFileA(path, plat::GENERIC_READ, plat::FILE_SHARE_READ, nullptr,
+                          plat::OPEN_EXISTING, plat::FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == plat::INVALID_HANDLE_VALUE) {
+        LogToViewer("Fehler: Palette.%s Could'nt load %s.", operation, path);
+        return false;
+    }
+    const bool loaded = read(file);
+    plat::CloseHandle(file);
+    return loaded;
+}
+
+// The header says 768 colour bytes whatever the count; readers rely on it.
+bool Palette::Save(const char* path) const {
+    const std::string temporary = std::string(path) + ".tmp";
+    const plat::HANDLE file =
+        plat::CreateFileA(temporary.c_str(), plat::GENERIC_WRITE, 0, nullptr, plat::CREATE_ALWAYS,
+                          plat::FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == plat::INVALID_HANDLE_VALUE) {
+        LogToViewer("Fehler: Palette.Save Could'nt save %s.", path);
+        return false;
+    }
+    const uint8_t header[6] = {4, 8, kFileColorBytes & 0xFF, kFileColorBytes >> 8, 0, 0};
+    bool saved = WriteAll(file, header, sizeof header) && SaveAt(file) &&
+                 plat::FlushFileBuffers(file) != plat::FALSE;
+    saved = plat::CloseHandle(file) != plat::FALSE && saved;
+    if (saved && plat::MoveFileExA(temporary.c_str(), path, plat::MOVEFILE_REPLACE_EXISTING)) {
+        return true;
+    }
+    plat::DeleteFileA(temporary.c_str());
+    LogToViewer("Fehler: Palette.Save Could'nt save %s.", path);
+    return false;
+}
+
+bool Palette::SaveAt(plat::HANDLE file) const {
+    const size_t bytes = size_t{m_Count} * 3;
+    if (file == plat::INVALID_HANDLE_VALUE || bytes > 0xFFFFFFFFu ||
+        !WriteAll(file, m_Entries, static_cast<plat::DWORD>(bytes))) {
+        LogToViewer("Fehler: Palette.SaveAt Could'nt save Palette.");
+        return false;
+    }
+    return true;
 }
 
 } // namespace VQ::Graphic

@@ -6,6 +6,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace VQ::Graphic {
 
@@ -58,6 +59,11 @@ public:
     int32_t FindNearestColor(uint32_t rgb) const;
 
 private:
+    // 256 entries from the handle's position; what the file lacks stays black.
+    bool ReadEntries(plat::HANDLE file, const char* operation);
+    // Opens `path` for reading, runs `read` on it and closes it again.
+    static bool WithFile(const char* path, const char* operation,
+                         const std::function<bool(plat::HANDLE)>& read);
     uint8_t Channel(uint32_t index, int channel, const char* name) const;
 
     uint8_t* m_Entries = nullptr;
