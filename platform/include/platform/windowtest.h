@@ -1,0 +1,56 @@
+#pragma once
+
+// Test seams of the window layer: SDL-level input as the display would
+// deliver it, the screen size, a queue that never waits, the pixels of a
+// window's surface and a clean slate between tests.
+
+#include "platform/windowtypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace plat::test {
+
+struct Modifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+// Keys by SDL scancode (the USB usage id: A 4, Return 40, Escape 41, F11 68).
+bool InjectKey(HWND hwnd, int scancode, bool down, bool repeat = false, Modifiers mods = {});
+// UTF-8 text as the text input delivers it (at most 31 bytes).
+bool InjectText(HWND hwnd, const char* utf8);
+bool InjectMotion(HWND hwnd, int x, int y);
+enum class MouseButton { Left, Middle, Right };
+bool InjectButton(HWND hwnd, MouseButton button, bool down, int x, int y);
+bool InjectWheel(HWND hwnd, int steps);
+enum class WindowEvent { FocusGained, FocusLost, Minimized, Maximized, Restored, Exposed, Close };
+bool InjectWindowEvent(HWND hwnd, WindowEvent event);
+// The user dragged the frame to a new client size.
+bool InjectResize(HWND hwnd, int width, int height);
+// The application was asked to quit (SDL_QUIT).
+bool InjectQuit();
+
+// Overrides the desktop size; (0, 0) goes back to the display's.
+void SetScreenSize(int width, int height);
+// A GetMessageA that would wait returns -1 with a diagnostic instead.
+void NeverBlock(bool on);
+// Whether SDL video has been started in this process.
+bool VideoStarted();
+
+// A copy of a window's surface, 0xAARRGGBB per pixel, row by row.
+struct SurfacePixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+SurfacePixels Surface(HWND hwnd);
+
+// Destroys every window without messages, unregisters the classes, removes
+// the hooks, empties the queue and undoes the settings above.
+void Reset();
+
+} // namespace plat::test

@@ -1,0 +1,73 @@
+#include "geometry.h"
+#include "platform/cursor.h"
+#include "platform/gdi.h"
+#include "platform/window.h"
+#include "window_store.h"
+
+namespace plat {
+namespace {
+
+LRESULT HitTest(const detail::WindowRecord& window, LPARAM lParam) {
+    const POINT origin = detail::ClientOriginOnScreen(window);
+    const LONG x = GET_X_LPARAM(lParam) - origin.x;
+    const LONG y = GET_Y_LPARAM(lParam) - origin.y;
+    if (x >= 0 && y >= 0 && x < window.client.cx && y < window.client.cy) {
+        return HTCLIENT;
+    }
+    const detail::FrameInsets insets = detail::InsetsFor(window.style, false);
+    const bool hasCaption = (window.style & WS_CAPTION) == WS_CAPTION;
+    const LONG captionTop = -insets.top + insets.left; // below the top border
+    if (hasCaption && x >= 0 && x < window.client.cx && y >= captionTop && y < 0) {
+        return HTCAPTION;
+    }
+    return HTNOWHERE;
+}
+
+LRESULT EraseBackground(const detail::WindowRecord& window, WPARAM wParam) {
+    if (window.background == nullptr) {
+        return 0;
+    }
+    const RECT client{0, 0, window.client.cx, window.client.cy};
+    return FillRect(reinterpret_cast<HDC>(wParam), &client, window.background) != 0 ? 1 : 0;
+}
+
+LRESULT SetClassCursor(const detail::WindowRecord& window, LPARAM lParam) {
+    if (LOWORD(lParam) != HTCLIENT || window.cursor == nullptr) {
+        return FALSE;
+    }
+    SetCursor(window.cursor);
+    return TRUE;
+}
+
+} // namespace
+
+LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const detail::WindowPtr window = detail::FindWindowRecord(hwnd);
+    if (window == nullptr) {
+        return 0;
+    }
+    switch (msg) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_PAINT:
+        ValidateRect(hwnd, nullptr);
+        return 0;
+    case WM_ERASEBKGND:
+        return EraseBackground(*window, wParam);
+    case WM_NCHITTEST:
+        return HitTest(*window, lParam);
+    case WM_SETCURSOR:
+        return SetClassCursor(*window, lParam);
+    default:
+        return 0;
+    }
+}
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return proc != nullptr ? proc(hwnd, msg, wParam, lParam) : 0;
+}
+
+} // namespace plat

@@ -1,0 +1,17 @@
+#pragma once
+
+// Device contexts: a window's surface (or none, for a memory context) with
+// the selected brush and font and the text settings.
+
+#include "platform/gdi.h"
+
+namespace plat::detail {
+
+HDC OpenWindowDC(HWND hwnd);
+// The window a context draws into; null for a memory or unknown context.
+HWND WindowOfDC(HDC hdc);
+bool CloseDC(HDC hdc);
+// Forgets every context and every created object (between tests).
+void ResetGdi();
+
+} // namespace plat::detail

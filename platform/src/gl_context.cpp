@@ -1,0 +1,178 @@
+#include "platform/gl.h"
+
+#include "diagnostics.h"
+#include "surface_display.h"
+#include "video.h"
+#include "window_store.h"
+#include "window_sync.h"
+
+#include <algorithm>
+
+namespace plat {
+namespace {
+
+bool MakeCurrent(detail::WindowRecord& window) {
+    if (window.sdl == nullptr || !window.glCapable) {
+        detail::DiagnoseOnce("gl-window", "GLContext: the window has no OpenGL");
+        return false;
+    }
+    if (window.gl == nullptr) {
+        window.gl = SDL_GL_CreateContext(window.sdl);
+        if (window.gl == nullptr) {
+            detail::DiagnoseOnce("gl-context", "GLContext: no OpenGL context: %s", SDL_GetError());
+            return false;
+        }
+        detail::KeepDriverLoaded();
+    }
+    return SDL_GL_MakeCurrent(window.sdl, window.gl) == 0;
+}
+
+// The few calls that put pixels on screen, looked up once.
+struct PixelCalls {
+    void (*viewport)(int, int, int, int);
+    void (*windowPos)(int, int);
+    void (*pixelZoom)(float, float);
+    void (*drawPixels)(int, int, unsigned, unsigned, const void*);
+    bool complete;
+};
+
+template <class Function> void Resolve(Function& function, const char* name) {
+    function = reinterpret_cast<Function>(SDL_GL_GetProcAddress(name));
+}
+
+const PixelCalls& Calls() {
+    static const PixelCalls calls = [] {
+        PixelCalls made{};
+        Resolve(made.viewport, "glViewport");
+        Resolve(made.windowPos, "glWindowPos2i");
+        Resolve(made.pixelZoom, "glPixelZoom");
+        Resolve(made.drawPixels, "glDrawPixels");
+        made.complete = made.viewport && made.windowPos && made.pixelZoom && made.drawPixels;
+        return made;
+    }();
+    return calls;
+}
+
+constexpr unsigned kGlBgra = 0x80E1;
+constexpr unsigned kGlUnsignedByte = 0x1401;
+
+} // namespace
+
+namespace detail {
+
+void ShowSurface(WindowRecord& window) {
+    const Surface& surface = window.surface;
+    if (window.claimed || window.sdl == nullptr || !window.glCapable || surface.Width() == 0 ||
+        surface.Height() == 0 || !MakeCurrent(window)) {
+        return;
+    }
+    const PixelCalls& gl = Calls();
+    if (!gl.complete) {
+        DiagnoseOnce("gl-pixels", "cannot show window surfaces: OpenGL calls missing");
+        return;
+    }
+    // Rows run top down here and bottom up in OpenGL: draw downwards from
+    // the top edge.
+    gl.viewport(0, 0, surface.Width(), surface.Height());
+    gl.windowPos(0, surface.Height());
+    gl.pixelZoom(1.0f, -1.0f);
+    gl.drawPixels(surface.Width(), surface.Height(), kGlBgra, kGlUnsignedByte,
+                  surface.Pixels().data());
+    gl.pixelZoom(1.0f, 1.0f);
+    SDL_GL_SwapWindow(window.sdl);
+}
+
+} // namespace detail
+
+bool GLContext(HWND hwnd) {
+    const detail::WindowPtr window = detail::FindWindowRecord(hwnd);
+    return window != nullptr && MakeCurrent(*window);
+}
+
+bool ClaimForRenderer(HWND hwnd) {
+    const detail::WindowPtr window = detail::FindWindowRecord(hwnd);
+    if (window == nullptr) {
+        return false;
+    }
+    window->claimed = true;
+    return true;
+}
+
+bool ReleaseRendererClaim(HWND hwnd) {
+    const detail::WindowPtr window = detail::FindWindowRecord(hwnd);
+    if (window == nullptr) {
+        return false;
+    }
+    window->claimed = false;
+    return true;
+}
+
+void* GLGetProc(const char* name) {
+    return detail::VideoRunning() && name != nullptr ? SDL_GL_GetProcAddress(name) : nullptr;
+}
+
+bool SwapBuffers(HWND hwnd) {
+    const detail::WindowPtr window = detail::FindWindowRecord(hwnd);
+    if (window == nullptr || window->gl == nullptr || !MakeCurrent(*window)) {
+        return false;
+    }
+    SDL_GL_SwapWindow(window->sdl);
+    return true;
+}
+
+SIZE DrawableSize(HWND hwnd) {
+    const detail::WindowPtr window = detail::FindWindowRecord(hwnd);
+    if (window == nullptr) {
+        return {0, 0};
+    }
+    if (window->sdl == nullptr || !window->glCapable) {
+        return window->client;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window->sdl, &width, &height);
+    return {width, height};
+}
+
+bool IsMinimized(HWND hwnd) {
+    const detail::WindowPtr window = detail::FindWindowRecord(hwnd);
+    return window != nullptr && window->minimized;
+}
+
+bool SetFullscreen(HWND hwnd, bool on) {
+    const detail::WindowPtr window = detail::FindWindowRecord(hwnd);
+    if (window == nullptr || window->sdl == nullptr) {
+        return false;
+    }
+    if (on && !window->fullscreen) {
+        window->windowedOrigin = window->origin;
+        window->windowedClient = window->client;
+    }
+    if (SDL_SetWindowFullscreen(window->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        detail::DiagnoseOnce("fullscreen", "SetFullscreen: %s", SDL_GetError());
+        return false;
+    }
+    if (!on && window->fullscreen) {
+        // Not every display puts the window back by itself.
+        SDL_SetWindowSize(window->sdl, std::max<LONG>(window->windowedClient.cx, 1),
+                          std::max<LONG>(window->windowedClient.cy, 1));
+        SDL_SetWindowPosition(window->sdl, window->windowedOrigin.x, window->windowedOrigin.y);
+    }
+    window->fullscreen = on;
+    // The display may report the new geometry later or never; take it now.
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    detail::AdoptDisplayGeometry(window, {x, y}, {width, height});
+    return true;
+}
+
+bool IsFullscreen(HWND hwnd) {
+    const detail::WindowPtr window = detail::FindWindowRecord(hwnd);
+    return window != nullptr && window->fullscreen;
+}
+
+} // namespace plat

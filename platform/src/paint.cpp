@@ -1,0 +1,86 @@
+#include "device_context.h"
+#include "platform/window.h"
+#include "surface_display.h"
+#include "window_store.h"
+#include "window_sync.h"
+
+namespace plat {
+namespace {
+
+bool Covers(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+// Ends drawing through a context and shows the result.
+BOOL FinishDrawing(HWND hwnd, HDC hdc) {
+    if (detail::WindowOfDC(hdc) != hwnd || !detail::CloseDC(hdc)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (const detail::WindowPtr window = detail::FindWindowRecord(hwnd)) {
+        detail::ShowSurface(*window);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    const detail::WindowPtr window = detail::FindWindowOrFail(hwnd);
+    if (window == nullptr) {
+        return FALSE;
+    }
+    detail::MarkInvalid(*window, rect, erase != FALSE);
+    return TRUE;
+}
+
+// The invalid area is kept as one box: a part can only be validated when it
+// covers all of it.
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+    const detail::WindowPtr window = detail::FindWindowOrFail(hwnd);
+    if (window == nullptr) {
+        return FALSE;
+    }
+    if (rect == nullptr || Covers(*rect, window->invalid.rect)) {
+        window->invalid = {};
+    }
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    const detail::WindowPtr window = detail::FindWindowOrFail(hwnd);
+    if (window == nullptr) {
+        return FALSE;
+    }
+    if (window->visible && window->invalid.any) {
+        detail::SendToWindow(window, WM_PAINT, 0, 0);
+    }
+    return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+    const detail::WindowPtr window = detail::FindWindowOrFail(hwnd);
+    if (window == nullptr || paint == nullptr) {
+        return nullptr;
+    }
+    const detail::InvalidArea invalid = window->invalid;
+    window->invalid = {};
+    const HDC hdc = detail::OpenWindowDC(hwnd);
+    *paint = {hdc, FALSE, invalid.any ? invalid.rect : RECT{0, 0, 0, 0}};
+    if (invalid.erase) {
+        paint->fErase =
+            detail::SendToWindow(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) == 0;
+    }
+    return hdc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
+    return paint != nullptr && FinishDrawing(hwnd, paint->hdc);
+}
+
+HDC GetDC(HWND hwnd) { return detail::OpenWindowDC(hwnd); }
+
+int ReleaseDC(HWND hwnd, HDC hdc) { return FinishDrawing(hwnd, hdc) ? 1 : 0; }
+
+} // namespace plat

@@ -1,0 +1,93 @@
+#pragma once
+
+// The live real windows of the process, in creation order. Each record is
+// shared: a message being delivered keeps its window's record alive even
+// when the procedure destroys the window.
+
+#include "platform/windowtypes.h"
+#include "raw_input_queue.h"
+#include "surface.h"
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat::detail {
+
+// What serves a window's endpoint for other processes (window_endpoint.cpp).
+struct EndpointLink;
+
+// The part of the client area that needs painting, as a bounding box.
+struct InvalidArea {
+    bool any = false;
+    bool erase = false;
+    RECT rect{};
+};
+
+struct WindowRecord {
+    HWND handle = nullptr;
+    std::string className;
+    WNDPROC proc = nullptr;
+    HBRUSH background = nullptr;
+    HCURSOR cursor = nullptr;
+    std::string title;
+    DWORD style = 0; // WS_VISIBLE only while shown
+    DWORD exStyle = 0;
+    HWND parent = nullptr; // of a child window; the owner of a top-level one
+    LONG_PTR id = 0;
+    HINSTANCE instance = nullptr;
+    LONG_PTR userData = 0;
+    POINT origin{}; // client origin in the parent's client area, or on screen
+    SIZE client{};
+    bool visible = false;
+    bool destroying = false;
+    bool dead = false;
+    bool minimized = false;
+    bool maximized = false;
+    bool fullscreen = false;
+    POINT windowedOrigin{}; // where full screen returns to
+    SIZE windowedClient{};
+    bool claimed = false; // a renderer draws into the window
+    SDL_Window* sdl = nullptr;
+    uint32_t sdlId = 0;
+    bool glCapable = false;
+    SDL_GLContext gl = nullptr;
+    Surface surface;
+    InvalidArea invalid;
+    POINT mouse{}; // last pointer position over the client area
+    RawInputQueue raw;
+    std::shared_ptr<EndpointLink> endpoint;
+
+    bool IsChild() const;
+    bool IsTopLevel() const { return !IsChild(); }
+};
+
+using WindowPtr = std::shared_ptr<WindowRecord>;
+
+// Null for a destroyed or foreign handle.
+WindowPtr FindWindowRecord(HWND hwnd);
+// The same, setting ERROR_INVALID_WINDOW_HANDLE when there is none.
+WindowPtr FindWindowOrFail(HWND hwnd);
+WindowPtr FindWindowBySdlId(uint32_t id);
+std::vector<WindowPtr> LiveWindows();
+void AddWindowRecord(const WindowPtr& window);
+void RemoveWindowRecord(HWND hwnd);
+
+// The active top-level window, or null.
+HWND GetActive();
+void SetActive(HWND hwnd);
+// The oldest live top-level window with a display window; it receives the
+// application's quit request.
+WindowPtr MainWindow();
+
+// Calls the window's current procedure.
+LRESULT SendToWindow(WindowPtr window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Frees the window's display resources (context, SDL window, endpoint).
+void ReleaseDisplay(WindowRecord& window);
+// Forgets every window without a message (between tests, at exit).
+void DiscardAllWindows();
+
+} // namespace plat::detail

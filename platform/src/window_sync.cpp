@@ -1,0 +1,91 @@
+#include "window_sync.h"
+
+#include "message_queue.h"
+#include "platform/window.h"
+
+#include <algorithm>
+
+namespace plat::detail {
+
+void Deliver(Delivery delivery, const WindowPtr& window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (delivery == Delivery::Send) {
+        SendToWindow(window, msg, wParam, lParam);
+    } else {
+        PostToQueue({window->handle, msg, wParam, lParam});
+    }
+}
+
+void SyncDisplayGeometry(WindowRecord& window) {
+    if (window.sdl == nullptr) {
+        return;
+    }
+    SDL_SetWindowPosition(window.sdl, window.origin.x, window.origin.y);
+    SDL_SetWindowSize(window.sdl, std::max<LONG>(window.client.cx, 1),
+                      std::max<LONG>(window.client.cy, 1));
+}
+
+void AnnounceGeometry(const WindowPtr& window, POINT oldOrigin, SIZE oldClient, Delivery delivery,
+                      WPARAM sizeKind) {
+    const bool moved = window->origin.x != oldOrigin.x || window->origin.y != oldOrigin.y;
+    const bool sized = window->client.cx != oldClient.cx || window->client.cy != oldClient.cy;
+    if (sized) {
+        window->surface.Resize(window->client.cx, window->client.cy);
+        MarkInvalid(*window, nullptr, true);
+    }
+    if (moved) {
+        Deliver(delivery, window, WM_MOVE, 0, MAKELPARAM(window->origin.x, window->origin.y));
+    }
+    if (sized) {
+        Deliver(delivery, window, WM_SIZE, sizeKind,
+                MAKELPARAM(window->client.cx, window->client.cy));
+    }
+}
+
+void AdoptDisplayGeometry(const WindowPtr& window, POINT origin, SIZE client, WPARAM sizeKind) {
+    // SDL windows are at least one pixel wide and high.
+    if (std::max<LONG>(window->client.cx, 1) == client.cx &&
+        std::max<LONG>(window->client.cy, 1) == client.cy) {
+        client = window->client;
+    }
+    const POINT oldOrigin = window->origin;
+    const SIZE oldClient = window->client;
+    window->origin = origin;
+    window->client = client;
+    AnnounceGeometry(window, oldOrigin, oldClient, Delivery::Post, sizeKind);
+}
+
+void Activate(HWND next, Delivery delivery) {
+    const HWND previous = GetActive();
+    if (previous == next) {
+        return;
+    }
+    SetActive(next);
+    if (const WindowPtr old = FindWindowRecord(previous)) {
+        Deliver(delivery, old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(next));
+    }
+    if (const WindowPtr now = FindWindowRecord(next)) {
+        Deliver(delivery, now, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
+    }
+}
+
+void MarkInvalid(WindowRecord& window, const RECT* rect, bool erase) {
+    const RECT whole{0, 0, window.client.cx, window.client.cy};
+    RECT area = rect != nullptr ? *rect : whole;
+    area = {std::max(area.left, whole.left), std::max(area.top, whole.top),
+            std::min(area.right, whole.right), std::min(area.bottom, whole.bottom)};
+    if (area.left >= area.right || area.top >= area.bottom) {
+        return;
+    }
+    InvalidArea& invalid = window.invalid;
+    if (invalid.any) {
+        invalid.rect = {
+            std::min(invalid.rect.left, area.left), std::min(invalid.rect.top, area.top),
+            std::max(invalid.rect.right, area.right), std::max(invalid.rect.bottom, area.bottom)};
+    } else {
+        invalid.rect = area;
+        invalid.any = true;
+    }
+    invalid.erase = invalid.erase || erase;
+}
+
+} // namespace plat::detail

@@ -1,0 +1,36 @@
+#pragma once
+
+// Keeping a window's record, its SDL window and its procedure in step.
+
+#include "window_store.h"
+
+namespace plat::detail {
+
+// Sent at once, or queued behind what the display delivered before.
+enum class Delivery { Send, Post };
+void Deliver(Delivery delivery, const WindowPtr& window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Moves and sizes the SDL window to the record's client area.
+void SyncDisplayGeometry(WindowRecord& window);
+// After the record's geometry changed: a new surface for a new size, then
+// WM_MOVE and WM_SIZE for what changed.
+void AnnounceGeometry(const WindowPtr& window, POINT oldOrigin, SIZE oldClient,
+                      Delivery delivery = Delivery::Send, WPARAM sizeKind = 0);
+
+// The display moved or sized the window: take its geometry and queue
+// WM_MOVE and WM_SIZE for what changed.
+void AdoptDisplayGeometry(const WindowPtr& window, POINT origin, SIZE client, WPARAM sizeKind = 0);
+
+// Makes `next` (or no window) the active one: WM_ACTIVATE (inactive) to the
+// old, WM_ACTIVATE (active) to the new.
+void Activate(HWND next, Delivery delivery);
+
+// Marks (part of) the client area for painting; null means all of it.
+void MarkInvalid(WindowRecord& window, const RECT* rect, bool erase);
+
+// The endpoint that lets other processes send to a visible titled window.
+void OpenEndpoint(const WindowPtr& window);
+// Serves what other processes sent to the windows' endpoints.
+void ServeEndpoints();
+
+} // namespace plat::detail

@@ -1,0 +1,88 @@
+#include "WindowTestSupport.h"
+
+#include "platform/clipboard.h"
+#include "platform/cursor.h"
+#include "platform/system.h"
+
+#include <string>
+
+namespace plat::test {
+namespace {
+
+// What the frame and the window layer do while globals are being built.
+struct StaticStart {
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    HINSTANCE module = GetModuleHandleA(nullptr);
+    HHOOK hook = SetWindowsHookExA(WH_CBT, RecordingHook, nullptr, GetCurrentThreadId());
+    bool videoAfterwards = VideoStarted();
+};
+const StaticStart g_Static;
+
+TEST(LazyStart, CursorModuleAndHooksWorkBeforeTheDisplayStarts) {
+    EXPECT_NE(g_Static.arrow, nullptr);
+    EXPECT_NE(g_Static.module, nullptr);
+    EXPECT_NE(g_Static.hook, nullptr);
+    EXPECT_FALSE(g_Static.videoAfterwards);
+    EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), g_Static.arrow);
+    EXPECT_EQ(GetModuleHandleA(nullptr), g_Static.module);
+}
+
+using System = WindowTest;
+
+TEST_F(System, SetCursorReturnsThePreviousCursor) {
+    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    EXPECT_EQ(SetCursor(nullptr), arrow);
+    EXPECT_EQ(SetCursor(arrow), nullptr);
+    EXPECT_EQ(SetCursor(arrow), arrow);
+    EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(32513)), nullptr);
+}
+
+TEST_F(System, ClipCursorConfinesThePointerToTheClientArea) {
+    const HWND hwnd = MakeWindow(WS_CAPTION | WS_VISIBLE, 100, 80);
+    SetWindowPos(hwnd, nullptr, 20, 30, 0, 0, SWP_NOSIZE);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const RECT inside{origin.x + 10, origin.y + 5, origin.x + 50, origin.y + 60};
+    ASSERT_TRUE(ClipCursor(&inside));
+    RECT clip{};
+    ASSERT_TRUE(GetClipCursor(&clip));
+    EXPECT_EQ(clip.left, inside.left);
+    EXPECT_EQ(clip.top, inside.top);
+    EXPECT_EQ(clip.right, inside.right);
+    EXPECT_EQ(clip.bottom, inside.bottom);
+    ASSERT_TRUE(ClipCursor(nullptr));
+    ASSERT_TRUE(GetClipCursor(&clip));
+    EXPECT_EQ(clip.left, 0);
+    EXPECT_EQ(clip.right, GetSystemMetrics(SM_CXSCREEN));
+}
+
+TEST_F(System, ClipboardTextRoundTripsLatin1Exactly) {
+    ASSERT_TRUE(SetClipboardTextLatin1("Gr\xFC\xDF"));
+    std::string text;
+    ASSERT_TRUE(GetClipboardTextLatin1(text));
+    EXPECT_EQ(text, "Gr\xFC\xDF");
+    ASSERT_TRUE(SetClipboardTextLatin1(""));
+    EXPECT_FALSE(GetClipboardTextLatin1(text));
+    EXPECT_EQ(text, "");
+}
+
+TEST(CommandLine, QuotesEmptyArgumentsAndArgumentsWithBlanks) {
+    const char* const argv[] = {"q", "a b", "", "c"};
+    SetCommandLine(4, argv);
+    EXPECT_STREQ(GetCommandLineA(), "q \"a b\" \"\" c");
+    SetCommandLine(0, nullptr);
+    EXPECT_STREQ(GetCommandLineA(), "");
+}
+
+TEST(SystemColors, FollowTheClassicSchemeAndUnknownIndicesAreBlack) {
+    EXPECT_EQ(GetSysColor(COLOR_SCROLLBAR), 0xC8D0D4u);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), 0xFFFFFFu);
+    EXPECT_EQ(GetSysColor(25), 0xB5B5B5u);
+    EXPECT_EQ(GetSysColor(COLOR_MENUBAR), 0xD8E9ECu);
+    EXPECT_EQ(GetSysColor(31), 0u);
+    EXPECT_EQ(GetSysColor(-1), 0u);
+    EXPECT_EQ(GetDoubleClickTime(), 500u);
+}
+
+} // namespace
+} // namespace plat::test

@@ -1,0 +1,151 @@
+#include "WindowTestSupport.h"
+
+#include "platform/system.h"
+
+namespace plat::test {
+namespace {
+
+using WindowGeometry = WindowTest;
+
+TEST_F(WindowGeometry, FrameMetricsRoundTripTheClientSize) {
+    struct Case {
+        const char* name;
+        DWORD style;
+        BOOL menu;
+        RECT adjusted;
+    };
+    const Case cases[] = {
+        {"the frame's style", 0x10CC0000, FALSE, {-4, -24, 644, 484}},
+        {"with a menu", 0x10CC0000, TRUE, {-4, -44, 644, 484}},
+        {"caption only", WS_CAPTION, FALSE, {-1, -21, 641, 481}},
+        {"thin border", WS_BORDER, FALSE, {-1, -1, 641, 481}},
+        {"borderless", WS_POPUP, FALSE, {0, 0, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT rect{0, 0, 640, 480};
+        ASSERT_TRUE(AdjustWindowRectEx(&rect, c.style, c.menu, WS_EX_WINDOWEDGE));
+        EXPECT_EQ(rect.left, c.adjusted.left);
+        EXPECT_EQ(rect.top, c.adjusted.top);
+        EXPECT_EQ(rect.right, c.adjusted.right);
+        EXPECT_EQ(rect.bottom, c.adjusted.bottom);
+        if (c.menu) {
+            continue; // windows have no menu bars
+        }
+        const HWND hwnd =
+            CreateWindowExA(0, kTestClass, "Quarnel", c.style, 0, 0, rect.right - rect.left,
+                            rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(hwnd, &client));
+        EXPECT_EQ(client.left, 0);
+        EXPECT_EQ(client.top, 0);
+        EXPECT_EQ(client.right, 640);
+        EXPECT_EQ(client.bottom, 480);
+        RECT outer{};
+        ASSERT_TRUE(GetWindowRect(hwnd, &outer));
+        EXPECT_EQ(outer.right - outer.left, rect.right - rect.left);
+        EXPECT_EQ(outer.bottom - outer.top, rect.bottom - rect.top);
+        DestroyWindow(hwnd);
+    }
+}
+
+// What the frame does on WM_CREATE: centre the window on the screen.
+LRESULT CentringProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CREATE) {
+        RECT outer{};
+        GetWindowRect(hwnd, &outer);
+        const int x = (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2;
+        const int y = (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2;
+        SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    return RecordingProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(WindowGeometry, CentringInCreateMovesTheWindowBeforeItIsShown) {
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024); // the offscreen display
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    SetScreenSize(800, 600);
+    ASSERT_TRUE(UnregisterClassA(kTestClass, nullptr));
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = CentringProc;
+    wc.lpszClassName = kTestClass;
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+
+    const HWND hwnd = MakeWindow(0x10CC0000, 640, 480);
+    ASSERT_NE(hwnd, nullptr);
+    RECT outer{};
+    GetWindowRect(hwnd, &outer);
+    EXPECT_EQ(outer.left, (800 - 648) / 2);
+    EXPECT_EQ(outer.top, (600 - 508) / 2);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    EXPECT_EQ(origin.x, outer.left + 4);
+    EXPECT_EQ(origin.y, outer.top + 24);
+    POINT back = origin;
+    ScreenToClient(hwnd, &back);
+    EXPECT_EQ(back.x, 0);
+    EXPECT_EQ(back.y, 0);
+    // The move came inside WM_CREATE; WM_MOVE after creation reports the new place.
+    const std::vector<Seen>& seen = TheRecording().seen;
+    ASSERT_FALSE(seen.empty());
+    for (const Seen& s : seen) {
+        if (s.msg == WM_MOVE) {
+            EXPECT_EQ(GET_X_LPARAM(s.lParam), origin.x);
+            EXPECT_EQ(GET_Y_LPARAM(s.lParam), origin.y);
+        }
+    }
+}
+
+TEST_F(WindowGeometry, MovingAndSizingAnnounceOnlyWhatChanged) {
+    const HWND hwnd = MakeWindow(WS_CAPTION, 100, 80);
+    TheRecording().Clear();
+    ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    EXPECT_EQ(TheRecording().Messages(), std::vector<UINT>{WM_MOVE});
+    TheRecording().Clear();
+    ASSERT_TRUE(MoveWindow(hwnd, 30, 40, 202, 122, FALSE));
+    ASSERT_EQ(TheRecording().Messages(), std::vector<UINT>{WM_SIZE});
+    EXPECT_EQ(TheRecording().seen[0].lParam, 200 | 100 << 16);
+}
+
+TEST_F(WindowGeometry, ChildWindowsSitInTheirParentsClientArea) {
+    const HWND parent = MakeWindow(WS_CAPTION, 200, 100);
+    SetWindowPos(parent, nullptr, 50, 60, 0, 0, SWP_NOSIZE);
+    const HWND child =
+        CreateWindowExA(0, kTestClass, "", WS_CHILD | WS_BORDER, 10, 20, 32, 22, parent,
+                        reinterpret_cast<HMENU>(uintptr_t{7}), nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(GetWindowLongPtrA(child, GWLP_ID), 7);
+    RECT outer{};
+    GetWindowRect(child, &outer);
+    EXPECT_EQ(outer.left, 50 + 1 + 10);
+    EXPECT_EQ(outer.top, 60 + 21 + 20);
+    EXPECT_EQ(outer.right - outer.left, 32);
+    RECT client{};
+    GetClientRect(child, &client);
+    EXPECT_EQ(client.right, 30);
+    EXPECT_EQ(client.bottom, 20);
+    // A child needs a live parent.
+    EXPECT_EQ(CreateWindowExA(0, kTestClass, "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                              nullptr),
+              nullptr);
+}
+
+TEST_F(WindowGeometry, StyleChangesKeepVisibilityToShowWindow) {
+    const HWND hwnd = MakeWindow(WS_CAPTION);
+    EXPECT_EQ(GetWindowLongA(hwnd, GWL_STYLE), static_cast<LONG>(WS_CAPTION));
+    SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(WS_CAPTION | WS_VISIBLE | WS_THICKFRAME));
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    EXPECT_EQ(GetWindowLongA(hwnd, GWL_STYLE), static_cast<LONG>(WS_CAPTION | WS_THICKFRAME));
+    TheRecording().Clear();
+    EXPECT_FALSE(ShowWindow(hwnd, SW_SHOW));
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    EXPECT_EQ(TheRecording().Messages(), (std::vector<UINT>{WM_SHOWWINDOW, WM_ACTIVATE}));
+    EXPECT_NE(GetWindowLongA(hwnd, GWL_STYLE) & static_cast<LONG>(WS_VISIBLE), 0);
+    EXPECT_EQ(GetWindowLongA(hwnd, GWLP_WNDPROC), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+}
+
+} // namespace
+} // namespace plat::test

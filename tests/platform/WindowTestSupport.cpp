@@ -1,0 +1,77 @@
+#include "WindowTestSupport.h"
+
+namespace plat::test {
+
+std::vector<UINT> Recording::Messages() const {
+    std::vector<UINT> messages;
+    for (const Seen& s : seen) {
+        messages.push_back(s.msg);
+    }
+    return messages;
+}
+
+Recording& TheRecording() {
+    static Recording recording;
+    return recording;
+}
+
+LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Recording& recording = TheRecording();
+    void* createParam = msg == WM_NCCREATE || msg == WM_CREATE
+                            ? reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams
+                            : nullptr;
+    recording.seen.push_back({hwnd, msg, wParam, lParam, createParam});
+    const auto answer = recording.answers.find(msg);
+    return answer != recording.answers.end() ? answer->second
+                                             : DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+LRESULT RecordingHook(int code, WPARAM wParam, LPARAM lParam) {
+    Recording& recording = TheRecording();
+    recording.seen.push_back(
+        {nullptr, kHookMessage + static_cast<UINT>(code), wParam, lParam, nullptr});
+    const auto answer = recording.hookAnswers.find(code);
+    return answer != recording.hookAnswers.end() ? answer->second : 0;
+}
+
+ATOM RegisterRecordingClass(HBRUSH background) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = RecordingProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = background;
+    wc.lpszClassName = kTestClass;
+    return RegisterClassExA(&wc);
+}
+
+HWND MakeWindow(DWORD style, int clientWidth, int clientHeight, HWND parent, void* param) {
+    RECT outer{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&outer, style, FALSE, 0);
+    return CreateWindowExA(0, kTestClass, "Test", style, 0, 0, outer.right - outer.left,
+                           outer.bottom - outer.top, parent, nullptr, GetModuleHandleA(nullptr),
+                           param);
+}
+
+std::vector<MSG> DrainQueue() {
+    std::vector<MSG> fetched;
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message != WM_PAINT) {
+        fetched.push_back(msg);
+        DispatchMessageA(&msg);
+    }
+    return fetched;
+}
+
+void WindowTest::SetUp() {
+    Reset();
+    NeverBlock(true);
+    TheRecording() = {};
+    ASSERT_NE(RegisterRecordingClass(), 0);
+}
+
+void WindowTest::TearDown() {
+    Reset();
+    TheRecording() = {};
+}
+
+} // namespace plat::test
