@@ -6,9 +6,9 @@
 
 namespace {
 
-const vector3 kXAxis(1.0f, 0.0f, 0.0f);
-const vector3 kYAxis(0.0f, 1.0f, 0.0f);
-const vector3 kZAxis(0.0f, 0.0f, 1.0f);
+constexpr vector3 kXAxis(1.0f, 0.0f, 0.0f);
+constexpr vector3 kYAxis(0.0f, 1.0f, 0.0f);
+constexpr vector3 kZAxis(0.0f, 0.0f, 1.0f);
 
 // scale * inverse(lookAt); a look-at that cannot be inverted is used as is.
 matrix4& PlaceModel(matrix4& out, const matrix4& scale, matrix4 lookAt) {
