@@ -4,7 +4,31 @@
 #include "FloatMath.h"
 #include "math3d/Angles.h"
 
+#include "foundation/AppPath.h"
+#include "platform/debug.h"
+
 #include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// Truncated thousandths; out of range (or NaN) gives INT_MIN, as the
+// processor's own conversion does, instead of undefined behaviour.
+int Thousandths(float v) {
+    const float scaled = v * 1000.0f;
+    if (!(std::fabs(scaled) < 2147483648.0f)) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int>(scaled);
+}
+
+void DumpVector(const char* name, const vector3& v) {
+    plat::OutputDebugStringA(VQ::FormatStatic("%s %d/%d/%d\n", name, Thousandths(v.x),
+                                              Thousandths(v.y), Thousandths(v.z)));
+}
+
+} // namespace
 
 BCamera::BCamera() {
     m_vectDirection = (m_vectTarget - m_vectPosition).normalize();
@@ -187,6 +211,11 @@ void BCamera::WrapAngle(float& degrees) {
     while (degrees >= 180.0f) {
         degrees -= 360.0f;
     }
+}
+
+void BCamera::Dump() const {
+    DumpVector("m_vectDirection", m_vectDirection);
+    DumpVector("m_vectLookUp", m_vectLookUp);
 }
 
 void BCamera::Rebuild() {

@@ -1,4 +1,5 @@
 #include "MathExpect.h"
+#include "SinkCapture.h"
 
 #include "math3d/BCamera.h"
 #include "math3d/BOrientation.h"
@@ -202,4 +203,21 @@ TEST(BCamera, WrapAngleReturnsForHugeAndNonFiniteAngles) {
     float nan = std::numeric_limits<float>::quiet_NaN();
     BCamera::WrapAngle(nan);
     EXPECT_TRUE(std::isnan(nan));
+}
+
+using BCameraDump = SinkCapture;
+
+TEST_F(BCameraDump, WritesDirectionAndUpInTruncatedThousandths) {
+    BCamera camera;
+    camera.Set({0, 3, 6}, {0, 0, 0}, {0, 1, 0}); // direction (0, -0.4472136, -0.8944272)
+    camera.Dump();
+    EXPECT_EQ(DebugText(), "m_vectDirection 0/-447/-894\nm_vectLookUp 0/1000/0\n");
+    EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(BCameraDump, ANaNComponentDoesNotBreakTheLine) {
+    BCamera camera;
+    camera.SetUp({std::numeric_limits<float>::quiet_NaN(), 0, 0});
+    camera.Dump();
+    EXPECT_EQ(DebugText(), "m_vectDirection 0/1000/0\nm_vectLookUp -2147483648/0/0\n");
 }

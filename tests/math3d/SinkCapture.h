@@ -1,10 +1,11 @@
 #pragma once
 
-// Catches what the code under test logs to the viewer window. Windows are
-// looked for in a private folder, so a viewer the developer runs cannot
-// change the results.
+// Catches what the code under test logs to the viewer window and writes to
+// the debugger output. Windows are looked for in a private folder, so a
+// viewer the developer runs cannot change the results.
 
 #include "platform/messages.h"
+#include "platform/test.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,10 @@ protected:
         return lines;
     }
 
+    std::string DebugText() const { return m_Debug.Text(); }
+
 private:
+    plat::test::DebugOutputCapture m_Debug;
     quarnel::test::TempDir m_Runtime;
     quarnel::test::ScopedEnv m_Xdg{"XDG_RUNTIME_DIR", m_Runtime.Path().c_str()};
     plat::test::CaptureWindow m_Viewer{"LogHaven V2"};

@@ -88,6 +88,8 @@ public:
 
     // Into [-180, 180).
     static void WrapAngle(float& degrees);
+    // Direction and up, in thousandths, to the debugger output.
+    void Dump() const;
 
 private:
     void Rebuild();
