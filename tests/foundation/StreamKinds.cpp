@@ -1,29 +1,58 @@
 #include "StreamKinds.h"
 
+#include "foundation/FileStream.h"
+#include "support/FileBytes.h"
+
 namespace quarnel::test {
 
-std::vector<StreamKind> AllStreamKinds() { return {StreamKind::Vector}; }
+using VQ::IO::FileStream;
+using VQ::IO::IIOStream;
+
+std::vector<StreamKind> AllStreamKinds() { return {StreamKind::Vector, StreamKind::File}; }
 
 std::string StreamKindName(StreamKind kind) {
     return kind == StreamKind::Vector ? "Vector" : "File";
 }
 
-std::unique_ptr<VQ::IO::IIOStream> StreamKindTest::Reader(const std::string& bytes) {
-    return std::make_unique<VectorStream>(bytes);
+std::string StreamKindTest::NextFile() {
+    std::string name = std::to_string(m_Files++);
+    name += ".bin";
+    return m_Dir.File(name);
 }
 
-std::unique_ptr<VQ::IO::IIOStream> StreamKindTest::Writer() {
-    return std::make_unique<VectorStream>();
+std::unique_ptr<IIOStream> StreamKindTest::Reader(const std::string& bytes) {
+    if (GetParam() == StreamKind::Vector) {
+        return std::make_unique<VectorStream>(bytes);
+    }
+    const std::string path = NextFile();
+    WriteFileBytes(path, bytes);
+    return std::make_unique<FileStream>(path.c_str(), 1);
 }
 
-std::string StreamKindTest::Written(std::unique_ptr<VQ::IO::IIOStream>& stream) {
-    return static_cast<VectorStream&>(*stream).Bytes();
+std::unique_ptr<IIOStream> StreamKindTest::Writer() {
+    if (GetParam() == StreamKind::Vector) {
+        return std::make_unique<VectorStream>();
+    }
+    m_Written = NextFile();
+    return std::make_unique<FileStream>(m_Written.c_str(), 2);
 }
 
-std::unique_ptr<VQ::IO::IIOStream> StreamKindTest::RefusingWriter() {
-    auto stream = std::make_unique<VectorStream>();
-    stream->refuseWrites = true;
-    return stream;
+std::string StreamKindTest::Written(std::unique_ptr<IIOStream>& stream) {
+    if (GetParam() == StreamKind::Vector) {
+        return static_cast<VectorStream&>(*stream).Bytes();
+    }
+    stream->Close();
+    return ReadFileBytes(m_Written);
+}
+
+// A file opened for reading takes no writes.
+std::unique_ptr<IIOStream> StreamKindTest::RefusingWriter() {
+    if (GetParam() == StreamKind::Vector) {
+        auto stream = std::make_unique<VectorStream>();
+        stream->refuseWrites = true;
+        return stream;
+    }
+    return Reader("");
 }
 
 } // namespace quarnel::test

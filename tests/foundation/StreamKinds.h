@@ -35,8 +35,11 @@ protected:
     std::unique_ptr<VQ::IO::IIOStream> RefusingWriter();
 
 private:
+    std::string NextFile();
+
     TempDir m_Dir;
     int m_Files = 0;
+    std::string m_Written;
 };
 
 } // namespace quarnel::test
