@@ -1,5 +1,7 @@
 #include "game/CBee.h"
 
+#include "UnitTypes.h"
+
 #include <array>
 #include <cstddef>
 
@@ -31,7 +33,7 @@ const vector3i& TurnAt(int index) {
 } // namespace
 
 CBee::CBee() {
-    m_Type = 6;
+    m_Type = UnitType::kBee;
     m_Speed = 2.5f;
     m_LastStep = kTurns[0];
 }

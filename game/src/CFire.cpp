@@ -1,9 +1,11 @@
 #include "game/CFire.h"
 
+#include "UnitTypes.h"
+
 #include <cmath>
 
 CFire::CFire() {
-    m_Type = 11;
+    m_Type = UnitType::kFire;
     m_Flags = UNIT_DEADLY;
 }
 

@@ -1,5 +1,6 @@
 #include "game/CLevel.h"
 
+#include "UnitTypes.h"
 #include "game/CSpikeTrap.h"
 #include "game/CUnit.h"
 
@@ -12,9 +13,6 @@ namespace {
 constexpr int kStartWidth = 20;
 constexpr int kStartHeight = 20;
 constexpr int kStartDepth = 4;
-constexpr int32_t kPlayerType = 1;
-constexpr int32_t kNoFace = -1;
-constexpr int32_t kSeeThroughFloor = 2;
 
 // Counts the walks under way; the outermost one forgets the removals.
 class WalkScope {
@@ -101,7 +99,7 @@ bool CLevel::CanMove(CUnit* unit, int dx, int dy, int dz) {
     if (CUnit* other = UnitAt(cell)) {
         // The push counts only when the pushed unit really starts: one still
         // moving must not let the player into its cell.
-        if (unit->m_Type == kPlayerType && (other->m_Flags & UNIT_PUSHABLE) &&
+        if (unit->m_Type == UnitType::kPlayer && (other->m_Flags & UNIT_PUSHABLE) &&
             CanMove(other, dx, dy, dz)) {
             return other->TryMove(dx, dy, dz);
         }
@@ -109,16 +107,18 @@ bool CLevel::CanMove(CUnit* unit, int dx, int dy, int dz) {
             return false;
         }
     }
-    if (dz < 0 && target.Floor != kNoFace && target.Floor != kSeeThroughFloor) {
+    if (dz < 0 && target.Floor != Face::kNone && target.Floor != Face::kSeeThroughFloor) {
         return false;
     }
     // Only the target's wall facing the mover counts.
-    return !((dx < 0 && target.WallPlusX != kNoFace) || (dx > 0 && target.WallMinusX != kNoFace) ||
-             (dy < 0 && target.WallPlusY != kNoFace) || (dy > 0 && target.WallMinusY != kNoFace));
+    return !((dx < 0 && target.WallPlusX != Face::kNone) ||
+             (dx > 0 && target.WallMinusX != Face::kNone) ||
+             (dy < 0 && target.WallPlusY != Face::kNone) ||
+             (dy > 0 && target.WallMinusY != Face::kNone));
 }
 
 bool CLevel::CanClimb(CUnit* unit, int dx, int dy, int dz) {
-    if (!unit || unit->m_Type != kPlayerType) {
+    if (!unit || unit->m_Type != UnitType::kPlayer) {
         return false;
     }
     const tLevelTile& target = GetTile(unit->m_Tile + vector3i(dx, dy, dz));
@@ -129,7 +129,7 @@ bool CLevel::CanClimb(CUnit* unit, int dx, int dy, int dz) {
 
 bool CLevel::IsColumnEmpty(int x, int y) {
     for (int z = 0; z < Depth(); ++z) {
-        if (GetTile(x, y, z).Floor != kNoFace) {
+        if (GetTile(x, y, z).Floor != Face::kNone) {
             return false;
         }
     }
@@ -158,7 +158,8 @@ void CLevel::RaiseSpikeTraps() { SetSpikeTraps(true); }
 
 void CLevel::SetSpikeTraps(bool raised) {
     for (CUnit* unit : m_Units) {
-        if (auto* trap = dynamic_cast<CSpikeTrap*>(unit); trap && unit->m_Type == 3) {
+        if (auto* trap = dynamic_cast<CSpikeTrap*>(unit);
+            trap && unit->m_Type == UnitType::kSpikeTrap) {
             trap->SetRaised(raised);
         }
     }

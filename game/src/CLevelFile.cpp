@@ -1,6 +1,7 @@
 // The level file: version, extents, the cells as one block, the units with
 // their orientation, then the extra-data entries in key order.
 
+#include "UnitTypes.h"
 #include "game/CLevel.h"
 #include "game/CUnit.h"
 
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr uint32_t kVersion = 2;
-constexpr int32_t kDiamondType = 7;
 
 static_assert(sizeof(vector3i) == 12, "target cells are stored as 12-byte blocks");
 static_assert(std::endian::native == std::endian::little,
@@ -116,7 +116,7 @@ bool CLevel::ReadUnits(VQ::IO::IIOStream& stream, uint32_t version) {
             unit->ExtraDataId = stream.ReadI32();
         }
         unit->Load(stream);
-        if (type == kDiamondType) {
+        if (type == UnitType::kDiamond) {
             ++m_Diamonds;
         }
         m_Units.push_back(unit);

@@ -1,22 +1,21 @@
 #include "game/CPlayer.h"
 
+#include "UnitTypes.h"
 #include "game/CLevel.h"
 
 #include "foundation/DebugLog.h"
 
 namespace {
 
-constexpr int32_t kJumpItem = 9;
-constexpr int32_t kDiamondType = 7;
-constexpr int32_t kBeeType = 6;
-constexpr int32_t kSlimeType = 10;
-
-bool IsKeptItem(int32_t type) { return type == 4 || type == 5 || type == kJumpItem; }
+bool IsKeptItem(int32_t type) {
+    return type == UnitType::kNoSlideItem || type == UnitType::kFireProofItem ||
+           type == UnitType::kJumpItem;
+}
 
 } // namespace
 
 CPlayer::CPlayer() {
-    m_Type = 1;
+    m_Type = UnitType::kPlayer;
     m_Flags |= UNIT_PRESSES_PLATES;
 }
 
@@ -28,14 +27,14 @@ void CPlayer::OnEvent(const tUnitEvent& event) {
         OnArrived(event);
         return;
     case kCollect:
-        if (IsKeptItem(event.value2) || event.value2 == kDiamondType) {
+        if (IsKeptItem(event.value2) || event.value2 == UnitType::kDiamond) {
             Collect(event.value1, event.value2);
             return;
         }
         break;
     case kTouched:
         if (event.value1 &&
-            (event.value1->m_Type == kBeeType || event.value1->m_Type == kSlimeType)) {
+            (event.value1->m_Type == UnitType::kBee || event.value1->m_Type == UnitType::kSlime)) {
             LogToViewer("Autsch!");
         }
         break;
@@ -63,7 +62,7 @@ void CPlayer::OnArrived(const tUnitEvent& event) {
 
 void CPlayer::Collect(CUnit* item, int32_t type) {
     CLevel& level = Level();
-    if (type == kDiamondType) {
+    if (type == UnitType::kDiamond) {
         --level.m_Diamonds;
     } else {
         m_Inventory.insert(type);
@@ -73,7 +72,7 @@ void CPlayer::Collect(CUnit* item, int32_t type) {
 }
 
 bool CPlayer::Jump() {
-    if (m_Moving || m_Jumping || !HasItem(kJumpItem)) {
+    if (m_Moving || m_Jumping || !HasItem(UnitType::kJumpItem)) {
         return false;
     }
     const vector3i c1 = m_Tile + m_Facing;

@@ -1,9 +1,11 @@
 #include "game/CRollingStone.h"
 
+#include "UnitTypes.h"
+
 #include "game/CLevel.h"
 
 CRollingStone::CRollingStone() {
-    m_Type = 8;
+    m_Type = UnitType::kRollingStone;
     m_Flags = UNIT_BLOCKS | UNIT_PUSHABLE | UNIT_PRESSES_PLATES;
     m_Speed = 7.5f;
 }

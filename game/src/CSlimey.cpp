@@ -1,7 +1,9 @@
 #include "game/CSlimey.h"
 
+#include "UnitTypes.h"
+
 CSlimey::CSlimey() {
-    m_Type = 10;
+    m_Type = UnitType::kSlime;
     m_Speed = 0.5f;
     m_LastStep = vector3i(-1, 0, 0);
 }

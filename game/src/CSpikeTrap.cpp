@@ -1,7 +1,9 @@
 #include "game/CSpikeTrap.h"
 
+#include "UnitTypes.h"
+
 CSpikeTrap::CSpikeTrap() {
-    m_Type = 3;
+    m_Type = UnitType::kSpikeTrap;
     SetRaised(true);
 }
 

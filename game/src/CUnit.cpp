@@ -1,6 +1,7 @@
 #include "game/CUnit.h"
 
 #include "PlayerDeath.h"
+#include "UnitTypes.h"
 #include "game/CGameData.h"
 #include "game/CLevel.h"
 #include "game/CPlayer.h"
@@ -11,15 +12,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int32_t kPlayerType = 1;
-constexpr int32_t kFireType = 11;
-constexpr int32_t kSlideFloor = 3;
-constexpr int32_t kPlateUp = 5;
-constexpr int32_t kPlatePressed = 6;
-constexpr int32_t kTeleporterFloor = 13;
-constexpr int32_t kNoSlideItem = 4;
-constexpr int32_t kFireProofItem = 5;
 
 static_assert(sizeof(vector3) == 12, "unit vectors are stored as 12-byte blocks");
 
@@ -110,17 +102,17 @@ void CUnit::OnArrived() {
             level.UnitAt(m_Tile.x - m_LastStep.x, m_Tile.y - m_LastStep.y, m_Tile.z + 1)) {
         above->TryMove(0, 0, -1);
     }
-    if (m_Type == kPlayerType) {
+    if (m_Type == UnitType::kPlayer) {
         MeetUnitInCell();
     }
-    if (floorCell.Floor == kSlideFloor) {
-        if (!IsPlayerHolding(kNoSlideItem)) {
+    if (floorCell.Floor == Face::kSlideFloor) {
+        if (!IsPlayerHolding(UnitType::kNoSlideItem)) {
             TryMove(m_LastStep);
         }
-    } else if (floorCell.Floor == kTeleporterFloor) {
+    } else if (floorCell.Floor == Face::kTeleporterFloor) {
         Teleport();
-    } else if (floorCell.Floor == kPlateUp && (m_Flags & UNIT_PRESSES_PLATES)) {
-        floorCell.Floor = kPlatePressed;
+    } else if (floorCell.Floor == Face::kPlateUp && (m_Flags & UNIT_PRESSES_PLATES)) {
+        floorCell.Floor = Face::kPlatePressed;
         level.LowerSpikeTraps();
     }
     TryMove(0, 0, -1);
@@ -129,8 +121,8 @@ void CUnit::OnArrived() {
 void CUnit::OnMoveStarted() {
     CLevel& level = Level();
     tLevelTile& floorCell = level.GetTile(m_Tile.x, m_Tile.y, m_Tile.z - 1);
-    if (floorCell.Floor == kPlatePressed && (m_Flags & UNIT_PRESSES_PLATES)) {
-        floorCell.Floor = kPlateUp;
+    if (floorCell.Floor == Face::kPlatePressed && (m_Flags & UNIT_PRESSES_PLATES)) {
+        floorCell.Floor = Face::kPlateUp;
         level.RaiseSpikeTraps();
     }
 }
@@ -143,13 +135,13 @@ void CUnit::MeetUnitInCell() {
     if (other->m_Flags & UNIT_COLLECTABLE) {
         OnEvent(tUnitEvent{kCollect, other, other->m_Type});
     } else if ((other->m_Flags & UNIT_DEADLY) &&
-               !(other->m_Type == kFireType && IsPlayerHolding(kFireProofItem))) {
+               !(other->m_Type == UnitType::kFire && IsPlayerHolding(UnitType::kFireProofItem))) {
         ReportPlayerDeath();
     }
 }
 
 bool CUnit::IsPlayerHolding(int32_t item) const {
-    const auto* player = m_Type == kPlayerType ? dynamic_cast<const CPlayer*>(this) : nullptr;
+    const auto* player = m_Type == UnitType::kPlayer ? dynamic_cast<const CPlayer*>(this) : nullptr;
     return player && player->HasItem(item);
 }
 

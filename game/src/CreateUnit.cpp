@@ -8,6 +8,8 @@
 #include "game/CSlimey.h"
 #include "game/CSpikeTrap.h"
 
+#include "UnitTypes.h"
+
 namespace {
 
 constexpr uint32_t kForceFieldColour = 0xFFFFFF00;
@@ -16,31 +18,31 @@ constexpr uint32_t kForceFieldColour = 0xFFFFFF00;
 
 CUnit* CreateUnit(int type) {
     switch (type) {
-    case 1:
+    case UnitType::kPlayer:
         return new CPlayer();
-    case 2:
+    case UnitType::kBox:
         return new CBox();
-    case 3:
+    case UnitType::kSpikeTrap:
         return new CSpikeTrap();
-    case 4:
-        return new CPickUp(9, 4);
-    case 5:
-        return new CPickUp(10, 5);
-    case 6:
+    case UnitType::kNoSlideItem:
+        return new CPickUp(9, UnitType::kNoSlideItem);
+    case UnitType::kFireProofItem:
+        return new CPickUp(10, UnitType::kFireProofItem);
+    case UnitType::kBee:
         return new CBee();
-    case 7:
-        return new CPickUp(11, 7);
-    case 8:
+    case UnitType::kDiamond:
+        return new CPickUp(11, UnitType::kDiamond);
+    case UnitType::kRollingStone:
         return new CRollingStone();
-    case 9:
-        return new CPickUp(12, 9);
-    case 10:
+    case UnitType::kJumpItem:
+        return new CPickUp(12, UnitType::kJumpItem);
+    case UnitType::kSlime:
         return new CSlimey();
-    case 11:
+    case UnitType::kFire:
         return new CFire();
-    case 12:
+    case UnitType::kForceFieldAlongX:
         return new CForceField(kForceFieldColour, true);
-    case 13:
+    case UnitType::kForceFieldAlongY:
         return new CForceField(kForceFieldColour, false);
     default:
         return nullptr;
