@@ -43,7 +43,8 @@ public:
     // Faces the point and keeps the target on it.
     void SetTarget(const vector3& point);
     void SetTarget(float x, float y, float z);
-    // Both keep the distance from position to target.
+    // Target and position end up as far apart as the current direction is
+    // long (one unit after every other setter).
     void SetDirection(const vector3& d);
     void SetTargetAndDirection(const vector3& target, const vector3& d);
     void SetUp(const vector3& u);
