@@ -14,10 +14,9 @@ LRESULT HitTest(const detail::WindowRecord& window, LPARAM lParam) {
     if (x >= 0 && y >= 0 && x < window.client.cx && y < window.client.cy) {
         return HTCLIENT;
     }
-    const detail::FrameInsets insets = detail::InsetsFor(window.style, false);
+    // The caption lies right above the client area, inside the side borders.
     const bool hasCaption = (window.style & WS_CAPTION) == WS_CAPTION;
-    const LONG captionTop = -insets.top + insets.left; // below the top border
-    if (hasCaption && x >= 0 && x < window.client.cx && y >= captionTop && y < 0) {
+    if (hasCaption && x >= 0 && x < window.client.cx && y >= -detail::kCaptionHeight && y < 0) {
         return HTCAPTION;
     }
     return HTNOWHERE;

@@ -31,13 +31,18 @@ TEST_F(GlContext, TheWindowGetsACurrentContextOfTheClientSize) {
 }
 
 TEST_F(GlContext, PaintingShowsTheSurfaceUntilARendererClaimsTheWindow) {
-    const HWND hwnd = MakeWindow(WS_POPUP | WS_VISIBLE, 32, 16);
-    PAINTSTRUCT paint{};
-    const HDC hdc = BeginPaint(hwnd, &paint);
-    FillRect(hdc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    EXPECT_TRUE(EndPaint(hwnd, &paint));
-    // Showing went through the window's context, which now exists.
-    EXPECT_TRUE(SwapBuffers(hwnd));
+    const HWND shown = MakeWindow(WS_POPUP | WS_VISIBLE, 32, 16);
+    const HWND claimed = MakeWindow(WS_POPUP | WS_VISIBLE, 32, 16);
+    ASSERT_TRUE(ClaimForRenderer(claimed));
+    for (const HWND hwnd : {shown, claimed}) {
+        PAINTSTRUCT paint{};
+        const HDC hdc = BeginPaint(hwnd, &paint);
+        FillRect(hdc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        EXPECT_TRUE(EndPaint(hwnd, &paint));
+    }
+    // Showing went through the window's context, which only then exists.
+    EXPECT_TRUE(SwapBuffers(shown));
+    EXPECT_FALSE(SwapBuffers(claimed));
 }
 
 TEST_F(GlContext, FullScreenTakesTheDesktopAndAnnouncesTheSize) {
