@@ -21,26 +21,22 @@ CTextBuffer& CTextBuffer::operator=(const CTextBuffer& other) {
 
 CTextBuffer::~CTextBuffer() { delete[] data; }
 
-void CTextBuffer::Clear() {
+void CTextBuffer::Clear() { CopyFrom(nullptr, 0); }
+
+// The old array goes before the new one is made. A source without data (a
+// default buffer) or with a negative length copies as "", so the copy
+// always holds length + 1 valid bytes.
+void CTextBuffer::CopyFrom(const char* text, int32_t count) {
+    const int32_t kept = (text != nullptr && count > 0) ? count : 0;
     delete[] data;
     data = nullptr;
     length = 0;
-    data = new char[1]{0};
-}
-
-// A source without data (a default buffer) or with a negative length
-// copies as "", so the copy always holds length + 1 valid bytes.
-void CTextBuffer::CopyFrom(const char* text, int32_t count) {
-    Clear();
-    if (text == nullptr || count <= 0) {
-        return;
+    data = new char[static_cast<size_t>(kept) + 1];
+    if (kept > 0) {
+        std::memcpy(data, text, static_cast<size_t>(kept));
     }
-    delete[] data;
-    data = nullptr;
-    data = new char[static_cast<size_t>(count) + 1];
-    std::memcpy(data, text, static_cast<size_t>(count));
-    data[count] = 0;
-    length = count;
+    data[kept] = 0;
+    length = kept;
 }
 
 } // namespace Brakko
