@@ -1,0 +1,81 @@
+#include "foundation/Chunk.h"
+
+#include "ByteOrder.h"
+#include "foundation/DebugLog.h"
+
+#include <array>
+
+namespace VQ {
+namespace {
+
+constexpr uint32_t kHeaderSize = 6;
+constexpr uint32_t kRead = 1;
+
+std::array<uint8_t, kHeaderSize> Header(uint16_t id, uint32_t length) {
+    std::array<uint8_t, kHeaderSize> header{};
+    ByteOrder::StoreLE(header.data(), id);
+    ByteOrder::StoreLE(header.data() + 2, length);
+    return header;
+}
+
+} // namespace
+
+bool Chunk::Read(IO::IIOStream& stream) {
+    data.Clear();
+    id = stream.ReadU16();
+    const uint32_t length = stream.ReadU32();
+    if (stream.IsEndOfStream()) {
+        return false;
+    }
+    // A length beyond the whole stream cannot be a cut tail, so it is not
+    // worth allocating for. A stream that does not know its size reports 0.
+    const uint64_t streamSize = stream.GetSize();
+    if (streamSize != 0 && length > streamSize) {
+        LogToViewer("Chunk::Read Length %u exceeds stream size %u", length,
+                    static_cast<uint32_t>(streamSize));
+        return false;
+    }
+    data.Resize(length);
+    if (data.Size() != length) {
+        data.Clear();
+        return false;
+    }
+    // A short read leaves the tail zero and the stream's end flag set.
+    if (length > 0) {
+        stream.ReadBlock(data.Data(), length);
+    }
+    return true;
+}
+
+bool Chunk::Write(IO::IIOStream& stream) const {
+    const uint32_t length = data.Size();
+    uint64_t written = stream.WriteU16(id);
+    written += stream.WriteU32(length);
+    if (length > 0) {
+        written += stream.WriteBlock(data.Data(), length);
+    }
+    return written == uint64_t{kHeaderSize} + length;
+}
+
+bool Chunk::ToByteBuffer(ByteBuffer& out) const {
+    // Built aside, so that `out` may be this chunk's own data.
+    ByteBuffer bytes;
+    bytes.AppendChunk(*this);
+    out = bytes;
+    return true;
+}
+
+IO::MemoryStream Chunk::GetMemoryStream() const { return IO::MemoryStream(data, kRead); }
+
+void ByteBuffer::AppendChunk(const Chunk& chunk) {
+    const uint32_t length = chunk.data.Size();
+    const uint64_t total = uint64_t{Size()} + kHeaderSize + length;
+    if (total <= 0xFFFFFFFF) {
+        Reserve(static_cast<uint32_t>(total));
+    }
+    const auto header = Header(chunk.Id(), length);
+    Append(header.data(), kHeaderSize);
+    Append(chunk.data);
+}
+
+} // namespace VQ
