@@ -196,6 +196,15 @@ TEST_F(EventQueue, SendEventStampsTheNamesIdWhileQueueEventTrustsTheRecord) {
     m_Scene.queue.RemoveListener(&listener);
 }
 
+TEST_F(EventQueue, AQueuedAdditionWithoutAListenerAddsNothing) {
+    m_Scene.queue.SendEvent("Queue.AddListener", 0, 0, 0, 0);
+    m_Scene.Send("e1");
+    m_Scene.Pass();
+    m_Scene.Send("e2");
+    m_Scene.Pass();
+    EXPECT_EQ(m_Scene.journal, (Journal{"A ", "A e1", "B ", "B e1", "--", "A e2", "B e2", "--"}));
+}
+
 TEST_F(EventQueue, APassInsideAPassIsRefused) {
     m_Scene.a.actions["e1"] = [this] { m_Scene.queue.ProcessQueue(); };
     m_Scene.Send("e1");
