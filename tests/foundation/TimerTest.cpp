@@ -99,6 +99,12 @@ TEST_F(TimerTest, CounterModeLeavesStoppedPeriodsOutOfTheAppTime) {
     });
 }
 
+TEST_F(TimerTest, ACounterWithoutTicksPerSecondIsTreatedAsAbsent) {
+    plat::test::SetFakeFrequency(0);
+    // Clock mode: the first elapsed reading is the absolute time.
+    EXPECT_DOUBLE_EQ(QueryTimer(TimerCommand::ElapsedTime), 1.0);
+}
+
 TEST_F(TimerTest, ClockModeCountsMillisecondsFromTheAbsoluteTime) {
     plat::test::SetFakeCounterAvailable(false);
     const double tenth = static_cast<double>(0.1f);
