@@ -3,7 +3,10 @@
 
 #include "game/CPlayer.h"
 
+#include "foundation/FileStream.h"
+
 #include "support/FileBytes.h"
+#include "support/TempDir.h"
 #include "support/TestFlags.h"
 
 #include <cmath>
@@ -194,6 +197,34 @@ TEST_F(LevelFileTest, AFileEndingAfterTheUnitsHasNoEntries) {
     EXPECT_TRUE(LoadBytes(""));
     EXPECT_EQ((std::array{level.Width(), level.Height(), level.Depth()}), (std::array{0, 0, 0}));
     EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(LevelFileTest, AFileThatCannotBeOpenedGivesAnEmptyLevel) {
+    const quarnel::test::TempDir dir;
+    VQ::IO::FileStream missing(dir.File("level1.dat").c_str(), 1);
+    ASSERT_FALSE(missing.IsOpen());
+    Place(2, {1, 1, 1});
+    EXPECT_TRUE(level.Load(missing));
+    EXPECT_EQ((std::array{level.Width(), level.Height(), level.Depth()}), (std::array{0, 0, 0}));
+    EXPECT_TRUE(level.m_Units.empty());
+}
+
+TEST_F(LevelFileTest, ALevelFileWrittenToDiskLoadsBack) {
+    const quarnel::test::TempDir dir;
+    const std::string path = dir.File("level1.dat");
+    level.GetTile(3, 2, 1).Floor = 13;
+    Place(1, {3, 2, 2});
+    level.m_ExtraData[1].Text = "HELLO";
+    const std::string bytes = Saved();
+    {
+        VQ::IO::FileStream out(path.c_str(), 2);
+        level.Save(out);
+    }
+    EXPECT_EQ(quarnel::test::ReadFileBytes(path), bytes);
+    level.Clear();
+    VQ::IO::FileStream in(path.c_str(), 1);
+    ASSERT_TRUE(level.Load(in));
+    EXPECT_EQ(Saved(), bytes);
 }
 
 TEST_F(LevelFileTest, ALaterEntryUnderTheSameKeyWins) {
