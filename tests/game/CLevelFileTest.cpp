@@ -1,9 +1,10 @@
-#include "ByteStream.h"
 #include "LevelFixture.h"
 
 #include "game/CPlayer.h"
 
+#include "foundation/ByteBuffer.h"
 #include "foundation/FileStream.h"
+#include "foundation/MemoryStream.h"
 
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
@@ -44,12 +45,14 @@ const std::string kDefaultCell = HexBytes("ffffffff ffffffff ffffffff ffffffff f
 class LevelFileTest : public LevelTest {
 protected:
     std::string Saved() {
-        ByteStream stream;
+        VQ::IO::MemoryStream stream;
+        stream.Open(2);
         level.Save(stream);
-        return stream.Bytes();
+        const VQ::ByteBuffer bytes = stream.ToByteBuffer();
+        return std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Size());
     }
     bool LoadBytes(const std::string& bytes) {
-        ByteStream stream(bytes);
+        VQ::IO::MemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), 1);
         return level.Load(stream);
     }
 };

@@ -10,6 +10,7 @@
 #include "game/CSlimey.h"
 #include "game/CSpikeTrap.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <typeinfo>
@@ -219,6 +220,7 @@ TEST_F(LevelTest, ThePlayerDiesInTheCellOfARaisedTrapOrOfFireWithoutItemFive) {
             trap->SetRaised(c.raised);
         }
         CUnit* bystander = Place(2, {7, 7, 1});
+        ChangeStateRequests requests;
         ASSERT_TRUE(player->TryMove(1, 0, 0));
         Run(4);
         EXPECT_EQ(Logged("Autsch!"), c.dies);
@@ -226,6 +228,14 @@ TEST_F(LevelTest, ThePlayerDiesInTheCellOfARaisedTrapOrOfFireWithoutItemFive) {
         EXPECT_EQ(level.m_Units.front(), player);
         EXPECT_EQ(level.m_Units.back(), bystander);
         EXPECT_EQ(player->m_Tile, vector3i(2, 1, 1));
+        EXPECT_TRUE(requests.delivered.empty());
+        requests.Deliver();
+        ASSERT_EQ(requests.delivered.size(), c.dies ? 1u : 0u);
+        if (c.dies) {
+            const ChangeStateRequests::Request& r = requests.delivered[0];
+            EXPECT_EQ(r.text, "GSMenu");
+            EXPECT_EQ((std::array{r.p1, r.p2, r.p3, r.p4}), (std::array<intptr_t, 4>{}));
+        }
     }
 }
 

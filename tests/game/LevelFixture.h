@@ -7,6 +7,8 @@
 #include "game/CLevel.h"
 #include "game/CUnit.h"
 
+#include "foundation/CEventQueue.h"
+
 #include "support/ViewerLines.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,38 @@ public:
         return n;
     }
     std::vector<Seen> seen;
+};
+
+// Registers "App.ChangeState" as the frame does and keeps what the global
+// queue delivers under it; delivery happens only in Deliver, as in the
+// frame's loop after both updates.
+class ChangeStateRequests : public VQ::IGlobalEventListener {
+public:
+    struct Request {
+        std::string text;
+        intptr_t p1, p2, p3, p4;
+    };
+    ChangeStateRequests() : m_Id(VQ::GetEventQueue()->RegisterEvent("App.ChangeState")) {
+        VQ::GetEventQueue()->AddListener(this);
+    }
+    ~ChangeStateRequests() override {
+        VQ::GetEventQueue()->RemoveListener(this);
+        VQ::GetEventQueue()->UnregisterEvent(m_Id);
+    }
+    ChangeStateRequests(const ChangeStateRequests&) = delete;
+    ChangeStateRequests& operator=(const ChangeStateRequests&) = delete;
+
+    void OnEvent(const VQ::CGlobalEvent& event) override {
+        if (event.id == m_Id) {
+            delivered.push_back({event.text, event.p1, event.p2, event.p3, event.p4});
+        }
+    }
+    void Deliver() { VQ::GetEventQueue()->ProcessQueue(); }
+
+    std::vector<Request> delivered;
+
+private:
+    int32_t m_Id;
 };
 
 class LevelTest : public ::testing::Test {
