@@ -25,7 +25,11 @@ function(quarnel_add_library name)
         add_library(${name} SHARED ${sources})
         target_include_directories(${name} PUBLIC ${dir}/include PRIVATE ${dir}/src)
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+        # clang leaves the sanitizer runtime out of shared objects, so the
+        # check for unresolved symbols only holds in the other builds.
+        if(NOT (QUARNEL_SANITIZERS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+            target_link_options(${name} PRIVATE -Wl,--no-undefined)
+        endif()
         quarnel_warnings(${name})
     else()
         add_library(${name} INTERFACE)

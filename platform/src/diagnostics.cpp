@@ -16,7 +16,7 @@ std::set<std::string>& SeenCauses() {
     return *seen;
 }
 
-void Write(const char* format, va_list args) {
+__attribute__((format(printf, 1, 0))) void Write(const char* format, va_list args) {
     char text[1024];
     std::vsnprintf(text, sizeof text, format, args);
     std::fprintf(stderr, "platform: %s\n", text);
