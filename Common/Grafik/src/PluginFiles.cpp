@@ -1,0 +1,49 @@
+#include "PluginFiles.h"
+
+#include "ByteReader.h"
+#include "foundation/DebugLog.h"
+#include "foundation/FileStream.h"
+#include "foundation/SaveReplacing.h"
+
+#include <algorithm>
+#include <new>
+
+namespace VQ::Graphic {
+
+ImageSet* OneFrameSet(ImageData* image) {
+    if (image == nullptr) {
+        return nullptr;
+    }
+    auto* set = new (std::nothrow) ImageSet;
+    if (set == nullptr) {
+        delete image;
+        return nullptr;
+    }
+    set->AddFrame(image, nullptr);
+    return set;
+}
+
+ImageSet* LoadFileSet(const char* path, ImageData* (*read)(ByteReader& in)) {
+    IO::FileStream file(path, 1);
+    if (!file.IsOpen()) {
+        return nullptr;
+    }
+    ByteReader in(file, file.GetSize());
+    return OneFrameSet(read(in));
+}
+
+bool SaveFile(const char* who, const char* path,
+              const std::function<bool(IO::IIOStream& out)>& write) {
+    if (IO::SaveReplacing(path, write)) {
+        return true;
+    }
+    LogToViewer("%s Could not save %s", who, path);
+    return false;
+}
+
+bool HasFormat(const ImageData* image, std::initializer_list<uint32_t> formats) {
+    return image != nullptr &&
+           std::find(formats.begin(), formats.end(), image->ImageFormat()) != formats.end();
+}
+
+} // namespace VQ::Graphic
