@@ -1,7 +1,9 @@
 #include "grafik/ImageFormatManager.h"
+#include "foundation/Environment.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,16 @@ TEST(ImageLoader, TheProcessManagerHoldsTheBuiltInPlugins) {
         ASSERT_NE(found, formats.end());
         EXPECT_STREQ(found->second->GetDescription(), description);
     }
+}
+
+TEST(ImageLoader, TheManagerIsFoundAsAServiceByItsInterface) {
+    VQ::Service::Environment environment;
+    ImageFormatManager manager;
+    environment.SetService("ImageLoader", &manager);
+    auto* found = dynamic_cast<IImageFormatManager*>(environment.GetService("ImageLoader"));
+    EXPECT_EQ(found, &manager);
+    EXPECT_EQ(found->GetDescription("x"), "Unknown");
+    environment.RemoveService("ImageLoader");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // are asked in the byte order of their descriptions ("BMP Image",
 // "IGF Image", "TGA Image").
 
+#include "foundation/Service.h"
 #include "grafik/CAbstractFormat.h"
 
 #include <map>
@@ -12,9 +13,9 @@
 
 namespace VQ::Graphic {
 
-class IImageFormatManager {
+// Its operations follow the eight of the service interface, in this order.
+class IImageFormatManager : public VQ::Service::Service {
 public:
-    virtual ~IImageFormatManager() = default;
     // The description of the first plug-in that recognises the file, else
     // "Unknown".
     virtual std::string GetDescription(const char* path) = 0;
