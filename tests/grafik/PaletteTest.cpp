@@ -76,8 +76,9 @@ TEST(Palette, AssignmentCopiesEntriesAndAnEmptySourceEmptiesTheTarget) {
     target = colors;
     EXPECT_EQ(target, colors);
     ExpectColor(target, 1, {4, 5, 6});
-    target = target;
-    EXPECT_EQ(target, colors);
+    const Palette& self = target;
+    target = self;
+    EXPECT_EQ(target, colors) << "assigning itself keeps the entries";
     const Palette copy(colors);
     EXPECT_EQ(copy, colors);
     target = Palette(0);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -339,7 +340,7 @@ bool CFormatBMP::Save(const char* path, ImageData* image, ImageData*) {
 }
 
 namespace {
-const bool g_Registered = RegisterPlugin<CFormatBMP>();
+[[maybe_unused]] const bool g_Registered = RegisterPlugin<CFormatBMP>();
 } // namespace
 
 } // namespace VQ::Graphic

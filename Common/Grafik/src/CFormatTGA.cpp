@@ -319,7 +319,7 @@ bool CFormatTGA::Save(const char* path, ImageData* image, ImageData* alphaMask) 
 }
 
 namespace {
-const bool g_Registered = RegisterPlugin<CFormatTGA>();
+[[maybe_unused]] const bool g_Registered = RegisterPlugin<CFormatTGA>();
 } // namespace
 
 } // namespace VQ::Graphic
