@@ -1,0 +1,89 @@
+#pragma once
+
+// The settings store: text values under text keys, by convention dotted
+// names ("FX.Volume", "GUI.Language"). Numbers are held as text and
+// converted on the way in and out. Listeners are told synchronously, inside
+// the changing call, of every key that is added, set or removed.
+
+#include "foundation/Delegate.h"
+#include "foundation/Service.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace VQ {
+
+// (change code, key); the codes are LocalRegistry::kKeyAdded and its kin.
+using RegistryListener = Delegate<void(int code, const std::string& key)>;
+
+class LocalRegistry : public Service::Service {
+public:
+    static constexpr int kKeyAdded = 0;
+    // Also when the new text equals the old one.
+    static constexpr int kKeySet = 1;
+    static constexpr int kKeyRemoved = 2;
+
+    LocalRegistry() = default;
+    LocalRegistry(const LocalRegistry&) = delete;
+    LocalRegistry& operator=(const LocalRegistry&) = delete;
+    // Tells nobody.
+    ~LocalRegistry() override;
+
+    void SetString(const std::string& key, const std::string& text);
+    // "" when the key is missing.
+    std::string GetString(const std::string& key) const;
+    bool Exists(const std::string& key) const;
+    bool IsEmpty() const;
+    // Erases the key, then tells kKeyRemoved; a missing key tells nobody.
+    void Remove(const std::string& key);
+    // Tells kKeyRemoved for every key in key order while all can still be
+    // read, then empties the store.
+    void Clear();
+    // Copies the other's entries that this one lacks (all of them with
+    // `overwrite`), telling nobody.
+    void Merge(const LocalRegistry& other, bool overwrite);
+
+    void SetInt(const std::string& key, int32_t value);
+    void SetUInt(const std::string& key, uint32_t value);
+    void SetInt64(const std::string& key, int64_t value);
+    // 30 significant digits, trailing zeros dropped: 0.5 -> "0.5", 100 -> "100.".
+    void SetFloat(const std::string& key, float value);
+    // The Add operations count a missing key as 0 and wrap around. AddInt
+    // stores the sum unsigned and AddUInt signed, as stored files expect.
+    void AddInt(const std::string& key, int32_t value);
+    void AddUInt(const std::string& key, uint32_t value);
+    void AddInt64(const std::string& key, int64_t value);
+    void AddFloat(const std::string& key, float value);
+
+    // Each gives 0 for a missing key and does not add it.
+    int32_t GetInt(const std::string& key) const;
+    // A leading '-' negates: "-1" reads as the largest value.
+    uint32_t GetUInt(const std::string& key) const;
+    uint64_t GetUInt64(const std::string& key) const;
+    float GetFloat(const std::string& key) const;
+
+    // A listener equal to one already added is ignored. Listeners added or
+    // removed while listeners are being told take effect when the outermost
+    // notification ends; keys may be changed at any time.
+    void AddListener(const RegistryListener& listener);
+    void RemoveListener(const RegistryListener& listener);
+    void NotifyListeners(int code, const std::string& key);
+
+protected:
+    // Every writing operation but Remove, Clear, Merge and the byte loaders
+    // ends here; the store holds the new text when the listeners run.
+    void SetValue(const std::string& key, const std::string& text);
+
+private:
+    void ApplyListenerChangesWhenIdle();
+
+    std::vector<RegistryListener> m_Listeners;
+    std::vector<RegistryListener> m_PendingAdditions;
+    std::vector<RegistryListener> m_PendingRemovals;
+    int m_NotifyDepth = 0;
+    std::map<std::string, std::string> m_Store;
+};
+
+} // namespace VQ
