@@ -14,7 +14,48 @@
 #include "math3d/vector3i.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
+
+namespace Mesh {
+
+class IMesh;
+
+// One mesh vertex as the renderer reads it.
+struct tVertex {
+    vector3 position;
+    // Always 0 here; the renderer ignores it.
+    uint32_t reserved = 0;
+
+    tVertex() = default;
+    explicit tVertex(const vector3& p) : position(p) {}
+};
+
+// One triangle with per-corner normals, colours and texture coordinates.
+// Corner k is vertex index[k] with normal[k], color[k] and (u[k], v[k]).
+struct tFace {
+    vector3 normal[3] = {};
+    uint32_t index[3] = {0, 1, 2};
+    // Not used by the engine; kept for the renderer's layout.
+    int32_t reserved[3] = {-1, -1, -1};
+    // ARGB, opaque white by default.
+    uint32_t color[3] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    // The face value of T3D files; nothing else reads it.
+    int32_t value = 0;
+    float u[3] = {0.0f, 1.0f, 1.0f};
+    float v[3] = {0.0f, 0.0f, 1.0f};
+
+    tFace() = default;
+    tFace(uint32_t i0, uint32_t i1, uint32_t i2) : index{i0, i1, i2} {}
+
+    // Back to the defaults, indices 0, 1, 2.
+    void Reset() { *this = tFace(); }
+    // The flat normal of the corner positions on all three corners (negated
+    // with flip); with an index outside the mesh it logs and changes nothing.
+    void CalculateNormal(const IMesh& mesh, bool flip);
+};
+
+} // namespace Mesh
 
 // Plain records: copied as bytes across the plug-in boundary.
 template <typename T>
@@ -56,3 +97,15 @@ static_assert(offsetof(TextureSection, texture) == 0 && offsetof(TextureSection,
               offsetof(TextureSection, y) == 20 && offsetof(TextureSection, uLeft) == 24 &&
               offsetof(TextureSection, uRight) == 28 && offsetof(TextureSection, vTop) == 32 &&
               offsetof(TextureSection, vBottom) == 36 && offsetof(TextureSection, flags) == 40);
+
+static_assert(kIsPluginRecord<Mesh::tVertex> && sizeof(Mesh::tVertex) == 16);
+static_assert(offsetof(Mesh::tVertex, position) == 0 && offsetof(Mesh::tVertex, reserved) == 12);
+
+static_assert(kIsPluginRecord<Mesh::tFace> && sizeof(Mesh::tFace) == 100);
+static_assert(offsetof(Mesh::tFace, normal) == 0 && sizeof(Mesh::tFace::normal) == 36);
+static_assert(offsetof(Mesh::tFace, index) == 36 && sizeof(Mesh::tFace::index) == 12);
+static_assert(offsetof(Mesh::tFace, reserved) == 48 && sizeof(Mesh::tFace::reserved) == 12);
+static_assert(offsetof(Mesh::tFace, color) == 60 && sizeof(Mesh::tFace::color) == 12);
+static_assert(offsetof(Mesh::tFace, value) == 72);
+static_assert(offsetof(Mesh::tFace, u) == 76 && sizeof(Mesh::tFace::u) == 12);
+static_assert(offsetof(Mesh::tFace, v) == 88 && sizeof(Mesh::tFace::v) == 12);
