@@ -1,0 +1,21 @@
+#pragma once
+
+// What a test can see of its own process: open descriptors, and a forked
+// child with a memory limit for checks that must not take the machine's
+// memory when they fail.
+
+#include <cstddef>
+#include <functional>
+
+namespace quarnel::test {
+
+// The descriptors the process holds open (procfs self/fd).
+int OpenDescriptorCount();
+
+// Runs `body` in a forked child whose data segment may grow to `bytes` at
+// most and returns what body returned, or -1 when the child could not start
+// or did not exit normally. The child ends without running any destructor
+// or test teardown.
+int RunWithDataLimit(size_t bytes, const std::function<int()>& body);
+
+} // namespace quarnel::test
