@@ -15,6 +15,10 @@
 
 namespace VQ {
 
+namespace IO {
+struct IIOStream;
+}
+
 // (change code, key); the codes are LocalRegistry::kKeyAdded and its kin.
 using RegistryListener = Delegate<void(int code, const std::string& key)>;
 
@@ -71,12 +75,24 @@ public:
     void RemoveListener(const RegistryListener& listener);
     void NotifyListeners(int code, const std::string& key);
 
+    // The byte form: a u32 count, then key and value as length-prefixed
+    // strings in key order. The loaders clear first (telling kKeyRemoved),
+    // then fill the store telling nobody; a cut form gives false with a
+    // line and keeps the entries read before the cut. A failed save leaves
+    // the old file as it was; a stream is never closed by these.
+    bool Save(const char* fileName) const;
+    bool SaveStream(IO::IIOStream& stream) const;
+    bool Load(const char* fileName);
+    bool LoadStream(IO::IIOStream& stream);
+
 protected:
     // Every writing operation but Remove, Clear, Merge and the byte loaders
     // ends here; the store holds the new text when the listeners run.
     void SetValue(const std::string& key, const std::string& text);
 
 private:
+    bool WriteEntries(IO::IIOStream& stream) const;
+    bool ReadEntries(IO::IIOStream& stream);
     void ApplyListenerChangesWhenIdle();
 
     std::vector<RegistryListener> m_Listeners;
