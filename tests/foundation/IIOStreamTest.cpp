@@ -15,6 +15,7 @@ namespace {
 using VQ::IO::IIOStream;
 
 class StreamBodies : public StreamKindTest {};
+class RefusingStreams : public StreamKindTest {};
 
 TEST_P(StreamBodies, TypedReadsAreLittleEndianAndZeroWhenCutShort) {
     struct Case {
@@ -174,7 +175,7 @@ TEST_P(StreamBodies, WritesPutLittleEndianBytesAndReportWhatWasWritten) {
     }
 }
 
-TEST_P(StreamBodies, RefusedWritesReportZero) {
+TEST_P(RefusingStreams, RefusedWritesReportZero) {
     auto stream = RefusingWriter();
     EXPECT_EQ(stream->WriteCString("abc"), 0u);
     EXPECT_EQ(stream->WriteLine("abc"), 0u);
@@ -255,6 +256,10 @@ TEST_P(StreamBodies, EveryReadReachesTheEndOfEveryTruncation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StreamBodies, testing::ValuesIn(AllStreamKinds()),
+                         [](const auto& info) { return StreamKindName(info.param); });
+// A memory stream reports every write as taken.
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusingStreams,
+                         testing::Values(StreamKind::Vector, StreamKind::File),
                          [](const auto& info) { return StreamKindName(info.param); });
 
 // Only ReadBlock is supplied, so everything else is the interface's own.

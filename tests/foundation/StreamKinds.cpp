@@ -1,17 +1,29 @@
 #include "StreamKinds.h"
 
 #include "foundation/FileStream.h"
+#include "foundation/MemoryStream.h"
 #include "support/FileBytes.h"
 
 namespace quarnel::test {
 
 using VQ::IO::FileStream;
 using VQ::IO::IIOStream;
+using VQ::IO::MemoryStream;
 
-std::vector<StreamKind> AllStreamKinds() { return {StreamKind::Vector, StreamKind::File}; }
+std::vector<StreamKind> AllStreamKinds() {
+    return {StreamKind::Vector, StreamKind::File, StreamKind::Memory};
+}
 
 std::string StreamKindName(StreamKind kind) {
-    return kind == StreamKind::Vector ? "Vector" : "File";
+    switch (kind) {
+    case StreamKind::Vector:
+        return "Vector";
+    case StreamKind::File:
+        return "File";
+    case StreamKind::Memory:
+        break;
+    }
+    return "Memory";
 }
 
 std::string StreamKindTest::NextFile() {
@@ -24,6 +36,10 @@ std::unique_ptr<IIOStream> StreamKindTest::Reader(const std::string& bytes) {
     if (GetParam() == StreamKind::Vector) {
         return std::make_unique<VectorStream>(bytes);
     }
+    if (GetParam() == StreamKind::Memory) {
+        const std::string& held = m_Held.emplace_back(bytes);
+        return std::make_unique<MemoryStream>(held.data(), static_cast<uint32_t>(held.size()), 1);
+    }
     const std::string path = NextFile();
     WriteFileBytes(path, bytes);
     return std::make_unique<FileStream>(path.c_str(), 1);
@@ -33,6 +49,11 @@ std::unique_ptr<IIOStream> StreamKindTest::Writer() {
     if (GetParam() == StreamKind::Vector) {
         return std::make_unique<VectorStream>();
     }
+    if (GetParam() == StreamKind::Memory) {
+        auto stream = std::make_unique<MemoryStream>();
+        stream->Open(2u);
+        return stream;
+    }
     m_Written = NextFile();
     return std::make_unique<FileStream>(m_Written.c_str(), 2);
 }
@@ -40,6 +61,9 @@ std::unique_ptr<IIOStream> StreamKindTest::Writer() {
 std::string StreamKindTest::Written(std::unique_ptr<IIOStream>& stream) {
     if (GetParam() == StreamKind::Vector) {
         return static_cast<VectorStream&>(*stream).Bytes();
+    }
+    if (GetParam() == StreamKind::Memory) {
+        return static_cast<MemoryStream&>(*stream).ToByteBuffer().ToString();
     }
     stream->Close();
     return ReadFileBytes(m_Written);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Runs one suite over every concrete stream: the test stream over bytes in
-// memory and the file stream over a temporary file.
+// memory, the file stream over a temporary file and the memory stream.
 
 #include "VectorStream.h"
 
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -17,7 +18,7 @@
 
 namespace quarnel::test {
 
-enum class StreamKind { Vector, File };
+enum class StreamKind { Vector, File, Memory };
 
 std::vector<StreamKind> AllStreamKinds();
 std::string StreamKindName(StreamKind kind);
@@ -31,7 +32,7 @@ protected:
     // stream is closed by that).
     std::unique_ptr<VQ::IO::IIOStream> Writer();
     std::string Written(std::unique_ptr<VQ::IO::IIOStream>& stream);
-    // A stream that takes no bytes.
+    // A stream that takes no bytes (not for the memory stream).
     std::unique_ptr<VQ::IO::IIOStream> RefusingWriter();
 
 private:
@@ -40,6 +41,8 @@ private:
     TempDir m_Dir;
     int m_Files = 0;
     std::string m_Written;
+    // What the memory streams read; a memory stream does not own it.
+    std::list<std::string> m_Held;
 };
 
 } // namespace quarnel::test
