@@ -1,6 +1,7 @@
 #include "foundation/Chunk.h"
 
 #include "ByteOrder.h"
+#include "StreamCodes.h"
 #include "foundation/DebugLog.h"
 
 #include <array>
@@ -9,7 +10,6 @@ namespace VQ {
 namespace {
 
 constexpr uint32_t kHeaderSize = 6;
-constexpr uint32_t kRead = 1;
 
 std::array<uint8_t, kHeaderSize> Header(uint16_t id, uint32_t length) {
     std::array<uint8_t, kHeaderSize> header{};
@@ -65,7 +65,9 @@ bool Chunk::ToByteBuffer(ByteBuffer& out) const {
     return true;
 }
 
-IO::MemoryStream Chunk::GetMemoryStream() const { return IO::MemoryStream(data, kRead); }
+IO::MemoryStream Chunk::GetMemoryStream() const {
+    return IO::MemoryStream(data, IO::StreamCode::kRead);
+}
 
 void ByteBuffer::AppendChunk(const Chunk& chunk) {
     const uint32_t length = chunk.data.Size();

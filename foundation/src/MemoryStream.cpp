@@ -1,16 +1,13 @@
 #include "foundation/MemoryStream.h"
 
+#include "StreamCodes.h"
+
 #include <cstring>
 
 namespace VQ::IO {
 namespace {
 
-constexpr uint32_t kRead = 1;
-constexpr uint32_t kWrite = 2;
-constexpr uint32_t kReadConstant = 5;
-constexpr uint32_t kFromCurrent = 1;
-constexpr uint32_t kFromEnd = 2;
-constexpr uint32_t kRefused = 0xFFFFFFFF;
+using namespace StreamCode;
 
 void CopyBytes(void* destination, const uint8_t* source, uint32_t count) {
     // memcpy wants valid pointers even for no bytes.
@@ -65,7 +62,7 @@ bool MemoryStream::Open(ByteBuffer& buffer, uint32_t openMode) {
 }
 
 bool MemoryStream::Open(const ByteBuffer& buffer, uint32_t openMode) {
-    if (data != nullptr || (openMode != kRead && openMode != kReadConstant)) {
+    if (data != nullptr || (openMode != kRead && openMode != kReadShared)) {
         return false;
     }
     mode = openMode;
@@ -106,7 +103,7 @@ uint32_t MemoryStream::ReadBlock(void* destination, uint32_t count) {
         endOfStream = true;
         return 0;
     }
-    if (mode != kRead && mode != kReadConstant) {
+    if (mode != kRead && mode != kReadShared) {
         return 0;
     }
     const uint32_t remaining = size - readPos;
