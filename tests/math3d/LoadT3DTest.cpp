@@ -244,8 +244,10 @@ TEST_F(LoadT3DTest, DamagedFilesGiveTheirLines) {
 }
 
 TEST_F(LoadT3DTest, AFileThatDoesNotOpenGivesNullSilently) {
+    const int before = quarnel::test::OpenDescriptorCount();
     EXPECT_EQ(LoadT3D(m_Dir.File("missing.t3d").c_str()), nullptr);
     EXPECT_EQ(LoadT3D(m_Dir.Path().c_str()), nullptr);
+    EXPECT_EQ(quarnel::test::OpenDescriptorCount(), before);
     EXPECT_TRUE(LogLines().empty());
     EXPECT_EQ(DebugText(), "");
 }

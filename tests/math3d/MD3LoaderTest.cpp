@@ -83,8 +83,10 @@ protected:
 
 TEST_F(MD3LoaderTest, AMissingFileIsNamed) {
     const std::string missing = m_Dir.File("missing.md3");
+    const int before = quarnel::test::OpenDescriptorCount();
     EXPECT_EQ(m_Loader.Load(missing.c_str()), nullptr);
     EXPECT_EQ(m_Loader.Load(m_Dir.Path().c_str()), nullptr);
+    EXPECT_EQ(quarnel::test::OpenDescriptorCount(), before);
     EXPECT_EQ(LogLines(),
               (std::vector<std::string>{"Unable to find the file: " + missing + "!\n",
                                         "Unable to find the file: " + m_Dir.Path() + "!\n"}));
