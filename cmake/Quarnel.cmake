@@ -38,15 +38,20 @@ function(quarnel_add_library name)
     endif()
 endfunction()
 
-# quarnel_add_test(<lib> [DIR <tests folder>] [LIBS <libs>...] [ENVIRONMENT <k=v>...])
+# quarnel_add_test(<lib> [DIR <tests folder>] [LIBS <libs>...] [ENVIRONMENT <k=v>...]
+#                  [EXCLUDE <subfolder>...])
 # One executable <lib>_tests from every .cpp in tests/<folder>, registered
-# with ctest test by test.
+# with ctest test by test. Sources under an EXCLUDE subfolder (such as test
+# plug-ins built on their own) stay out.
 function(quarnel_add_test lib)
-    cmake_parse_arguments(ARG "" "DIR" "LIBS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR" "LIBS;ENVIRONMENT;EXCLUDE" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+    foreach(excluded ${ARG_EXCLUDE})
+        list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${excluded}/")
+    endforeach()
     if(NOT sources)
         return()
     endif()

@@ -109,3 +109,29 @@ static_assert(offsetof(Mesh::tFace, color) == 60 && sizeof(Mesh::tFace::color) =
 static_assert(offsetof(Mesh::tFace, value) == 72);
 static_assert(offsetof(Mesh::tFace, u) == 76 && sizeof(Mesh::tFace::u) == 12);
 static_assert(offsetof(Mesh::tFace, v) == 88 && sizeof(Mesh::tFace::v) == 12);
+
+// A light as the renderer plug-in reads it: 68 bytes without padding. Type
+// 3 is a directional light; the renderer gives the parameters their meaning.
+struct tLight {
+    int32_t type = 0;
+    uint32_t diffuse = 0;  // ARGB
+    uint32_t specular = 0; // ARGB
+    uint32_t ambient = 0;  // ARGB
+    vector3 position;
+    vector3 direction;
+    float parameters[7] = {};
+};
+
+// The material of lit drawing: five words, of which the renderer reads the
+// second as the ARGB colour lit pixels are multiplied with.
+struct tMaterial {
+    uint32_t words[5] = {};
+};
+
+static_assert(kIsPluginRecord<tLight> && sizeof(tLight) == 68);
+static_assert(offsetof(tLight, type) == 0 && offsetof(tLight, diffuse) == 4 &&
+              offsetof(tLight, specular) == 8 && offsetof(tLight, ambient) == 12 &&
+              offsetof(tLight, position) == 16 && offsetof(tLight, direction) == 28 &&
+              offsetof(tLight, parameters) == 40);
+
+static_assert(kIsPluginRecord<tMaterial> && sizeof(tMaterial) == 20);

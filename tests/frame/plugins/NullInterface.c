@@ -1,0 +1,2 @@
+/* A library whose "GetInterface" gives nothing. */
+void* GetInterface(void) { return 0; }
