@@ -1,3 +1,4 @@
+#include "StreamReads.h"
 #include "foundation/DebugLog.h"
 #include "foundation/FileStream.h"
 #include "foundation/LocalRegistry.h"
@@ -26,15 +27,16 @@ bool LocalRegistry::WriteEntries(IO::IIOStream& stream) const {
 
 // A count with the top bit set reads as no entries, as stored files expect.
 bool LocalRegistry::ReadEntries(IO::IIOStream& stream) {
-    const auto count = static_cast<int32_t>(stream.ReadU32());
-    if (stream.IsEndOfStream()) {
+    uint32_t word = 0;
+    if (!detail::ReadWord(stream, word)) {
         LogToViewer("LocalRegistry::LoadStream stream ended before the count");
         return false;
     }
+    const auto count = static_cast<int32_t>(word);
     for (int32_t i = 0; i < count; ++i) {
-        std::string key = stream.ReadString();
-        std::string text = stream.IsEndOfStream() ? std::string() : stream.ReadString();
-        if (stream.IsEndOfStream()) {
+        std::string key;
+        std::string text;
+        if (!detail::ReadText(stream, key) || !detail::ReadText(stream, text)) {
             LogToViewer("LocalRegistry::LoadStream stream ended after %d of %d entries", i, count);
             return false;
         }
