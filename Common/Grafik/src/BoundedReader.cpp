@@ -40,6 +40,10 @@ bool BoundedReader::Read(void* destination, uint64_t count) {
 }
 
 bool BoundedReader::Skip(uint64_t count) {
+    if (count > m_Left) {
+        m_Left = 0;
+        return false;
+    }
     uint8_t scratch[4096];
     while (count > 0) {
         const uint64_t chunk = std::min<uint64_t>(count, sizeof scratch);

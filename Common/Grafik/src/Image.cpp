@@ -18,16 +18,8 @@
 namespace VQ::Graphic {
 namespace {
 
-constexpr uint8_t kPlain = 1;
-constexpr uint8_t kWithList = 5;
-constexpr uint8_t kWithPalette = 6;
-constexpr uint8_t kWithListAndPalette = 7;
 constexpr uint8_t kTransparentRun = 0x80;
 constexpr uint32_t kLongestRun = 127;
-
-bool HasList(uint8_t kind) { return kind == kWithList || kind == kWithListAndPalette; }
-
-bool IsImageKind(uint8_t kind) { return kind == kPlain || kind == kWithPalette || HasList(kind); }
 
 uint8_t* AllocateList(uint64_t bytes) {
     return static_cast<uint8_t*>(
@@ -412,9 +404,9 @@ bool Image::ReadIGF(IO::IIOStream& stream) {
     uint8_t depth = 0;
     uint32_t ignored = 0;
     Image loaded;
-    const bool read = in.U8(kind) && in.U8(depth) && in.U32(ignored) && IsImageKind(kind) &&
+    const bool read = in.U8(kind) && in.U8(depth) && in.U32(ignored) && IsIgfKind(kind) &&
                       IsImageDepth(depth) && ReadImageBody(in, depth, loaded) &&
-                      (!HasList(kind) || loaded.ReadList(in));
+                      (!IgfHasList(kind) || loaded.ReadList(in));
     if (!read) {
         Reset();
         return false;
@@ -466,11 +458,11 @@ int Image::Save(const char* path, bool withList, Palette* palette) const {
 }
 
 bool Image::WriteIGF(IO::IIOStream& out, bool withList, const Palette* palette) const {
-    uint8_t kind = kPlain;
+    uint8_t kind = kIgfPlain;
     if (withList) {
-        kind = palette != nullptr ? kWithListAndPalette : kWithList;
+        kind = palette != nullptr ? kIgfWithListAndPalette : kIgfWithList;
     } else if (palette != nullptr) {
-        kind = kWithPalette;
+        kind = kIgfWithPalette;
     }
     const uint8_t header[6] = {kind, m_Depth, 1, 0, 0, 0};
     if (!WriteAll(out, header, sizeof header) || !WriteImageBody(out, *this)) {
@@ -490,7 +482,7 @@ bool Image::WriteIGF(IO::IIOStream& out, bool withList, const Palette* palette) 
     if (palette == nullptr) {
         return true;
     }
-    uint8_t colors[1 + 768];
+    uint8_t colors[kIgfPaletteBytes];
     colors[0] = 0;
     for (uint32_t i = 0; i < 256; ++i) {
         colors[1 + 3 * i] = palette->Red(i);

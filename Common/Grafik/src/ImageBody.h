@@ -13,6 +13,24 @@
 
 namespace VQ::Graphic {
 
+// IGF kinds: 1 plain, 5 with list, 6 with palette, 7 with both.
+inline constexpr uint8_t kIgfPlain = 1;
+inline constexpr uint8_t kIgfWithList = 5;
+inline constexpr uint8_t kIgfWithPalette = 6;
+inline constexpr uint8_t kIgfWithListAndPalette = 7;
+// The 0 byte ahead of the palette and 256 colours.
+inline constexpr uint32_t kIgfPaletteBytes = 1 + 768;
+
+inline bool IgfHasList(uint8_t kind) {
+    return kind == kIgfWithList || kind == kIgfWithListAndPalette;
+}
+inline bool IgfHasPalette(uint8_t kind) {
+    return kind == kIgfWithPalette || kind == kIgfWithListAndPalette;
+}
+inline bool IsIgfKind(uint8_t kind) {
+    return kind == kIgfPlain || IgfHasList(kind) || IgfHasPalette(kind);
+}
+
 // 1, 2, 4, 8, 15, 16, 24 or 32.
 bool IsImageDepth(uint32_t depth);
 // Depth 15 takes 2 bytes a pixel; below 8 the bits round up to bytes.
