@@ -1,6 +1,7 @@
 #include "grafik/Image.h"
 #include "ImageFixtures.h"
 #include "LogCapture.h"
+#include "PluginTestSupport.h"
 #include "foundation/MemoryStream.h"
 #include "platform/file.h"
 #include "platform/memory.h"
@@ -618,6 +619,21 @@ TEST(ImageTga, ReadsUncompressedRowsBottomUp) {
         ASSERT_EQ(image.LoadTGA(path.c_str()), 1);
         EXPECT_EQ(image.GetDepth(), c.depth);
         EXPECT_EQ(Pixels(image), c.pixels);
+    }
+}
+
+TEST(ImageTga, ReadsWhatTheTgaPluginWrites) {
+    const TempDir dir;
+    const std::string path = dir.File("saved.tga");
+    for (const uint32_t format : {ImageData::IF_R8G8B8, ImageData::IF_X8R8G8B8}) {
+        SCOPED_TRACE(format);
+        const auto source = test::Counting(format, 3, 2);
+        ASSERT_TRUE(test::Plugin("TGA Image").Save(path.c_str(), source.get(), nullptr));
+        WriteFuzzSeed("image_tga", "saved-format-" + std::to_string(format), ReadFileBytes(path));
+        Image image;
+        ASSERT_EQ(image.LoadTGA(path.c_str()), 1);
+        EXPECT_EQ(image.GetDepth(), source->BitsPerPixel());
+        EXPECT_EQ(Pixels(image), test::Rows(*source));
     }
 }
 

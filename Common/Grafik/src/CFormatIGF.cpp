@@ -62,6 +62,20 @@ uint8_t DepthOfFormat(uint32_t format) {
     }
 }
 
+// Rows the file fills completely: zeroing them first would cost as much
+// as the read itself.
+bool AdoptRows(ImageData& image, uint32_t width, uint32_t height, uint32_t format, uint64_t bytes) {
+    auto* rows = new (std::nothrow) uint8_t[bytes];
+    if (rows == nullptr) {
+        LogToViewer("CFormatIGF::LoadSet Could not allocate %llu bytes",
+                    static_cast<unsigned long long>(bytes));
+        return false;
+    }
+    image.SetData(static_cast<int32_t>(width), static_cast<int32_t>(height), 0, format, rows);
+    image.SetOwnsData(true);
+    return true;
+}
+
 // After the rows: the list is passed over, the palette read from behind its
 // 0 byte. Files without a palette get 256 black entries.
 bool ReadTail(BoundedReader& in, uint8_t kind, Palette& palette) {
@@ -99,8 +113,7 @@ bool ReadIgf(IO::IIOStream& file, const char* path, ImageData& image) {
         return true;
     }
     const uint64_t bytes = uint64_t{LineBytesOf(width, depth)} * height;
-    return bytes <= in.Left() &&
-           image.CreateData(static_cast<int32_t>(width), static_cast<int32_t>(height), format) &&
+    return bytes <= in.Left() && AdoptRows(image, width, height, format, bytes) &&
            in.Read(image.Data(), bytes) && ReadTail(in, kind, *image.GetPalette());
 }
 
