@@ -9,7 +9,6 @@
 #include "grafik/Animation.h"
 #include "grafik/Image.h"
 
-#include <cctype>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -19,47 +18,9 @@ namespace {
 
 constexpr uint32_t kHeaderBytes = 14;
 
-bool NameEndsInIgf(const char* path) {
-    const size_t length = std::strlen(path);
-    if (length < 3) {
-        return false;
-    }
-    const char* end = path + length - 3;
-    return std::toupper(static_cast<unsigned char>(end[0])) == 'I' &&
-           std::toupper(static_cast<unsigned char>(end[1])) == 'G' &&
-           std::toupper(static_cast<unsigned char>(end[2])) == 'F';
-}
-
+// The plug-in reads depths of 8 bits and more only.
 uint32_t FormatOfDepth(uint8_t depth) {
-    switch (depth) {
-    case 8:
-        return ImageData::IF_PALETTED_8;
-    case 15:
-        return ImageData::IF_X1R5G5B5;
-    case 16:
-        return ImageData::IF_R5G6B5;
-    case 24:
-        return ImageData::IF_R8G8B8;
-    case 32:
-        return ImageData::IF_X8R8G8B8;
-    default:
-        return ImageData::IF_UNKNOWN;
-    }
-}
-
-uint8_t DepthOfFormat(uint32_t format) {
-    switch (format) {
-    case ImageData::IF_PALETTED_8:
-        return 8;
-    case ImageData::IF_X1R5G5B5:
-        return 15;
-    case ImageData::IF_R5G6B5:
-        return 16;
-    case ImageData::IF_R8G8B8:
-        return 24;
-    default:
-        return 32;
-    }
+    return depth >= 8 ? ImageData::ImageFormatFromDepth(depth) : uint32_t{ImageData::IF_UNKNOWN};
 }
 
 // Rows the file fills completely: zeroing them first would cost as much
@@ -118,7 +79,7 @@ bool ReadIgf(IO::IIOStream& file, const char* path, ImageData& image) {
 }
 
 bool WriteIgf(IO::IIOStream& out, const ImageData& image, uint8_t kind) {
-    uint8_t header[kHeaderBytes] = {kind, DepthOfFormat(image.ImageFormat()), 1};
+    uint8_t header[kHeaderBytes] = {kind, DepthOfImageFormat(image.ImageFormat()), 1};
     Store16(header + 6, static_cast<uint32_t>(image.Width()));
     Store16(header + 8, static_cast<uint32_t>(image.Height()));
     if (!WriteAll(out, header, sizeof header)) {
@@ -177,7 +138,7 @@ const char* CFormatIGF::GetDescription() { return "IGF Image"; }
 const char* CFormatIGF::GetFilter() { return "*.igf"; }
 
 ImageSet* CFormatIGF::LoadSet(const char* path) {
-    if (!NameEndsInIgf(path)) {
+    if (!NameEndsIn(path, "IGF")) {
         return nullptr;
     }
     IO::FileStream file(path, 1);

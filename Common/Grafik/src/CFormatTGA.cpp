@@ -6,7 +6,6 @@
 #include "foundation/DebugLog.h"
 #include "foundation/FileStream.h"
 
-#include <cctype>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -183,17 +182,6 @@ ImageData* ReadTarga(ByteReader& in) {
     return image;
 }
 
-bool NameEndsInTga(const char* path) {
-    const size_t length = std::strlen(path);
-    if (length < 3) {
-        return false;
-    }
-    const char* end = path + length - 3;
-    return std::toupper(static_cast<unsigned char>(end[0])) == 'T' &&
-           std::toupper(static_cast<unsigned char>(end[1])) == 'G' &&
-           std::toupper(static_cast<unsigned char>(end[2])) == 'A';
-}
-
 bool MaskFits(const ImageData& mask, const ImageData& image) {
     const uint32_t format = mask.ImageFormat();
     return (format == ImageData::IF_PALETTED_8 || format == ImageData::IF_ALPHA_8) &&
@@ -275,7 +263,7 @@ bool CFormatTGA::IsFileOfType(const char* path) {
         std::memcmp(footer + 8, kFooterSignature, 16) == 0) {
         return true;
     }
-    return NameEndsInTga(path);
+    return NameEndsIn(path, "TGA");
 }
 
 bool CFormatTGA::CanSave(ImageData* image) {

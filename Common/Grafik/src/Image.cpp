@@ -198,36 +198,8 @@ Image::Image(const Image& image) { CopyFrom(image); }
 Image::Image(const Image* image) { CopyFrom(*image); }
 
 Image::Image(const ImageData& data) {
-    uint8_t depth = 0;
-    switch (data.ImageFormat()) {
-    case ImageData::IF_PALETTED_8:
-    case ImageData::IF_ALPHA_8:
-        depth = 8;
-        break;
-    case ImageData::IF_A1R5G5B5:
-    case ImageData::IF_R5G6B5:
-        depth = 16;
-        break;
-    case ImageData::IF_X1R5G5B5:
-        depth = 15;
-        break;
-    case ImageData::IF_R8G8B8:
-        depth = 24;
-        break;
-    case ImageData::IF_X8R8G8B8:
-    case ImageData::IF_A8R8G8B8:
-        depth = 32;
-        break;
-    case ImageData::IF_PALETTED_4:
-        depth = 4;
-        break;
-    case ImageData::IF_PALETTED_1:
-        depth = 1;
-        break;
-    case ImageData::IF_PALETTED_2:
-        depth = 2;
-        break;
-    default:
+    const uint8_t depth = DepthOfImageFormat(data.ImageFormat());
+    if (depth == 0) {
         LogToViewer("Cannot create image from ImageData Format %d\n",
                     static_cast<int>(data.ImageFormat()));
         return;

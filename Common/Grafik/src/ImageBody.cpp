@@ -34,6 +34,32 @@ bool IsImageDepth(uint32_t depth) {
     }
 }
 
+uint8_t DepthOfImageFormat(uint32_t format) {
+    switch (format) {
+    case ImageData::IF_PALETTED_8:
+    case ImageData::IF_ALPHA_8:
+        return 8;
+    case ImageData::IF_A1R5G5B5:
+    case ImageData::IF_R5G6B5:
+        return 16;
+    case ImageData::IF_X1R5G5B5:
+        return 15;
+    case ImageData::IF_R8G8B8:
+        return 24;
+    case ImageData::IF_X8R8G8B8:
+    case ImageData::IF_A8R8G8B8:
+        return 32;
+    case ImageData::IF_PALETTED_4:
+        return 4;
+    case ImageData::IF_PALETTED_1:
+        return 1;
+    case ImageData::IF_PALETTED_2:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
 uint32_t LineBytesOf(uint32_t width, uint32_t depth) {
     if (depth == 15) {
         return 2 * width;

@@ -33,6 +33,9 @@ inline bool IsIgfKind(uint8_t kind) {
 
 // 1, 2, 4, 8, 15, 16, 24 or 32.
 bool IsImageDepth(uint32_t depth);
+// The depth whose pixels have the format's layout; 0 for formats without
+// one (9 and the unknown codes).
+uint8_t DepthOfImageFormat(uint32_t format);
 // Depth 15 takes 2 bytes a pixel; below 8 the bits round up to bytes.
 uint32_t LineBytesOf(uint32_t width, uint32_t depth);
 

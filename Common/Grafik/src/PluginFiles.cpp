@@ -6,6 +6,8 @@
 #include "foundation/SaveReplacing.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <new>
 
 namespace VQ::Graphic {
@@ -39,6 +41,21 @@ bool SaveFile(const char* who, const char* path,
     }
     LogToViewer("%s Could not save %s", who, path);
     return false;
+}
+
+bool NameEndsIn(const char* path, const char* ending) {
+    const size_t length = std::strlen(path);
+    const size_t endingLength = std::strlen(ending);
+    if (length < endingLength) {
+        return false;
+    }
+    const char* end = path + length - endingLength;
+    for (size_t i = 0; i < endingLength; ++i) {
+        if (std::toupper(static_cast<unsigned char>(end[i])) != ending[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool HasFormat(const ImageData* image, std::initializer_list<uint32_t> formats) {

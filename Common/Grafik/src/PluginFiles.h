@@ -38,6 +38,9 @@ ImageSet* LoadFileSet(const char* path, ImageData* (*read)(ByteReader& in));
 bool SaveFile(const char* who, const char* path,
               const std::function<bool(IO::IIOStream& out)>& write);
 
+// Whether the name's last characters are `ending` (upper case) in any case.
+bool NameEndsIn(const char* path, const char* ending);
+
 // Whether the image exists and has one of the formats.
 bool HasFormat(const ImageData* image, std::initializer_list<uint32_t> formats);
 
