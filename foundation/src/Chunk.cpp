@@ -1,22 +1,12 @@
 #include "foundation/Chunk.h"
 
-#include "ByteOrder.h"
 #include "StreamCodes.h"
 #include "foundation/DebugLog.h"
-
-#include <array>
 
 namespace VQ {
 namespace {
 
 constexpr uint32_t kHeaderSize = 6;
-
-std::array<uint8_t, kHeaderSize> Header(uint16_t id, uint32_t length) {
-    std::array<uint8_t, kHeaderSize> header{};
-    ByteOrder::StoreLE(header.data(), id);
-    ByteOrder::StoreLE(header.data() + 2, length);
-    return header;
-}
 
 } // namespace
 
@@ -75,8 +65,8 @@ void ByteBuffer::AppendChunk(const Chunk& chunk) {
     if (total <= 0xFFFFFFFF) {
         Reserve(static_cast<uint32_t>(total));
     }
-    const auto header = Header(chunk.Id(), length);
-    Append(header.data(), kHeaderSize);
+    AppendU16(chunk.Id());
+    AppendU32(length);
     Append(chunk.data);
 }
 
