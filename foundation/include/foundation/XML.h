@@ -1,0 +1,149 @@
+#pragma once
+
+// The XML document: top-level elements under an unnamed root, the last XML
+// declaration read and a list of comments for the writer. It reads a small
+// dialect from files, streams and memory (8-bit text, or UTF-16LE after the
+// mark FF FE): tags, attributes in either quote or none, the five
+// predefined entities, CDATA sections, "<?xml" processing instructions, and
+// "<!" declarations, which are skipped. It writes documents back with the
+// header line and CR LF line ends.
+//
+// Limits: elements nest at most 256 deep; an "xs:include" location must lie
+// inside the folder it is resolved against, includes nest at most 16 files
+// deep and a file being loaded cannot be included again; a stream holds at
+// most 64 MiB.
+//
+// In schema mode every element name must be a known type: the built-in
+// "xs:" names and those defined by "xs:element" and "xs:simpleType" tags
+// read so far, which can then be made with CreateElement.
+
+#include "foundation/XMLElement.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VQ::IO {
+struct IIOStream;
+}
+
+namespace VQ::Strings {
+
+class XML {
+public:
+    // With `schema` the built-in type names are (re)registered without a
+    // definition.
+    explicit XML(bool schema = false);
+    // Takes the base path, schema flag, root attributes and deep copies of
+    // the top-level elements; not the comments or the declaration.
+    XML(const XML& other);
+    XML& operator=(const XML& other);
+    ~XML();
+
+    // Deletes the top-level elements and empties the declaration; comments,
+    // base path and root attributes stay.
+    void Clear();
+
+    // Appends a top-level element; the document owns it.
+    void AddElement(XMLElement* element);
+    // Runs the schema hook, then appends to `parent`. Without one, to the
+    // document element; without that, the element becomes it (and, outside
+    // a load, a top-level element).
+    void AddElement(XMLElement* parent, XMLElement* element);
+    XMLElement* FirstElement();
+    XMLElementIterator Begin() { return XMLElementIterator(FirstElement()); }
+    XMLElementIterator End() { return XMLElementIterator(); }
+    // The first match in the top-level elements and their subtrees.
+    XMLElement* FindElement(const std::string& name);
+    // The last processing instruction read, as an element named after its
+    // target.
+    const XMLElement& Declaration() const { return m_Declaration; }
+
+    void AddComment(const std::string& text) { m_Comments.push_back(text); }
+    // "" when the index is not below the count.
+    std::string Comment(size_t index) const;
+    void RemoveComment(size_t index);
+    size_t CommentCount() const { return m_Comments.size(); }
+
+    // Each clears the document first and is false, with the reason logged,
+    // when the input is not a document of the dialect; a failed load keeps
+    // no partial tree. A file that cannot be opened is false without a line.
+    bool Load(const std::string& fileName);
+    // Reads the whole stream and closes it.
+    bool LoadStream(IO::IIOStream& stream);
+    bool ParseText(const char* text, uint32_t length);
+
+    bool IsSchema() const { return m_Schema; }
+    // True without the schema flag; else whether the name is a known type.
+    bool IsKnownType(const XMLElement* element) const;
+    // In schema mode, registers an "xs:element" or "xs:simpleType" that has
+    // a "name" as the definition of that type.
+    void AddKnownType(XMLElement* element);
+    // The definition registered for the name; null for a built-in, an
+    // unknown name, or a definition that has been deleted.
+    static const XMLElement* FindKnownType(const std::string& typeName);
+    // A new element of the type, with child elements and defaulted
+    // attributes from its definition; null without one. The caller owns it.
+    static XMLElement* CreateElement(const std::string& typeName);
+    static void FillFromType(XMLElement* element, const XMLElement* definition);
+
+    // "" for a document without top-level elements.
+    std::string ToString(size_t indentWidth) const;
+    // One block write of ToString(2); false for an empty document, a closed
+    // stream or a short write.
+    bool WriteTo(IO::IIOStream& stream) const;
+    // Replaces the file only when the whole text was written; an empty
+    // document leaves it alone and is false.
+    bool Save(const std::string& fileName) const;
+    void DumpTree() const;
+
+    // The header and line end of every document written.
+    static std::string HeaderLine();
+    static void SetHeader(const std::string& text);
+    static void SetLineEnd(const std::string& text);
+
+private:
+    // A tag's text and what its first and last bytes made of it.
+    struct Tag;
+
+    static void RegisterBuiltInTypes();
+    void BeginLoad();
+    bool ParseLoaded(const char* bytes, uint32_t length);
+    bool FinishLoad(bool parsed);
+    // Splits the text into tags and the text between them.
+    bool Parse(const char* bytes, uint32_t length);
+    bool ParseTag(const std::string& text);
+    bool ParseCDATA(const std::string& text);
+    bool PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element);
+    bool CloseElement(const std::string& name);
+    void AddPendingText(XMLElement& element);
+    // Takes over the top-level elements of the file at `location`, once per
+    // process.
+    bool IncludeSchema(const std::string& location);
+    bool IsAddedElementTopLevel() const;
+
+    std::string m_BasePath;
+    XMLElement m_Root;
+    // The element whose closing tag the reader expects next.
+    XMLElement* m_OpenElement = nullptr;
+    // The document element of the running load, held aside until it succeeds.
+    std::unique_ptr<XMLElement> m_HeldElement;
+    // The element parentless additions go to outside a load: one of the
+    // root's children, compared by address only.
+    XMLElement* m_AddedElement = nullptr;
+    XMLElement m_Declaration;
+    uint32_t m_LoadDepth = 0;
+    // How many elements are open, the document element included.
+    uint32_t m_OpenDepth = 0;
+    bool m_Schema = false;
+    std::string m_PendingText;
+    std::vector<std::string> m_Comments;
+};
+
+// The local time as an xs:dateTime text with its offset from UTC,
+// "2024-03-07T09:05:02+01:00".
+std::string XMLDateTime();
+
+} // namespace VQ::Strings

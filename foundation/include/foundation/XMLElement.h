@@ -1,0 +1,149 @@
+#pragma once
+
+// The node of the XML document model: a named element with text content,
+// ordered attributes and ordered owned children. Attribute values are kept
+// entity-encoded and decoded on every read. Names compare byte for byte.
+//
+// No operation recurses per tree level (deleting, copying, searching,
+// writing, dumping all keep their own stack), so a tree of any depth the
+// heap can hold is safe to handle.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace VQ::Strings {
+
+class XML;
+
+class XMLElement {
+public:
+    // Name and content are stored as given; the content is not decoded.
+    explicit XMLElement(const std::string& name = std::string(),
+                        const std::string& content = std::string());
+    // Name, content, CDATA mark, attributes and deep copies of the children;
+    // no parent.
+    XMLElement(const XMLElement& other);
+    // Replaces everything but the parent with the source's, children by deep
+    // copies. The source may lie inside or above the target.
+    XMLElement& operator=(const XMLElement& other);
+    virtual ~XMLElement();
+
+    std::string Name() const { return m_Name; }
+    void SetName(const std::string& name) { m_Name = name; }
+
+    // With `markup` the form it has inside a tag: "![CDATA[...]]" for CDATA
+    // content, else the encoded content.
+    std::string Content(bool markup = false) const;
+    // Clears the CDATA mark; with `decode` entity references are resolved
+    // once (unknown ones stay, an unterminated one is dropped).
+    void SetContent(const std::string& text, bool decode = false);
+    bool IsCDATA() const { return m_CDATA; }
+    // Stores the text unchanged and sets the CDATA mark.
+    void SetCDATA(const std::string& text);
+    std::string EncodedContent() const;
+
+    bool HasAttribute(const std::string& name) const;
+    // Encodes the value; a new name is appended, a known one keeps its place.
+    void SetAttribute(const std::string& name, const std::string& value);
+    // "" for a missing attribute (HasAttribute tells it from an empty one).
+    std::string GetAttribute(const std::string& name) const;
+    size_t AttributeCount() const { return m_Attributes.size(); }
+    // "" when the index is not below the count.
+    std::string AttributeName(size_t index) const;
+    std::string AttributeValue(size_t index) const;
+    void ClearAttributes() { m_Attributes.clear(); }
+
+    XMLElement* Parent() { return m_Parent; }
+    const XMLElement* Parent() const { return m_Parent; }
+    XMLElement* FirstChild();
+    const XMLElement* FirstChild() const;
+    size_t ChildCount() const { return m_Children.size(); }
+    // The number of ancestors: 1 for a document's top-level element.
+    size_t Depth() const;
+
+    // Takes ownership and sets the child's parent. Null, this element and an
+    // element that is in a list already are refused: two owners would
+    // delete it twice.
+    void AddChild(XMLElement* child);
+    // Deletes the child when it is in this element's list; else nothing.
+    void DeleteChild(XMLElement* child);
+    // Hands every child, in order, to the target; nothing for a null target
+    // or one inside this element's subtree.
+    void MoveChildrenTo(XMLElement* target);
+    // Deletes the children and removes the attributes.
+    void Clear();
+    // A new element without parent; with `deep` the whole subtree copied.
+    XMLElement* Clone(bool deep) const;
+    // This element, else the first match depth-first in document order.
+    XMLElement* FindElement(const std::string& name);
+    const XMLElement* FindElement(const std::string& name) const;
+
+    // The element's XML text with its subtree, indented by `indentWidth`
+    // per level below the top level, every line ended by the line-end text.
+    std::string ToString(size_t indentWidth) const;
+    // The header line followed by ToString.
+    std::string ToDocumentString(size_t indentWidth) const;
+    // The subtree to the viewer log, one item per line.
+    void Dump(const std::string& prefix) const;
+
+private:
+    friend class XML;
+    friend class XMLElementIterator;
+    using Children = std::vector<std::unique_ptr<XMLElement>>;
+
+    // Resolves each reference once; bytes of an unterminated one are dropped.
+    static std::string DecodeReferences(const std::string& text);
+    // What the reader does with text before a tag: decoded, appended, and
+    // the CDATA mark cleared.
+    void AppendDecodedContent(const std::string& text);
+    void CopyFields(const XMLElement& other);
+    void CopyChildrenFrom(const XMLElement& source);
+    bool IsInSubtreeOf(const XMLElement* top) const;
+    bool AppendOpening(std::string& out, size_t depth, size_t width) const;
+    void AppendClosing(std::string& out, size_t depth, size_t width) const;
+    void DumpOpening(const std::string& prefix) const;
+    void DumpClosing(const std::string& prefix) const;
+    template <class Element> static Element* FindIn(Element* top, const std::string& name);
+    const std::string* FindStored(const std::string& name) const;
+    // Deletes whole subtrees one element at a time.
+    static void DeleteAll(Children children);
+
+    std::string m_Content;
+    bool m_CDATA = false;
+    // Set once the known-type table refers to this element, which then
+    // tells the table when it goes.
+    bool m_KnownTypeDefinition = false;
+    XMLElement* m_Parent = nullptr;
+    std::vector<std::pair<std::string, std::string>> m_Attributes;
+    Children m_Children;
+    std::string m_Name;
+};
+
+// A cursor on one element; the null iterator ends every walk.
+class XMLElementIterator {
+public:
+    XMLElementIterator(XMLElement* element = nullptr) : m_Element(element) {}
+
+    XMLElement& operator*() const { return *m_Element; }
+    XMLElement* operator->() const { return m_Element; }
+    bool operator==(const XMLElementIterator& other) const { return m_Element == other.m_Element; }
+    bool operator!=(const XMLElementIterator& other) const { return m_Element != other.m_Element; }
+
+    // The next element in the parent's list, found by searching that list.
+    XMLElementIterator NextSibling() const;
+    // The next element of the whole tree in depth-first pre-order; the walk
+    // is not held inside the subtree it started in.
+    XMLElementIterator& operator++();
+
+private:
+    // The element after `element` in its parent's list, or null.
+    static XMLElement* FollowingSibling(const XMLElement* element);
+
+    XMLElement* m_Element;
+};
+
+} // namespace VQ::Strings

@@ -1,0 +1,36 @@
+#pragma once
+
+// Text helpers of the XML classes: the five predefined entities, replacing
+// and case-blind searching, and the checked substring every XML routine
+// cuts its texts with. Texts are 8-bit (ISO-8859-1 in files).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace VQ::Strings {
+
+// "&" first, then "<", ">", "'" and '"' by their entity references.
+std::string XMLEncode(const std::string& text);
+// "&lt;", "&gt;", "&apos;", "&quot;" in any letter case, and "&amp;" last,
+// so a decoded ampersand never starts another reference.
+std::string XMLDecode(const std::string& text);
+
+// Every occurrence, left to right; replacement text is not searched again.
+// An empty `from` gives the text unchanged.
+std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to);
+std::string ReplaceAllNoCase(const std::string& text, const std::string& from,
+                             const std::string& to);
+
+// The first position at or after `start` where the pattern occurs, bytes
+// compared upper-cased in the "C" locale; std::string::npos when none.
+size_t FindNoCase(const std::string& text, const std::string& pattern, size_t start = 0);
+
+// At most `length` bytes from `offset`; "" when the offset is not below the
+// length. Doubtful arguments are logged and the cut goes on.
+std::string SubStr(const std::string& text, uint32_t offset, uint32_t length);
+std::string SubStr(const std::string& text, uint32_t offset);
+
+std::string RepeatChar(char byte, size_t count);
+
+} // namespace VQ::Strings

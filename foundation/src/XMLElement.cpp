@@ -1,0 +1,281 @@
+#include "foundation/XMLElement.h"
+
+#include "XMLKnownTypes.h"
+#include "foundation/XMLText.h"
+
+#include <algorithm>
+
+namespace VQ::Strings {
+
+XMLElement::XMLElement(const std::string& name, const std::string& content)
+    : m_Content(content), m_Name(name) {}
+
+XMLElement::XMLElement(const XMLElement& other)
+    : m_Content(other.m_Content), m_CDATA(other.m_CDATA), m_Attributes(other.m_Attributes),
+      m_Name(other.m_Name) {
+    CopyChildrenFrom(other);
+}
+
+XMLElement& XMLElement::operator=(const XMLElement& other) {
+    if (&other == this) {
+        return *this;
+    }
+    // Copied before the old children go: the source may be one of them.
+    XMLElement copy(other);
+    DeleteAll(std::move(m_Children));
+    m_Children.clear();
+    CopyFields(copy);
+    copy.MoveChildrenTo(this);
+    return *this;
+}
+
+XMLElement::~XMLElement() {
+    if (m_KnownTypeDefinition) {
+        ForgetKnownTypeDefinition(this);
+    }
+    DeleteAll(std::move(m_Children));
+}
+
+void XMLElement::DeleteAll(Children children) {
+    while (!children.empty()) {
+        std::unique_ptr<XMLElement> element = std::move(children.back());
+        children.pop_back();
+        for (std::unique_ptr<XMLElement>& child : element->m_Children) {
+            children.push_back(std::move(child));
+        }
+        element->m_Children.clear();
+    }
+}
+
+void XMLElement::CopyFields(const XMLElement& other) {
+    m_Name = other.m_Name;
+    m_Content = other.m_Content;
+    m_CDATA = other.m_CDATA;
+    m_Attributes = other.m_Attributes;
+}
+
+void XMLElement::CopyChildrenFrom(const XMLElement& source) {
+    std::vector<std::pair<const XMLElement*, XMLElement*>> pending{{&source, this}};
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        for (const std::unique_ptr<XMLElement>& child : from->m_Children) {
+            XMLElement* copy = child->Clone(false);
+            to->AddChild(copy);
+            pending.emplace_back(child.get(), copy);
+        }
+    }
+}
+
+std::string XMLElement::Content(bool markup) const {
+    if (!markup) {
+        return m_Content;
+    }
+    return m_CDATA ? "![CDATA[" + m_Content + "]]" : XMLEncode(m_Content);
+}
+
+std::string XMLElement::DecodeReferences(const std::string& text) {
+    std::string result;
+    result.reserve(text.size());
+    size_t referenceStart = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (referenceStart != std::string::npos) {
+            if (c == ';') {
+                result += XMLDecode(text.substr(referenceStart, i + 1 - referenceStart));
+                referenceStart = std::string::npos;
+            }
+        } else if (c == '&') {
+            referenceStart = i;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+void XMLElement::SetContent(const std::string& text, bool decode) {
+    m_CDATA = false;
+    m_Content = decode ? DecodeReferences(text) : text;
+}
+
+void XMLElement::AppendDecodedContent(const std::string& text) {
+    m_Content += DecodeReferences(text);
+    m_CDATA = false;
+}
+
+void XMLElement::SetCDATA(const std::string& text) {
+    m_Content = text;
+    m_CDATA = true;
+}
+
+std::string XMLElement::EncodedContent() const { return XMLEncode(m_Content); }
+
+const std::string* XMLElement::FindStored(const std::string& name) const {
+    for (const auto& [key, value] : m_Attributes) {
+        if (key == name) {
+            return &value;
+        }
+    }
+    return nullptr;
+}
+
+bool XMLElement::HasAttribute(const std::string& name) const { return FindStored(name) != nullptr; }
+
+void XMLElement::SetAttribute(const std::string& name, const std::string& value) {
+    for (auto& [key, stored] : m_Attributes) {
+        if (key == name) {
+            stored = XMLEncode(value);
+            return;
+        }
+    }
+    m_Attributes.emplace_back(name, XMLEncode(value));
+}
+
+std::string XMLElement::GetAttribute(const std::string& name) const {
+    const std::string* stored = FindStored(name);
+    return stored != nullptr ? XMLDecode(*stored) : std::string();
+}
+
+std::string XMLElement::AttributeName(size_t index) const {
+    return index < m_Attributes.size() ? m_Attributes[index].first : std::string();
+}
+
+std::string XMLElement::AttributeValue(size_t index) const {
+    return index < m_Attributes.size() ? XMLDecode(m_Attributes[index].second) : std::string();
+}
+
+XMLElement* XMLElement::FirstChild() {
+    return m_Children.empty() ? nullptr : m_Children.front().get();
+}
+
+const XMLElement* XMLElement::FirstChild() const {
+    return m_Children.empty() ? nullptr : m_Children.front().get();
+}
+
+size_t XMLElement::Depth() const {
+    size_t depth = 0;
+    for (const XMLElement* up = m_Parent; up != nullptr; up = up->m_Parent) {
+        ++depth;
+    }
+    return depth;
+}
+
+void XMLElement::AddChild(XMLElement* child) {
+    if (child == nullptr || child == this || child->m_Parent != nullptr) {
+        return;
+    }
+    child->m_Parent = this;
+    m_Children.emplace_back(child);
+}
+
+void XMLElement::DeleteChild(XMLElement* child) {
+    const auto found = std::find_if(
+        m_Children.begin(), m_Children.end(),
+        [child](const std::unique_ptr<XMLElement>& own) { return own.get() == child; });
+    if (found == m_Children.end()) {
+        return;
+    }
+    Children dropped;
+    dropped.push_back(std::move(*found));
+    m_Children.erase(found);
+    DeleteAll(std::move(dropped));
+}
+
+bool XMLElement::IsInSubtreeOf(const XMLElement* top) const {
+    for (const XMLElement* up = this; up != nullptr; up = up->m_Parent) {
+        if (up == top) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void XMLElement::MoveChildrenTo(XMLElement* target) {
+    if (target == nullptr || target->IsInSubtreeOf(this)) {
+        return;
+    }
+    Children moving = std::move(m_Children);
+    m_Children.clear();
+    for (std::unique_ptr<XMLElement>& child : moving) {
+        child->m_Parent = nullptr;
+        target->AddChild(child.release());
+    }
+}
+
+void XMLElement::Clear() {
+    DeleteAll(std::move(m_Children));
+    m_Children.clear();
+    m_Attributes.clear();
+}
+
+XMLElement* XMLElement::Clone(bool deep) const {
+    auto* clone = new XMLElement(m_Name, m_Content);
+    clone->m_CDATA = m_CDATA;
+    clone->m_Attributes = m_Attributes;
+    if (deep) {
+        clone->CopyChildrenFrom(*this);
+    }
+    return clone;
+}
+
+template <class Element> Element* XMLElement::FindIn(Element* top, const std::string& name) {
+    std::vector<Element*> pending{top};
+    while (!pending.empty()) {
+        Element* element = pending.back();
+        pending.pop_back();
+        if (element->m_Name == name) {
+            return element;
+        }
+        for (auto child = element->m_Children.rbegin(); child != element->m_Children.rend();
+             ++child) {
+            pending.push_back(child->get());
+        }
+    }
+    return nullptr;
+}
+
+XMLElement* XMLElement::FindElement(const std::string& name) { return FindIn(this, name); }
+
+const XMLElement* XMLElement::FindElement(const std::string& name) const {
+    return FindIn(this, name);
+}
+
+XMLElementIterator XMLElementIterator::NextSibling() const {
+    if (m_Element == nullptr) {
+        return XMLElementIterator();
+    }
+    return XMLElementIterator(FollowingSibling(m_Element));
+}
+
+XMLElementIterator& XMLElementIterator::operator++() {
+    if (m_Element == nullptr) {
+        return *this;
+    }
+    if (XMLElement* child = m_Element->FirstChild()) {
+        m_Element = child;
+        return *this;
+    }
+    XMLElement* next = nullptr;
+    for (XMLElement* up = m_Element; up != nullptr && next == nullptr; up = up->Parent()) {
+        next = FollowingSibling(up);
+    }
+    m_Element = next;
+    return *this;
+}
+
+XMLElement* XMLElementIterator::FollowingSibling(const XMLElement* element) {
+    const XMLElement* parent = element->m_Parent;
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    const XMLElement::Children& siblings = parent->m_Children;
+    for (size_t i = 0; i + 1 < siblings.size(); ++i) {
+        if (siblings[i].get() == element) {
+            return siblings[i + 1].get();
+        }
+    }
+    return nullptr;
+}
+
+} // namespace VQ::Strings

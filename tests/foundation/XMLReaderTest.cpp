@@ -1,0 +1,288 @@
+#include "XMLTestSupport.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/XML.h"
+#include "support/FileBytes.h"
+
+#include <gtest/gtest.h>
+
+namespace VQ::Strings {
+namespace {
+
+using quarnel::test::ViewerLines;
+using VQ::test::Logged;
+using VQ::test::Parse;
+using VQ::test::TopLevelNames;
+
+using Lines = std::vector<std::string>;
+
+const std::string kHeader = "<?xml version='1.0' encoding='ISO-8859-1'?>";
+
+TEST(XMLReader, FailuresLogTheirReasonAndKeepNoTree) {
+    struct Case {
+        std::string input;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"<a  x='1'/>", {"no param set ('=' zuweit weg)", "Error parsing tag (a  x='1'/)"}},
+        {"<a x = '1'/>", {"no param set ('=' zuweit weg)", "Error parsing tag (a x = '1'/)"}},
+        {"<a x/>", {"no param set (kein '=') ", "Error parsing tag (a x/)"}},
+        {"<a><b></a>", {"mismatching closed tag! (b != a)", "Error parsing tag (/a)"}},
+        {"<?>",
+         {"SubStr Offset zu gross!", "L\xE4nge zu gross", "XML::ParseTag no xml signature",
+          "Error parsing tag (?)"}},
+        {"<?php x?>", {"XML::ParseTag no xml signature", "Error parsing tag (?php x?)"}},
+        {"<a/>x", {"TempTag Content is not empty"}},
+        {"<a/>\r\n\r\n", {"TempTag Content is not empty"}},
+        {"<a><b", {"TempTag Content is not empty"}},
+        {"<![CDATA[x]]>",
+         {"XML::ParseTag CDATA without enclosing element", "Error parsing tag (![CDATA[x]])"}},
+        {"<a><![CDATA[x]]y></a>",
+         {"XML::ParseTag CDATA not closed correctly", "Error parsing tag (![CDATA[x]]y)"}},
+        {"<a x='1/>", {"Parse error - no closing '\"'", "Error parsing tag (a x='1/)"}},
+        {"<>", {"XML::ParseTag empty tag", "Error parsing tag ()"}},
+        {"<a<b/>", {"Parse Error: Tag not closed a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        ViewerLines log;
+        XML document;
+        EXPECT_FALSE(Parse(document, c.input));
+        EXPECT_EQ(Logged(log), c.lines);
+        EXPECT_EQ(document.FirstElement(), nullptr);
+    }
+}
+
+TEST(XMLReader, BuildsTheTreeWithAttributesAndParents) {
+    XML document;
+    ASSERT_TRUE(Parse(document, "<a x='1'><b>t</b></a>"));
+    ASSERT_EQ(TopLevelNames(document), Lines{"a"});
+    XMLElement* a = document.FirstElement();
+    EXPECT_EQ(a->GetAttribute("x"), "1");
+    ASSERT_EQ(a->ChildCount(), 1u);
+    EXPECT_EQ(a->FirstChild()->Content(), "t");
+    EXPECT_EQ(a->FirstChild()->Parent(), a);
+    ASSERT_NE(a->Parent(), nullptr);
+    EXPECT_EQ(a->Parent()->Name(), "");
+    EXPECT_EQ(a->Depth(), 1u);
+}
+
+TEST(XMLReader, AttributesTakeEitherQuoteOrNone) {
+    struct Case {
+        const char* input;
+        Lines attributes; // name=value, in order
+    };
+    const Case cases[] = {
+        {"<a x=\"1\" y='2' z=3/>", {"x=1", "y=2", "z=3"}},
+        {"<a x='1'  y='2'/>", {"x=1", "y=2"}},
+        {"<a x='1' x='2'/>", {"x=2"}},
+        {"<a 'q'='a b' v='&lt;&amp;'/>", {"q=a b", "v=<&"}},
+        {"<a t='\tx\r\n'/>", {"t=\tx\r\n"}},
+        {"<a />", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        XML document;
+        ASSERT_TRUE(Parse(document, c.input));
+        const XMLElement* a = document.FirstElement();
+        EXPECT_EQ(a->Name(), "a");
+        Lines attributes;
+        for (size_t i = 0; i < a->AttributeCount(); ++i) {
+            attributes.push_back(a->AttributeName(i) + "=" + a->AttributeValue(i));
+        }
+        EXPECT_EQ(attributes, c.attributes);
+    }
+}
+
+TEST(XMLReader, TextReachesTheEnclosingElementDecodedOnce) {
+    struct Case {
+        const char* input;
+        const char* content;
+        size_t children;
+    };
+    const Case cases[] = {
+        {"<a>x<b/>y</a>", "xy", 1},
+        {"<a>&amp;lt;<b/></a>", "&lt;", 1},
+        {"<a>\r\n  text\r\n</a>", "\r\n  text", 0},
+        {"<a>  x  </a>", "x", 0},
+        {"<a>x<!-- c -->y</a>", "xy", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        XML document;
+        ASSERT_TRUE(Parse(document, c.input));
+        EXPECT_EQ(document.FirstElement()->Content(), c.content);
+        EXPECT_EQ(document.FirstElement()->ChildCount(), c.children);
+    }
+}
+
+TEST(XMLReader, CDATAKeepsMarkupBytesAndItsMark) {
+    XML document;
+    ASSERT_TRUE(Parse(document, "<a><![CDATA[x<y>z]]></a>"));
+    EXPECT_EQ(document.FirstElement()->Content(), "x<y>z");
+    EXPECT_TRUE(document.FirstElement()->IsCDATA());
+    // Text after the section is added and clears the mark.
+    ASSERT_TRUE(Parse(document, "<a><![CDATA[x]]><b/>t</a>"));
+    EXPECT_EQ(document.FirstElement()->Content(), "xt");
+    EXPECT_FALSE(document.FirstElement()->IsCDATA());
+    // Any tag text holding "!--" is passed over, a section's too.
+    ASSERT_TRUE(Parse(document, "<a><![CDATA[<!-- c -->]]></a>"));
+    EXPECT_EQ(document.FirstElement()->Content(), "");
+}
+
+TEST(XMLReader, SkipsDeclarationsAndCommentLikeTags) {
+    XML document;
+    ASSERT_TRUE(Parse(document, "<a y='!--'/>"));
+    EXPECT_EQ(document.FirstElement(), nullptr);
+    ASSERT_TRUE(Parse(document, "<!DOCTYPE a [<!ELEMENT a ANY>]><a/>"));
+    EXPECT_EQ(TopLevelNames(document), Lines{"a"});
+    // A declaration cut off by the end of the text is kept as a comment.
+    ASSERT_TRUE(Parse(document, "<a/><!-- open"));
+    EXPECT_EQ(TopLevelNames(document), Lines{"a"});
+    ASSERT_EQ(document.CommentCount(), 1u);
+    EXPECT_EQ(document.Comment(0), "!-- open");
+}
+
+TEST(XMLReader, TheDeclarationIsKeptApartFromTheElements) {
+    XML document;
+    ASSERT_TRUE(Parse(document, kHeader + "\r\n<a/>"));
+    EXPECT_EQ(TopLevelNames(document), Lines{"a"});
+    EXPECT_EQ(document.Declaration().Name(), "xml");
+    EXPECT_EQ(document.Declaration().GetAttribute("version"), "1.0");
+    EXPECT_EQ(document.Declaration().GetAttribute("encoding"), "ISO-8859-1");
+    ASSERT_TRUE(Parse(document, kHeader + "\r\n"));
+    EXPECT_EQ(document.FirstElement(), nullptr);
+    ASSERT_TRUE(Parse(document, "<?xml-stylesheet a='b'?><a/>"));
+    EXPECT_EQ(document.Declaration().Name(), "xml-stylesheet");
+    EXPECT_EQ(document.Declaration().AttributeCount(), 1u);
+}
+
+TEST(XMLReader, TrailingLineBreaksAndSpacesAreAccepted) {
+    for (const char* input : {"<a/>\r\n", "<a/>\n\n\n", "<a/>   ", "<a/><b"}) {
+        SCOPED_TRACE(input);
+        XML document;
+        EXPECT_TRUE(Parse(document, input));
+        EXPECT_EQ(TopLevelNames(document), Lines{"a"});
+    }
+}
+
+TEST(XMLReader, ASecondTopLevelElementReplacesTheFirst) {
+    XML document;
+    ASSERT_TRUE(Parse(document, "<a/><b/>"));
+    EXPECT_EQ(TopLevelNames(document), Lines{"b"});
+    ASSERT_TRUE(Parse(document, "<a><x/></a><b>t</b>"));
+    EXPECT_EQ(TopLevelNames(document), Lines{"b"});
+}
+
+TEST(XMLReader, UTF16WithItsMarkLoadsLikeTheNarrowText) {
+    const std::string narrow = "<a x='\xE4'>t</a>";
+    std::string wide = "\xFF\xFE";
+    for (const char c : narrow) {
+        wide += c;
+        wide += '\0';
+    }
+    for (const std::string& bytes : {wide, wide + 'z'}) {
+        XML document;
+        IO::MemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), 1);
+        ASSERT_TRUE(document.LoadStream(stream));
+        EXPECT_FALSE(stream.IsOpen());
+        EXPECT_EQ(document.ToString(2), "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n"
+                                        "<a x=\"\xE4\">t</a>\r\n");
+    }
+    // Only FF FE is a mark: these bytes are text before the first tag.
+    XML document;
+    const std::string bom8 = "\xEF\xBB\xBF<a/>";
+    IO::MemoryStream stream(bom8.data(), static_cast<uint32_t>(bom8.size()), 1);
+    ASSERT_TRUE(document.LoadStream(stream));
+    EXPECT_EQ(TopLevelNames(document), Lines{"a"});
+}
+
+TEST(XMLReader, FindElementSearchesEachTopLevelSubtreeInTurn) {
+    XML document;
+    ASSERT_TRUE(Parse(document, "<a><b><c k='inner'/></b></a>"));
+    auto* later = new XMLElement("c");
+    later->SetAttribute("k", "later");
+    document.AddElement(later);
+    ASSERT_NE(document.FindElement("c"), nullptr);
+    EXPECT_EQ(document.FindElement("c")->GetAttribute("k"), "inner");
+    EXPECT_EQ(document.FindElement(""), nullptr);
+    EXPECT_EQ(document.FindElement("zz"), nullptr);
+}
+
+TEST(XMLReader, EveryLoadStartsFromAnEmptyDocument) {
+    XML document;
+    ASSERT_TRUE(Parse(document, "<a/>"));
+    EXPECT_FALSE(Parse(document, "<a><b>"));
+    EXPECT_EQ(document.FirstElement(), nullptr);
+    ASSERT_TRUE(Parse(document, "<c><d/></c>"));
+    EXPECT_EQ(TopLevelNames(document), Lines{"c"});
+    EXPECT_FALSE(document.ParseText(nullptr, 4));
+    EXPECT_EQ(document.FirstElement(), nullptr);
+
+    ASSERT_TRUE(Parse(document, "<c/>"));
+    quarnel::test::TempDir dir;
+    EXPECT_FALSE(document.Load(dir.File("missing.xml")));
+    EXPECT_EQ(document.FirstElement(), nullptr);
+    EXPECT_FALSE(document.Load(dir.Path()));
+}
+
+TEST(XMLReader, LoadReadsAFileAndClosesIt) {
+    quarnel::test::TempDir dir;
+    const std::string path = dir.File("doc.xml");
+    ASSERT_TRUE(quarnel::test::WriteFileBytes(path, kHeader + "\r\n<r><e v='1'/></r>\r\n"));
+    XML document;
+    ASSERT_TRUE(document.Load(path));
+    EXPECT_EQ(document.FindElement("e")->GetAttribute("v"), "1");
+    // Nothing holds the file: it can be loaded again at once.
+    EXPECT_TRUE(document.Load(path));
+}
+
+TEST(XMLDocument, ParentlessAdditionsGoUnderTheFirstOne) {
+    XML document;
+    auto* first = new XMLElement("first");
+    document.AddElement(nullptr, first);
+    document.AddElement(nullptr, new XMLElement("second"));
+    document.AddElement(first->FirstChild(), new XMLElement("third"));
+    EXPECT_EQ(TopLevelNames(document), Lines{"first"});
+    EXPECT_EQ(first->ToString(0), "<first>\r\n<second>\r\n<third />\r\n</second>\r\n</first>\r\n");
+    // After a clear the next parentless element is top-level again.
+    document.Clear();
+    document.AddElement(nullptr, new XMLElement("fresh"));
+    EXPECT_EQ(TopLevelNames(document), Lines{"fresh"});
+}
+
+TEST(XMLDocument, CopiesTakeTheTreeButNotTheComments) {
+    XML source;
+    ASSERT_TRUE(Parse(source, kHeader + "<a x='1'><b>t</b></a>"));
+    source.AddComment("only here");
+    XML copy(source);
+    EXPECT_EQ(copy.CommentCount(), 0u);
+    EXPECT_EQ(copy.Declaration().Name(), "");
+    EXPECT_EQ(copy.ToString(2), kHeader + "\r\n<a x=\"1\">\r\n  <b>t</b>\r\n</a>\r\n");
+    EXPECT_NE(copy.FirstElement(), source.FirstElement());
+    XML target;
+    target.AddComment("mine");
+    target = source;
+    target = target;
+    EXPECT_EQ(target.CommentCount(), 1u);
+    EXPECT_EQ(target.FindElement("b")->Parent(), target.FirstElement());
+    EXPECT_EQ(target.FirstElement()->Depth(), 1u);
+    source.Clear();
+    EXPECT_EQ(TopLevelNames(target), Lines{"a"});
+}
+
+TEST(XMLDocument, CommentsAreIndexedAndRemovedSafely) {
+    XML document;
+    document.AddComment("one");
+    document.AddComment("two");
+    document.RemoveComment(5);
+    document.RemoveComment(0);
+    EXPECT_EQ(document.CommentCount(), 1u);
+    EXPECT_EQ(document.Comment(0), "two");
+    EXPECT_EQ(document.Comment(1), "");
+    // Loading keeps them.
+    ASSERT_TRUE(Parse(document, "<a/>"));
+    EXPECT_EQ(document.CommentCount(), 1u);
+}
+
+} // namespace
+} // namespace VQ::Strings
