@@ -42,7 +42,8 @@ inline std::vector<std::string> TopLevelNames(Strings::XML& document) {
     return names;
 }
 
-inline void WriteXmlSeed(const std::string& name, const std::string& bytes) {
+inline void WriteXmlSeed(std::string name, const std::string& bytes) {
+    std::replace(name.begin(), name.end(), ' ', '-');
     quarnel::test::WriteFuzzSeed("xml_document", name, bytes);
 }
 
