@@ -205,6 +205,32 @@ TEST(ImageFile, HostileFilesLeaveTheImageEmptyWithOneLine) {
     }
 }
 
+// Gives a header and then zeros without end, and cannot tell its size.
+struct EndlessStream : IO::IIOStream {
+    explicit EndlessStream(std::string header) : m_Header(std::move(header)) { isOpen = true; }
+    bool IsOpen() const override { return isOpen; }
+    uint32_t ReadBlock(void* destination, uint32_t count) override {
+        auto* bytes = static_cast<uint8_t*>(destination);
+        for (uint32_t i = 0; i < count; ++i, ++m_At) {
+            bytes[i] = m_At < m_Header.size() ? static_cast<uint8_t>(m_Header[m_At]) : 0;
+        }
+        return count;
+    }
+    std::string m_Header;
+    size_t m_At = 0;
+};
+
+TEST(ImageFile, AStreamWithoutASizeIsReadUpToTheLimit) {
+    EndlessStream huge(Igf(1, 32, 65535, 65535, 0, ""));
+    Image image;
+    EXPECT_EQ(image.Load(huge), 0);
+    EXPECT_FALSE(huge.IsOpen());
+    EndlessStream small(Igf(5, 8, 2, 2, 0, "") + "\x01\x02\x03\x04" + U32(6) +
+                        HexBytes("01 00 00 01 00 80"));
+    ASSERT_EQ(image.Load(small), 1);
+    EXPECT_EQ(List(image), HexBytes("01 00 00 01 00 80"));
+}
+
 TEST(ImageFile, ListRulesThatStillLoad) {
     const std::string row = HexBytes("01 02");
     struct Case {
