@@ -1,5 +1,7 @@
 #include "foundation/XML.h"
 
+#include <algorithm>
+
 namespace VQ::Strings {
 
 XML::XML(bool schema) : m_Schema(schema) {
@@ -14,14 +16,13 @@ XML& XML::operator=(const XML& other) {
     if (&other == this) {
         return *this;
     }
-    // Copied before anything goes, in case the source's tree is part of ours.
-    XMLElement copy(other.m_Root);
     Clear();
     m_BasePath = other.m_BasePath;
     m_Schema = other.m_Schema;
-    m_Root.ClearAttributes();
-    m_Root.m_Attributes = copy.m_Attributes;
-    copy.MoveChildrenTo(&m_Root);
+    m_Root.m_Attributes = other.m_Root.m_Attributes;
+    for (const std::unique_ptr<XMLElement>& element : other.m_Root.m_Children) {
+        m_Root.AddChild(element->Clone(true));
+    }
     m_OpenElement = nullptr;
     m_HeldElement.reset();
     return *this;
@@ -30,8 +31,7 @@ XML& XML::operator=(const XML& other) {
 XML::~XML() = default;
 
 void XML::Clear() {
-    XMLElement::DeleteAll(std::move(m_Root.m_Children));
-    m_Root.m_Children.clear();
+    m_Root.DeleteChildren();
     m_Declaration = XMLElement();
     m_AddedElement = nullptr;
 }
@@ -60,12 +60,10 @@ void XML::AddElement(XMLElement* parent, XMLElement* element) {
 }
 
 bool XML::IsAddedElementTopLevel() const {
-    for (const std::unique_ptr<XMLElement>& child : m_Root.m_Children) {
-        if (child.get() == m_AddedElement) {
-            return m_AddedElement != nullptr;
-        }
-    }
-    return false;
+    const auto& children = m_Root.m_Children;
+    return m_AddedElement != nullptr &&
+           std::any_of(children.begin(), children.end(),
+                       [this](const auto& child) { return child.get() == m_AddedElement; });
 }
 
 XMLElement* XML::FirstElement() { return m_Root.FirstChild(); }

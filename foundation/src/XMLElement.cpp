@@ -22,8 +22,7 @@ XMLElement& XMLElement::operator=(const XMLElement& other) {
     }
     // Copied before the old children go: the source may be one of them.
     XMLElement copy(other);
-    DeleteAll(std::move(m_Children));
-    m_Children.clear();
+    DeleteChildren();
     CopyFields(copy);
     copy.MoveChildrenTo(this);
     return *this;
@@ -34,6 +33,11 @@ XMLElement::~XMLElement() {
         ForgetKnownTypeDefinition(this);
     }
     DeleteAll(std::move(m_Children));
+}
+
+void XMLElement::DeleteChildren() {
+    DeleteAll(std::move(m_Children));
+    m_Children.clear();
 }
 
 void XMLElement::DeleteAll(Children children) {
@@ -204,8 +208,7 @@ void XMLElement::MoveChildrenTo(XMLElement* target) {
 }
 
 void XMLElement::Clear() {
-    DeleteAll(std::move(m_Children));
-    m_Children.clear();
+    DeleteChildren();
     m_Attributes.clear();
 }
 

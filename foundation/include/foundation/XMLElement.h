@@ -109,6 +109,7 @@ private:
     void DumpClosing(const std::string& prefix) const;
     template <class Element> static Element* FindIn(Element* top, const std::string& name);
     const std::string* FindStored(const std::string& name) const;
+    void DeleteChildren();
     // Deletes whole subtrees one element at a time.
     static void DeleteAll(Children children);
 
