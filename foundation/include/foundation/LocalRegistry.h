@@ -85,6 +85,14 @@ public:
     bool Load(const char* fileName);
     bool LoadStream(IO::IIOStream& stream);
 
+    // The XML form: each key a path of elements below one "Registry"
+    // element ("FX.Volume" is <FX><Volume>). Keys whose parts are not
+    // element names are left out with a line. Loading clears, then sets every
+    // element below Registry as a key, the path elements included, telling
+    // the listeners of each.
+    bool SaveXML(const char* fileName) const;
+    bool LoadXML(const char* fileName);
+
 protected:
     // Every writing operation but Remove, Clear, Merge and the byte loaders
     // ends here; the store holds the new text when the listeners run.

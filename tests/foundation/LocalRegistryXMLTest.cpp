@@ -1,0 +1,158 @@
+#include "RegistryRecorder.h"
+#include "support/FileBytes.h"
+#include "support/TempDir.h"
+#include "support/ViewerLines.h"
+
+#include "foundation/LocalRegistry.h"
+#include "platform/error.h"
+#include "platform/test.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace VQ {
+namespace {
+
+using quarnel::test::ReadFileBytes;
+using quarnel::test::TempDir;
+using quarnel::test::ViewerLines;
+using quarnel::test::WriteFileBytes;
+using test::Heard;
+using test::RegistryRecorder;
+using Entries = std::vector<std::pair<std::string, std::string>>;
+using Lines = std::vector<std::string>;
+
+// What LoadXML told, in order, with the text each key held at that moment.
+Entries Reloaded(const Entries& saved) {
+    LocalRegistry source;
+    for (const auto& [key, text] : saved) {
+        source.SetString(key, text);
+    }
+    TempDir dir;
+    const std::string file = dir.File("settings.xml");
+    EXPECT_TRUE(source.SaveXML(file.c_str()));
+    LocalRegistry loaded;
+    RegistryRecorder recorder(loaded);
+    EXPECT_TRUE(loaded.LoadXML(file.c_str()));
+    Entries told;
+    for (const Heard& h : recorder.heard) {
+        told.emplace_back(h.key, h.text);
+    }
+    return told;
+}
+
+TEST(LocalRegistryXML, WritesEachKeyAsAPathOfElements) {
+    LocalRegistry registry;
+    registry.SetString("FX.Volume", "0.5");
+    TempDir dir;
+    const std::string file = dir.File("settings.xml");
+    ASSERT_TRUE(registry.SaveXML(file.c_str()));
+    EXPECT_EQ(ReadFileBytes(file), "<?xml version='1.0' encoding='ISO-8859-1'?>\r\n"
+                                   "<Registry>\r\n"
+                                   "  <FX>\r\n"
+                                   "    <Volume>0.5</Volume>\r\n"
+                                   "  </FX>\r\n"
+                                   "</Registry>\r\n");
+
+    LocalRegistry loaded;
+    RegistryRecorder recorder(loaded);
+    ASSERT_TRUE(loaded.LoadXML(file.c_str()));
+    EXPECT_EQ(recorder.heard, (std::vector<Heard>{{0, "FX", ""}, {0, "FX.Volume", "0.5"}}));
+}
+
+TEST(LocalRegistryXML, PathElementsReadBackAsKeysOfTheirOwn) {
+    struct Case {
+        const char* name;
+        Entries saved;
+        Entries told;
+    };
+    const Case cases[] = {
+        {"the lookup is among the current element's children",
+         {{"x.y", "1"}, {"z.x.y", "2"}},
+         {{"x", ""}, {"x.y", "1"}, {"z", ""}, {"z.x", ""}, {"z.x.y", "2"}}},
+        {"shared components share one element",
+         {{"a.b", "1"}, {"a.c", "2"}},
+         {{"a", ""}, {"a.b", "1"}, {"a.c", "2"}}},
+        {"empty components are skipped", {{"a..b", "1"}}, {{"a", ""}, {"a.b", "1"}}},
+        {"a trailing point writes no value", {{"x.", "lost"}}, {{"x", ""}}},
+        {"the empty key writes nothing", {{"", "lost"}, {"k", "v"}}, {{"k", "v"}}},
+        {"a value beside children", {{"a", "1"}, {"a.b", "2"}}, {{"a", "1"}, {"a.b", "2"}}},
+        {"texts are encoded", {{"t", "a<b & \"c\""}}, {{"t", "a<b & \"c\""}}},
+        {"no keys", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Reloaded(c.saved), c.told);
+    }
+}
+
+TEST(LocalRegistryXML, KeysThatAreNoElementNamesAreSkippedWithALine) {
+    ViewerLines log;
+    const Entries told = Reloaded(
+        {{"my key.x", "1"}, {"2nd", "2"}, {"ok.\xE4-1", "3"}, {"bad\xD7", "4"}, {"_a:b.c-d", "5"}});
+    EXPECT_EQ(told, (Entries{{"_a:b", ""}, {"_a:b.c-d", "5"}, {"ok", ""}, {"ok.\xE4-1", "3"}}));
+    EXPECT_EQ(log.Lines(), (Lines{"LocalRegistry::SaveXML skipped key (2nd)\n",
+                                  "LocalRegistry::SaveXML skipped key (bad\xD7)\n",
+                                  "LocalRegistry::SaveXML skipped key (my key.x)\n"}));
+}
+
+TEST(LocalRegistryXML, OnlyElementsInsideTheFirstRegistryElementAreRead) {
+    TempDir dir;
+    const std::string file = dir.File("settings.xml");
+    WriteFileBytes(file, "<Root><Before>0</Before><Registry><a>1</a></Registry><b>2</b>"
+                         "<Registry><c>3</c></Registry></Root>");
+    LocalRegistry registry;
+    RegistryRecorder recorder(registry);
+    ASSERT_TRUE(registry.LoadXML(file.c_str()));
+    EXPECT_EQ(recorder.heard, (std::vector<Heard>{{0, "a", "1"}}));
+}
+
+TEST(LocalRegistryXML, AFileWithoutARegistryClearsAndFails) {
+    TempDir dir;
+    const std::string other = dir.File("other.xml");
+    WriteFileBytes(other, "<Other/>");
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"no Registry element", other,
+         "LocalRegistry::LoadXML no Registry element in " + other + "\n"},
+        {"no file", dir.File("missing.xml"),
+         "LocalRegistry::LoadXML cannot load " + dir.File("missing.xml") + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalRegistry registry;
+        registry.SetString("b", "2");
+        registry.SetString("a", "1");
+        RegistryRecorder recorder(registry);
+        ViewerLines log;
+        EXPECT_FALSE(registry.LoadXML(c.file.c_str()));
+        EXPECT_EQ(recorder.heard, (std::vector<Heard>{{2, "a", "1"}, {2, "b", "2"}}));
+        EXPECT_TRUE(registry.IsEmpty());
+        EXPECT_EQ(log.Lines(), (Lines{c.line}));
+    }
+}
+
+TEST(LocalRegistryXML, AFailedSaveLeavesTheOldFile) {
+    TempDir dir;
+    const std::string file = dir.File("settings.xml");
+    WriteFileBytes(file, "old bytes");
+    LocalRegistry registry;
+    registry.SetString("k", "v");
+    ViewerLines log;
+    plat::test::FileSeams seams;
+    plat::test::FailNextWrite(plat::ERROR_DISK_FULL);
+    EXPECT_FALSE(registry.SaveXML(file.c_str()));
+    EXPECT_EQ(ReadFileBytes(file), "old bytes");
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_EQ(log.Lines().back(), "XML::Save failed (" + file + ")\n");
+}
+
+} // namespace
+} // namespace VQ
