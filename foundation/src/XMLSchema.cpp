@@ -131,12 +131,6 @@ void XML::FillFromType(XMLElement* element, const XMLElement* definition) {
     if (element == nullptr || definition == nullptr) {
         return;
     }
-    // Filling an element inside its own definition would grow the walk
-    // while it runs.
-    if (element->IsInSubtreeOf(definition)) {
-        LogToViewer("%s", "XML::FillFromType element lies inside its definition");
-        return;
-    }
     struct Step {
         XMLElement* target;
         const XMLElement* source;
