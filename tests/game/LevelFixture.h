@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ protected:
     CLevel& level = CGameData::Instance().m_Level;
     quarnel::test::ViewerLines log;
 };
+
+// A vector's parts, for comparing and printing.
+inline std::array<float, 3> Xyz(const vector3& v) { return {v.x, v.y, v.z}; }
 
 inline std::ostream& operator<<(std::ostream& out, const vector3i& v) {
     return out << "(" << v.x << ", " << v.y << ", " << v.z << ")";
