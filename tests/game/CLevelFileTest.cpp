@@ -44,13 +44,7 @@ const std::string kDefaultCell = HexBytes("ffffffff ffffffff ffffffff ffffffff f
 
 class LevelFileTest : public LevelTest {
 protected:
-    std::string Saved() {
-        VQ::IO::MemoryStream stream;
-        stream.Open(2);
-        level.Save(stream);
-        const VQ::ByteBuffer bytes = stream.ToByteBuffer();
-        return std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Size());
-    }
+    std::string Saved() { return SavedBytes(level); }
     bool LoadBytes(const std::string& bytes) {
         VQ::IO::MemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), 1);
         return level.Load(stream);

@@ -7,7 +7,9 @@
 #include "game/CLevel.h"
 #include "game/CUnit.h"
 
+#include "foundation/ByteBuffer.h"
 #include "foundation/CEventQueue.h"
+#include "foundation/MemoryStream.h"
 
 #include "support/ViewerLines.h"
 
@@ -109,6 +111,15 @@ protected:
     CLevel& level = CGameData::Instance().m_Level;
     quarnel::test::ViewerLines log;
 };
+
+// The level file CLevel::Save writes for the level.
+inline std::string SavedBytes(CLevel& level) {
+    VQ::IO::MemoryStream stream;
+    stream.Open(2);
+    level.Save(stream);
+    const VQ::ByteBuffer bytes = stream.ToByteBuffer();
+    return std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Size());
+}
 
 // A vector's parts, for comparing and printing.
 inline std::array<float, 3> Xyz(const vector3& v) { return {v.x, v.y, v.z}; }
