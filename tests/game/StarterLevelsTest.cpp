@@ -1,0 +1,164 @@
+// The starter levels as the build wrote them into the program folder: read
+// back through the level loader, compared with their sources, and each
+// played through its recorded solution.
+
+#include "LevelFixture.h"
+#include "SolutionReplay.h"
+
+#include "leveltext/LevelText.h"
+
+#include "foundation/AppPath.h"
+#include "foundation/FileStream.h"
+
+#include "support/FileBytes.h"
+#include "support/TestFlags.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+using quarnel::test::ReadFileBytes;
+
+std::vector<std::string> StarterSources() {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(QUARNEL_LEVELS_DIR)) {
+        if (entry.path().extension() == ".txt") {
+            paths.push_back(entry.path().string());
+        }
+    }
+    std::vector<std::string> ordered;
+    std::string error;
+    EXPECT_TRUE(OrderLevelFiles(paths, ordered, error)) << error;
+    return ordered;
+}
+
+std::string GeneratedPath(int number) { return VQ::AppPath("data/level%d.dat", number); }
+
+class StarterLevelsTest : public LevelTest {
+protected:
+    // As the play state loads level `number`.
+    bool LoadGenerated(int number) {
+        VQ::IO::FileStream stream(VQ::AppPath("data\\level%d.dat", number), 1);
+        return level.Load(stream);
+    }
+    // The level's source read into a level of its own.
+    std::vector<tSolutionStep> ReadSource(int number, CLevel& into) {
+        LevelText reader;
+        EXPECT_TRUE(reader.Read(ReadFileBytes(sources.at(number - 1)), into))
+            << reader.Error().line << ": " << reader.Error().message;
+        return reader.Solution();
+    }
+    std::vector<CUnit*> UnitsOfType(int32_t type) const {
+        std::vector<CUnit*> found;
+        std::copy_if(level.m_Units.begin(), level.m_Units.end(), std::back_inserter(found),
+                     [type](const CUnit* unit) { return unit->m_Type == type; });
+        return found;
+    }
+    int Count() const { return static_cast<int>(sources.size()); }
+
+    const std::vector<std::string> sources = StarterSources();
+};
+
+TEST_F(StarterLevelsTest, EightLevelsAreWrittenAsTheirSourcesSayAndLoadWithAPlayerAndDiamonds) {
+    ASSERT_EQ(Count(), 8);
+    EXPECT_FALSE(quarnel::test::FileExists(GeneratedPath(Count() + 1)));
+    for (int number = 1; number <= Count(); ++number) {
+        SCOPED_TRACE(sources[number - 1]);
+        quarnel::test::WriteFuzzSeed("level_text",
+                                     std::filesystem::path(sources[number - 1]).filename().string(),
+                                     ReadFileBytes(sources[number - 1]));
+        CLevel source;
+        ReadSource(number, source);
+        EXPECT_TRUE(ReadFileBytes(GeneratedPath(number)) == SavedBytes(source));
+
+        ASSERT_TRUE(LoadGenerated(number));
+        EXPECT_EQ(UnitsOfType(1).size(), 1u);
+        EXPECT_FALSE(UnitsOfType(7).empty());
+        EXPECT_EQ(level.m_Diamonds, static_cast<int32_t>(UnitsOfType(7).size()));
+    }
+}
+
+TEST_F(StarterLevelsTest, TogetherTheyUseEveryUnitKindTheActingFloorsAndBothKindsOfWall) {
+    std::set<int32_t> types;
+    std::set<int32_t> floors;
+    std::set<int32_t> walls;
+    for (int number = 1; number <= Count(); ++number) {
+        ASSERT_TRUE(LoadGenerated(number));
+        for (const CUnit* unit : level.m_Units) {
+            types.insert(unit->m_Type);
+        }
+        const tLevelTile* cell = level.Data();
+        for (int i = 0; i < level.Width() * level.Height() * level.Depth(); ++i, ++cell) {
+            floors.insert(cell->Floor);
+            walls.insert({cell->WallMinusY, cell->WallPlusX, cell->WallPlusY, cell->WallMinusX});
+        }
+    }
+    for (int32_t type = 1; type <= 13; ++type) {
+        EXPECT_TRUE(types.count(type)) << "unit type " << type;
+    }
+    for (const int32_t floor : {-1, 2, 3, 5, 6, 13}) {
+        EXPECT_TRUE(floors.count(floor)) << "floor " << floor;
+    }
+    EXPECT_TRUE(walls.count(8)) << "a climbable wall";
+    EXPECT_TRUE(std::any_of(walls.begin(), walls.end(), [](int32_t w) { return w >= 0 && w != 8; }))
+        << "a plain wall face";
+}
+
+// However long the level waited before the first key (the walkers being
+// anywhere by then), the solution takes the last diamond in its last step
+// and the player lives, never touched by a walker on the way.
+TEST_F(StarterLevelsTest, EachSolutionWinsInItsLastStepWithThePlayerAlive) {
+    for (int number = 1; number <= Count(); ++number) {
+        for (const int leadIn : {0, 23, 100}) {
+            SCOPED_TRACE(sources[number - 1] + " after " + std::to_string(leadIn) + " frames");
+            CLevel source;
+            std::vector<tSolutionStep> steps = ReadSource(number, source);
+            ASSERT_FALSE(steps.empty());
+            steps.insert(steps.begin(), tSolutionStep{0, false, leadIn, false});
+            ASSERT_TRUE(LoadGenerated(number));
+            log.Clear();
+            SolutionReplay replay(level);
+            const tReplayResult result = replay.Run(steps);
+            EXPECT_EQ(result.wonAt, static_cast<int>(steps.size()) - 1)
+                << "player in " << replay.Player()->m_Tile << ", diamonds " << level.m_Diamonds;
+            EXPECT_EQ(result.diedAt, -1);
+            EXPECT_EQ(result.stuckAt, -1);
+            EXPECT_FALSE(Logged("Autsch!"));
+        }
+    }
+}
+
+TEST_F(StarterLevelsTest, HoldingRightWinsTheFirstLevelPastItsOneMessage) {
+    ASSERT_TRUE(LoadGenerated(1));
+    ASSERT_EQ(level.m_ExtraData.size(), 1u);
+    const std::string message = level.m_ExtraData.begin()->second.Text;
+    SolutionReplay replay(level);
+    tSteeringKeys right;
+    right.right = true;
+    for (int frame = 0; frame < 600 && replay.Frame(right); ++frame) {
+    }
+    EXPECT_TRUE(replay.Won());
+    EXPECT_FALSE(replay.Died());
+    EXPECT_TRUE(Logged(message));
+}
+
+// Right still held from the first level must not walk the player anywhere.
+TEST_F(StarterLevelsTest, TheSecondLevelStartsWithAWallOnThePlayersRight) {
+    ASSERT_TRUE(LoadGenerated(2));
+    SolutionReplay replay(level);
+    CUnit* player = replay.Player();
+    ASSERT_NE(player, nullptr);
+    const vector3i start = player->m_Tile;
+    EXPECT_NE(level.GetTile(start + vector3i(1, 0, 0)).WallMinusX, -1);
+    tSteeringKeys right;
+    right.right = true;
+    for (int frame = 0; frame < 60; ++frame) {
+        ASSERT_TRUE(replay.Frame(right));
+    }
+    EXPECT_EQ(player->m_Tile, start);
+    EXPECT_FALSE(player->m_Moving);
+}
+
+} // namespace
