@@ -130,6 +130,35 @@ TEST_F(StarterLevelsTest, EachSolutionWinsInItsLastStepWithThePlayerAlive) {
     }
 }
 
+// The hazards are real and the replay tells a loss from a win.
+TEST_F(StarterLevelsTest, AWrongWayEndsInDeathOrWithTheDiamondLeft) {
+    struct Case {
+        int level;
+        const char* tokens;
+        int diedAt;
+    };
+    const Case cases[] = {
+        {2, "U R R R R", 4},      // through a raised trap
+        {4, "R R R R R", 4},      // into the fire without the shield
+        {5, "R R R D R", 4},      // into the spike pit
+        {8, "R R R R R R R", 4},  // past the traps before the plate is held
+        {3, "U R U", -1},         // ice carries the player past the diamond
+        {7, "R R R R R R R", -1}, // no way over the gap without the spring
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + ": " + c.tokens);
+        std::vector<tSolutionStep> steps;
+        std::string error;
+        ASSERT_TRUE(ParseSolution(c.tokens, steps, error)) << error;
+        ASSERT_TRUE(LoadGenerated(c.level));
+        SolutionReplay replay(level);
+        const tReplayResult result = replay.Run(steps);
+        EXPECT_EQ(result.diedAt, c.diedAt);
+        EXPECT_EQ(result.wonAt, -1);
+        EXPECT_EQ(level.m_Diamonds, 1);
+    }
+}
+
 TEST_F(StarterLevelsTest, HoldingRightWinsTheFirstLevelPastItsOneMessage) {
     ASSERT_TRUE(LoadGenerated(1));
     ASSERT_EQ(level.m_ExtraData.size(), 1u);

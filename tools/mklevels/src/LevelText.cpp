@@ -1,15 +1,23 @@
 #include "leveltext/LevelText.h"
 
+#include "Words.h"
+
 #include "game/CLevel.h"
 #include "game/CUnit.h"
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 
 namespace {
+
+using leveltext::ParseInt;
+using leveltext::Quoted;
+using leveltext::SplitWords;
+using leveltext::TrimEnd;
+using leveltext::TrimStart;
 
 // The level loader's own bounds: a larger grid would be written but never
 // read back.
@@ -24,72 +32,18 @@ constexpr std::array<std::string_view, 13> kKindNames = {
     "player", "box",    "trap",  "boots", "shield", "bee",   "diamond",
     "stone",  "spring", "slime", "fire",  "fieldx", "fieldy"};
 
-constexpr std::array<std::pair<char, int32_t>, 13> kFloorSymbols = {{{'.', -1},
-                                                                     {'#', 0},
-                                                                     {'s', 1},
-                                                                     {'g', 2},
-                                                                     {'i', 3},
-                                                                     {'b', 4},
-                                                                     {'o', 5},
-                                                                     {'O', 6},
-                                                                     {'B', 7},
-                                                                     {'L', 8},
-                                                                     {'t', 13},
-                                                                     {'x', 15},
-                                                                     {'y', 16}}};
+// Floor symbols of layer rows and the floors they stand for.
+constexpr std::string_view kFloorSymbols = ".#sgiboOBLtxy";
+constexpr std::array<int32_t, 13> kFloorValues = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 13, 15, 16};
+static_assert(kFloorSymbols.size() == kFloorValues.size());
 
 bool FloorOfSymbol(char symbol, int32_t& floor) {
-    for (const auto& [c, value] : kFloorSymbols) {
-        if (c == symbol) {
-            floor = value;
-            return true;
-        }
+    const size_t at = kFloorSymbols.find(symbol);
+    if (at == std::string_view::npos) {
+        return false;
     }
-    return false;
-}
-
-// The word in single quotes, for messages.
-std::string Quoted(std::string_view word) {
-    std::string quoted(1, '\'');
-    quoted.append(word);
-    quoted += '\'';
-    return quoted;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view TrimEnd(std::string_view line) {
-    while (!line.empty() && IsBlank(line.back())) {
-        line.remove_suffix(1);
-    }
-    return line;
-}
-
-std::string_view TrimStart(std::string_view line) {
-    while (!line.empty() && IsBlank(line.front())) {
-        line.remove_prefix(1);
-    }
-    return line;
-}
-
-std::vector<std::string_view> SplitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    line = TrimStart(line);
-    while (!line.empty()) {
-        size_t end = 0;
-        while (end < line.size() && !IsBlank(line[end])) {
-            ++end;
-        }
-        words.push_back(line.substr(0, end));
-        line = TrimStart(line.substr(end));
-    }
-    return words;
-}
-
-bool ParseInt(std::string_view word, int32_t& value) {
-    const char* end = word.data() + word.size();
-    const auto [last, fault] = std::from_chars(word.data(), end, value);
-    return fault == std::errc() && last == end;
+    floor = kFloorValues[at];
+    return true;
 }
 
 bool ParseKind(std::string_view word, int32_t& type) {

@@ -1,10 +1,11 @@
 #include "leveltext/Solution.h"
 
+#include "Words.h"
+
 #include "game/CLevel.h"
 #include "game/CUnit.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace {
 
@@ -28,9 +29,7 @@ int ArrowKey(char letter) {
 }
 
 bool ParseWait(std::string_view digits, int& frames) {
-    const char* end = digits.data() + digits.size();
-    const auto [last, fault] = std::from_chars(digits.data(), end, frames);
-    return fault == std::errc() && last == end && frames >= 1 && frames <= kMaxWaitFrames;
+    return leveltext::ParseInt(digits, frames) && frames >= 1 && frames <= kMaxWaitFrames;
 }
 
 bool ParseToken(std::string_view token, tSolutionStep& step) {
@@ -53,32 +52,16 @@ bool ParseToken(std::string_view token, tSolutionStep& step) {
     return false;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 } // namespace
 
 bool ParseSolution(std::string_view tokens, std::vector<tSolutionStep>& steps, std::string& error) {
-    size_t at = 0;
-    while (at < tokens.size()) {
-        if (IsBlank(tokens[at])) {
-            ++at;
-            continue;
-        }
-        size_t end = at;
-        while (end < tokens.size() && !IsBlank(tokens[end])) {
-            ++end;
-        }
-        const std::string_view token = tokens.substr(at, end - at);
+    for (const std::string_view token : leveltext::SplitWords(tokens)) {
         tSolutionStep step;
         if (!ParseToken(token, step)) {
-            error = "bad solution token ";
-            error += '\'';
-            error.append(token);
-            error += '\'';
+            error = "bad solution token " + leveltext::Quoted(token);
             return false;
         }
         steps.push_back(step);
-        at = end;
     }
     return true;
 }
