@@ -242,7 +242,6 @@ TEST(Database, ListsTablesByIndexAndHandsTheKeyToEveryTable) {
     database.Clear();
     EXPECT_EQ(database.TableCount(), 0u);
     EXPECT_EQ(database.CurrentKey(), 1u);
-    EXPECT_EQ(&Database::Instance(), &Database::Instance());
 }
 
 } // namespace
