@@ -40,6 +40,8 @@ public:
     std::string GetString(const std::string& key) const;
     bool Exists(const std::string& key) const;
     bool IsEmpty() const;
+    // Every entry, in key order.
+    const std::map<std::string, std::string>& Entries() const { return m_Store; }
     // Erases the key, then tells kKeyRemoved; a missing key tells nobody.
     void Remove(const std::string& key);
     // Tells kKeyRemoved for every key in key order while all can still be

@@ -28,11 +28,13 @@ std::string Text(const char* text) { return text != nullptr ? text : "(null)"; }
 
 template <typename... Args> void Record(const char* name, const Args&... args) {
     std::ostringstream line;
-    line << name << "(";
-    [[maybe_unused]] const char* separator = "";
-    ((line << separator << args, separator = ", "), ...);
-    line << ")";
-    Control().calls.push_back(line.str());
+    line << name;
+    if constexpr (sizeof...(args) > 0) {
+        const char* separator = "(";
+        ((line << separator << args, separator = ", "), ...);
+        line << ")";
+    }
+    Control().Log().push_back(line.str());
 }
 
 class RecordingFont : public Brakko::BFont {

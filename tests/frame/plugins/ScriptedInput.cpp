@@ -20,12 +20,13 @@ InputControl& Control() {
 class ScriptedInput : public VQ::Service::ServiceImpl<Brakko::BInput> {
 public:
     bool Init(VQ::IEnvironment* environment, plat::HWND window) override {
-        Control().calls.push_back(std::string("Init(") + (environment != nullptr ? "env" : "null") +
-                                  ", " + (window != nullptr ? "window" : "null") + ")");
+        Control().Log().push_back(std::string("Input.Init(") +
+                                  (environment != nullptr ? "env" : "null") + ", " +
+                                  (window != nullptr ? "window" : "null") + ")");
         return !Control().failInit;
     }
     void Release() override {
-        Control().calls.push_back("Release");
+        Control().Log().push_back("Input.Release");
         m_Frame = InputFrame();
     }
     bool KeyDown(int code) const override { return m_Frame.held.count(code) != 0; }
@@ -48,6 +49,7 @@ public:
     void Update(float /*seconds*/) override {
         InputControl& control = Control();
         const int update = ++control.updates;
+        control.Log().push_back("Input.Update");
         const auto scripted = control.script.find(update);
         if (scripted != control.script.end()) {
             m_Frame = scripted->second;

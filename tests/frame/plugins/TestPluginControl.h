@@ -30,10 +30,14 @@ inline constexpr const char* kInputControlExport = "ScriptedInputControl";
 // colours in hexadecimal; handles are fixed, so lines are comparable.
 struct RendererControl {
     std::vector<std::string> calls;
+    // When set, the lines go there instead, so that a test can read them in
+    // one order with its own.
+    std::vector<std::string>* sharedLog = nullptr;
     bool failInit = false;
     bool beginScene = true;
     bool windowed = true;
 
+    std::vector<std::string>& Log() { return sharedLog != nullptr ? *sharedLog : calls; }
     void Reset() { *this = RendererControl(); }
 };
 
@@ -46,14 +50,17 @@ struct InputFrame {
     uint32_t buttons = 0;
 };
 
+// Its lines start with "Input.".
 struct InputControl {
     std::vector<std::string> calls;
+    std::vector<std::string>* sharedLog = nullptr;
     bool failInit = false;
     std::map<int, InputFrame> script;
     int updates = 0;
     // Called at the end of every Update with its number.
     std::function<void(int update)> onUpdate;
 
+    std::vector<std::string>& Log() { return sharedLog != nullptr ? *sharedLog : calls; }
     void Reset() { *this = InputControl(); }
 };
 
