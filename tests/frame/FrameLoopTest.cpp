@@ -186,9 +186,6 @@ TEST_F(FrameTest, TheTearDownRunsOnce) {
     ASSERT_TRUE(CreateWindow(app));
     app.m_OnInit = [&](TestApp& self) {
         app.FrameEvents().AddListener(&recorder);
-        auto* state = new RecordingState(m_Log, "S");
-        state->m_OnFixedUpdate = [](RecordingState&) {};
-        self.PushState(state);
         return LoadPlugins(self);
     };
     app.m_OnUpdate = [](TestApp& self, int) {
