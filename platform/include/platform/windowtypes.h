@@ -22,6 +22,8 @@ struct HFONT__;
 using HFONT = HFONT__*;
 struct HBITMAP__;
 using HBITMAP = HBITMAP__*;
+struct HPALETTE__;
+using HPALETTE = HPALETTE__*;
 struct HCURSOR__;
 using HCURSOR = HCURSOR__*;
 struct HICON__;
@@ -30,7 +32,7 @@ struct HMENU__;
 using HMENU = HMENU__*;
 struct HHOOK__;
 using HHOOK = HHOOK__*;
-// Any drawing object (brush, font, bitmap); converts from each of them.
+// Any drawing object (brush, font, bitmap, palette); converts from each of them.
 using HGDIOBJ = void*;
 
 struct POINT {

@@ -1,0 +1,256 @@
+#include "grafik/ContextDescriptor.h"
+
+#include "ContextRoutines.h"
+#include "foundation/DebugLog.h"
+#include "grafik/GFXPage.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+
+namespace VQ::Graphic {
+
+ContextDescriptor::ContextDescriptor() : m_Routines(&RoutinesOfDepth(0)) {}
+
+ContextDescriptor::ContextDescriptor(const ImageData& source) : ContextDescriptor() {
+    if (!CreateData(source.Width(), source.Height(), source.ImageFormat(), source.BytesPerLine())) {
+        return;
+    }
+    // The whole buffer up to the end of the last row's pixels: the view of a
+    // page from its origin on ends there, before its last stride does.
+    if (source.Data() != nullptr && height > 0) {
+        const int64_t bytes = DataSize() - bytesPerLine + PackedBytesPerLine();
+        std::memcpy(pixels, source.Data(), static_cast<size_t>(bytes));
+    }
+    palette = *source.GetPalette();
+}
+
+ContextDescriptor::ContextDescriptor(const ContextDescriptor& source) : ContextDescriptor() {
+    if (!CreateData(source.width, source.height, source.format, source.bytesPerLine)) {
+        return;
+    }
+    if (source.pixels != nullptr) {
+        for (int32_t row = 0; row < height; ++row) {
+            std::memcpy(RowData(row), source.RowData(row),
+                        static_cast<size_t>(PackedBytesPerLine()));
+        }
+    }
+    palette = source.palette;
+}
+
+ContextDescriptor::ContextDescriptor(GFXPage* page, const Palette* viewPalette)
+    : ContextDescriptor() {
+    m_NoData = false;
+    AttachPage(page, viewPalette);
+}
+
+ContextDescriptor& ContextDescriptor::operator=(const ContextDescriptor& source) {
+    Assign(source);
+    return *this;
+}
+
+// A view never frees pixels it does not own; ImageData knows which it owns.
+ContextDescriptor::~ContextDescriptor() = default;
+
+void ContextDescriptor::SetFullClip() {
+    m_ClipLeft = 0;
+    m_ClipTop = 0;
+    m_ClipRight = width - 1;
+    m_ClipBottom = height - 1;
+}
+
+void ContextDescriptor::SetupRoutines() {
+    m_Routines = &RoutinesOfDepth(m_Depth);
+    int32_t packed = 0;
+    switch (m_Depth) {
+    case 1:
+        packed = width / 8 + (width % 8 != 0 ? 1 : 0);
+        break;
+    case 4:
+        packed = width / 2 + width % 2;
+        break;
+    case 8:
+        packed = width;
+        break;
+    case 15:
+    case 16:
+        packed = 2 * width;
+        break;
+    case 24:
+        packed = 3 * width;
+        break;
+    case 32:
+        packed = 4 * width;
+        break;
+    default:
+        return;
+    }
+    packedBytesPerLine = packed;
+    bytesPerLine = packed;
+}
+
+bool ContextDescriptor::ConvertSelfTo(uint32_t newFormat, int32_t newBytesPerLine, bool useColorKey,
+                                      uint32_t colorKey, int32_t x, int32_t y, int32_t areaWidth,
+                                      int32_t areaHeight) {
+    if (!ImageData::ConvertSelfTo(newFormat, newBytesPerLine, useColorKey, colorKey, x, y,
+                                  areaWidth, areaHeight)) {
+        return false;
+    }
+    const int32_t stride = bytesPerLine;
+    m_Depth = static_cast<uint32_t>(BitsPerPixel());
+    SetupRoutines();
+    bytesPerLine = stride;
+    return true;
+}
+
+void ContextDescriptor::SetData(int32_t newWidth, int32_t newHeight, int32_t newBytesPerLine,
+                                uint32_t newFormat, uint8_t* newPixels) {
+    ImageData::SetData(newWidth, newHeight, newBytesPerLine, newFormat, newPixels);
+    m_Depth = static_cast<uint32_t>(BitsPerPixel());
+    SetFullClip();
+    m_NoData = false;
+    SetupRoutines();
+    if (newBytesPerLine != 0) {
+        bytesPerLine = newBytesPerLine;
+    }
+}
+
+bool ContextDescriptor::CreateData(int32_t newWidth, int32_t newHeight, uint32_t newFormat,
+                                   int32_t newBytesPerLine) {
+    if (!ImageData::CreateData(newWidth, newHeight, newFormat, newBytesPerLine)) {
+        return false;
+    }
+    const int32_t stride = bytesPerLine;
+    m_Depth = static_cast<uint32_t>(BitsPerPixel());
+    SetFullClip();
+    m_NoData = false;
+    SetupRoutines();
+    bytesPerLine = stride;
+    return true;
+}
+
+void ContextDescriptor::TakeView(uint8_t* data, int32_t viewWidth, int32_t viewHeight,
+                                 uint32_t depth, int32_t stride, const Palette* viewPalette) {
+    ImageData::SetData(viewWidth, viewHeight, stride, ImageFormatFromDepth(depth), data);
+    m_NoData = false;
+    m_Depth = depth;
+    palette.Clear();
+    if (depth <= 8 && viewPalette != nullptr) {
+        palette = *viewPalette;
+    }
+    SetupRoutines();
+    bytesPerLine = stride;
+    SetFullClip();
+}
+
+bool ContextDescriptor::AttachPage(GFXPage* page, const Palette* viewPalette) {
+    if (page == nullptr) {
+        return false;
+    }
+    TakeView(page->GetData(), page->GetWidth(), page->GetHeight(), page->GetDepth(),
+             static_cast<int32_t>(page->GetPitch()), viewPalette);
+    m_ClipLeft = page->GetClipLeft();
+    m_ClipTop = page->GetClipTop();
+    m_ClipRight = page->GetClipRight();
+    m_ClipBottom = page->GetClipBottom();
+    const int64_t ox = page->GetOriginX();
+    const int64_t oy = page->GetOriginY();
+    if (ox == 0 && oy == 0) {
+        return true;
+    }
+    // The view starts at the origin, so it must lie inside the page and, at
+    // less than a byte per pixel, on a whole byte.
+    const int64_t bitOffset = ox * m_Depth;
+    if (ox < 0 || oy < 0 || ox >= width || oy >= height || (m_Depth < 8 && bitOffset % 8 != 0)) {
+        m_NoData = true;
+        return true;
+    }
+    pixels += static_cast<std::ptrdiff_t>(oy * bytesPerLine + bitOffset / 8);
+    width -= static_cast<int32_t>(ox);
+    height -= static_cast<int32_t>(oy);
+    packedBytesPerLine = static_cast<int32_t>(PackedBytesOfFormat(format, width));
+    m_ClipLeft = std::max(0, m_ClipLeft - static_cast<int32_t>(ox));
+    m_ClipTop = std::max(0, m_ClipTop - static_cast<int32_t>(oy));
+    m_ClipRight = std::min(m_ClipRight - static_cast<int32_t>(ox), width - 1);
+    m_ClipBottom = std::min(m_ClipBottom - static_cast<int32_t>(oy), height - 1);
+    if (m_ClipLeft > m_ClipRight || m_ClipTop > m_ClipBottom) {
+        m_NoData = true;
+    }
+    return true;
+}
+
+void ContextDescriptor::Assign(const ImageData& source) {
+    ImageData::operator=(source);
+    SetupRoutines();
+}
+
+void ContextDescriptor::Clear() { Assign(ContextDescriptor()); }
+
+void ContextDescriptor::SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    m_ClipLeft = (left < 0 || left >= width || right < left) ? 0 : left;
+    m_ClipTop = (top < 0 || top >= height || bottom < top) ? 0 : top;
+    m_ClipRight = (right < 0 || right >= width) ? width - 1 : right;
+    m_ClipBottom = (bottom < 0 || bottom >= height) ? height - 1 : bottom;
+}
+
+uint32_t ContextDescriptor::NearestPaletteIndex(uint32_t colour) const {
+    if (palette.Entries() == 0) {
+        return 0;
+    }
+    return static_cast<uint32_t>(palette.FindNearestColor(colour));
+}
+
+uint32_t ContextDescriptor::ToNativeColor(uint32_t colour) const {
+    const uint32_t r = colour >> 16 & 0xFF;
+    const uint32_t g = colour >> 8 & 0xFF;
+    const uint32_t b = colour & 0xFF;
+    switch (m_Depth) {
+    case 1:
+    case 4:
+    case 8:
+        return NearestPaletteIndex(colour);
+    case 15:
+        return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+    case 16:
+        return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+    case 24:
+        return colour & 0x00FFFFFF;
+    default:
+        return colour;
+    }
+}
+
+ContextDescriptor* ContextDescriptor::ConvertTo(uint32_t newFormat, int32_t newBytesPerLine,
+                                                bool useColorKey, uint32_t colorKey, int32_t x,
+                                                int32_t y, int32_t areaWidth,
+                                                int32_t areaHeight) const {
+    auto converted = std::make_unique<ContextDescriptor>();
+    if (!converted->CreateData(areaWidth != 0 ? areaWidth : width,
+                               areaHeight != 0 ? areaHeight : height, newFormat, newBytesPerLine)) {
+        LogToViewer("ContextDescriptor::ConvertTo: CreateData failed");
+        return nullptr;
+    }
+    if (!ConvertInto(converted.get(), useColorKey, colorKey, x, y, areaWidth, areaHeight)) {
+        LogToViewer("ContextDescriptor::ConvertTo: ConvertInto failed");
+        return nullptr;
+    }
+    return converted.release();
+}
+
+ContextDescriptor* ContextDescriptor::ConvertToDepth(uint32_t depth, int32_t newBytesPerLine,
+                                                     bool useColorKey, uint32_t colorKey, int32_t x,
+                                                     int32_t y, int32_t areaWidth,
+                                                     int32_t areaHeight) const {
+    return ConvertTo(ImageFormatFromDepth(depth), newBytesPerLine, useColorKey, colorKey, x, y,
+                     areaWidth, areaHeight);
+}
+
+bool ContextDescriptor::ConvertSelfToDepth(uint32_t depth, int32_t newBytesPerLine,
+                                           bool useColorKey, uint32_t colorKey, int32_t x,
+                                           int32_t y, int32_t areaWidth, int32_t areaHeight) {
+    return ConvertSelfTo(ImageFormatFromDepth(depth), newBytesPerLine, useColorKey, colorKey, x, y,
+                         areaWidth, areaHeight);
+}
+
+} // namespace VQ::Graphic
