@@ -3,10 +3,12 @@
 #include "ContextRoutines.h"
 #include "foundation/DebugLog.h"
 #include "grafik/GFXPage.h"
+#include "grafik/Image.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace VQ::Graphic {
@@ -43,6 +45,35 @@ ContextDescriptor::ContextDescriptor(GFXPage* page, const Palette* viewPalette)
     : ContextDescriptor() {
     m_NoData = false;
     AttachPage(page, viewPalette);
+}
+
+ContextDescriptor::ContextDescriptor(Image* image, const Palette* viewPalette)
+    : ContextDescriptor() {
+    m_NoData = false;
+    AttachImage(image, viewPalette);
+}
+
+ContextDescriptor::ContextDescriptor(Image* image, int32_t x, int32_t y, int32_t areaWidth,
+                                     int32_t areaHeight, const Palette* viewPalette)
+    : ContextDescriptor() {
+    m_NoData = false;
+    if (image == nullptr) {
+        return;
+    }
+    const int64_t w = areaWidth != 0 ? areaWidth : image->GetWidth();
+    const int64_t h = areaHeight != 0 ? areaHeight : image->GetHeight();
+    const uint32_t depth = image->GetDepth();
+    const int64_t bitOffset = int64_t{x} * depth;
+    const bool inside = x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= image->GetWidth() &&
+                        y + h <= image->GetHeight() && bitOffset % 8 == 0;
+    if (!inside || image->GetData() == nullptr) {
+        m_NoData = true;
+        return;
+    }
+    const auto stride = static_cast<int32_t>(image->GetLineBytes());
+    TakeView(image->GetData() + int64_t{y} * stride + bitOffset / 8, static_cast<int32_t>(w),
+             static_cast<int32_t>(h), depth, stride, viewPalette);
+    TakeTransparentColor(*image);
 }
 
 ContextDescriptor& ContextDescriptor::operator=(const ContextDescriptor& source) {
@@ -142,6 +173,22 @@ void ContextDescriptor::TakeView(uint8_t* data, int32_t viewWidth, int32_t viewH
     SetupRoutines();
     bytesPerLine = stride;
     SetFullClip();
+}
+
+void ContextDescriptor::TakeTransparentColor(const Image& image) {
+    if (image.GetCompressList() != nullptr) {
+        transparentColor = image.GetTransparentColor(nullptr);
+    }
+}
+
+bool ContextDescriptor::AttachImage(Image* image, const Palette* viewPalette) {
+    if (image == nullptr) {
+        return false;
+    }
+    TakeView(image->GetData(), image->GetWidth(), image->GetHeight(), image->GetDepth(),
+             static_cast<int32_t>(image->GetLineBytes()), viewPalette);
+    TakeTransparentColor(*image);
+    return true;
 }
 
 bool ContextDescriptor::AttachPage(GFXPage* page, const Palette* viewPalette) {
@@ -251,6 +298,77 @@ bool ContextDescriptor::ConvertSelfToDepth(uint32_t depth, int32_t newBytesPerLi
                                            int32_t y, int32_t areaWidth, int32_t areaHeight) {
     return ConvertSelfTo(ImageFormatFromDepth(depth), newBytesPerLine, useColorKey, colorKey, x, y,
                          areaWidth, areaHeight);
+}
+
+namespace {
+
+// An image of the size at the depth, zeroed; null with a log line when the
+// size does not fit an image or its pixels cannot be had.
+std::unique_ptr<Image> NewImage(int64_t width, int64_t height, uint32_t depth,
+                                const char* operation) {
+    constexpr int64_t kMaxSide = std::numeric_limits<uint16_t>::max();
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) {
+        LogToViewer("ContextDescriptor::%s bad size %lldx%lld", operation,
+                    static_cast<long long>(width), static_cast<long long>(height));
+        return nullptr;
+    }
+    auto image = std::make_unique<Image>();
+    if (!image->Create(static_cast<uint16_t>(width), static_cast<uint16_t>(height),
+                       static_cast<uint8_t>(depth), nullptr, 0)) {
+        return nullptr;
+    }
+    return image;
+}
+
+} // namespace
+
+Image* ContextDescriptor::ToImage() const {
+    std::unique_ptr<Image> image = NewImage(width, height, m_Depth, "ToImage");
+    if (image == nullptr) {
+        return nullptr;
+    }
+    const size_t rowBytes =
+        std::min<size_t>(static_cast<size_t>(PackedBytesPerLine()), image->GetLineBytes());
+    if (pixels != nullptr && image->GetData() != nullptr) {
+        for (int32_t row = 0; row < height; ++row) {
+            std::memcpy(image->GetData() + size_t{image->GetLineBytes()} * row, RowData(row),
+                        rowBytes);
+        }
+    }
+    return image.release();
+}
+
+Image* ContextDescriptor::CopyToImage(int32_t x, int32_t y, int32_t areaWidth,
+                                      int32_t areaHeight) const {
+    if (pixels == nullptr) {
+        return nullptr;
+    }
+    if (m_Depth < 8) {
+        LogToViewer("ContextDescriptor::CopyToImage unsupported depth %d",
+                    static_cast<int>(m_Depth));
+        return nullptr;
+    }
+    std::unique_ptr<Image> image = NewImage(areaWidth, areaHeight, m_Depth, "CopyToImage");
+    if (image == nullptr) {
+        return nullptr;
+    }
+    const int64_t firstColumn = std::max(x, 0);
+    const int64_t columns = int64_t{x} + areaWidth - 1 >= width ? width - firstColumn
+                            : x < 0                             ? int64_t{areaWidth} + x
+                                                                : areaWidth;
+    const int64_t lastRow = std::min<int64_t>(int64_t{y} + areaHeight - 1, height - 1);
+    if (columns <= 0 || image->GetData() == nullptr) {
+        return image.release();
+    }
+    const int64_t pixelBytes = BytesPerPixel();
+    const int64_t imageColumn = std::max<int64_t>(0, -int64_t{x});
+    for (int64_t row = std::max(y, 0); row <= lastRow; ++row) {
+        uint8_t* to =
+            image->GetData() + (row - y) * image->GetLineBytes() + imageColumn * pixelBytes;
+        std::memcpy(to, PixelData(static_cast<int32_t>(firstColumn), static_cast<int32_t>(row)),
+                    static_cast<size_t>(columns * pixelBytes));
+    }
+    return image.release();
 }
 
 } // namespace VQ::Graphic

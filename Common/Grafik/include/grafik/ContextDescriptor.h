@@ -14,6 +14,7 @@
 namespace VQ::Graphic {
 
 class GFXPage;
+class Image;
 struct ContextRoutines;
 
 class ContextDescriptor : public ImageData {
@@ -26,6 +27,13 @@ public:
     ContextDescriptor(const ContextDescriptor& source);
     // A view of a page's memory (AttachPage).
     ContextDescriptor(GFXPage* page, const Palette* palette);
+    // A view of an image's pixels (AttachImage).
+    ContextDescriptor(Image* image, const Palette* palette);
+    // A view of the area (x, y, width, height) of an image; 0 as width or
+    // height means the image's. An area outside the image, or one that
+    // starts inside a byte, gets the no-data flag.
+    ContextDescriptor(Image* image, int32_t x, int32_t y, int32_t width, int32_t height,
+                      const Palette* palette);
     // Assign.
     ContextDescriptor& operator=(const ContextDescriptor& source);
     ~ContextDescriptor() override;
@@ -41,6 +49,9 @@ public:
     // Owned, zeroed pixels; the given stride stays in force.
     bool CreateData(int32_t width, int32_t height, uint32_t format,
                     int32_t bytesPerLine = 0) override;
+    // A view of the whole image; with a transparency list the image's
+    // transparent colour becomes the context's, as 0x00RRGGBB.
+    virtual bool AttachImage(Image* image, const Palette* palette);
     // A view of the page from its origin on, clipped by the page's clip
     // rectangle; a view that would start outside the page, or sees nothing
     // of its clip rectangle, gets the no-data flag. The palette is taken for
@@ -72,6 +83,13 @@ public:
     bool ConvertSelfToDepth(uint32_t depth, int32_t bytesPerLine = 0, bool useColorKey = false,
                             uint32_t colorKey = 0, int32_t x = 0, int32_t y = 0, int32_t width = 0,
                             int32_t height = 0);
+
+    // New images owned by the caller: all rows, or the rows and columns of
+    // an area that lie inside the context (the rest stays 0). Null with a
+    // log line when the size does not fit an image; CopyToImage gives null
+    // without pixels and below 8 bits per pixel.
+    Image* ToImage() const;
+    Image* CopyToImage(int32_t x, int32_t y, int32_t width, int32_t height) const;
 
     bool NoData() const { return m_NoData; }
     uint32_t Depth() const { return m_Depth; }
@@ -166,6 +184,7 @@ private:
     // the palette for depths up to 8.
     void TakeView(uint8_t* data, int32_t width, int32_t height, uint32_t depth,
                   int32_t bytesPerLine, const Palette* palette);
+    void TakeTransparentColor(const Image& image);
 
     bool m_NoData = true;
     uint32_t m_Depth = 0;
