@@ -3,9 +3,14 @@
 
 #include "TestPluginControl.h"
 #include "frame/BRenderer.h"
+#include "grafik/ImageFormatManager.h"
 #include "platform/file.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -26,6 +31,22 @@ std::string Hex(uint32_t value) {
 
 std::string Text(const char* text) { return text != nullptr ? text : "(null)"; }
 
+// The file the environment names, emptied when a line first goes to it.
+std::ofstream* LogFile() {
+    static std::string opened;
+    static std::ofstream file;
+    const char* path = std::getenv(quarnel::test::kRendererLogVariable);
+    if (path == nullptr) {
+        return nullptr;
+    }
+    if (opened != path) {
+        file.close();
+        file.open(path, std::ios::trunc);
+        opened = path;
+    }
+    return &file;
+}
+
 template <typename... Args> void Record(const char* name, const Args&... args) {
     std::ostringstream line;
     line << name;
@@ -35,6 +56,9 @@ template <typename... Args> void Record(const char* name, const Args&... args) {
         line << ")";
     }
     Control().Log().push_back(line.str());
+    if (std::ofstream* file = LogFile()) {
+        *file << line.str() << std::endl;
+    }
 }
 
 class RecordingFont : public Brakko::BFont {
@@ -50,13 +74,14 @@ class RecordingRenderer : public VQ::Service::ServiceImpl<Brakko::BRenderer> {
 public:
     void ReleaseTexture(BTexture* /*texture*/) override { Record("ReleaseTexture"); }
     bool Init(int width, int height, int depth, plat::HWND /*window*/, int options,
-              VQ::IEnvironment* /*environment*/) override {
+              VQ::IEnvironment* environment) override {
         Record("Init", width, height, depth, options);
         if (Control().failInit) {
             return false;
         }
         m_Width = width;
         m_Height = height;
+        m_Environment = environment;
         return true;
     }
     void Release() override { Record("Release"); }
@@ -92,12 +117,21 @@ public:
     void Clear(int colour, int depth) override { Record("Clear", colour, depth); }
     BTexture* CreateTexture(int width, int height, int format, int /*options*/) override {
         Record("CreateTexture", width, height, format);
-        return &m_Texture;
+        return NewTexture(static_cast<uint32_t>(format), width, height);
     }
+    // Sized by the image "ImageLoader" loads; null when there is none.
     BTexture* LoadTexture(const char* path, int /*options*/, uint32_t colourKey,
                           int /*flags*/) override {
         Record("LoadTexture", Text(path), Hex(colourKey));
-        return &m_Texture;
+        VQ::IService* service =
+            m_Environment != nullptr ? m_Environment->GetService("ImageLoader") : nullptr;
+        auto* loader = dynamic_cast<VQ::Graphic::IImageFormatManager*>(service);
+        const std::unique_ptr<VQ::Graphic::ImageData> image(
+            loader != nullptr && path != nullptr ? loader->LoadImage(path) : nullptr);
+        if (image == nullptr) {
+            return nullptr;
+        }
+        return NewTexture(VQ::Graphic::ImageData::IF_A8R8G8B8, image->Width(), image->Height());
     }
     void SetTexture(int stage, BTexture* texture) override {
         Record("SetTexture", stage, texture != nullptr ? "texture" : "null");
@@ -186,9 +220,19 @@ public:
     }
 
 private:
+    // Records stay until the library unloads, as the real renderer's do.
+    BTexture* NewTexture(uint32_t format, int width, int height) {
+        BTexture& texture = m_Textures.emplace_back();
+        texture.format = format;
+        texture.width = width;
+        texture.height = height;
+        return &texture;
+    }
+
     int m_Width = 0;
     int m_Height = 0;
-    BTexture m_Texture{};
+    VQ::IEnvironment* m_Environment = nullptr;
+    std::deque<BTexture> m_Textures;
     int m_VertexBuffer = 0;
     RecordingFont m_Font;
 };

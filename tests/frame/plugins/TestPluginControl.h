@@ -26,8 +26,24 @@ inline constexpr const char* kNotALibraryFile = "frametest_notalibrary.dll";
 inline constexpr const char* kRendererControlExport = "RecordingRendererControl";
 inline constexpr const char* kInputControlExport = "ScriptedInputControl";
 
+// For whole-program runs, where the test cannot reach the control blocks:
+// the recording renderer also writes its lines to the file this variable
+// names, and the scripted input plays the script file it names instead of
+// the control block's frames. A script has one command per line:
+//   <update> key <code> down|up      <update> mouse <x> <y>
+//   <update> button left|right down|up
+//   <update> wheel +1|-1             <update> text <Latin-1 code>
+//   <update> clock <seconds>
+// Updates count from 1. With a script the input switches the fake clock on
+// at Init and advances it by 1/60 s per Update, or by the seconds of that
+// update's clock line. A malformed line is skipped with a log line.
+inline constexpr const char* kRendererLogVariable = "QUARNEL_RENDERER_LOG";
+inline constexpr const char* kInputScriptVariable = "QUARNEL_INPUT_SCRIPT";
+
 // The recording renderer writes every call as one line, "Name(arg, ...)",
 // colours in hexadecimal; handles are fixed, so lines are comparable.
+// Textures have the asked size and format, loaded ones the image's size
+// and format 7; fonts are 8 pixels per character with a line height of 10.
 struct RendererControl {
     std::vector<std::string> calls;
     // When set, the lines go there instead, so that a test can read them in
@@ -41,8 +57,11 @@ struct RendererControl {
     void Reset() { *this = RendererControl(); }
 };
 
-// What the scripted input reports after its n-th Update (from 1); a press
-// is latched until KeyPressed asks for it.
+// The keys and mouse of the scripted input after its n-th Update (from 1).
+// The input plays the changes against the frame before as raw records
+// through the real plug-in's state code, so presses latch as they do
+// there; a pressed key that is not held is a tap. Codes no key produces
+// are skipped with a log line.
 struct InputFrame {
     std::vector<int> pressed;
     std::set<int> held;
