@@ -2,6 +2,7 @@
 // scripted input: message drain, timing, input update, state updates,
 // queue drains and a drawn frame of nothing. Items are passes.
 
+#include "doubles/TestPluginControl.h"
 #include "frame/CBFrameApp.h"
 #include "platform/test.h"
 #include "platform/windowtest.h"
@@ -16,8 +17,8 @@ constexpr int kPasses = 200;
 class IdleApp : public Brakko::CBFrameApp {
 public:
     bool InitInstance() override {
-        LoadInput("frametest_input.dll");
-        SetRenderer("frametest_renderer.dll");
+        LoadInput(quarnel::test::kScriptedInputFile);
+        SetRenderer(quarnel::test::kRecordingRendererFile);
         return GetRenderer() != nullptr &&
                GetRenderer()->Init(640, 480, 16, GetWindow(), 0, nullptr) &&
                CBFrameApp::InitInstance();

@@ -41,13 +41,11 @@ TEST_F(FrameTest, SetRendererKeepsOnlyALibraryWithAnInterface) {
         bool result;
         bool renderer;
     };
+    const std::string outside = std::string("../") + kRecordingRendererFile;
     const Case cases[] = {
-        {"missing.dll", true, false},
-        {kNoExportFile, true, false},
-        {kNullInterfaceFile, true, false},
-        {kNotALibraryFile, true, false},
-        {"../frametest_renderer.dll", true, false},
-        {nullptr, false, false},
+        {"missing.dll", true, false},         {kNoExportFile, true, false},
+        {kNullInterfaceFile, true, false},    {kNotALibraryFile, true, false},
+        {outside.c_str(), true, false},       {nullptr, false, false},
         {kRecordingRendererFile, true, true},
     };
     TestApp app(m_Log);

@@ -5,6 +5,7 @@
 // plug-ins' control blocks and a clean window layer.
 
 #include "RecordingState.h"
+#include "doubles/TestPluginControl.h"
 #include "foundation/Environment.h"
 #include "foundation/test/Seams.h"
 #include "frame/CBFrameApp.h"
@@ -12,7 +13,6 @@
 #include "platform/test.h"
 #include "platform/window.h"
 #include "platform/windowtest.h"
-#include "plugins/TestPluginControl.h"
 #include "support/TempDir.h"
 #include "support/ViewerLines.h"
 

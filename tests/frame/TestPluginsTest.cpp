@@ -1,4 +1,4 @@
-#include "plugins/TestPluginControl.h"
+#include "doubles/TestPluginControl.h"
 
 #include "foundation/Environment.h"
 #include "foundation/EventListener.h"

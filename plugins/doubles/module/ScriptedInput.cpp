@@ -2,8 +2,8 @@
 // through the real plug-in's state code instead of reading devices: the
 // control block's frames in-process, or a script file in whole-program runs.
 
-#include "InputScript.h"
-#include "TestPluginControl.h"
+#include "doubles/InputScript.h"
+#include "doubles/TestPluginControl.h"
 #include "foundation/DebugLog.h"
 #include "input/CInputDevice.h"
 #include "platform/clock.h"

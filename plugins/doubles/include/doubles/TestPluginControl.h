@@ -15,8 +15,8 @@
 
 namespace quarnel::test {
 
-inline constexpr const char* kRecordingRendererFile = "frametest_renderer.dll";
-inline constexpr const char* kScriptedInputFile = "frametest_input.dll";
+inline constexpr const char* kRecordingRendererFile = "recording_renderer.dll";
+inline constexpr const char* kScriptedInputFile = "scripted_input.dll";
 // Fixtures: a library without "GetInterface", one whose "GetInterface"
 // returns null, and a file that is no shared object.
 inline constexpr const char* kNoExportFile = "frametest_noexport.dll";

@@ -1,7 +1,7 @@
 // A renderer that draws nothing and writes down every call, for tests of
 // the frame and the code above it.
 
-#include "TestPluginControl.h"
+#include "doubles/TestPluginControl.h"
 #include "frame/BRenderer.h"
 #include "grafik/ImageFormatManager.h"
 #include "platform/file.h"

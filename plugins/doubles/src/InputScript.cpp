@@ -1,4 +1,4 @@
-#include "InputScript.h"
+#include "doubles/InputScript.h"
 
 #include "foundation/DebugLog.h"
 #include "input/ScanCodes.h"
