@@ -1,0 +1,138 @@
+#pragma once
+
+// The renderer of "dx8renderer.dll": OpenGL 2.1 compatibility, fixed
+// function, on the OpenGL context the platform layer keeps for the
+// program's window. It draws into an offscreen target and shows it on
+// Present, so a screenshot reads the last finished frame.
+
+#include "frame/BRenderer.h"
+#include "renderer/CLighting.h"
+#include "renderer/CRenderStates.h"
+
+#include <array>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace VQ::Graphic {
+class IImageFormatManager;
+}
+
+namespace Brakko {
+
+class CGLFont;
+struct ArgbPixels;
+struct TextureRecord;
+struct Vertex;
+struct DrawCall;
+
+class CGLRenderer : public VQ::Service::ServiceImpl<BRenderer> {
+public:
+    CGLRenderer();
+    ~CGLRenderer() override;
+    CGLRenderer(const CGLRenderer&) = delete;
+    CGLRenderer& operator=(const CGLRenderer&) = delete;
+
+    void ReleaseTexture(BTexture* texture) override;
+    bool Init(int width, int height, int depth, plat::HWND window, int options,
+              VQ::IEnvironment* environment) override;
+    void Release() override;
+    void Shutdown() override;
+    void Reset() override;
+    void SetTransform(int which, const matrix4& matrix) override;
+    bool BeginScene() override;
+    void EndScene() override {}
+    void Present(const Rect* source, const Rect* destination) override;
+    bool ToggleFullscreen() override;
+    bool IsWindowed() const override;
+    void SetState(int id, uint32_t value, int stage) override;
+    void SetViewport(const Viewport& viewport) override;
+    void GetViewport(Viewport& viewport) const override { viewport = m_Viewport; }
+    int Width() const override { return m_Width; }
+    int Height() const override { return m_Height; }
+    void Clear(int colour, int depth) override;
+    BTexture* CreateTexture(int width, int height, int format, int options) override;
+    BTexture* LoadTexture(const char* path, int options, uint32_t colourKey, int flags) override;
+    void SetTexture(int stage, BTexture* texture) override;
+    void UpdateTexture(BTexture* texture, const VQ::Graphic::ImageData* image, int x,
+                       int y) override;
+    void SetLight(int index, const tLight& light) override;
+    void SetMaterial(const tMaterial& material) override { m_Lighting.SetMaterial(material); }
+    BVertexBuffer* CreateVertexBuffer(Mesh::IMesh* mesh, uint32_t format) override;
+    void DrawVertexBuffer(BVertexBuffer* buffer, int first, int count) override;
+    BFont* LoadFont(const char* path, int layout, uint32_t colourKey) override;
+    BFont* CreateFont() override;
+    void DrawTextScaled(BFont* font, int x, int y, const char* text, float scaleX, float scaleY,
+                        uint32_t colour, int option1, int option2, int option3,
+                        float depth) override;
+    void DrawText(BFont* font, int x, int y, const char* text, uint32_t colour,
+                  float depth) override;
+    void GetPickRay(int x, int y, vector3& start, vector3& end, float length) override;
+    void DrawLine(const Point& from, const Point& to, uint32_t colour, int option,
+                  float depth) override;
+    void FillRect(int x, int y, int width, int height, uint32_t colour1, uint32_t colour2,
+                  uint32_t colour3, uint32_t colour4, float depth) override;
+    void DrawTexturedRect(int x, int y, int width, int height, float u0, float v0, float u1,
+                          float v1, float u2, float v2, float u3, float v3, uint32_t colour,
+                          int option1, int option2, int option3, float depth) override;
+    void DrawQuad(const vector3& corner0, const vector3& corner1, const vector3& corner2,
+                  const vector3& corner3, const TextureSection& section, uint32_t colour,
+                  int option1, int option2, int option3, int option4) override;
+    void DrawSection(int x, int y, const TextureSection& section, uint32_t colour, int width,
+                     int height, int option, float depth) override;
+    void DrawBoxOutline(const vector3& corner0, const vector3& corner1, uint32_t colour) override;
+    void DrawBox(const vector3& position, const vector3& size, uint32_t colour) override;
+    void SetRenderMode(int mode) override;
+    bool SaveScreenshot(const char* path) override;
+
+    // The last finished frame, 0xAARRGGBB, top row first; empty without a
+    // device.
+    std::vector<uint32_t> ReadFrame();
+
+private:
+    struct Device;
+
+    bool MakeCurrent() const;
+    bool Drawing(const char* operation);
+    // One line per operation and cause, however often it happens.
+    void LogOnce(const std::string& operation, const char* cause);
+    void FreeResources();
+    void ApplyTransforms();
+    // The living texture behind a handle; false, with a line, for a handle
+    // this renderer did not make or has freed. Null is no texture.
+    bool Texture(const BTexture* handle, const char* operation, const TextureRecord*& record);
+    // An image through the image loader, no larger than a texture may be;
+    // false with a line.
+    bool LoadPixels(const char* path, const char* operation, ArgbPixels& pixels);
+    // Transparent black without pixels (packed rows of the size).
+    TextureRecord* NewTexture(int width, int height, uint32_t format, const uint32_t* pixels,
+                              const char* operation);
+    CGLFont* MakeFont(const ArgbPixels& glyphs, const char* operation);
+    void Submit(DrawCall& call, const TextureRecord* texture, const Vertex* vertices, size_t count);
+    // Corners top-left, top-right, bottom-left, bottom-right.
+    void DrawPixelQuad(DrawCall& call, const TextureRecord* texture, float x, float y, float width,
+                       float height, const std::array<vector2, 4>& uv,
+                       const std::array<uint32_t, 4>& colours);
+    void DrawGlyphs(BFont* font, int x, int y, const char* text, float scaleX, float scaleY,
+                    uint32_t colour, const char* operation);
+
+    std::unique_ptr<Device> m_Device;
+    bool m_Ready = false;
+    plat::HWND m_Window = nullptr;
+    VQ::Graphic::IImageFormatManager* m_ImageLoader = nullptr;
+    int m_Width = 0;
+    int m_Height = 0;
+    int m_MaxTextureSize = 0;
+    Viewport m_Viewport;
+    matrix4 m_World;
+    matrix4 m_View;
+    matrix4 m_Projection;
+    CRenderStates m_States;
+    CLighting m_Lighting;
+    std::array<const TextureRecord*, CRenderStates::kStages> m_Stages{};
+    CGLFont* m_BuiltInFont = nullptr;
+    std::set<std::string> m_Logged;
+};
+
+} // namespace Brakko

@@ -1,0 +1,79 @@
+#pragma once
+
+// The render mode and the render states of the renderer, and what they make
+// of one draw. Only the renderer's own values live here; what they mean in
+// GL is the drawing code's business.
+
+#include <array>
+#include <cstdint>
+
+namespace Brakko {
+
+enum class BlendFactor : uint8_t { Zero, One, SourceAlpha, InverseSourceAlpha };
+// Which fragments are discarded by their alpha.
+enum class AlphaTest : uint8_t { None, Transparent, BelowHalf };
+enum class TextureFilter : uint8_t { Nearest, Linear };
+
+// How one draw is made.
+struct DrawSettings {
+    // The draw may show a texture (its own or stage 0's).
+    bool textured = false;
+    bool blend = false;
+    BlendFactor source = BlendFactor::One;
+    BlendFactor destination = BlendFactor::Zero;
+    AlphaTest alphaTest = AlphaTest::None;
+    bool depthTest = false;
+    bool depthWrite = false;
+    bool lit = false;
+
+    bool operator==(const DrawSettings&) const = default;
+};
+
+class CRenderStates {
+public:
+    // The render state ids these states keep.
+    enum Id : int {
+        kLighting = 0,
+        kDepth = 2,
+        kBlendOverride = 3,
+        kSourceBlend = 5,
+        kDestinationBlend = 6,
+        kTranslucentBlend = 13,
+        kMagnification = 22,
+        kMinification = 23,
+    };
+    static constexpr int kStages = 8;
+
+    // The states after Init: mode 1, lighting off, depth on, filters nearest.
+    void Reset() { *this = CRenderStates(); }
+    // False for an id kept elsewhere or nowhere.
+    bool Set(int id, uint32_t value, int stage);
+    // False, changing nothing, for a mode that does not exist. A mode ends a
+    // blend override.
+    bool SetMode(int mode);
+    int Mode() const { return m_Mode; }
+
+    DrawSettings For3D() const;
+    // Pixel-space drawing: never depth-tested, never lit.
+    DrawSettings For2D() const;
+    // Of a stage between 0 and kStages - 1.
+    TextureFilter Magnification(int stage) const;
+    TextureFilter Minification(int stage) const;
+
+private:
+    enum class Override : uint8_t { None, Opaque, Blended };
+
+    DrawSettings ForMode() const;
+
+    int m_Mode = 1;
+    bool m_Lighting = false;
+    bool m_Depth = true;
+    Override m_Override = Override::None;
+    BlendFactor m_Source = BlendFactor::One;
+    BlendFactor m_Destination = BlendFactor::Zero;
+    BlendFactor m_Translucent = BlendFactor::InverseSourceAlpha;
+    std::array<TextureFilter, kStages> m_Magnification{};
+    std::array<TextureFilter, kStages> m_Minification{};
+};
+
+} // namespace Brakko

@@ -1,0 +1,78 @@
+#pragma once
+
+// Puts draws on the GL context: the fixed states the renderer relies on,
+// the coordinate space of each draw, its blend, alpha and depth settings
+// and its texture, changed only where they differ from the draw before.
+//
+// Matrices go to GL as stored: row vectors with row-major storage are GL's
+// column vectors with column-major storage. Depth 0..1 of the engine's
+// projections is folded into GL's -1..1 in the projection itself.
+
+#include "GLApi.h"
+#include "Vertex.h"
+#include "math3d/PluginRecords.h"
+#include "renderer/CRenderStates.h"
+
+#include <cstddef>
+
+namespace Brakko {
+
+// 3D draws go through the transforms into the viewport; pixel draws use
+// target pixels, (0, 0) at the top-left, across the whole target.
+enum class Space { Scene, Pixels };
+
+struct DrawCall {
+    Space space = Space::Pixels;
+    DrawSettings settings;
+    // 0 draws untextured, whatever the settings allow.
+    GLuint texture = 0;
+    TextureFilter magnification = TextureFilter::Nearest;
+    TextureFilter minification = TextureFilter::Nearest;
+    GLenum primitive = GL_TRIANGLES;
+};
+
+class GLPipeline {
+public:
+    explicit GLPipeline(const GLApi& gl) : m_GL(gl) {}
+
+    // Sets every fixed state and forgets what was applied, so that the next
+    // draw applies all of its own.
+    void Setup(int targetWidth, int targetHeight);
+    // After GL objects were bound or deleted behind the pipeline's back.
+    void Forget() { m_Known = false; }
+    void SetTransforms(const matrix4& world, const matrix4& view, const matrix4& projection);
+    // Every draw is cut to the viewport; scene draws map onto it.
+    void SetViewport(const Viewport& viewport);
+
+    void Draw(const DrawCall& call, const Vertex* vertices, size_t count);
+    // The whole target, whatever the viewport: colour to opaque black, depth
+    // to the far plane.
+    void Clear(bool colour, bool depth);
+
+private:
+    void ApplySpace(Space space);
+    void ApplySettings(const DrawSettings& settings);
+    void ApplyTexture(const DrawCall& call);
+    void Switch(GLenum capability, bool on, bool& applied);
+    void ApplyScissor();
+
+    const GLApi& m_GL;
+    int m_TargetWidth = 0;
+    int m_TargetHeight = 0;
+    matrix4 m_WorldView;
+    matrix4 m_Projection;
+    Viewport m_Viewport;
+
+    // What GL holds now; `m_Known` false means nothing is known.
+    bool m_Known = false;
+    bool m_SpaceCurrent = false;
+    Space m_Space = Space::Pixels;
+    DrawSettings m_Settings;
+    bool m_Blend = false;
+    bool m_AlphaTest = false;
+    bool m_DepthTest = false;
+    bool m_Textured = false;
+    GLuint m_Texture = 0;
+};
+
+} // namespace Brakko

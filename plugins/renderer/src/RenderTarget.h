@@ -1,0 +1,59 @@
+#pragma once
+
+// The offscreen picture the renderer draws into, and the copy of the last
+// finished frame that presenting shows and screenshots read. Rows in GL
+// run bottom-up; every rectangle here is in the program's top-down pixels.
+
+#include "GLApi.h"
+#include "math3d/Point.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Brakko {
+
+class RenderTarget {
+public:
+    explicit RenderTarget(const GLApi& gl) : m_GL(gl) {}
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    // RGBA8 with a 24-bit depth buffer, both framebuffers complete, the
+    // drawing one bound. False leaves nothing made.
+    bool Create(int width, int height);
+    // The GL objects go; the context must be current. Create again after
+    // a size change: what was drawn is lost.
+    void Destroy();
+    // The context went with the window, and the objects with it.
+    void Forget();
+
+    int Width() const { return m_Width; }
+    int Height() const { return m_Height; }
+    bool Exists() const { return m_Drawn.framebuffer != 0; }
+
+    void BindForDrawing() const;
+    // Keeps the drawn picture as the finished frame and shows the part
+    // `source` of it in the part `destination` of the window's drawable of
+    // the given size.
+    void Finish(const Rect& source, const Rect& destination, int windowHeight) const;
+    // The finished frame, 0xAARRGGBB, top row first.
+    std::vector<uint32_t> ReadFinished() const;
+
+private:
+    struct Framebuffer {
+        GLuint framebuffer = 0;
+        GLuint colour = 0;
+        GLuint depth = 0;
+    };
+
+    bool Make(Framebuffer& target, bool withDepth) const;
+    void Free(Framebuffer& target) const;
+
+    const GLApi& m_GL;
+    Framebuffer m_Drawn;
+    Framebuffer m_Finished;
+    int m_Width = 0;
+    int m_Height = 0;
+};
+
+} // namespace Brakko
