@@ -15,11 +15,13 @@ int CGLFont::TextWidth(const char* text) const {
 int CGLFont::TextHeight(const char* /*text*/) const { return m_CellHeight; }
 
 void CGLFont::MeasureCells(const ArgbPixels& image) {
-    m_CellWidth = image.width / kGrid;
-    m_CellHeight = image.height / kGrid;
-    for (int code = 0; code < 256; ++code) {
-        const int rightmost = RightmostColumn(image, code % kGrid, code / kGrid);
-        m_Advances[code] = rightmost < 0 ? m_CellWidth / 2 : std::min(rightmost + 2, m_CellWidth);
+    m_CellWidth = image.width / FontGrid::kCells;
+    m_CellHeight = image.height / FontGrid::kCells;
+    for (int code = 0; code < FontGrid::kCodes; ++code) {
+        const int rightmost =
+            RightmostColumn(image, code % FontGrid::kCells, code / FontGrid::kCells);
+        m_Advances[code] = rightmost < 0 ? m_CellWidth / 2
+                                         : std::min(rightmost + FontGrid::kAdvanceGap, m_CellWidth);
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-// A font of the renderer: one texture holding a 16 x 16 grid of equal
-// cells, codes 0 to 255 row by row from the top-left, and an advance per
-// code. A freed font keeps its metrics; only its texture goes.
+// A font of the renderer: one texture holding the FontGrid of equal cells
+// and an advance per code. A freed font keeps its metrics; only its texture goes.
 
 #include "ArgbPixels.h"
 #include "frame/BRenderer.h"
+#include "frame/FontGrid.h"
 
 #include <array>
 
@@ -15,17 +15,14 @@ struct TextureRecord;
 
 class CGLFont : public BFont {
 public:
-    static constexpr int kGrid = 16;
-
     int TextWidth(const char* text) const override;
     int TextHeight(const char* text) const override;
     int CharacterGap() const override { return 0; }
 
     BFont* Handle() { return this; }
 
-    // Cells of image size / 16; the advance of a code is its rightmost
-    // non-transparent column + 2, at most the cell width, and half the
-    // cell width for an empty cell.
+    // Cells of image size / FontGrid::kCells, measured by the FontGrid
+    // rules (transparent pixels are the key).
     void MeasureCells(const ArgbPixels& image);
     // Every code advances by the whole cell.
     void FixedCells(int cellWidth, int cellHeight);
@@ -41,7 +38,7 @@ public:
 private:
     int RightmostColumn(const ArgbPixels& image, int column, int row) const;
 
-    std::array<int, 256> m_Advances{};
+    std::array<int, FontGrid::kCodes> m_Advances{};
     int m_CellWidth = 0;
     int m_CellHeight = 0;
 };

@@ -258,8 +258,8 @@ void CGLRenderer::DrawGlyphs(BFont* handle, int x, int y, const char* text, floa
     for (const char* c = text; *c != '\0'; ++c) {
         const auto code = static_cast<unsigned char>(*c);
         const int advance = font->Advance(code);
-        const float u = static_cast<float>(code % CGLFont::kGrid) * cellU;
-        const float v = static_cast<float>(code / CGLFont::kGrid) * cellV;
+        const float u = static_cast<float>(code % FontGrid::kCells) * cellU;
+        const float v = static_cast<float>(code / FontGrid::kCells) * cellV;
         const float du = static_cast<float>(advance) / texture.width;
         const float width = static_cast<float>(advance) * scaleX;
         const Corners corners{vector3(left, top, 0), vector3(left + width, top, 0),

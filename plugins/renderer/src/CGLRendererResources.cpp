@@ -12,7 +12,6 @@
 namespace Brakko {
 namespace {
 
-constexpr int kFontLayout = 34;
 constexpr uint32_t kMeshFormat = 0x152;
 
 // Uploads the rectangle (x, y, width, height) of `pixels` (rows of `stride`
@@ -48,12 +47,12 @@ GLuint MakeTexture(const GLApi& gl, int width, int height, const uint32_t* pixel
 // The built-in font's 16 x 16 cells of the platform's glyphs, white on
 // transparent.
 ArgbPixels BuiltInGlyphs() {
-    constexpr int kGrid = CGLFont::kGrid;
+    constexpr int kGrid = FontGrid::kCells;
     ArgbPixels glyphs;
     glyphs.width = kGrid * plat::kFontCellWidth;
     glyphs.height = kGrid * plat::kFontCellHeight;
     glyphs.pixels = std::make_unique<uint32_t[]>(static_cast<size_t>(glyphs.width) * glyphs.height);
-    for (int code = 0; code < 256; ++code) {
+    for (int code = 0; code < FontGrid::kCodes; ++code) {
         const uint8_t* rows = plat::FontGlyph(static_cast<unsigned char>(code));
         for (int y = 0; y < plat::kFontCellHeight; ++y) {
             uint32_t* row = glyphs.Row((code / kGrid) * plat::kFontCellHeight + y) +
@@ -186,7 +185,7 @@ void CGLRenderer::SetTexture(int stage, BTexture* texture) {
 
 BFont* CGLRenderer::LoadFont(const char* path, int layout, uint32_t colourKey) {
     const char* name = path != nullptr ? path : "(null)";
-    if (layout != kFontLayout) {
+    if (layout != FontGrid::kLayout) {
         LogToViewer("CGLRenderer::LoadFont %s: unknown layout %d", name, layout);
         return nullptr;
     }
@@ -194,7 +193,7 @@ BFont* CGLRenderer::LoadFont(const char* path, int layout, uint32_t colourKey) {
     if (!LoadPixels(path, "LoadFont", pixels)) {
         return nullptr;
     }
-    if (pixels.width % CGLFont::kGrid != 0 || pixels.height % CGLFont::kGrid != 0) {
+    if (pixels.width % FontGrid::kCells != 0 || pixels.height % FontGrid::kCells != 0) {
         LogToViewer("CGLRenderer::LoadFont %s: %d x %d is no grid of 16 x 16 cells", name,
                     pixels.width, pixels.height);
         return nullptr;

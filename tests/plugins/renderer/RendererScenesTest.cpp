@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace quarnel::test {
@@ -20,6 +21,9 @@ struct Scene {
     void (*draw)(RendererTest& test, CGLRenderer& renderer);
     void (*check)(const Picture& picture);
 };
+
+// Names the scene in test output instead of dumping its bytes.
+void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
 void ExpectPixels(const Picture& picture,
                   std::initializer_list<std::tuple<int, int, uint32_t>> pixels) {
