@@ -8,6 +8,12 @@
 
 class CComponent;
 
+// Event codes.
+enum : int32_t {
+    // The mouse moved over the component.
+    OE_MOUSE_MOVE = 0x1004,
+};
+
 struct COutputEvent {
     COutputEvent() = default;
     COutputEvent(int32_t eventType, int32_t id, CComponent* source, intptr_t p1 = 0,

@@ -1,0 +1,431 @@
+#include "game/CGSEdit.h"
+
+#include "game/CGameData.h"
+#include "game/CLevel.h"
+#include "game/CUnit.h"
+
+#include "foundation/AppPath.h"
+#include "foundation/ByteBuffer.h"
+#include "foundation/CCloneFactory.h"
+#include "foundation/DebugLog.h"
+#include "foundation/FileStream.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/SaveReplacing.h"
+#include "frame/BInput.h"
+#include "frame/CBFrameApp.h"
+#include "frame/Framework.h"
+#include "math3d/BoundingBox.h"
+#include "math3d/matrix4.h"
+
+#include <climits>
+#include <string>
+
+namespace {
+
+// Keyboard scan codes.
+constexpr int kEscape = 1;
+constexpr int kMinus = 12;
+constexpr int kBracket = 27;
+constexpr int kCopy = 46;
+constexpr int kPaste = 47;
+constexpr int kSpace = 57;
+constexpr int kF2 = 60;
+constexpr int kUp = 200;
+constexpr int kPageUp = 201;
+constexpr int kLeft = 203;
+constexpr int kRight = 205;
+constexpr int kDown = 208;
+constexpr int kPageDown = 209;
+constexpr int kDelete = 211;
+// 1 to 0 on the main row: each face's up and down keys, in face order.
+constexpr int kFirstFaceKey = 2;
+constexpr int kLastFaceKey = 11;
+
+// In the order they act, so that a move applies to the keys after it.
+constexpr int kEditKeys[] = {kSpace,  kDelete, kLeft, kRight, kUp,   kDown, kPageDown,
+                             kPageUp, 2,       3,     4,      5,     6,     7,
+                             8,       9,       10,    11,     kCopy, kPaste};
+
+constexpr int32_t tLevelTile::*kFaces[] = {&tLevelTile::Floor, &tLevelTile::WallMinusY,
+                                           &tLevelTile::WallPlusX, &tLevelTile::WallPlusY,
+                                           &tLevelTile::WallMinusX};
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kOutlineColour = 0xFFFF00FF;
+// Farther than any hit in a level.
+constexpr float kNoHitDistance = 5e7f;
+
+tLight DirectionalLight(uint32_t diffuse, uint32_t ambient, const vector3& direction) {
+    tLight light;
+    light.type = 3;
+    light.diffuse = diffuse;
+    light.ambient = ambient;
+    light.direction = direction;
+    light.parameters[0] = 1.0f;
+    return light;
+}
+
+} // namespace
+
+CGSEdit::CGSEdit() : m_ClipboardTile(-1, -1, -1, -1, -1) {}
+
+CGSEdit::CGSEdit(const CGSEdit& other)
+    : IGameState(other), m_Camera(other.m_Camera), m_PickStart(other.m_PickStart),
+      m_PickEnd(other.m_PickEnd), m_HoverCell(other.m_HoverCell),
+      m_SelectedCell(other.m_SelectedCell), m_pBrushUnit(CreateUnit(other.m_BrushType)),
+      m_LevelNumber(other.m_LevelNumber), m_BrushType(other.m_BrushType),
+      m_ClipboardTile(other.m_ClipboardTile) {}
+
+// The brush unit belongs to Exit, which a state off the stack never ran.
+CGSEdit::~CGSEdit() = default;
+
+VQ::ICloneAble* CGSEdit::Clone() const {
+    auto* copy = new CGSEdit(*this);
+    copy->SetName("GSEdit");
+    return copy;
+}
+
+VQ::ICloneAble* CGSEdit::Create() {
+    auto* state = new CGSEdit();
+    state->SetName("GSEdit");
+    return state;
+}
+
+void CGSEdit::Register() { VQ::GetGameStateFactory()->Register("GSEdit", &CGSEdit::Create, true); }
+
+int32_t CGSEdit::FaceUp(int32_t value, size_t sections) {
+    // Unsigned, so that -1 wraps to 0 and no value overflows.
+    const uint32_t count = static_cast<uint32_t>(sections);
+    const int32_t up = static_cast<int32_t>((static_cast<uint32_t>(value) + 1u) % (count + 1u));
+    return up == static_cast<int32_t>(count) ? -1 : up;
+}
+
+int32_t CGSEdit::FaceDown(int32_t value, size_t sections) {
+    const int64_t down = int64_t{value} - 1;
+    return down < -1 ? static_cast<int32_t>(sections) - 1 : static_cast<int32_t>(down);
+}
+
+CLevel& CGSEdit::Level() { return CGameData::Instance().m_Level; }
+
+Brakko::BInput* CGSEdit::Input() const {
+    const auto* framework = dynamic_cast<const VQ::Gamebase::Framework*>(m_pManager);
+    return framework != nullptr ? framework->GetInput() : nullptr;
+}
+
+void CGSEdit::Init() {
+    SetBrushType(1);
+    m_LevelNumber = 1;
+    m_Camera.Set(vector3(10.0f, 10.0f, 6.0f), vector3(10.0f, 10.0f, 0.0f),
+                 vector3(0.0f, -1.0f, 0.0f));
+    m_HoverCell = vector3i(-1, -1, -1);
+    m_SelectedCell = vector3i(-1, -1, -1);
+    SetLights();
+    LoadLevel();
+}
+
+void CGSEdit::SetLights() const {
+    const auto* app = dynamic_cast<const Brakko::CBFrameApp*>(m_pManager);
+    Brakko::BRenderer* renderer = app != nullptr ? app->GetRenderer() : nullptr;
+    if (renderer == nullptr) {
+        return;
+    }
+    renderer->SetLight(0, DirectionalLight(0xFFCCCCCC, 0xFF333333, vector3(0.5f, -0.5f, -0.5f)));
+    renderer->SetState(25, 0, 0);
+    renderer->SetLight(1, DirectionalLight(0xFF808080, 0xFF212121, vector3(-0.5f, 0.5f, -0.5f)));
+    renderer->SetState(25, 0, 1);
+}
+
+void CGSEdit::Exit() {
+    delete m_pBrushUnit;
+    m_pBrushUnit = nullptr;
+}
+
+void CGSEdit::SetBrushType(int32_t type) {
+    m_BrushType = type;
+    delete m_pBrushUnit;
+    m_pBrushUnit = CreateUnit(type);
+}
+
+void CGSEdit::Update(float seconds) {
+    Brakko::BInput* input = Input();
+    if (input == nullptr) {
+        return;
+    }
+    if (input->ModifierDown()) {
+        MoveCamera(*input, seconds);
+    }
+    EditSelection(*input);
+}
+
+void CGSEdit::MoveCamera(const Brakko::BInput& input, float seconds) {
+    const float s = static_cast<float>(20.0 * static_cast<double>(seconds));
+    const struct {
+        int code;
+        vector3 offset;
+    } moves[] = {{kUp, vector3(0.0f, -s, 0.0f)},    {kDown, vector3(0.0f, s, 0.0f)},
+                 {kLeft, vector3(-s, 0.0f, 0.0f)},  {kRight, vector3(s, 0.0f, 0.0f)},
+                 {kPageUp, vector3(0.0f, 0.0f, s)}, {kPageDown, vector3(0.0f, 0.0f, -s)}};
+    for (const auto& move : moves) {
+        if (input.KeyDown(move.code)) {
+            m_Camera.Move(move.offset);
+        }
+    }
+}
+
+// Every key is asked on every update, so that a press made while the keys
+// are blocked is used up then and cannot act later.
+void CGSEdit::EditSelection(Brakko::BInput& input) {
+    const bool blocked = input.ModifierDown();
+    for (const int code : kEditKeys) {
+        if (input.KeyPressed(code) && !blocked && m_SelectedCell.x != -1) {
+            EditKey(code);
+        }
+    }
+}
+
+void CGSEdit::EditKey(int code) {
+    CLevel& level = Level();
+    const vector3i& cell = m_SelectedCell;
+    switch (code) {
+    case kSpace:
+        PlaceUnit();
+        break;
+    case kDelete:
+        RemoveUnit();
+        break;
+    case kCopy:
+        m_ClipboardTile = level.GetTile(cell);
+        break;
+    case kPaste:
+        // Outside the grid GetTile hands out the default cell itself.
+        if (level.IsInside(cell.x, cell.y, cell.z)) {
+            level.GetTile(cell) = m_ClipboardTile;
+        }
+        break;
+    default:
+        if (code >= kFirstFaceKey && code <= kLastFaceKey) {
+            StepFace(code);
+        } else {
+            MoveSelection(code);
+        }
+        break;
+    }
+}
+
+void CGSEdit::StepFace(int code) {
+    CLevel& level = Level();
+    const vector3i& cell = m_SelectedCell;
+    if (!level.IsInside(cell.x, cell.y, cell.z)) {
+        return;
+    }
+    const size_t sections = CGameData::Instance().m_Sections.size();
+    const int index = code - kFirstFaceKey;
+    int32_t& face = level.GetTile(cell).*kFaces[index / 2];
+    face = index % 2 == 0 ? FaceUp(face, sections) : FaceDown(face, sections);
+}
+
+void CGSEdit::PlaceUnit() {
+    CUnit* unit = CreateUnit(m_BrushType);
+    if (unit == nullptr) {
+        return;
+    }
+    const vector3i& cell = m_SelectedCell;
+    // Standing on the floor of the cell below.
+    unit->SetPosition(static_cast<float>(cell.x + 0.5), static_cast<float>(cell.y + 0.5),
+                      static_cast<float>(cell.z - 1));
+    unit->m_Tile = cell;
+    Level().m_Units.push_back(unit);
+}
+
+void CGSEdit::RemoveUnit() {
+    CUnit* unit = Level().UnitAt(m_SelectedCell);
+    if (unit != nullptr) {
+        Level().RemoveUnit(unit);
+        delete unit;
+    }
+}
+
+void CGSEdit::MoveSelection(int code) {
+    const CLevel& level = Level();
+    vector3i& cell = m_SelectedCell;
+    switch (code) {
+    case kLeft:
+        cell.x -= cell.x > 0 ? 1 : 0;
+        break;
+    case kRight:
+        cell.x += cell.x < level.Width() - 1 ? 1 : 0;
+        break;
+    case kUp:
+        cell.y -= cell.y > 0 ? 1 : 0;
+        break;
+    case kDown:
+        cell.y += cell.y < level.Height() - 1 ? 1 : 0;
+        break;
+    case kPageDown:
+        cell.z -= cell.z > 0 ? 1 : 0;
+        break;
+    case kPageUp:
+        cell.z += cell.z < level.Depth() - 1 ? 1 : 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void CGSEdit::FixedUpdate() {
+    Brakko::BInput* input = Input();
+    if (input == nullptr) {
+        return;
+    }
+    const bool modifier = input->ModifierDown();
+    if (input->KeyPressed(kF2)) {
+        SaveLevel();
+    }
+    if (input->KeyPressed(kEscape)) {
+        return;
+    }
+    if (input->KeyPressed(kBracket)) {
+        if (modifier) {
+            SwitchLevel(m_LevelNumber < INT32_MAX ? m_LevelNumber + 1 : m_LevelNumber);
+        } else {
+            SetBrushType((m_BrushType + 1) % kBrushTypes);
+        }
+    }
+    if (input->KeyPressed(kMinus)) {
+        if (!modifier) {
+            SetBrushType((m_BrushType + kBrushTypes - 1) % kBrushTypes);
+        } else if (m_LevelNumber > 1) {
+            SwitchLevel(m_LevelNumber - 1);
+        }
+    }
+}
+
+void CGSEdit::SwitchLevel(int32_t number) {
+    m_LevelNumber = number;
+    LoadLevel();
+}
+
+void CGSEdit::LoadLevel() {
+    VQ::IO::FileStream stream(VQ::AppPath("data\\level%d.dat", m_LevelNumber), 1);
+    const bool loaded = Level().Load(stream);
+    stream.Close();
+    if (!loaded) {
+        LogToViewer("CGSEdit::LoadLevel Level %d incomplete", m_LevelNumber);
+    }
+}
+
+bool CGSEdit::SaveLevel() {
+    VQ::IO::MemoryStream memory;
+    memory.Open(2);
+    Level().Save(memory);
+    const VQ::ByteBuffer bytes = memory.ToByteBuffer();
+    const std::string path = VQ::AppPath("data\\level%d.dat", m_LevelNumber);
+    const bool saved = VQ::IO::SaveReplacing(path, [&bytes](VQ::IO::IIOStream& file) {
+        return file.WriteBlock(bytes.Data(), bytes.Size()) == bytes.Size();
+    });
+    if (!saved) {
+        LogToViewer("CGSEdit::SaveLevel Could not write %s", path.c_str());
+    }
+    return saved;
+}
+
+bool CGSEdit::OnGUIEvent(const COutputEvent& event) {
+    if (event.type != OE_MOUSE_MOVE || event.componentId != kPickScreenId) {
+        return false;
+    }
+    PickHoverCell();
+    const Brakko::BInput* input = Input();
+    if (input != nullptr && input->KeyDown(kSelectCode)) {
+        m_SelectedCell = m_HoverCell;
+    }
+    return false;
+}
+
+// The nearest cell with a floor whose whole space the ray enters; of equally
+// near cells the first in x, y, z order.
+void CGSEdit::PickHoverCell() {
+    CLevel& level = Level();
+    m_HoverCell = vector3i(-1, -1, -1);
+    float best = kNoHitDistance;
+    for (int x = 0; x < level.Width(); ++x) {
+        for (int y = 0; y < level.Height(); ++y) {
+            for (int z = 0; z < level.Depth(); ++z) {
+                if (level.GetTile(x, y, z).Floor == -1) {
+                    continue;
+                }
+                BoundingBox box;
+                box.AddPoint(
+                    vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
+                box.AddPoint(vector3(static_cast<float>(x + 1), static_cast<float>(y + 1),
+                                     static_cast<float>(z - 1)));
+                vector3 entry;
+                vector3 exit;
+                if (!box.IntersectRay(m_PickStart, m_PickEnd, entry, exit)) {
+                    continue;
+                }
+                const float distance = (entry - m_PickStart).length();
+                if (distance < best) {
+                    best = distance;
+                    m_HoverCell = vector3i(x, y, z);
+                }
+            }
+        }
+    }
+}
+
+void CGSEdit::Render(Brakko::BRenderer* renderer) {
+    if (renderer == nullptr) {
+        return;
+    }
+    const struct {
+        int id;
+        uint32_t value;
+        int stage;
+    } states[] = {{13, 7, 0}, {0, 0, 0}, {25, 0, 0}, {25, 0, 1}, {2, 0, 0}, {16, 0xFF808080, 0}};
+    for (const auto& state : states) {
+        renderer->SetState(state.id, state.value, state.stage);
+    }
+    matrix4 world;
+    world.setIdentity();
+    matrix4 projection;
+    projection.setPerspectiveFov(
+        90.0f,
+        static_cast<float>(static_cast<double>(unsigned(renderer->Width())) /
+                           static_cast<double>(unsigned(renderer->Height()))),
+        1.0f, 50.0f);
+    renderer->SetTransform(0, world);
+    renderer->SetTransform(1, projection);
+    renderer->SetTransform(2, m_Camera.GetViewMatrix());
+    // Without input the ray of the last frame stays.
+    if (const Brakko::BInput* input = Input()) {
+        renderer->GetPickRay(input->MouseX(), input->MouseY(), m_PickStart, m_PickEnd, 0.1f);
+    }
+    renderer->SetRenderMode(1);
+    if (m_pBrushUnit != nullptr) {
+        m_pBrushUnit->SetPosition(m_Camera.GetTarget() + vector3(-3.0f, -2.0f, -3.0f));
+    }
+    renderer->SetTransform(0, world);
+    renderer->SetState(2, 1, 0);
+    const vector3i& cell = m_SelectedCell;
+    if (cell.x != -1) {
+        renderer->DrawBoxOutline(vector3(static_cast<float>(cell.x), static_cast<float>(cell.y),
+                                         static_cast<float>(cell.z - 1)),
+                                 vector3(static_cast<float>(cell.x + 1),
+                                         static_cast<float>(cell.y + 1),
+                                         static_cast<float>(cell.z)),
+                                 kOutlineColour);
+    }
+    renderer->SetRenderMode(3);
+    DrawTexts(*renderer);
+}
+
+void CGSEdit::DrawTexts(Brakko::BRenderer& renderer) const {
+    Brakko::BFont* font = CGameData::Instance().m_pGuiFont;
+    const vector3i& hover = m_HoverCell;
+    const vector3i& cell = m_SelectedCell;
+    renderer.DrawText(font, 5, 5, VQ::FormatStatic("Hit %d,%d,%d", hover.x, hover.y, hover.z),
+                      kWhite, 0.0f);
+    renderer.DrawText(font, 200, 5, VQ::FormatStatic("Level %d", m_LevelNumber), kWhite, 0.0f);
+    renderer.DrawText(font, 5, 15, VQ::FormatStatic("Sel. %d,%d,%d", cell.x, cell.y, cell.z),
+                      kWhite, 0.0f);
+}
