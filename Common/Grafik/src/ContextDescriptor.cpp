@@ -1,6 +1,7 @@
 #include "grafik/ContextDescriptor.h"
 
 #include "ContextRoutines.h"
+#include "ImageBody.h"
 #include "foundation/DebugLog.h"
 #include "grafik/GFXPage.h"
 #include "grafik/Image.h"
@@ -93,30 +94,11 @@ void ContextDescriptor::SetFullClip() {
 
 void ContextDescriptor::SetupRoutines() {
     m_Routines = &RoutinesOfDepth(m_Depth);
-    int32_t packed = 0;
-    switch (m_Depth) {
-    case 1:
-        packed = width / 8 + (width % 8 != 0 ? 1 : 0);
-        break;
-    case 4:
-        packed = width / 2 + width % 2;
-        break;
-    case 8:
-        packed = width;
-        break;
-    case 15:
-    case 16:
-        packed = 2 * width;
-        break;
-    case 24:
-        packed = 3 * width;
-        break;
-    case 32:
-        packed = 4 * width;
-        break;
-    default:
+    if (!HasNativeLayout(m_Depth)) {
         return;
     }
+    const auto packed =
+        static_cast<int32_t>(LineBytesOf(static_cast<uint32_t>(std::max(width, 0)), m_Depth));
     packedBytesPerLine = packed;
     bytesPerLine = packed;
 }

@@ -1,5 +1,6 @@
 #include "grafik/GFXPage.h"
 
+#include "ImageBody.h"
 #include "PixelBytes.h"
 #include "SubBytePixels.h"
 #include "Walkers.h"
@@ -16,43 +17,6 @@
 namespace VQ::Graphic {
 
 namespace {
-
-uint32_t RowBytes(uint32_t width, uint8_t depth) {
-    switch (depth) {
-    case 1:
-        return (width + 7) / 8;
-    case 4:
-        return (width + 1) / 2;
-    case 8:
-        return width;
-    case 15:
-    case 16:
-        return 2 * width;
-    case 24:
-        return 3 * width;
-    case 32:
-        return 4 * width;
-    default:
-        return 0;
-    }
-}
-
-// Bytes of one pixel at the depths that have whole-byte pixels.
-uint32_t PixelBytes(uint8_t depth) {
-    switch (depth) {
-    case 8:
-        return 1;
-    case 15:
-    case 16:
-        return 2;
-    case 24:
-        return 3;
-    case 32:
-        return 4;
-    default:
-        return 0;
-    }
-}
 
 // One 5-bit or 6-bit colour field of a 15- or 16-bit pixel.
 struct Field {
@@ -107,7 +71,7 @@ bool GFXPage::Setup(plat::HWND window, uint32_t width, uint32_t height, uint8_t 
     m_Window = window;
     m_Width = static_cast<int32_t>(width);
     m_Height = static_cast<int32_t>(height);
-    m_Pitch = (RowBytes(width, depth) + 3) & ~3u;
+    m_Pitch = (LineBytesOf(width, depth) + 3) & ~3u;
     SetClipRect(-1, -1, -1, -1);
     return true;
 }
@@ -167,7 +131,7 @@ void GFXPage::SetClipRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 uint8_t* GFXPage::Address(int32_t x, int32_t y) const {
-    const std::ptrdiff_t column = std::ptrdiff_t{x} * PixelBytes(m_Depth);
+    const std::ptrdiff_t column = std::ptrdiff_t{x} * LineBytesOf(1, m_Depth);
     return m_Pixels + std::ptrdiff_t{y} * m_Pitch + column;
 }
 
@@ -261,7 +225,7 @@ void GFXPage::Span(int64_t x1, int64_t x2, int64_t y, uint32_t colour) {
         Write(left, row, colour);
         return;
     }
-    const auto bytes = static_cast<uint32_t>(right - left + 1) * PixelBytes(m_Depth);
+    const uint32_t bytes = LineBytesOf(static_cast<uint32_t>(right - left + 1), m_Depth);
     uint8_t* rowStart = m_Pixels + std::ptrdiff_t{row} * m_Pitch;
     switch (m_Depth) {
     case 1:

@@ -21,27 +21,24 @@ template <typename Plot> void WalkLine(int64_t x1, int64_t y1, int64_t x2, int64
     const int64_t ay = 2 * std::abs(y2 - y1);
     const int64_t sx = x2 >= x1 ? 1 : -1;
     const int64_t sy = y2 >= y1 ? 1 : -1;
-    if (ay < ax) {
-        int64_t err = ay - ax / 2;
-        while (x1 != x2) {
-            if (err >= 0) {
-                y1 += sy;
-                err -= ax;
-            }
-            x1 += sx;
-            err += ay;
-            plot(x1, y1);
-        }
-        return;
-    }
-    int64_t err = ax - ay / 2;
-    while (y1 != y2) {
+    // The major axis takes a step every time, the minor one when the error
+    // has reached 0.
+    const bool alongX = ay < ax;
+    int64_t& major = alongX ? x1 : y1;
+    int64_t& minor = alongX ? y1 : x1;
+    const int64_t majorEnd = alongX ? x2 : y2;
+    const int64_t majorStep = alongX ? sx : sy;
+    const int64_t minorStep = alongX ? sy : sx;
+    const int64_t majorTwice = alongX ? ax : ay;
+    const int64_t minorTwice = alongX ? ay : ax;
+    int64_t err = minorTwice - majorTwice / 2;
+    while (major != majorEnd) {
         if (err >= 0) {
-            x1 += sx;
-            err -= ay;
+            minor += minorStep;
+            err -= majorTwice;
         }
-        y1 += sy;
-        err += ax;
+        major += majorStep;
+        err += minorTwice;
         plot(x1, y1);
     }
 }

@@ -119,6 +119,7 @@ private:
     void StepFields(int32_t x, int32_t y, int32_t units);
     // The ellipse outline or, with `fill`, its rows.
     void Oval(int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint32_t colour, bool fill);
+    // Of a pixel at a depth of whole bytes.
     uint8_t* Address(int32_t x, int32_t y) const;
 
     uint8_t* m_Pixels = nullptr;
