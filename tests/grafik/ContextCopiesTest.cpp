@@ -176,6 +176,10 @@ TEST(ContextCopies, LinesAreClippedOnTheLeftAndNeedOneDepth) {
     EXPECT_EQ(RowOf(target, 0), (Bytes{0, 0, 1, 2, 3, 0, 0, 0}));
     source.CopyLine(0, 0, 3, -1, 0, &target);
     EXPECT_EQ(RowOf(target, 0), (Bytes{2, 3, 1, 2, 3, 0, 0, 0}));
+    ContextDescriptor keyed = MakeContext(ImageData::IF_PALETTED_8, 8, 1);
+    source.CopyLineKeyed(-2, 0, 5, 0, 0, 2, &keyed);
+    source.CopyLineKeyed(6, 0, 5, 7, 0, 2, &keyed);
+    EXPECT_EQ(RowOf(keyed, 0), (Bytes{0, 0, 1, 0, 3, 0, 0, 7}));
     EXPECT_TRUE(log.Lines().empty());
 
     ContextDescriptor words = MakeContext(ImageData::IF_R5G6B5, 8, 1);

@@ -221,6 +221,12 @@ TEST(ContextLines, AntialiasedLinesShareEachStepBetweenTwoPixels) {
     EXPECT_EQ(steep.GetDirectPixel(1, 2), 0xFFFFFFu);
     EXPECT_EQ(steep.GetDirectPixel(0, 1), 0x7E7E7Eu);
     EXPECT_EQ(Drawn(straight), (Points{{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}));
+
+    // The gradient's (ye - ys) x 65536 leaves 32 bits: nearly a diagonal.
+    ContextDescriptor far = MakeContext(ImageData::IF_R8G8B8, 4, 4);
+    far.LineAA(0, 0, 70000, 69999, 0xFFFFFF);
+    EXPECT_EQ(Drawn(far), (Points{{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
+    EXPECT_EQ(far.GetDirectPixel(2, 2), 0xFFFFFFu);
 }
 
 TEST(ContextLines, EllipsesWalkLikeThePage) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -86,6 +87,18 @@ TEST(GFXPage, RelativeCoordinatesAddTheOriginOnce) {
     box.SetOrigin(2, 3);
     box.FillBox(1, 1, 0, 0, 4, false);
     EXPECT_EQ(Drawn(box), (Points{{2, 3}, {3, 3}, {2, 4}, {3, 4}}));
+
+    // Two of the smallest coordinates add up to -2^32, which 32 bits would
+    // wrap onto column 0.
+    constexpr int32_t far = std::numeric_limits<int32_t>::min();
+    MemoryPage wrapped(4, 4, 8);
+    wrapped.SetOrigin(far, 0);
+    wrapped.PutPixel(far, 0, 1, false);
+    wrapped.HLine(far, far + 3, 1, 1, false);
+    wrapped.Line(far, 2, far + 3, 2, 1, false);
+    wrapped.ClippedLine(far, 3, far + 3, 3, 1, false);
+    wrapped.FillBox(far, 0, far + 3, 3, 1, false);
+    EXPECT_TRUE(Drawn(wrapped).empty());
 }
 
 TEST(GFXPage, PutPixelKeepsToTheClipWhileGetPixelReadsThePage) {
@@ -162,6 +175,8 @@ TEST(GFXPage, ClippedLinesStartAtTheClipEdge) {
         {"wholly left", -9, 0, -1, 19, {}},
         {"through the clip", 0, 0, 19, 19, diagonal},
         {"reversed through the clip", 19, 19, 0, 0, diagonal},
+        {"through the clip from far off", -2000000000, -2000000000, 2000000000, 2000000000,
+         diagonal},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
