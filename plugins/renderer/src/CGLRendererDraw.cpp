@@ -57,12 +57,26 @@ bool AllZero(uint32_t a, uint32_t b, uint32_t c) { return a == 0 && b == 0 && c 
 
 } // namespace
 
-void CGLRenderer::Submit(DrawCall& call, const TextureRecord* texture, const Vertex* vertices,
-                         size_t count) {
+// Texels are discarded by their own alpha, not by the colour's. Without
+// blending the colour's alpha plays no part, so it becomes opaque and the
+// test sees the texel; with blending the test's reference scales with the
+// alpha all corners share.
+void CGLRenderer::Submit(DrawCall& call, const TextureRecord* texture) {
+    std::vector<Vertex>& vertices = m_Device->vertices;
     call.texture = call.settings.textured && texture != nullptr ? texture->name : 0;
     call.magnification = m_States.Magnification(0);
     call.minification = m_States.Minification(0);
-    m_Device->pipeline.Draw(call, vertices, count);
+    if (!call.settings.blend) {
+        for (Vertex& vertex : vertices) {
+            vertex.rgba[3] = 0xFF;
+        }
+    } else if (!vertices.empty() &&
+               std::all_of(vertices.begin(), vertices.end(), [&](const Vertex& vertex) {
+                   return vertex.rgba[3] == vertices.front().rgba[3];
+               })) {
+        call.alphaScale = static_cast<float>(vertices.front().rgba[3]) / 255.0f;
+    }
+    m_Device->pipeline.Draw(call, vertices.data(), vertices.size());
 }
 
 void CGLRenderer::DrawQuad(const vector3& corner0, const vector3& corner1, const vector3& corner2,
@@ -80,7 +94,7 @@ void CGLRenderer::DrawQuad(const vector3& corner0, const vector3& corner1, const
     std::vector<Vertex>& vertices = m_Device->vertices;
     vertices.clear();
     Quad(vertices, corners, SectionCorners(section), lit);
-    Submit(call, texture, vertices.data(), vertices.size());
+    Submit(call, texture);
 }
 
 void CGLRenderer::DrawBox(const vector3& position, const vector3& size, uint32_t colour) {
@@ -97,7 +111,7 @@ void CGLRenderer::DrawBox(const vector3& position, const vector3& size, uint32_t
                                  : colour;
         Quad(vertices, face.corners, {}, lit);
     }
-    Submit(call, nullptr, vertices.data(), vertices.size());
+    Submit(call, nullptr);
 }
 
 void CGLRenderer::DrawBoxOutline(const vector3& corner0, const vector3& corner1, uint32_t colour) {
@@ -123,7 +137,7 @@ void CGLRenderer::DrawBoxOutline(const vector3& corner0, const vector3& corner1,
             }
         }
     }
-    Submit(call, nullptr, vertices.data(), vertices.size());
+    Submit(call, nullptr);
 }
 
 void CGLRenderer::DrawVertexBuffer(BVertexBuffer* buffer, int /*first*/, int /*count*/) {
@@ -144,7 +158,7 @@ void CGLRenderer::DrawVertexBuffer(BVertexBuffer* buffer, int /*first*/, int /*c
                               : corner.colour;
         vertices.push_back(MakeVertex(corner.position, corner.u, corner.v, lit));
     }
-    Submit(call, m_Stages[0], vertices.data(), vertices.size());
+    Submit(call, m_Stages[0]);
 }
 
 void CGLRenderer::DrawPixelQuad(DrawCall& call, const TextureRecord* texture, float x, float y,
@@ -157,7 +171,7 @@ void CGLRenderer::DrawPixelQuad(DrawCall& call, const TextureRecord* texture, fl
     for (const int k : kQuadOrder) {
         Corner(vertices, corners[k], uv[k], colours[k]);
     }
-    Submit(call, texture, vertices.data(), vertices.size());
+    Submit(call, texture);
 }
 
 void CGLRenderer::FillRect(int x, int y, int width, int height, uint32_t colour1, uint32_t colour2,
@@ -219,9 +233,9 @@ void CGLRenderer::DrawLine(const Point& from, const Point& to, uint32_t colour, 
     Corner(vertices, centre(from), {}, colour);
     Corner(vertices, centre(to), {}, colour);
     call.primitive = GL_LINES;
-    Submit(call, nullptr, vertices.data(), 2);
+    Submit(call, nullptr);
     call.primitive = GL_POINTS;
-    Submit(call, nullptr, vertices.data(), 2);
+    Submit(call, nullptr);
 }
 
 void CGLRenderer::DrawText(BFont* font, int x, int y, const char* text, uint32_t colour,
@@ -271,7 +285,7 @@ void CGLRenderer::DrawGlyphs(BFont* handle, int x, int y, const char* text, floa
         left += width;
     }
     DrawCall call{Space::Pixels, m_States.For2D()};
-    Submit(call, font->texture, vertices.data(), vertices.size());
+    Submit(call, font->texture);
 }
 
 } // namespace Brakko

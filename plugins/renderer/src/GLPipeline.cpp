@@ -89,9 +89,11 @@ void GLPipeline::Draw(const DrawCall& call, const Vertex* vertices, size_t count
     if (count == 0) {
         return;
     }
+    const bool textured = call.settings.textured && call.texture != 0;
     ApplySpace(call.space);
     ApplySettings(call.settings);
-    ApplyTexture(call);
+    ApplyAlphaTest(call, textured);
+    ApplyTexture(call, textured);
     m_Known = true;
     m_GL.VertexPointer(3, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
     m_GL.TexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].u);
@@ -156,19 +158,28 @@ void GLPipeline::ApplySettings(const DrawSettings& s) {
     if (s.blend) {
         m_GL.BlendFunc(FactorOf(s.source), FactorOf(s.destination));
     }
-    Switch(GL_ALPHA_TEST, s.alphaTest != AlphaTest::None, m_AlphaTest);
-    if (s.alphaTest == AlphaTest::Transparent) {
-        m_GL.AlphaFunc(GL_GREATER, 0.0f);
-    } else if (s.alphaTest == AlphaTest::BelowHalf) {
-        m_GL.AlphaFunc(GL_GEQUAL, 0.5f);
-    }
     Switch(GL_DEPTH_TEST, s.depthTest, m_DepthTest);
     m_GL.DepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
     m_Settings = s;
 }
 
-void GLPipeline::ApplyTexture(const DrawCall& call) {
-    const bool textured = call.settings.textured && call.texture != 0;
+void GLPipeline::ApplyAlphaTest(const DrawCall& call, bool textured) {
+    const AlphaTest test = textured ? call.settings.alphaTest : AlphaTest::None;
+    Switch(GL_ALPHA_TEST, test != AlphaTest::None, m_AlphaTest);
+    if (test == AlphaTest::None) {
+        return;
+    }
+    // Transparent keeps every texel above 0, BelowHalf those of at least 0.5.
+    const float reference = test == AlphaTest::BelowHalf ? 0.5f * call.alphaScale : 0.0f;
+    const int function = test == AlphaTest::BelowHalf ? GL_GEQUAL : GL_GREATER;
+    if (!m_Known || reference != m_AlphaReference || function != m_AlphaFunction) {
+        m_GL.AlphaFunc(static_cast<GLenum>(function), reference);
+        m_AlphaReference = reference;
+        m_AlphaFunction = function;
+    }
+}
+
+void GLPipeline::ApplyTexture(const DrawCall& call, bool textured) {
     Switch(GL_TEXTURE_2D, textured, m_Textured);
     if (!textured) {
         return;

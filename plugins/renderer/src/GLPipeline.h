@@ -29,6 +29,8 @@ struct DrawCall {
     TextureFilter magnification = TextureFilter::Nearest;
     TextureFilter minification = TextureFilter::Nearest;
     GLenum primitive = GL_TRIANGLES;
+    // The alpha test's reference is the mode's times this.
+    float alphaScale = 1.0f;
 };
 
 class GLPipeline {
@@ -52,7 +54,9 @@ public:
 private:
     void ApplySpace(Space space);
     void ApplySettings(const DrawSettings& settings);
-    void ApplyTexture(const DrawCall& call);
+    // Texels are tested by their alpha; untextured draws are not tested.
+    void ApplyAlphaTest(const DrawCall& call, bool textured);
+    void ApplyTexture(const DrawCall& call, bool textured);
     void Switch(GLenum capability, bool on, bool& applied);
     void ApplyScissor();
 
@@ -70,6 +74,8 @@ private:
     DrawSettings m_Settings;
     bool m_Blend = false;
     bool m_AlphaTest = false;
+    float m_AlphaReference = -1.0f;
+    int m_AlphaFunction = 0;
     bool m_DepthTest = false;
     bool m_Textured = false;
     GLuint m_Texture = 0;

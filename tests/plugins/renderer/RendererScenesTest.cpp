@@ -125,6 +125,27 @@ const Scene kScenes[] = {
                           {35, 11, kGreen},
                           {36, 4, kBlack}});
      }},
+    {"alpha_tests_texels_only",
+     [](RendererTest& t, CGLRenderer& r) {
+         r.SetRenderMode(2);
+         r.FillRect(0, 0, 64, 48, kRed, 0, 0, 0, 0.0f);
+         BTexture* texture =
+             r.LoadTexture(t.WriteImage("faint.tga", 8, 4, SolidAndFaint()).c_str(), 0, 0, 0);
+         ASSERT_NE(texture, nullptr);
+         // A translucent GUI fill and a translucent section in mode 6.
+         r.SetRenderMode(6);
+         r.FillRect(4, 4, 16, 8, 0x40FFFFFF, 0, 0, 0, 0.0f);
+         r.DrawSection(24, 4, TextureSection(texture), 0x60FFFFFF, 16, 8, -1, 0.0f);
+         // Colours of little alpha in the opaque mode.
+         r.SetRenderMode(1);
+         r.FillRect(4, 28, 16, 8, 0x200000FF, 0, 0, 0, 0.0f);
+         r.DrawSection(24, 28, TextureSection(texture), 0x20FFFFFF, 16, 8, -1, 0.0f);
+     },
+     [](const Picture& p) {
+         EXPECT_TRUE(Near(p.At(10, 8), 0xFFFF4040)) << std::hex << p.At(10, 8);
+         EXPECT_TRUE(Near(p.At(28, 8), 0xFFFF6060)) << std::hex << p.At(28, 8);
+         ExpectPixels(p, {{36, 8, kRed}, {10, 30, kBlue}, {28, 30, kWhite}, {36, 30, kRed}});
+     }},
     {"mode2_ignores_texture",
      [](RendererTest& t, CGLRenderer& r) {
          BTexture* texture =

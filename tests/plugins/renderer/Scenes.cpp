@@ -25,6 +25,16 @@ std::vector<uint32_t> Halves() {
     return pixels;
 }
 
+std::vector<uint32_t> SolidAndFaint() {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            pixels.push_back(x < 4 ? kWhite : 0x40FFFFFF);
+        }
+    }
+    return pixels;
+}
+
 std::vector<uint32_t> KeyedCross() {
     std::vector<uint32_t> pixels;
     for (int y = 0; y < 8; ++y) {

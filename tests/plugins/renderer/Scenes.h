@@ -18,6 +18,8 @@ inline constexpr uint32_t kMagenta = 0xFFFF00FF;
 
 // 8 x 4: the left half red, the right half green.
 std::vector<uint32_t> Halves();
+// 8 x 4 white: the left half opaque, the right half of alpha 0x40.
+std::vector<uint32_t> SolidAndFaint();
 // 8 x 8 white with a magenta cross in columns and rows 3 and 4.
 std::vector<uint32_t> KeyedCross();
 

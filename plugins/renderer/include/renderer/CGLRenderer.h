@@ -109,7 +109,8 @@ private:
     TextureRecord* NewTexture(int width, int height, uint32_t format, const uint32_t* pixels,
                               const char* operation);
     CGLFont* MakeFont(const ArgbPixels& glyphs, const char* operation);
-    void Submit(DrawCall& call, const TextureRecord* texture, const Vertex* vertices, size_t count);
+    // Draws the device's vertices.
+    void Submit(DrawCall& call, const TextureRecord* texture);
     // Corners top-left, top-right, bottom-left, bottom-right.
     void DrawPixelQuad(DrawCall& call, const TextureRecord* texture, float x, float y, float width,
                        float height, const std::array<vector2, 4>& uv,
