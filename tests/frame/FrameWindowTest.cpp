@@ -115,10 +115,10 @@ TEST_F(FrameTest, DrawConsoleWalksTheNewestLinesUpwards) {
     app.DrawConsole();
     CallLog expected{"SetRenderMode(3)"};
     for (int k = 0; k < 34; ++k) {
-        expected.push_back("DrawText(4, " + std::to_string(450 - 14 * k) + ", line " +
-                           std::to_string(60 - k) + ", ffffffff)");
+        expected.push_back("DrawText(builtin, 4, " + std::to_string(450 - 14 * k) + ", line " +
+                           std::to_string(60 - k) + ", ffffffff, 0)");
     }
-    expected.push_back("DrawText(4, 465, _, ffffffff)");
+    expected.push_back("DrawText(builtin, 4, 465, _, ffffffff, 0)");
     EXPECT_EQ(m_Log, expected);
 }
 

@@ -12,6 +12,9 @@ namespace {
 using plat::RawInputRecord;
 using plat::RawKind;
 
+// Longer steps are typing errors, and would overflow the clock's count.
+constexpr double kLongestClockStep = 3600.0;
+
 // The next word must be one of the two; `first` tells which it was.
 bool Choice(std::istream& in, const char* first, const char* second, bool& isFirst) {
     std::string word;
@@ -59,7 +62,8 @@ bool WheelCommand(std::istream& in, ScriptStep& step) {
     RawInputRecord record;
     record.kind = RawKind::Wheel;
     step.records.push_back(record);
-    return (in >> step.records.back().wheel) && step.records.back().wheel != 0;
+    int& steps = step.records.back().wheel;
+    return (in >> steps) && (steps == 1 || steps == -1);
 }
 
 bool TextCommand(std::istream& in, ScriptStep& step) {
@@ -76,7 +80,7 @@ bool TextCommand(std::istream& in, ScriptStep& step) {
 
 bool ClockCommand(std::istream& in, ScriptStep& step) {
     double seconds = 0.0;
-    if (!(in >> seconds) || seconds < 0.0) {
+    if (!(in >> seconds) || !(seconds >= 0.0 && seconds <= kLongestClockStep)) {
         return false;
     }
     step.clockSeconds = seconds;

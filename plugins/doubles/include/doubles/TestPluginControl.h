@@ -33,17 +33,23 @@ inline constexpr const char* kInputControlExport = "ScriptedInputControl";
 //   <update> key <code> down|up      <update> mouse <x> <y>
 //   <update> button left|right down|up
 //   <update> wheel +1|-1             <update> text <Latin-1 code>
-//   <update> clock <seconds>
+//   <update> clock <seconds, 0 to 3600>
 // Updates count from 1. With a script the input switches the fake clock on
 // at Init and advances it by 1/60 s per Update, or by the seconds of that
 // update's clock line. A malformed line is skipped with a log line.
 inline constexpr const char* kRendererLogVariable = "QUARNEL_RENDERER_LOG";
 inline constexpr const char* kInputScriptVariable = "QUARNEL_INPUT_SCRIPT";
 
-// The recording renderer writes every call as one line, "Name(arg, ...)",
-// colours in hexadecimal; handles are fixed, so lines are comparable.
-// Textures have the asked size and format, loaded ones the image's size
-// and format 7; fonts are 8 pixels per character with a line height of 10.
+// The recording renderer writes every call that asks it to do something as
+// one line, "Name(arg, ...)", with all its arguments; the queries (IsWindowed,
+// GetViewport, Width, Height) answer without a line. Colours, keys and
+// state values are hexadecimal; records print as their fields in brackets,
+// "[x y z]"; pointers as "null" or a fixed name: textures "tex<n>" in the
+// order made since the control block's Reset, the loaded font "font", the
+// built-in one "builtin", the vertex buffer "buffer", a pointer it did not
+// make "foreign". Textures have the asked size and format (none for a size
+// below 1), loaded ones the image's size and format 7; every font is 8
+// pixels per character with a line height of 10 and no gap.
 struct RendererControl {
     std::vector<std::string> calls;
     // When set, the lines go there instead, so that a test can read them in
@@ -52,6 +58,8 @@ struct RendererControl {
     bool failInit = false;
     bool beginScene = true;
     bool windowed = true;
+    // Textures made so far.
+    int textures = 0;
 
     std::vector<std::string>& Log() { return sharedLog != nullptr ? *sharedLog : calls; }
     void Reset() { *this = RendererControl(); }
