@@ -39,8 +39,9 @@ TEST(GFXPage, SetupRoundsThePitchToFourBytesAndClipsToThePage) {
         uint8_t depth;
         uint32_t pitch;
     };
-    const Case cases[] = {{10, 8, 12}, {10, 24, 32}, {10, 1, 4}, {3, 15, 8},
-                          {10, 4, 8},  {9, 1, 4},    {33, 1, 8}, {5, 32, 20}};
+    const Case cases[] = {{10, 8, 12}, {10, 24, 32}, {10, 1, 4},
+                          {3, 15, 8},  {10, 4, 8},   {9, 1, 4},
+                          {33, 1, 8},  {5, 32, 20},  {0x20000000, 32, 0x80000000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " at " << int{c.depth});
         GFXPage page;

@@ -61,13 +61,9 @@ uint8_t DepthOfImageFormat(uint32_t format) {
 }
 
 uint32_t LineBytesOf(uint32_t width, uint32_t depth) {
-    if (depth == 15) {
-        return 2 * width;
-    }
-    if (depth < 8) {
-        return (width * depth + 7) / 8;
-    }
-    return depth * width / 8;
+    // Wide enough that width x depth cannot wrap before the division.
+    const uint64_t bits = uint64_t{width} * (depth == 15 ? 16 : depth);
+    return static_cast<uint32_t>((bits + 7) / 8);
 }
 
 bool ReadImageBody(BoundedReader& in, uint8_t depth, Image& image) {
