@@ -55,6 +55,14 @@ void PlayStateSetup(Brakko::CGLRenderer& renderer) {
     renderer.SetState(16, 0xFF808080, 0);
 }
 
+// The corners (top-left, top-right, bottom-left, bottom-right) of a cell's
+// floor and its four walls, as offsets from the cell's corner.
+constexpr float kCellQuads[5][4][3] = {
+    {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}},   {{1, 0, 0}, {0, 0, 0}, {1, 0, -1}, {0, 0, -1}},
+    {{1, 1, 0}, {1, 0, 0}, {1, 1, -1}, {1, 0, -1}}, {{0, 1, 0}, {1, 1, 0}, {0, 1, -1}, {1, 1, -1}},
+    {{0, 0, 0}, {0, 1, 0}, {0, 0, -1}, {0, 1, -1}},
+};
+
 // A 20 x 20 x 4 level as the game draws it: per cell a floor and four
 // walls, lit, from one tile texture.
 void BM_LevelOfQuads(benchmark::State& state) {
@@ -69,24 +77,15 @@ void BM_LevelOfQuads(benchmark::State& state) {
         for (int x = 0; x < 20; ++x) {
             for (int y = 0; y < 20; ++y) {
                 for (int z = 0; z < 4; ++z) {
-                    const float fx = static_cast<float>(x);
-                    const float fy = static_cast<float>(y);
-                    const float fz = static_cast<float>(z);
-                    renderer.DrawQuad(vector3(fx, fy, fz), vector3(fx + 1, fy, fz),
-                                      vector3(fx, fy + 1, fz), vector3(fx + 1, fy + 1, fz), section,
-                                      0xFFFFFFFF, 0, 0, 0, -1);
-                    renderer.DrawQuad(vector3(fx + 1, fy, fz), vector3(fx, fy, fz),
-                                      vector3(fx + 1, fy, fz - 1), vector3(fx, fy, fz - 1), section,
-                                      0xFFFFFFFF, 0, 0, 0, -1);
-                    renderer.DrawQuad(vector3(fx + 1, fy + 1, fz), vector3(fx + 1, fy, fz),
-                                      vector3(fx + 1, fy + 1, fz - 1), vector3(fx + 1, fy, fz - 1),
-                                      section, 0xFFFFFFFF, 0, 0, 0, -1);
-                    renderer.DrawQuad(vector3(fx, fy + 1, fz), vector3(fx + 1, fy + 1, fz),
-                                      vector3(fx, fy + 1, fz - 1), vector3(fx + 1, fy + 1, fz - 1),
-                                      section, 0xFFFFFFFF, 0, 0, 0, -1);
-                    renderer.DrawQuad(vector3(fx, fy, fz), vector3(fx, fy + 1, fz),
-                                      vector3(fx, fy, fz - 1), vector3(fx, fy + 1, fz - 1), section,
-                                      0xFFFFFFFF, 0, 0, 0, -1);
+                    const vector3 cell(static_cast<float>(x), static_cast<float>(y),
+                                       static_cast<float>(z));
+                    for (const auto& quad : kCellQuads) {
+                        const auto corner = [&](int k) {
+                            return cell + vector3(quad[k][0], quad[k][1], quad[k][2]);
+                        };
+                        renderer.DrawQuad(corner(0), corner(1), corner(2), corner(3), section,
+                                          0xFFFFFFFF, 0, 0, 0, -1);
+                    }
                 }
             }
         }
