@@ -24,7 +24,6 @@ namespace Brakko {
 class CGLFont;
 struct ArgbPixels;
 struct TextureRecord;
-struct Vertex;
 struct DrawCall;
 
 class CGLRenderer : public VQ::Service::ServiceImpl<BRenderer> {
