@@ -1,5 +1,6 @@
 #include "game/CBee.h"
 
+#include "Drawing.h"
 #include "UnitTypes.h"
 
 #include <array>
@@ -67,4 +68,8 @@ void CBee::OnEvent(const tUnitEvent& event) {
         }
     }
     TryMove(TurnAt(index + 2));
+}
+
+void CBee::Render(Brakko::BRenderer* renderer) {
+    Drawing::Box(renderer, *this, {-0.4f, -0.1f, 0.3f}, {0.8f, 0.2f, 0.2f}, 0xFFFFFF30);
 }

@@ -1,6 +1,8 @@
 #include "game/CPlayer.h"
 
+#include "Drawing.h"
 #include "UnitTypes.h"
+#include "game/CGameData.h"
 #include "game/CLevel.h"
 
 #include "foundation/DebugLog.h"
@@ -115,4 +117,9 @@ void CPlayer::NextItem() {
     } else if (++m_InventoryCursor >= count) {
         m_InventoryCursor = 0;
     }
+}
+
+void CPlayer::Render(Brakko::BRenderer* renderer) {
+    Drawing::Mesh(renderer, nullptr, Drawing::WorldOf(*this),
+                  CGameData::Instance().m_pPlayerBuffer);
 }

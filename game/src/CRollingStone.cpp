@@ -1,7 +1,7 @@
 #include "game/CRollingStone.h"
 
+#include "Drawing.h"
 #include "UnitTypes.h"
-
 #include "game/CLevel.h"
 
 CRollingStone::CRollingStone() {
@@ -22,4 +22,8 @@ void CRollingStone::OnEvent(const tUnitEvent& event) {
         floorCell.Floor = 5;
     }
     CUnit::OnEvent(event);
+}
+
+void CRollingStone::Render(Brakko::BRenderer* renderer) {
+    Drawing::Box(renderer, *this, {-0.3f, -0.3f, 0.0f}, {0.6f, 0.6f, 0.6f}, 0xFF00A0FF);
 }

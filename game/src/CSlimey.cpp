@@ -1,5 +1,6 @@
 #include "game/CSlimey.h"
 
+#include "Drawing.h"
 #include "UnitTypes.h"
 
 CSlimey::CSlimey() {
@@ -25,4 +26,8 @@ void CSlimey::OnEvent(const tUnitEvent& event) {
         m_LastStep = -m_LastStep;
         TryMove(m_LastStep);
     }
+}
+
+void CSlimey::Render(Brakko::BRenderer* renderer) {
+    Drawing::Box(renderer, *this, {-0.4f, -0.1f, 0.3f}, {0.8f, 0.2f, 0.2f}, 0xFF30FF30);
 }

@@ -28,6 +28,7 @@ public:
         vector3i tile;
     };
     explicit RecordingUnit(uint32_t flags = 0) { m_Flags = flags; }
+    void Render(Brakko::BRenderer* /*renderer*/) override {}
     void OnEvent(const tUnitEvent& event) override {
         seen.push_back({event.code, event.value1, m_Tile});
         CUnit::OnEvent(event);

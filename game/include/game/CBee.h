@@ -8,6 +8,7 @@ class CBee : public CUnit {
 public:
     CBee();
 
+    void Render(Brakko::BRenderer* renderer) override;
     void OnEvent(const tUnitEvent& event) override;
     void Update(float elapsed) override;
 };

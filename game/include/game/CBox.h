@@ -7,4 +7,6 @@
 class CBox : public CUnit {
 public:
     CBox();
+
+    void Render(Brakko::BRenderer* renderer) override;
 };

@@ -8,6 +8,7 @@ class CFire : public CUnit {
 public:
     CFire();
 
+    void Render(Brakko::BRenderer* renderer) override;
     void Update(float elapsed) override;
 
     float m_Flicker = 0.0f;

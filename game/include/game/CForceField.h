@@ -11,6 +11,8 @@ class CForceField : public CUnit {
 public:
     CForceField(uint32_t colour, bool spansX);
 
+    void Render(Brakko::BRenderer* renderer) override;
+
     uint32_t m_Colour;
     bool m_SpansX;
 };

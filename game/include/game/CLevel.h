@@ -17,6 +17,9 @@
 #include <vector>
 
 class CUnit;
+namespace Brakko {
+class BRenderer;
+}
 
 struct tExtraData {
     int32_t Kind = 0;
@@ -41,6 +44,14 @@ public:
     void Clear();
     // Runs every unit, then lets overlapping units touch.
     void Update(float elapsed);
+
+    // Cells, then the units, then the see-through floors translucent. The
+    // caller has set the camera and an identity world transform.
+    void Draw(Brakko::BRenderer* renderer);
+    // Up to five faces of the cell; the see-through floor is left out.
+    void DrawTile(Brakko::BRenderer* renderer, int x, int y, int z);
+    // The see-through floor, half transparent, a little below the top.
+    void DrawTileOverlay(Brakko::BRenderer* renderer, int x, int y, int z);
 
     // May start a push when the mover is the player.
     bool CanMove(CUnit* unit, int dx, int dy, int dz);

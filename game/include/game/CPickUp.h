@@ -11,5 +11,7 @@ class CPickUp : public CUnit {
 public:
     CPickUp(int32_t section, int32_t type);
 
+    void Render(Brakko::BRenderer* renderer) override;
+
     int32_t m_Section;
 };

@@ -12,6 +12,7 @@ class CPlayer : public CUnit {
 public:
     CPlayer();
 
+    void Render(Brakko::BRenderer* renderer) override;
     void OnEvent(const tUnitEvent& event) override;
     void Update(float elapsed) override;
 

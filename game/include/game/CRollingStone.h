@@ -8,5 +8,6 @@ class CRollingStone : public CUnit {
 public:
     CRollingStone();
 
+    void Render(Brakko::BRenderer* renderer) override;
     void OnEvent(const tUnitEvent& event) override;
 };

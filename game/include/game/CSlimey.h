@@ -8,6 +8,7 @@ class CSlimey : public CUnit {
 public:
     CSlimey();
 
+    void Render(Brakko::BRenderer* renderer) override;
     void OnEvent(const tUnitEvent& event) override;
     void Update(float elapsed) override;
 };

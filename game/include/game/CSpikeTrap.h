@@ -8,6 +8,8 @@ class CSpikeTrap : public CUnit {
 public:
     CSpikeTrap();
 
+    void Render(Brakko::BRenderer* renderer) override;
+
     void SetRaised(bool raised);
 
     bool m_Raised = true;

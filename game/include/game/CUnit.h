@@ -15,6 +15,9 @@
 
 class CUnit;
 class CLevel;
+namespace Brakko {
+class BRenderer;
+}
 
 enum : uint32_t {
     UNIT_BLOCKS = 0x01,
@@ -42,6 +45,8 @@ public:
     CUnit& operator=(const CUnit&) = delete;
     ~CUnit() override = default;
 
+    // Each kind sets its own render mode, texture and world transform.
+    virtual void Render(Brakko::BRenderer* renderer) = 0;
     // The base handling of arrival (falling, collecting, dying, the floor's
     // effects) and of departure (releasing a plate).
     virtual void OnEvent(const tUnitEvent& event);
