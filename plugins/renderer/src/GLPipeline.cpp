@@ -171,9 +171,9 @@ void GLPipeline::ApplyAlphaTest(const DrawCall& call, bool textured) {
     }
     // Transparent keeps every texel above 0, BelowHalf those of at least 0.5.
     const float reference = test == AlphaTest::BelowHalf ? 0.5f * call.alphaScale : 0.0f;
-    const int function = test == AlphaTest::BelowHalf ? GL_GEQUAL : GL_GREATER;
+    const GLenum function = test == AlphaTest::BelowHalf ? GL_GEQUAL : GL_GREATER;
     if (!m_Known || reference != m_AlphaReference || function != m_AlphaFunction) {
-        m_GL.AlphaFunc(static_cast<GLenum>(function), reference);
+        m_GL.AlphaFunc(function, reference);
         m_AlphaReference = reference;
         m_AlphaFunction = function;
     }

@@ -75,7 +75,7 @@ private:
     bool m_Blend = false;
     bool m_AlphaTest = false;
     float m_AlphaReference = -1.0f;
-    int m_AlphaFunction = 0;
+    GLenum m_AlphaFunction = 0;
     bool m_DepthTest = false;
     bool m_Textured = false;
     GLuint m_Texture = 0;
