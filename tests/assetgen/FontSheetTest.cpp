@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
 
 using Brakko::FontGrid::kCells;
+using quarnel::test::FileStem;
 using quarnel::test::ProgramFile;
 using VQ::Graphic::ImageData;
 
@@ -27,6 +30,8 @@ constexpr FontCase kFonts[] = {
     {"images/font.tga", assetgen::kGuiFont, 128, 160},
     {"images/gamefont.tga", assetgen::kGameFont, 256, 256},
 };
+
+void PrintTo(const FontCase& font, std::ostream* out) { *out << font.file; }
 
 // Read by the plug-in the renderer's LoadFont goes through.
 std::unique_ptr<ImageData> LoadThroughTga(const std::string& path) {
@@ -130,7 +135,8 @@ TEST_P(FontSheet, LettersStandOnOneBaseline) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFonts, FontSheet, ::testing::ValuesIn(kFonts));
+INSTANTIATE_TEST_SUITE_P(BothFonts, FontSheet, ::testing::ValuesIn(kFonts),
+                         [](const auto& info) { return FileStem(info.param.file); });
 
 // The outline rings the ink completely and stays inside the cell.
 TEST(GameFont, EveryInkPixelIsRingedByInkOrOutline) {

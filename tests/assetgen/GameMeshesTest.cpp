@@ -7,18 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 
 namespace {
 
+using quarnel::test::FileStem;
 using quarnel::test::ProgramFile;
 
-enum class Reader { kT3D, kMD3 };
-
-std::unique_ptr<BMesh> LoadMesh(const std::string& file, Reader reader) {
+// By the file's extension, as the game picks its loader.
+std::unique_ptr<BMesh> LoadMesh(const std::string& file) {
     const std::string path = ProgramFile(file);
-    if (reader == Reader::kT3D) {
+    if (file.ends_with(".t3d")) {
         return std::unique_ptr<BMesh>(LoadT3D(path.c_str()));
     }
     MD3Loader loader;
@@ -27,7 +28,6 @@ std::unique_ptr<BMesh> LoadMesh(const std::string& file, Reader reader) {
 
 struct MeshCase {
     const char* file;
-    Reader reader;
     // The box every vertex lies in.
     vector3 low;
     vector3 high;
@@ -38,24 +38,22 @@ struct MeshCase {
 
 // Local units: the cell floor's centre at the origin, z up. A lowered trap
 // sinks by 0.5, so all of it must stay below that.
+constexpr float kHalf = 0.45f;
 constexpr MeshCase kMeshes[] = {
-    {"data/player.t3d", Reader::kT3D, {-0.45f, -0.45f, 0.0f}, {0.45f, 0.45f, 0.85f}, 0.0f, 0.75f},
-    {"data/box.t3d", Reader::kT3D, {-0.45f, -0.45f, 0.0f}, {0.45f, 0.45f, 0.9f}, 0.0f, 0.9f},
-    {"data/stachelfalle.md3",
-     Reader::kMD3,
-     {-0.45f, -0.45f, 0.0f},
-     {0.45f, 0.45f, 0.49f},
-     0.0f,
-     0.3f},
-    {"data/diamant.md3", Reader::kMD3, {-0.3f, -0.3f, 0.0f}, {0.3f, 0.3f, 0.7f}, 0.1f, 0.6f},
+    {"data/player.t3d", {-kHalf, -kHalf, 0}, {kHalf, kHalf, 0.85f}, 0, 0.75f},
+    {"data/box.t3d", {-kHalf, -kHalf, 0}, {kHalf, kHalf, 0.9f}, 0, 0.9f},
+    {"data/stachelfalle.md3", {-kHalf, -kHalf, 0}, {kHalf, kHalf, 0.49f}, 0, 0.3f},
+    {"data/diamant.md3", {-0.3f, -0.3f, 0}, {0.3f, 0.3f, 0.7f}, 0.1f, 0.6f},
 };
+
+void PrintTo(const MeshCase& mesh, std::ostream* out) { *out << mesh.file; }
 
 constexpr float kTolerance = 1e-4f;
 
 class GameMesh : public ::testing::TestWithParam<MeshCase> {
 protected:
     void SetUp() override {
-        m_Mesh = LoadMesh(GetParam().file, GetParam().reader);
+        m_Mesh = LoadMesh(GetParam().file);
         ASSERT_NE(m_Mesh, nullptr);
     }
 
@@ -86,7 +84,10 @@ TEST_P(GameMesh, FacesIndexItsVerticesWhichStayInBounds) {
     EXPECT_GE(high.z, expected.reachesAbove - kTolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFour, GameMesh, ::testing::ValuesIn(kMeshes));
+INSTANTIATE_TEST_SUITE_P(AllFour, GameMesh, ::testing::ValuesIn(kMeshes), [](const auto& info) {
+    const std::string file = info.param.file;
+    return file.substr(5, file.find('.') - 5);
+});
 
 vector3 FaceCentre(const BMesh& mesh, const Mesh::tFace& face) {
     return (mesh.Vertex(face.index[0]).position + mesh.Vertex(face.index[1]).position +
@@ -99,15 +100,14 @@ vector3 FaceCentre(const BMesh& mesh, const Mesh::tFace& face) {
 TEST(GameMeshes, BoxAndDiamondNormalsPointOutward) {
     const struct {
         const char* file;
-        Reader reader;
         vector3 centre;
     } solids[] = {
-        {"data/box.t3d", Reader::kT3D, {0.0f, 0.0f, 0.45f}},
-        {"data/diamant.md3", Reader::kMD3, {0.0f, 0.0f, 0.35f}},
+        {"data/box.t3d", {0.0f, 0.0f, 0.45f}},
+        {"data/diamant.md3", {0.0f, 0.0f, 0.35f}},
     };
     for (const auto& solid : solids) {
         SCOPED_TRACE(solid.file);
-        const auto mesh = LoadMesh(solid.file, solid.reader);
+        const auto mesh = LoadMesh(solid.file);
         ASSERT_NE(mesh, nullptr);
         mesh->CalculateNormals();
         for (uint32_t index = 0; index < mesh->FaceCount(); ++index) {
@@ -119,7 +119,7 @@ TEST(GameMeshes, BoxAndDiamondNormalsPointOutward) {
 }
 
 TEST(GameMeshes, DiamondIsAnOctahedronAroundItsMiddle) {
-    const auto diamond = LoadMesh("data/diamant.md3", Reader::kMD3);
+    const auto diamond = LoadMesh("data/diamant.md3");
     ASSERT_NE(diamond, nullptr);
     EXPECT_EQ(diamond->FaceCount(), 8u);
     diamond->CalculateBoundingBox();
@@ -143,7 +143,7 @@ UVRange SectionUV(int section) {
 // Every corner of the box shows the block face; a corner of the box is a
 // corner of the section.
 TEST(GameMeshes, EveryBoxCornerLiesOnACornerOfTheBlockFace) {
-    const auto box = LoadMesh("data/box.t3d", Reader::kT3D);
+    const auto box = LoadMesh("data/box.t3d");
     ASSERT_NE(box, nullptr);
     const UVRange section = SectionUV(TileSections::kBoxSkin);
     EXPECT_FLOAT_EQ(section.left, 41.0f / 256.0f);
@@ -163,7 +163,7 @@ TEST(GameMeshes, EveryBoxCornerLiesOnACornerOfTheBlockFace) {
 // Pick-ups draw with whichever texture is still bound, usually the tiles:
 // the diamond's coordinates keep well inside the diamond icon.
 TEST(GameMeshes, DiamondCoordinatesPointIntoTheDiamondIcon) {
-    const auto diamond = LoadMesh("data/diamant.md3", Reader::kMD3);
+    const auto diamond = LoadMesh("data/diamant.md3");
     ASSERT_NE(diamond, nullptr);
     const UVRange icon = SectionUV(TileSections::kDiamond);
     const float marginU = (icon.right - icon.left) / 4.0f;
@@ -183,7 +183,7 @@ TEST(GameMeshes, DiamondCoordinatesPointIntoTheDiamondIcon) {
 // Drawn without a texture, the player shows the colours of its faces, and
 // its front is the side towards +x.
 TEST(GameMeshes, PlayerIsColouredAndFacesPlusX) {
-    const auto player = LoadMesh("data/player.t3d", Reader::kT3D);
+    const auto player = LoadMesh("data/player.t3d");
     ASSERT_NE(player, nullptr);
     const Mesh::tFace plain;
     for (uint32_t index = 0; index < player->FaceCount(); ++index) {
