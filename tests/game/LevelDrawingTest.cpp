@@ -6,8 +6,6 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 int Quads(const Lines& lines) {
     int n = 0;
     for (const std::string& line : lines) {
@@ -36,13 +34,13 @@ TEST_F(DrawingTest, ACellDrawsItsFiveFacesInTableOrderWithTheirCorners) {
     level.DrawTile(&renderer, 3, 2, 1);
 
     const Lines expected = {
-        "DrawQuad((3,2,1) (4,2,1) (3,3,1) (4,3,1), tiles 21 1 18 18, ffffffff, 0 0 0 -1)",
-        "DrawQuad((4,2,1) (3,2,1) (4,2,0) (3,2,0), tiles 41 1 18 18, ffffffff, 0 0 0 -1)",
-        "DrawQuad((4,3,1) (4,2,1) (4,3,0) (4,2,0), tiles 101 1 18 18, ffffffff, 0 0 0 -1)",
-        "DrawQuad((3,3,1) (4,3,1) (3,3,0) (4,3,0), tiles 41 21 38 38, ffffffff, 0 0 0 -1)",
-        "DrawQuad((3,2,1) (3,3,1) (3,2,0) (3,3,0), tiles 101 21 18 18, ffffffff, 0 0 0 -1)",
+        Quad("[3 2 1], [4 2 1], [3 3 1], [4 3 1]", SectionOf(0)),
+        Quad("[4 2 1], [3 2 1], [4 2 0], [3 2 0]", SectionOf(1)),
+        Quad("[4 3 1], [4 2 1], [4 3 0], [4 2 0]", SectionOf(4)),
+        Quad("[3 3 1], [4 3 1], [3 3 0], [4 3 0]", SectionOf(7)),
+        Quad("[3 2 1], [3 3 1], [3 2 0], [3 3 0]", SectionOf(15)),
     };
-    EXPECT_EQ(renderer.lines, expected);
+    EXPECT_EQ(Calls(), expected);
 }
 
 TEST_F(DrawingTest, OnlyFaceValuesNamingALoadedSectionAreDrawn) {
@@ -71,13 +69,13 @@ TEST_F(DrawingTest, OnlyFaceValuesNamingALoadedSectionAreDrawn) {
         level.Create(1, 1, 1, "");
         level.SetTile(0, 0, 0, tLevelTile(c.floor, c.walls, c.walls, c.walls, c.walls));
 
-        renderer.lines.clear();
+        Forget();
         level.DrawTile(&renderer, 0, 0, 0);
-        EXPECT_EQ(Quads(renderer.lines), c.tileQuads);
+        EXPECT_EQ(Quads(Calls()), c.tileQuads);
 
-        renderer.lines.clear();
+        Forget();
         level.DrawTileOverlay(&renderer, 0, 0, 0);
-        EXPECT_EQ(Quads(renderer.lines), c.overlayQuads);
+        EXPECT_EQ(Quads(Calls()), c.overlayQuads);
     }
 }
 
@@ -91,21 +89,21 @@ TEST_F(DrawingTest, DrawRunsCellsThenUnitsThenTheTranslucentOverlays) {
 
     const Lines expected = {
         "SetRenderMode(1)",
-        "DrawQuad((1,0,0) (2,0,0) (1,1,0) (2,1,0), tiles 21 1 18 18, ffffffff, 0 0 0 -1)",
+        Quad("[1 0 0], [2 0 0], [1 1 0], [2 1 0]", SectionOf(0)),
         "SetRenderMode(1)",
         "SetTexture(0, null)",
         "SetTransform(0)",
-        "DrawBox((-0.4,-0.1,0.3) (0.8,0.2,0.2), ffffff30)",
+        "DrawBox([-0.4 -0.1 0.3], [0.8 0.2 0.2], ffffff30)",
         "SetRenderMode(4)",
         "SetTransform(0)",
-        "DrawQuad((0,0,-0.2) (1,0,-0.2) (0,1,-0.2) (1,1,-0.2), tiles 61 1 18 18, 80ffffff, 0 0 0 "
-        "-1)",
+        Quad("[0 0 -0.2], [1 0 -0.2], [0 1 -0.2], [1 1 -0.2]", SectionOf(2), "80ffffff"),
         "SetRenderMode(1)",
     };
-    EXPECT_EQ(renderer.lines, expected);
-    ASSERT_EQ(renderer.worlds.size(), 2u);
-    EXPECT_FALSE(IsIdentity(renderer.worlds[0]));
-    EXPECT_TRUE(IsIdentity(renderer.worlds[1]));
+    EXPECT_EQ(Calls(), expected);
+    const std::vector<matrix4> worlds = Worlds();
+    ASSERT_EQ(worlds.size(), 2u);
+    EXPECT_FALSE(IsIdentity(worlds[0]));
+    EXPECT_TRUE(IsIdentity(worlds[1]));
 }
 
 TEST_F(DrawingTest, CellsAreWalkedXThenYThenZInBothPasses) {
@@ -123,18 +121,18 @@ TEST_F(DrawingTest, CellsAreWalkedXThenYThenZInBothPasses) {
                 for (int z = 0; z < 2; ++z) {
                     level.GetTile(x, y, z).Floor = c.floor;
                     char corner[32];
-                    std::snprintf(corner, sizeof corner, "(%d,%d,%s)", x, y, c.heights[z]);
+                    std::snprintf(corner, sizeof corner, "[%d %d %s]", x, y, c.heights[z]);
                     expected.push_back(corner);
                 }
             }
         }
-        renderer.lines.clear();
+        Forget();
         level.Draw(&renderer);
 
         Lines firstCorners;
-        for (const std::string& line : renderer.lines) {
+        for (const std::string& line : Calls()) {
             if (line.rfind("DrawQuad(", 0) == 0) {
-                firstCorners.push_back(line.substr(9, line.find(')') - 8));
+                firstCorners.push_back(line.substr(9, line.find(']') - 8));
             }
         }
         EXPECT_EQ(firstCorners, expected);
@@ -150,5 +148,5 @@ TEST_F(DrawingTest, NothingIsDrawnWithoutARenderer) {
     for (CUnit* unit : level.m_Units) {
         unit->Render(nullptr);
     }
-    EXPECT_TRUE(renderer.lines.empty());
+    EXPECT_TRUE(control.calls.empty());
 }

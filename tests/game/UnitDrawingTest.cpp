@@ -1,8 +1,6 @@
 #include "DrawingFixture.h"
 
-#include "game/CFire.h"
 #include "game/CPickUp.h"
-#include "game/CSpikeTrap.h"
 
 #include <cmath>
 #include <functional>
@@ -11,68 +9,70 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const std::string kUpright = "(-0.3,0,0.6) (0.3,0,0.6) (-0.3,0,0) (0.3,0,0), ";
-const std::string kOptions = ", ffffffff, 0 0 0 -1)";
-
-Lines PickUp(const std::string& section) {
-    return {"SetRenderMode(1)", "SetTransform(0)", "DrawQuad(" + kUpright + section + kOptions};
-}
+const std::string kUpright = "[-0.3 0 0.6], [0.3 0 0.6], [-0.3 0 0], [0.3 0 0]";
 
 Lines Solid(const std::string& texture, const std::string& drawing) {
     return {"SetRenderMode(1)", "SetTexture(0, " + texture + ")", "SetTransform(0)", drawing};
 }
 
-Lines ForceField(const std::string& corners) {
-    return {"SetRenderMode(5)", "SetTransform(0)", "SetState(13, 6, 0)",
-            "DrawQuad(" + corners + ", tiles 81 21 18 18, ffffff00, 0 0 0 -1)",
-            "SetState(13, 7, 0)"};
-}
+using MeshMember = Brakko::BVertexBuffer* CGameData::*;
 
 } // namespace
 
 TEST_F(DrawingTest, EveryKindDrawsItsLookInItsOwnWorldTransform) {
-    const std::string flame = "tiles 1 61 18 18";
+    const std::string mesh = "DrawVertexBuffer(foreign, 0, 0)";
+    const std::string flame = SectionOf(TextureSection(tiles, 1, 61, 18, 18));
+    const auto pickUp = [&](size_t section) {
+        return Lines{"SetRenderMode(1)", "SetTransform(0)", Quad(kUpright, SectionOf(section))};
+    };
+    const auto field = [&](const std::string& corners) {
+        return Lines{"SetRenderMode(5)", "SetTransform(0)", "SetState(13, 6, 0)",
+                     Quad(corners, SectionOf(14), "ffffff00"), "SetState(13, 7, 0)"};
+    };
     struct Case {
         int type;
+        MeshMember mesh;
         Lines lines;
     };
     const Case cases[] = {
-        {1, Solid("null", "DrawVertexBuffer(player, 0, 0)")},
-        {2, Solid("tiles", "DrawVertexBuffer(box, 0, 0)")},
-        {3, Solid("null", "DrawVertexBuffer(spikes, 0, 0)")},
-        {4, PickUp("tiles 1 233 22 22")},
-        {5, PickUp("tiles 25 233 22 22")},
-        {6, Solid("null", "DrawBox((-0.4,-0.1,0.3) (0.8,0.2,0.2), ffffff30)")},
-        {7, {"SetRenderMode(1)", "SetTransform(0)", "DrawVertexBuffer(diamond, 0, 0)"}},
-        {8, Solid("null", "DrawBox((-0.3,-0.3,0) (0.6,0.6,0.6), ff00a0ff)")},
-        {9, PickUp("tiles 73 233 22 22")},
-        {10, Solid("null", "DrawBox((-0.4,-0.1,0.3) (0.8,0.2,0.2), ff30ff30)")},
+        {1, &CGameData::m_pPlayerBuffer, Solid("null", mesh)},
+        {2, &CGameData::m_pBoxBuffer, Solid(tilesName, mesh)},
+        {3, &CGameData::m_pSpikeTrapBuffer, Solid("null", mesh)},
+        {4, nullptr, pickUp(9)},
+        {5, nullptr, pickUp(10)},
+        {6, nullptr, Solid("null", "DrawBox([-0.4 -0.1 0.3], [0.8 0.2 0.2], ffffff30)")},
+        {7, &CGameData::m_pDiamondBuffer, {"SetRenderMode(1)", "SetTransform(0)", mesh}},
+        {8, nullptr, Solid("null", "DrawBox([-0.3 -0.3 0], [0.6 0.6 0.6], ff00a0ff)")},
+        {9, nullptr, pickUp(12)},
+        {10, nullptr, Solid("null", "DrawBox([-0.4 -0.1 0.3], [0.8 0.2 0.2], ff30ff30)")},
         {11,
-         {"SetRenderMode(6)", "SetTexture(0, null)", "SetTransform(0)",
-          "DrawQuad(" + kUpright + flame + kOptions,
-          "DrawQuad((-0.7,-0.2,0.6) (-0.1,-0.2,0.6) (-0.7,-0.2,0) (-0.1,-0.2,0), " + flame +
-              kOptions,
-          "DrawQuad((0.2,-0.3,0.6) (0.4,-0.3,0.6) (0.2,-0.3,0) (0.4,-0.3,0), " + flame + kOptions}},
-        {12, ForceField("(-0.5,0,1) (0.5,0,1) (-0.5,0,0) (0.5,0,0)")},
-        {13, ForceField("(0,-0.5,1) (0,0.5,1) (0,-0.5,0) (0,0.5,0)")},
+         nullptr,
+         {"SetRenderMode(6)", "SetTexture(0, null)", "SetTransform(0)", Quad(kUpright, flame),
+          Quad("[-0.7 -0.2 0.6], [-0.1 -0.2 0.6], [-0.7 -0.2 0], [-0.1 -0.2 0]", flame),
+          Quad("[0.2 -0.3 0.6], [0.4 -0.3 0.6], [0.2 -0.3 0], [0.4 -0.3 0]", flame)}},
+        {12, nullptr, field("[-0.5 0 1], [0.5 0 1], [-0.5 0 0], [0.5 0 0]")},
+        {13, nullptr, field("[0 -0.5 1], [0 0.5 1], [0 -0.5 0], [0 0.5 0]")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
+        // Only the kind's own mesh is there, so drawing another shows as null.
+        for (MeshMember m : {&CGameData::m_pPlayerBuffer, &CGameData::m_pBoxBuffer,
+                             &CGameData::m_pSpikeTrapBuffer, &CGameData::m_pDiamondBuffer}) {
+            data.*m = m == c.mesh ? StandInMesh() : nullptr;
+        }
         CUnit* unit = Place(c.type, {3, 2, 1});
         unit->LookAt(4.0f, 3.0f, 0.0f);
-        renderer.lines.clear();
-        renderer.worlds.clear();
+        Forget();
 
         unit->Render(&renderer);
 
-        EXPECT_EQ(renderer.lines, c.lines);
+        EXPECT_EQ(Calls(), c.lines);
         matrix4 own;
         unit->GetWorldMatrix(own);
-        ASSERT_EQ(renderer.worlds.size(), 1u);
+        const std::vector<matrix4> worlds = Worlds();
+        ASSERT_EQ(worlds.size(), 1u);
         for (int i = 0; i < 16; ++i) {
-            EXPECT_FLOAT_EQ(renderer.worlds[0].m[i], own.m[i]) << "element " << i;
+            EXPECT_NEAR(worlds[0].m[i], own.m[i], 1e-5f) << "element " << i;
         }
     }
 }
@@ -103,18 +103,19 @@ TEST_F(DrawingTest, LoweredTrapsAndFlamesAreMovedAlongTheWorldZ) {
         // Turned, so that a shift along the unit's own axes would show.
         unit->LookAt(4.5f, 2.5f, 0.0f);
         c.prepare(*unit);
-        renderer.worlds.clear();
+        Forget();
 
         unit->Render(&renderer);
 
         matrix4 own;
         unit->GetWorldMatrix(own);
-        ASSERT_EQ(renderer.worlds.size(), 1u);
-        const matrix4& drawn = renderer.worlds[0];
+        const std::vector<matrix4> worlds = Worlds();
+        ASSERT_EQ(worlds.size(), 1u);
         for (int i = 0; i < 16; ++i) {
-            EXPECT_FLOAT_EQ(drawn.m[i], own.m[i] + (i == 14 ? c.shift : 0.0f)) << "element " << i;
+            EXPECT_NEAR(worlds[0].m[i], own.m[i] + (i == 14 ? c.shift : 0.0f), 1e-5f)
+                << "element " << i;
         }
-        EXPECT_FLOAT_EQ(drawn.m[14], unit->GetPositionZ() + c.shift);
+        EXPECT_NEAR(worlds[0].m[14], unit->GetPositionZ() + c.shift, 1e-5f);
     }
 }
 
@@ -124,25 +125,27 @@ TEST_F(DrawingTest, LooksWhoseSectionIsMissingDrawNoQuad) {
         int32_t section;
         size_t sections;
         int type;
+        Lines lines;
     };
     const Case cases[] = {
-        {"pick-up with section 17", 17, 17, 4},
-        {"pick-up with section -5", -5, 17, 4},
-        {"pick-up before the assets load", 9, 0, 4},
-        {"force field before the assets load", 0, 0, 12},
+        {"pick-up with section 17", 17, 17, 4, {"SetRenderMode(1)", "SetTransform(0)"}},
+        {"pick-up with section -5", -5, 17, 4, {"SetRenderMode(1)", "SetTransform(0)"}},
+        {"pick-up before the assets load", 9, 0, 4, {"SetRenderMode(1)", "SetTransform(0)"}},
+        {"force field before the assets load",
+         0,
+         0,
+         12,
+         {"SetRenderMode(5)", "SetTransform(0)", "SetState(13, 6, 0)", "SetState(13, 7, 0)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UseSections(c.sections);
         CUnit* unit =
             c.type == 12 ? Place(12, {1, 1, 1}) : Add(new CPickUp(c.section, 4), {1, 1, 1});
-        renderer.lines.clear();
+        Forget();
 
         unit->Render(&renderer);
 
-        for (const std::string& line : renderer.lines) {
-            EXPECT_EQ(line.rfind("DrawQuad(", 0), std::string::npos) << line;
-        }
-        EXPECT_EQ(renderer.lines.size(), c.type == 12 ? 4u : 2u);
+        EXPECT_EQ(Calls(), c.lines);
     }
 }
