@@ -12,7 +12,7 @@
 #include <memory>
 
 using namespace editkeys;
-using ::testing::ElementsAre;
+using ::testing::Contains;
 using ::testing::HasSubstr;
 
 namespace {
@@ -86,14 +86,17 @@ TEST_F(EditorTest, CloneHasABrushOfItsOwnAndTheRegisteredName) {
     EditorProbe& editor = Open();
     editor.m_SelectedCell = vector3i(1, 2, 3);
     const std::unique_ptr<VQ::ICloneAble> copy(editor.Clone());
-    auto* clone = static_cast<EditorProbe*>(dynamic_cast<CGSEdit*>(copy.get()));
+    auto* clone = dynamic_cast<CGSEdit*>(copy.get());
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->GetName(), "GSEdit");
-    EXPECT_EQ(clone->m_SelectedCell, vector3i(1, 2, 3));
-    ASSERT_NE(clone->m_pBrushUnit, nullptr);
-    EXPECT_NE(clone->m_pBrushUnit, editor.m_pBrushUnit);
-    EXPECT_EQ(clone->m_pBrushUnit->m_Type, 1);
+    m_Renderer->calls.clear();
+    clone->Render(m_App.GetRenderer());
+    EXPECT_THAT(m_Renderer->calls, Contains(HasSubstr("Sel. 1,2,3")));
+    EXPECT_THAT(m_Renderer->calls, Contains(HasSubstr("Level 1")));
+    // A shared brush would be used after the copy deleted it, and deleted
+    // twice when the editor leaves the stack.
     clone->Exit();
+    EXPECT_EQ(editor.m_pBrushUnit->m_Type, 1);
 
     CGSEdit::Register();
     const std::unique_ptr<VQ::ICloneAble> made(VQ::GetGameStateFactory()->Create("GSEdit"));
