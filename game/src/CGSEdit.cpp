@@ -401,8 +401,10 @@ void CGSEdit::Render(Brakko::BRenderer* renderer) {
         renderer->GetPickRay(input->MouseX(), input->MouseY(), m_PickStart, m_PickEnd, 0.1f);
     }
     renderer->SetRenderMode(1);
+    Level().Draw(renderer);
     if (m_pBrushUnit != nullptr) {
         m_pBrushUnit->SetPosition(m_Camera.GetTarget() + vector3(-3.0f, -2.0f, -3.0f));
+        m_pBrushUnit->Render(renderer);
     }
     renderer->SetTransform(0, world);
     renderer->SetState(2, 1, 0);

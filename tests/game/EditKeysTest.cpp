@@ -22,15 +22,6 @@ constexpr int kEditingKeys[] = {kSpace,  kDelete, kLeft, kRight, kUp,   kDown, k
                                 kPageUp, 2,       3,     4,      5,     6,     7,
                                 8,       9,       10,    11,     kCopy, kPaste};
 
-// The call names of the recorded lines, in order.
-std::vector<std::string> Names(const std::vector<std::string>& lines) {
-    std::vector<std::string> names;
-    for (const std::string& line : lines) {
-        names.push_back(line.substr(0, line.find('(')));
-    }
-    return names;
-}
-
 } // namespace
 
 TEST(EditFaces, StepUpAndDownThroughTheSections) {
@@ -69,10 +60,12 @@ TEST_F(EditorTest, StartsOnLevelOneLookingDownWithThePlayerBrush) {
     EXPECT_EQ(level.Width(), 20);
     EXPECT_EQ(level.Height(), 20);
     EXPECT_EQ(level.Depth(), 4);
-    EXPECT_EQ(Names(m_Renderer->calls),
-              (std::vector<std::string>{"SetLight", "SetState", "SetLight", "SetState"}));
-    EXPECT_THAT(m_Renderer->calls[1], HasSubstr("(25, 0, 0)"));
-    EXPECT_THAT(m_Renderer->calls[3], HasSubstr("(25, 0, 1)"));
+    EXPECT_EQ(m_Renderer->calls,
+              (std::vector<std::string>{
+                  "SetLight(0, [3 ffcccccc 0 ff333333 [0 0 0] [0.5 -0.5 -0.5] 1 0 0 0 0 0 0])",
+                  "SetState(25, 0, 0)",
+                  "SetLight(1, [3 ff808080 0 ff212121 [0 0 0] [-0.5 0.5 -0.5] 1 0 0 0 0 0 0])",
+                  "SetState(25, 0, 1)"}));
 }
 
 TEST_F(EditorTest, ExitDeletesTheBrushAndKeepsTheLevel) {

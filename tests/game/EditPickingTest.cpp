@@ -2,10 +2,9 @@
 
 #include "EditorFixture.h"
 
-#include <gmock/gmock.h>
+#include <algorithm>
 
 using namespace editkeys;
-using ::testing::HasSubstr;
 
 namespace {
 
@@ -65,39 +64,48 @@ TEST_F(EditorTest, TheMouseRayPointsAtTheNearestFlooredCell) {
     }
 }
 
-TEST_F(EditorTest, RenderSetsUpTheSceneThenDrawsOutlineAndTexts) {
+TEST_F(EditorTest, RenderSetsUpTheSceneThenDrawsLevelBrushOutlineAndTexts) {
     EditorProbe& editor = Open();
     editor.m_SelectedCell = vector3i(4, 5, 1);
     editor.m_HoverCell = vector3i(6, 7, 0);
     m_Renderer->calls.clear();
     editor.Render(m_App.GetRenderer());
-    const std::vector<std::string> expected = {
+    const std::vector<std::string>& calls = m_Renderer->calls;
+    const std::vector<std::string> scene = {
         "SetState(13, 7, 0)",
         "SetState(0, 0, 0)",
         "SetState(25, 0, 0)",
         "SetState(25, 0, 1)",
         "SetState(2, 0, 0)",
         "SetState(16, ff808080, 0)",
-        "SetTransform(0",
-        "SetTransform(1",
-        "SetTransform(2",
-        "GetPickRay(",
+        "SetTransform(0, [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1])",
+        "SetTransform(1, [0.75 0 0 0 0 1 0 0 0 0 1.02041 1 0 0 -1.02041 0])",
+        // From (10, 10, 6) straight down, y up the screen's top.
+        "SetTransform(2, [1 0 0 0 0 -1 0 0 0 0 -1 0 -10 10 6 1])",
+        "GetPickRay(0, 0, 0.1)",
         "SetRenderMode(1)",
-        "SetTransform(0",
-        "SetState(2, 1, 0)",
-        "DrawBoxOutline(",
-        "SetRenderMode(3)",
-        "DrawText(5, 5, Hit 6,7,0, ffffffff",
-        "DrawText(200, 5, Level 1, ffffffff",
-        "DrawText(5, 15, Sel. 4,5,1, ffffffff",
     };
-    ASSERT_EQ(m_Renderer->calls.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(m_Renderer->calls[i].rfind(expected[i], 0), 0u) << m_Renderer->calls[i];
-    }
-    EXPECT_THAT(m_Renderer->calls[13], HasSubstr("ff00ff"));
-    // The brush stands below and beside the camera's target.
-    EXPECT_EQ(Xyz(editor.m_pBrushUnit->GetPosition()), Xyz(vector3(7.0f, 8.0f, -3.0f)));
+    const std::vector<std::string> overlay = {
+        "SetTransform(0, [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1])",
+        "SetState(2, 1, 0)",
+        "DrawBoxOutline([4 5 0], [5 6 1], ffff00ff)",
+        "SetRenderMode(3)",
+        "DrawText(null, 5, 5, Hit 6,7,0, ffffffff, 0)",
+        "DrawText(null, 200, 5, Level 1, ffffffff, 0)",
+        "DrawText(null, 5, 15, Sel. 4,5,1, ffffffff, 0)",
+    };
+    ASSERT_GT(calls.size(), scene.size() + overlay.size());
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + scene.size()), scene);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - overlay.size(), calls.end()), overlay);
+    // The level's cells, then the brush below and beside the camera's target.
+    const auto lastQuad = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& line) {
+        return line.rfind("DrawQuad", 0) == 0;
+    });
+    const auto brush = std::find(calls.begin(), calls.end(),
+                                 "SetTransform(0, [1 0 0 0 0 1 0 0 0 0 1 0 7 8 -3 1])");
+    ASSERT_NE(lastQuad, calls.rend());
+    ASSERT_NE(brush, calls.end());
+    EXPECT_LT(lastQuad.base() - calls.begin(), brush - calls.begin());
 }
 
 TEST_F(EditorTest, WithoutASelectionNoOutlineIsDrawn) {
