@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 
 namespace plat {
@@ -41,10 +42,15 @@ TEST(LocalTime, TheBiasIsUtcMinusLocalInMinutes) {
 
 TEST(LocalTime, TheRealTimeIsTheCalendarOfNow) {
     const Zone zone("UTC0");
-    const std::time_t before = std::time(nullptr);
+    // std::time may read a coarse clock that lags the one the layer reads by
+    // a tick, so both bounds come from the precise system clock.
+    const auto secondsNow = [] {
+        return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    };
+    const std::time_t before = secondsNow();
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = secondsNow();
     EXPECT_EQ(GetLastError(), 0u);
 
     tm fields{};
