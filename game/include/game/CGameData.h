@@ -11,6 +11,7 @@
 
 struct BTexture;
 namespace Brakko {
+class BRenderer;
 class BVertexBuffer;
 class BFont;
 } // namespace Brakko
@@ -24,6 +25,11 @@ public:
 
     // Built on the first call, destroyed at exit.
     static CGameData& Instance();
+
+    // The tile texture and its sections, the two fonts and the four meshes
+    // as vertex buffers, from the program folder. What cannot be loaded
+    // stays null, silently: drawing hands the handles on as they are.
+    void LoadAssets(Brakko::BRenderer* renderer);
 
     std::vector<TextureSection> m_Sections;
     CLevel m_Level;

@@ -1,0 +1,17 @@
+#include "game/GameStates.h"
+
+#include "game/CGSGame.h"
+#include "game/CGSMenu.h"
+
+void RegisterGameStates() {
+    CGSGame::Register();
+    CGSMenu::Register();
+}
+
+namespace {
+
+struct GameStatesRegistrar {
+    GameStatesRegistrar() { RegisterGameStates(); }
+} const kRegistrar;
+
+} // namespace
