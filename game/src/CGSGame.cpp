@@ -97,8 +97,7 @@ void CGSGame::Render(Brakko::BRenderer* renderer) {
     renderer->SetState(2, 1, 0);
     renderer->SetRenderMode(3);
     Brakko::BFont* font = CGameData::Instance().m_pGameFont;
-    renderer->DrawText(font, 5, 5, VQ::FormatStatic("Level: %d", m_LevelNumber), kTextColour,
-                       0.0f);
+    renderer->DrawText(font, 5, 5, VQ::FormatStatic("Level: %d", m_LevelNumber), kTextColour, 0.0f);
     renderer->DrawText(font, 320, 5, VQ::FormatStatic("Diamonds: %d", Level().m_Diamonds),
                        kTextColour, 0.0f);
 }
@@ -113,8 +112,7 @@ void CGSGame::Update(float seconds) {
     Level().Update(seconds);
     if (m_pPlayer != nullptr) {
         const vector3 p = m_pPlayer->GetPosition();
-        m_Camera.SetPosition(static_cast<float>(double{p.x}),
-                             static_cast<float>(double{p.y} + 3.0),
+        m_Camera.SetPosition(static_cast<float>(double{p.x}), static_cast<float>(double{p.y} + 3.0),
                              static_cast<float>(double{p.z} + 6.0));
     }
 }

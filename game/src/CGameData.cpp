@@ -51,8 +51,8 @@ CGameData& CGameData::Instance() {
 }
 
 void CGameData::LoadAssets(Brakko::BRenderer* renderer) {
-    m_pTileTexture = renderer->LoadTexture(VQ::AppPathString("images\\tiles.igf").c_str(), 0,
-                                           kTileColourKey, 0);
+    m_pTileTexture =
+        renderer->LoadTexture(VQ::AppPathString("images\\tiles.igf").c_str(), 0, kTileColourKey, 0);
     // A second load replaces the table: its size is the number of face
     // values the editor cycles through.
     m_Sections.clear();
@@ -61,8 +61,8 @@ void CGameData::LoadAssets(Brakko::BRenderer* renderer) {
     }
     m_pGuiFont = renderer->LoadFont(VQ::AppPathString("images\\font.tga").c_str(), kFontLayout,
                                     kGuiFontColourKey);
-    m_pGameFont = renderer->LoadFont(VQ::AppPathString("images\\gamefont.tga").c_str(),
-                                     kFontLayout, kGameFontColourKey);
+    m_pGameFont = renderer->LoadFont(VQ::AppPathString("images\\gamefont.tga").c_str(), kFontLayout,
+                                     kGameFontColourKey);
     m_pSpikeTrapBuffer = LoadMD3Buffer(renderer, "data\\stachelfalle.md3");
     m_pDiamondBuffer = LoadMD3Buffer(renderer, "data\\diamant.md3");
     m_pPlayerBuffer = LoadT3DBuffer(renderer, "data\\player.t3d");

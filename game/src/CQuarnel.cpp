@@ -46,7 +46,8 @@ bool CQuarnel::InitInstance() {
     SetRenderer(VQ::AppPath("dx8renderer.dll"));
     Brakko::BRenderer* renderer = GetRenderer();
     if (renderer == nullptr) {
-        LogErrorToViewer("CQuarnel::InitInstance no renderer in %s", VQ::AppPath("dx8renderer.dll"));
+        LogErrorToViewer("CQuarnel::InitInstance no renderer in %s",
+                         VQ::AppPath("dx8renderer.dll"));
         return false;
     }
     if (!renderer->Init(kRenderWidth, kRenderHeight, kRenderDepth, GetWindow(), 0,

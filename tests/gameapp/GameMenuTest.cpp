@@ -1,0 +1,70 @@
+// The menu's three keys, and the ways back to it.
+
+#include "GameAppFixture.h"
+
+#include "game/CGSGame.h"
+#include "game/CGSMenu.h"
+#include "game/GameKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace quarnel::test {
+namespace {
+
+bool IsMenu(const GameState* state) { return dynamic_cast<const CGSMenu*>(state) != nullptr; }
+bool IsGame(const GameState* state) { return dynamic_cast<const CGSGame*>(state) != nullptr; }
+
+// The play state's Init sets light 0 first.
+size_t GamesStarted(const CallLog& log) {
+    return static_cast<size_t>(std::count_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.rfind("SetLight(0", 0) == 0;
+    }));
+}
+
+TEST_F(GameAppTest, EscapeInTheMenuEndsTheProgramWithZero) {
+    Press(2, GameKeys::kEscape);
+    EXPECT_EQ(RunGame(10), 0);
+    // The fixed step of the next pass reads the key; that pass still ends.
+    EXPECT_EQ(m_Input->updates, 3);
+}
+
+TEST_F(GameAppTest, PWithoutLevelOneGivesTheMenuAgain) {
+    RemoveFile("data/level1.dat");
+    Press(2, GameKeys::kP);
+    bool menuAtEnd = false;
+    m_OnUpdate = [&](int) { menuAtEnd = IsMenu(TopState()); };
+    EXPECT_EQ(RunGame(4), -1);
+    EXPECT_EQ(GamesStarted(m_Log), 1u);
+    EXPECT_TRUE(menuAtEnd);
+    EXPECT_EQ(LogLines(), CallLog{});
+}
+
+TEST_F(GameAppTest, HoldingPStartsTheGameOnce) {
+    WriteLevel(1, kSmallLevel);
+    Hold(2, 8, GameKeys::kP);
+    bool gameAtEnd = false;
+    m_OnUpdate = [&](int) { gameAtEnd = IsGame(TopState()); };
+    EXPECT_EQ(RunGame(10), -1);
+    EXPECT_EQ(GamesStarted(m_Log), 1u);
+    EXPECT_TRUE(gameAtEnd);
+}
+
+TEST_F(GameAppTest, EscapeInPlayReturnsToTheMenu) {
+    WriteLevel(1, kSmallLevel);
+    Press(2, GameKeys::kP);
+    Press(5, GameKeys::kEscape);
+    std::vector<std::string> tops;
+    m_OnUpdate = [&](int) {
+        tops.push_back(IsMenu(TopState()) ? "menu" : IsGame(TopState()) ? "game" : "other");
+    };
+    EXPECT_EQ(RunGame(7), -1);
+    EXPECT_EQ(tops,
+              (std::vector<std::string>{"menu", "menu", "game", "game", "game", "menu", "menu"}));
+    // The play state empties the level when it ends.
+    EXPECT_TRUE(m_Data.m_Level.m_Units.empty());
+}
+
+} // namespace
+} // namespace quarnel::test
