@@ -42,15 +42,13 @@ GameAppTest::GameAppTest() {
     plat::test::SetSleepAdvancesFakeClock(false);
     m_Renderer = m_RendererModule.Entry<RendererControlFunction>(kRendererControlExport)();
     m_Input = m_InputModule.Entry<InputControlFunction>(kInputControlExport)();
-    m_Renderer->Reset();
-    m_Input->Reset();
-    m_Renderer->sharedLog = &m_Log;
-    m_Input->sharedLog = &m_Log;
+    ResetDoubles();
     ResetGameData();
     WriteMeshes();
 }
 
 GameAppTest::~GameAppTest() {
+    m_App.reset();
     for (const std::string& name : m_Written) {
         plat::DeleteFileA(ProgramFile(name).c_str());
     }
@@ -58,6 +56,24 @@ GameAppTest::~GameAppTest() {
     m_Input->Reset();
     ResetGameData();
     plat::test::Reset();
+}
+
+void GameAppTest::NextCase() {
+    m_App.reset();
+    plat::test::Reset();
+    m_Log.clear();
+    m_Viewer.Clear();
+    m_OnUpdate = nullptr;
+    ResetDoubles();
+    ResetGameData();
+    m_App = std::make_unique<CQuarnel>();
+}
+
+void GameAppTest::ResetDoubles() {
+    m_Renderer->Reset();
+    m_Input->Reset();
+    m_Renderer->sharedLog = &m_Log;
+    m_Input->sharedLog = &m_Log;
 }
 
 void GameAppTest::ResetGameData() {
@@ -87,7 +103,7 @@ void GameAppTest::WriteMeshes() {
 }
 
 int GameAppTest::RunGame(int passes) {
-    if (!m_App.Create(kWindowStyle, 640, 480, "Quarnel", 0, 106, 0)) {
+    if (!m_App->Create(kWindowStyle, 640, 480, "Quarnel", 0, 106, 0)) {
         ADD_FAILURE() << "no window";
         return -1;
     }
@@ -99,10 +115,10 @@ int GameAppTest::RunGame(int passes) {
         }
         if (update == passes) {
             stopped = true;
-            m_App.ShutDown(0);
+            m_App->ShutDown(0);
         }
     };
-    const int code = m_App.Run();
+    const int code = m_App->Run();
     m_Input->onUpdate = nullptr;
     return stopped ? -1 : code;
 }
@@ -113,16 +129,22 @@ void GameAppTest::Hold(int from, int to, int code) {
     for (int update = from; update <= to; ++update) {
         m_Input->script[update].held.insert(code);
     }
+    // The input plays only scripted updates: this one lets go.
+    m_Input->script[to + 1];
 }
 
 std::string GameAppTest::ProgramFile(const std::string& name) const {
     return VQ::AppPathString("%s", name.c_str());
 }
 
-void GameAppTest::WriteLevel(int number, const char* text) {
+void GameAppTest::WriteLevel(int number, const char* text,
+                             const std::function<void(CLevel&)>& edit) {
     CLevel& level = m_Data.m_Level;
     LevelText reader;
     ASSERT_TRUE(reader.Read(text, level)) << reader.Error().line << ": " << reader.Error().message;
+    if (edit) {
+        edit(level);
+    }
     VQ::IO::MemoryStream stream;
     stream.Open(2);
     level.Save(stream);

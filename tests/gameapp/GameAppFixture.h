@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,19 +53,26 @@ protected:
     // The scripted keys of the n-th input update (from 1), which the states
     // see in that pass's updates and the next pass's fixed step.
     void Press(int update, int code);
+    // Held from update `from` to `to`, let go at the next.
     void Hold(int from, int to, int code);
 
     // A file of the program folder, "\" kept as the program writes it.
     std::string ProgramFile(const std::string& name) const;
-    // The level of the text as "data\level<number>.dat".
-    void WriteLevel(int number, const char* text);
+    // The level of the text as "data\level<number>.dat", changed by
+    // `edit` before it is saved.
+    void WriteLevel(int number, const char* text,
+                    const std::function<void(CLevel&)>& edit = nullptr);
     void RemoveFile(const std::string& name);
     // The lines the log viewer received, line feeds cut off.
     CallLog LogLines() const;
     // The renderer's and the input's calls from the first that starts with
     // `from` on.
     CallLog CallsFrom(const std::string& from) const;
-    GameState* TopState() const { return m_App.GetTopState(); }
+    GameState* TopState() const { return m_App->GetTopState(); }
+    CQuarnel& App() { return *m_App; }
+    // A fresh application object, window layer, script, call log and
+    // game data, for the next case of a table: an application runs once.
+    void NextCase();
 
     // Run after the n-th input update, with the program still running.
     std::function<void(int update)> m_OnUpdate;
@@ -81,10 +89,10 @@ private:
     PluginModule<Brakko::BRenderer> m_RendererModule{kRendererPlugin};
     PluginModule<Brakko::BInput> m_InputModule{kInputPlugin};
 
-protected:
-    CQuarnel m_App;
+    std::unique_ptr<CQuarnel> m_App = std::make_unique<CQuarnel>();
 
-private:
+    // Fresh control blocks writing into m_Log.
+    void ResetDoubles();
     void ResetGameData();
     void WriteMeshes();
 

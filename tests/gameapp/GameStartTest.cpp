@@ -85,7 +85,7 @@ TEST_F(GameAppTest, EveryStateIsUpdatedTwicePerPassWithTheSameTime) {
     std::vector<size_t> perPass;
     m_OnUpdate = [&](int update) {
         if (update == 1) {
-            m_App.ChangeState(new CountingState(times));
+            App().ChangeState(new CountingState(times));
         }
         perPass.push_back(times.size());
     };
