@@ -1,5 +1,6 @@
 #include "game/CGSMenu.h"
 
+#include "game/CGSEdit.h"
 #include "game/CGSGame.h"
 #include "game/GameApp.h"
 #include "game/GameKeys.h"
@@ -31,6 +32,9 @@ void CGSMenu::FixedUpdate() {
     }
     if (GameKeyPressed(GameKeys::kP)) {
         app->ChangeState(new CGSGame);
+    }
+    if (GameKeyPressed(GameKeys::kE)) {
+        app->ChangeState(new CGSEdit);
     }
     if (GameKeyPressed(GameKeys::kEscape)) {
         app->ShutDown(0);

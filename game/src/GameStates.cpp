@@ -1,9 +1,11 @@
 #include "game/GameStates.h"
 
+#include "game/CGSEdit.h"
 #include "game/CGSGame.h"
 #include "game/CGSMenu.h"
 
 void RegisterGameStates() {
+    CGSEdit::Register();
     CGSGame::Register();
     CGSMenu::Register();
 }

@@ -3,6 +3,8 @@
 #include "foundation/AppPath.h"
 #include "foundation/ByteBuffer.h"
 #include "foundation/MemoryStream.h"
+#include "grafik/CFormatIGF.h"
+#include "grafik/ImageData.h"
 #include "leveltext/LevelText.h"
 #include "meshfiles/MD3Writer.h"
 #include "meshfiles/T3DWriter.h"
@@ -44,6 +46,7 @@ GameAppTest::GameAppTest() {
     m_Input = m_InputModule.Entry<InputControlFunction>(kInputControlExport)();
     ResetDoubles();
     ResetGameData();
+    WriteTileImage();
     WriteMeshes();
 }
 
@@ -86,6 +89,15 @@ void GameAppTest::ResetGameData() {
     m_Data.m_pBoxBuffer = nullptr;
     m_Data.m_pGuiFont = nullptr;
     m_Data.m_pGameFont = nullptr;
+}
+
+// A tile texture the renderer can load: the size of the real one, blank.
+void GameAppTest::WriteTileImage() {
+    VQ::Graphic::ImageData image;
+    ASSERT_TRUE(image.CreateData(256, 256, VQ::Graphic::ImageData::IF_A8R8G8B8));
+    ASSERT_TRUE(
+        VQ::Graphic::CFormatIGF().Save(ProgramFile("images/tiles.igf").c_str(), &image, nullptr));
+    m_Written.push_back("images/tiles.igf");
 }
 
 void GameAppTest::WriteMeshes() {

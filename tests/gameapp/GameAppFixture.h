@@ -3,7 +3,7 @@
 // The game's application run in this process, with the recording renderer
 // and the scripted input lying beside the test program under the plug-ins'
 // names. Each test gets a fake clock that moves one fixed step per pass, a
-// clean game data object, the four meshes in data/ and a private log
+// clean game data object, the tile texture and the four meshes and a private log
 // viewer; the level files it writes go again when it ends.
 
 #include "doubles/TestPluginControl.h"
@@ -94,6 +94,7 @@ private:
     // Fresh control blocks writing into m_Log.
     void ResetDoubles();
     void ResetGameData();
+    void WriteTileImage();
     void WriteMeshes();
 
     std::vector<std::string> m_Written;

@@ -2,6 +2,7 @@
 
 #include "GameAppFixture.h"
 
+#include "game/CGSEdit.h"
 #include "game/CGSGame.h"
 #include "game/CGSMenu.h"
 #include "game/GameKeys.h"
@@ -15,9 +16,14 @@ namespace {
 
 bool IsMenu(const GameState* state) { return dynamic_cast<const CGSMenu*>(state) != nullptr; }
 bool IsGame(const GameState* state) { return dynamic_cast<const CGSGame*>(state) != nullptr; }
+bool IsEdit(const GameState* state) { return dynamic_cast<const CGSEdit*>(state) != nullptr; }
 
-// The play state's Init sets light 0 first.
-size_t GamesStarted(const CallLog& log) {
+const char* Kind(const GameState* state) {
+    return IsMenu(state) ? "menu" : IsGame(state) ? "game" : IsEdit(state) ? "edit" : "other";
+}
+
+// The play and the editor state set light 0 first in their Init.
+size_t StatesWithLights(const CallLog& log) {
     return static_cast<size_t>(std::count_if(log.begin(), log.end(), [](const std::string& line) {
         return line.rfind("SetLight(0", 0) == 0;
     }));
@@ -36,7 +42,7 @@ TEST_F(GameAppTest, PWithoutLevelOneGivesTheMenuAgain) {
     bool menuAtEnd = false;
     m_OnUpdate = [&](int) { menuAtEnd = IsMenu(TopState()); };
     EXPECT_EQ(RunGame(4), -1);
-    EXPECT_EQ(GamesStarted(m_Log), 1u);
+    EXPECT_EQ(StatesWithLights(m_Log), 1u);
     EXPECT_TRUE(menuAtEnd);
     EXPECT_EQ(LogLines(), CallLog{});
 }
@@ -47,7 +53,7 @@ TEST_F(GameAppTest, HoldingPStartsTheGameOnce) {
     bool gameAtEnd = false;
     m_OnUpdate = [&](int) { gameAtEnd = IsGame(TopState()); };
     EXPECT_EQ(RunGame(10), -1);
-    EXPECT_EQ(GamesStarted(m_Log), 1u);
+    EXPECT_EQ(StatesWithLights(m_Log), 1u);
     EXPECT_TRUE(gameAtEnd);
 }
 
@@ -56,14 +62,43 @@ TEST_F(GameAppTest, EscapeInPlayReturnsToTheMenu) {
     Press(2, GameKeys::kP);
     Press(5, GameKeys::kEscape);
     std::vector<std::string> tops;
-    m_OnUpdate = [&](int) {
-        tops.push_back(IsMenu(TopState()) ? "menu" : IsGame(TopState()) ? "game" : "other");
-    };
+    m_OnUpdate = [&](int) { tops.push_back(Kind(TopState())); };
     EXPECT_EQ(RunGame(7), -1);
     EXPECT_EQ(tops,
               (std::vector<std::string>{"menu", "menu", "game", "game", "game", "menu", "menu"}));
     // The play state empties the level when it ends.
     EXPECT_TRUE(m_Data.m_Level.m_Units.empty());
+}
+
+// The first change pops the menu; the keys after it still act.
+TEST_F(GameAppTest, KeysPressedTogetherInTheMenuActInTheOrderPThenEThenEscape) {
+    const struct {
+        const char* name;
+        std::vector<int> keys;
+        int exitCode;
+        const char* kind;
+        size_t statesWithLights;
+    } cases[] = {
+        {"E", {GameKeys::kE}, -1, "edit", 1},
+        // The play state is made, initialised and replaced in the step.
+        {"P and E", {GameKeys::kP, GameKeys::kE}, -1, "edit", 2},
+        {"P, E and Escape", {GameKeys::kP, GameKeys::kE, GameKeys::kEscape}, 0, nullptr, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        WriteLevel(1, kSmallLevel);
+        for (const int key : c.keys) {
+            Press(2, key);
+        }
+        std::vector<std::string> tops;
+        m_OnUpdate = [&](int) { tops.push_back(Kind(TopState())); };
+        EXPECT_EQ(RunGame(4), c.exitCode);
+        if (c.kind != nullptr) {
+            EXPECT_EQ(tops, (std::vector<std::string>{"menu", "menu", c.kind, c.kind}));
+        }
+        EXPECT_EQ(StatesWithLights(m_Log), c.statesWithLights);
+    }
 }
 
 } // namespace

@@ -28,18 +28,19 @@ TEST_F(GameAppTest, StartUpLoadsPluginsAndGameDataThenShowsTheMenu) {
     EXPECT_EQ(RunGame(1), -1);
 
     const std::string folder = ProgramFile("");
+    // Each mesh is one triangle: [vertices faces].
     const CallLog expected{"Input.Init(env, window)",
-                           "Init(640, 480, 16, 0)",
+                           "Init(640, 480, 16, window, 0, env)",
                            "SetState(22, 1a, 0)",
                            "SetState(23, 1a, 0)",
-                           "SetMaterial(ff808080)",
-                           "LoadTexture(" + folder + "images\\tiles.igf, ffff00ff)",
+                           "SetMaterial([0 ff808080 0 0 0])",
+                           "LoadTexture(" + folder + "images\\tiles.igf, 0, ffff00ff, 0)",
                            "LoadFont(" + folder + "images\\font.tga, 34, ff000000)",
                            "LoadFont(" + folder + "images\\gamefont.tga, 34, ffff00ff)",
-                           "CreateVertexBuffer(152)",
-                           "CreateVertexBuffer(152)",
-                           "CreateVertexBuffer(152)",
-                           "CreateVertexBuffer(152)"};
+                           "CreateVertexBuffer([3 1], 152)",
+                           "CreateVertexBuffer([3 1], 152)",
+                           "CreateVertexBuffer([3 1], 152)",
+                           "CreateVertexBuffer([3 1], 152)"};
     ASSERT_GE(m_Log.size(), expected.size());
     EXPECT_EQ(CallLog(m_Log.begin(), m_Log.begin() + expected.size()), expected);
     EXPECT_TRUE(menuOnTop);
@@ -53,6 +54,8 @@ TEST_F(GameAppTest, StartUpLoadsPluginsAndGameDataThenShowsTheMenu) {
     };
     EXPECT_EQ(rect(sections[8]), (std::array<int, 4>{1, 21, 38, 38}));
     EXPECT_EQ(rect(sections[13]), (std::array<int, 4>{201, 1, 18, 18}));
+    EXPECT_NE(sections[0].texture, nullptr);
+    EXPECT_EQ(sections[0].texture, m_Data.m_pTileTexture);
 }
 
 TEST_F(GameAppTest, WithoutTheBoxMeshOnlyTheBoxBufferIsNullAndNothingIsLogged) {
