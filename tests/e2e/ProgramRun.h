@@ -1,0 +1,46 @@
+#pragma once
+
+// One run of the program from a private copy of the program folder. The
+// plug-ins can be replaced by the test doubles or removed; the scripted
+// input plays the script given here, the recording renderer writes its
+// calls to a file, and the harness opens the window "LogHaven V2" to catch
+// every line the program logs.
+
+#include "support/TempDir.h"
+
+#include <string>
+#include <vector>
+
+namespace quarnel::test {
+
+struct ProgramResult {
+    // 124 when the hang guard stopped the program.
+    int exitCode = -1;
+    std::vector<std::string> logLines;
+    std::vector<std::string> rendererCalls;
+};
+
+class ProgramRun {
+public:
+    // Copies the program, its libraries, plug-ins and data.
+    ProgramRun();
+
+    const std::string& Folder() const { return m_Folder.Path(); }
+    void UseRecordingRenderer();
+    void UseScriptedInput();
+    void RemoveRenderer();
+    // Lines "<update> key <code> down|up" and the like.
+    void SetScript(const std::vector<std::string>& lines);
+
+    // Runs the program to its end, or until the hang guard stops it.
+    ProgramResult Run();
+
+private:
+    void CopyProgram();
+    void CopyDouble(const char* file, const char* asName);
+
+    TempDir m_Folder;
+    TempDir m_Runtime;
+};
+
+} // namespace quarnel::test

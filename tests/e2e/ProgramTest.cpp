@@ -1,0 +1,47 @@
+// The program as its users start it: the window, the plug-ins and the
+// game data from its folder, the menu, and the ways it ends.
+
+#include "ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace quarnel::test {
+namespace {
+
+constexpr int kEscape = 1;
+
+bool Contains(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    });
+}
+
+TEST(ProgramTest, StartThenEscapeEndsWithZero) {
+    ProgramRun run;
+    run.UseRecordingRenderer();
+    run.UseScriptedInput();
+    run.SetScript({"10 key " + std::to_string(kEscape) + " down",
+                   "11 key " + std::to_string(kEscape) + " up"});
+    const ProgramResult result = run.Run();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(Contains(result.rendererCalls, "Init(640, 480, 16, window, 0, env)"));
+    EXPECT_TRUE(Contains(result.rendererCalls, "images\\tiles.igf"));
+    EXPECT_TRUE(Contains(result.rendererCalls, "Shutdown"));
+    EXPECT_FALSE(Contains(result.logLines, "[Error]")) << testing::PrintToString(result.logLines);
+}
+
+TEST(ProgramTest, WithoutARendererTheProgramEndsWithZero) {
+    ProgramRun run;
+    run.RemoveRenderer();
+    run.UseScriptedInput();
+    const ProgramResult result = run.Run();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.rendererCalls.empty());
+    EXPECT_TRUE(Contains(result.logLines, "CQuarnel::InitInstance no renderer"))
+        << testing::PrintToString(result.logLines);
+}
+
+} // namespace
+} // namespace quarnel::test
