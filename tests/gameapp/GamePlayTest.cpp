@@ -5,6 +5,7 @@
 
 #include "game/CGSGame.h"
 #include "game/CGSMenu.h"
+#include "game/CPlayer.h"
 #include "game/CUnit.h"
 #include "game/GameKeys.h"
 
@@ -182,6 +183,32 @@ TEST_F(GamePlayTest, AFailedLoadForgetsThePlayerOfTheLevelBefore) {
     EXPECT_FALSE(game.LoadLevel(2));
     EXPECT_EQ(game.m_LevelNumber, 2);
     EXPECT_EQ(game.m_pPlayer, nullptr);
+}
+
+// A press is kept until something asks for it; asked only at rest, a press
+// made during a step would act when the step ends.
+TEST_F(GamePlayTest, ItemKeysPressedDuringAStepDoNothing) {
+    WriteLevel(1, kSmallLevel);
+    Hold(4, 4, GameKeys::kRight);
+    // The step runs through the fifth pass.
+    Press(5, GameKeys::kPageDown);
+    Press(5, GameKeys::kPageUp);
+    std::vector<std::pair<bool, int32_t>> seen; // moving, item cursor
+    m_OnUpdate = [&](int update) {
+        auto* player = Game() != nullptr ? dynamic_cast<CPlayer*>(Game()->m_pPlayer) : nullptr;
+        if (player == nullptr) {
+            return;
+        }
+        if (update == 3) {
+            player->m_Inventory = {4, 9};
+        }
+        seen.emplace_back(player->m_Moving, player->m_InventoryCursor);
+    };
+    EXPECT_EQ(RunGame(16), -1);
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_TRUE(seen[2].first) << "the step runs while the keys are pressed";
+    EXPECT_FALSE(seen.back().first);
+    EXPECT_EQ(seen.back().second, -1);
 }
 
 } // namespace

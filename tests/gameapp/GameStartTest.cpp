@@ -71,6 +71,15 @@ TEST_F(GameAppTest, WithoutTheBoxMeshOnlyTheBoxBufferIsNullAndNothingIsLogged) {
     EXPECT_EQ(LogLines(), CallLog{});
 }
 
+// The table's size is the number of face values the editor cycles through.
+TEST_F(GameAppTest, LoadingTheAssetsAgainReplacesTheSections) {
+    const PluginModule<Brakko::BRenderer> renderer(kRendererPlugin);
+    ASSERT_NE(renderer.Get(), nullptr);
+    m_Data.LoadAssets(renderer.Get());
+    m_Data.LoadAssets(renderer.Get());
+    EXPECT_EQ(m_Data.m_Sections.size(), 17u);
+}
+
 // Keeps the time of every update it gets.
 class CountingState : public GameState {
 public:
