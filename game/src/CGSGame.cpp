@@ -94,6 +94,7 @@ void CGSGame::Render(Brakko::BRenderer* renderer) {
     renderer->SetTransform(1, projection);
     renderer->SetTransform(2, m_Camera.GetViewMatrix());
     renderer->SetRenderMode(1);
+    Level().Draw(renderer);
     renderer->SetState(2, 1, 0);
     renderer->SetRenderMode(3);
     Brakko::BFont* font = CGameData::Instance().m_pGameFont;

@@ -45,21 +45,30 @@ TEST_F(GamePlayTest, InitSetsTwoLightsAndRenderDrawsTheHeadUpTexts) {
                        "SetState(25, 0, 0)",
                        "SetLight(1, [3 ff808080 0 ff212121 [0 0 0] [-0.5 0.5 -0.5] 1 0 0 0 0 0 0])",
                        "SetState(25, 0, 1)"}));
-    const CallLog expected{"SetState(13, 7, 0)", "SetState(0, 0, 0)", "SetState(2, 0, 0)",
-                           "SetState(16, ff808080, 0)", "SetState(25, 0, 0)", "SetState(25, 0, 1)",
-                           "SetTransform(0, [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1])",
-                           // 90 degrees at 640 / 480, from 1 to 50.
-                           "SetTransform(1, [0.75 0 0 0 0 1 0 0 0 0 1.02041 1 0 0 -1.02041 0])",
-                           // Looking from (10, 10, 6) toward (10, 7, 0), moved to
-                           // the player at (2.5, 2.5, 0) + (0, 3, 6).
-                           "SetTransform(2, [1 0 0 0 0 -0.894427 -0.447214 0 0 0.447214 "
-                           "-0.894427 0 -2.5 2.23607 7.82624 1])",
-                           "SetRenderMode(1)", "SetState(2, 1, 0)", "SetRenderMode(3)",
-                           "DrawText(font, 5, 5, Level: 1, ffffffff, 0)",
-                           "DrawText(font, 320, 5, Diamonds: 1, ffffffff, 0)", "EndScene"};
+    const CallLog before{
+        "SetState(13, 7, 0)", "SetState(0, 0, 0)", "SetState(2, 0, 0)", "SetState(16, ff808080, 0)",
+        "SetState(25, 0, 0)", "SetState(25, 0, 1)",
+        "SetTransform(0, [1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1])",
+        // 90 degrees at 640 / 480, from 1 to 50.
+        "SetTransform(1, [0.75 0 0 0 0 1 0 0 0 0 1.02041 1 0 0 -1.02041 0])",
+        // Looking from (10, 10, 6) toward (10, 7, 0), moved to the player at
+        // (2.5, 2.5, 0) + (0, 3, 6).
+        "SetTransform(2, [1 0 0 0 0 -0.894427 -0.447214 0 0 0.447214 -0.894427 0 -2.5 2.23607 "
+        "7.82624 1])",
+        "SetRenderMode(1)"};
+    const CallLog after{"SetState(2, 1, 0)", "SetRenderMode(3)",
+                        "DrawText(font, 5, 5, Level: 1, ffffffff, 0)",
+                        "DrawText(font, 320, 5, Diamonds: 1, ffffffff, 0)", "EndScene"};
     const CallLog frame = CallsFrom("SetState(13");
-    ASSERT_GE(frame.size(), expected.size());
-    EXPECT_EQ(CallLog(frame.begin(), frame.begin() + expected.size()), expected);
+    ASSERT_GE(frame.size(), before.size());
+    EXPECT_EQ(CallLog(frame.begin(), frame.begin() + before.size()), before);
+    // The level is drawn in between.
+    const auto hud = std::find(frame.begin(), frame.end(), after.front());
+    ASSERT_GE(frame.end() - hud, static_cast<std::ptrdiff_t>(after.size()));
+    EXPECT_EQ(CallLog(hud, hud + after.size()), after);
+    EXPECT_TRUE(std::any_of(frame.begin() + before.size(), hud, [](const std::string& line) {
+        return line.rfind("DrawQuad", 0) == 0;
+    }));
 }
 
 TEST_F(GamePlayTest, ArrowsStepOrOnlyTurnTheModelAlongTheLastArrow) {
