@@ -1,8 +1,10 @@
 #include "game/CGSEdit.h"
 
+#include "game/CGSMenu.h"
 #include "game/CGameData.h"
 #include "game/CLevel.h"
 #include "game/CUnit.h"
+#include "game/SceneLights.h"
 
 #include "foundation/AppPath.h"
 #include "foundation/ByteBuffer.h"
@@ -54,16 +56,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kOutlineColour = 0xFFFF00FF;
 // Farther than any hit in a level.
 constexpr float kNoHitDistance = 5e7f;
-
-tLight DirectionalLight(uint32_t diffuse, uint32_t ambient, const vector3& direction) {
-    tLight light;
-    light.type = 3;
-    light.diffuse = diffuse;
-    light.ambient = ambient;
-    light.direction = direction;
-    light.parameters[0] = 1.0f;
-    return light;
-}
 
 } // namespace
 
@@ -129,10 +121,7 @@ void CGSEdit::SetLights() const {
     if (renderer == nullptr) {
         return;
     }
-    renderer->SetLight(0, DirectionalLight(0xFFCCCCCC, 0xFF333333, vector3(0.5f, -0.5f, -0.5f)));
-    renderer->SetState(25, 0, 0);
-    renderer->SetLight(1, DirectionalLight(0xFF808080, 0xFF212121, vector3(-0.5f, 0.5f, -0.5f)));
-    renderer->SetState(25, 0, 1);
+    SetSceneLights(*renderer);
 }
 
 void CGSEdit::Exit() {
@@ -282,6 +271,8 @@ void CGSEdit::FixedUpdate() {
         SaveLevel();
     }
     if (input->KeyPressed(kEscape)) {
+        // The change deletes this state once the step has returned.
+        m_pManager->ChangeState(new CGSMenu);
         return;
     }
     if (input->KeyPressed(kBracket)) {

@@ -6,6 +6,7 @@
 #include "game/GameApp.h"
 #include "game/GameKeys.h"
 #include "game/PlayerSteering.h"
+#include "game/SceneLights.h"
 
 #include "foundation/AppPath.h"
 #include "foundation/CCloneFactory.h"
@@ -20,27 +21,9 @@ constexpr const char* kName = "GSGame";
 constexpr int kFirstLevel = 1;
 constexpr uint32_t kReadExisting = 1;
 
-constexpr int32_t kDirectionalLight = 3;
 constexpr uint32_t kTextColour = 0xFFFFFFFF;
 
 CLevel& Level() { return CGameData::Instance().m_Level; }
-
-tLight DirectionalLight(uint32_t diffuse, uint32_t ambient, const vector3& direction) {
-    tLight light;
-    light.type = kDirectionalLight;
-    light.diffuse = diffuse;
-    light.ambient = ambient;
-    light.direction = direction;
-    light.parameters[0] = 1.0f;
-    return light;
-}
-
-void SetLights(Brakko::BRenderer& renderer) {
-    renderer.SetLight(0, DirectionalLight(0xFFCCCCCC, 0xFF333333, vector3(0.5f, -0.5f, -0.5f)));
-    renderer.SetState(25, 0, 0);
-    renderer.SetLight(1, DirectionalLight(0xFF808080, 0xFF212121, vector3(-0.5f, 0.5f, -0.5f)));
-    renderer.SetState(25, 0, 1);
-}
 
 void SetPlayStates(Brakko::BRenderer& renderer) {
     const struct {
@@ -73,7 +56,7 @@ void CGSGame::Init() {
     m_Camera.Set(vector3(10.0f, 10.0f, 6.0f), vector3(10.0f, 7.0f, 0.0f),
                  vector3(0.0f, -1.0f, 0.0f));
     if (const Brakko::CBFrameApp* app = GameApp(); app != nullptr && app->GetRenderer()) {
-        SetLights(*app->GetRenderer());
+        SetSceneLights(*app->GetRenderer());
     }
     if (!LoadLevel(kFirstLevel)) {
         ChangeToMenu();

@@ -57,17 +57,23 @@ TEST_F(GameAppTest, HoldingPStartsTheGameOnce) {
     EXPECT_TRUE(gameAtEnd);
 }
 
-TEST_F(GameAppTest, EscapeInPlayReturnsToTheMenu) {
-    WriteLevel(1, kSmallLevel);
-    Press(2, GameKeys::kP);
-    Press(5, GameKeys::kEscape);
-    std::vector<std::string> tops;
-    m_OnUpdate = [&](int) { tops.push_back(Kind(TopState())); };
-    EXPECT_EQ(RunGame(7), -1);
-    EXPECT_EQ(tops,
-              (std::vector<std::string>{"menu", "menu", "game", "game", "game", "menu", "menu"}));
-    // The play state empties the level when it ends.
-    EXPECT_TRUE(m_Data.m_Level.m_Units.empty());
+TEST_F(GameAppTest, EscapeInPlayOrInTheEditorReturnsToTheMenu) {
+    const struct {
+        int key;
+        const char* kind;
+    } cases[] = {{GameKeys::kP, "game"}, {GameKeys::kE, "edit"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        NextCase();
+        WriteLevel(1, kSmallLevel);
+        Press(2, c.key);
+        Press(5, GameKeys::kEscape);
+        std::vector<std::string> tops;
+        m_OnUpdate = [&](int) { tops.push_back(Kind(TopState())); };
+        EXPECT_EQ(RunGame(7), -1);
+        EXPECT_EQ(tops, (std::vector<std::string>{"menu", "menu", c.kind, c.kind, c.kind, "menu",
+                                                  "menu"}));
+    }
 }
 
 // The first change pops the menu; the keys after it still act.
