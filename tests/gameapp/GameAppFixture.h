@@ -2,9 +2,9 @@
 
 // The game's application run in this process, with the recording renderer
 // and the scripted input lying beside the test program under the plug-ins'
-// names. Each test gets a fake clock that moves one fixed step per pass, a
-// clean game data object, the tile texture and the four meshes and a private log
-// viewer; the level files it writes go again when it ends.
+// names. Each test gets a fake clock that moves one fixed step per pass,
+// clean game data, the tile texture and the four meshes, and a private log
+// viewer; the files it writes go again when it ends.
 
 #include "doubles/TestPluginControl.h"
 #include "game/CGameData.h"
