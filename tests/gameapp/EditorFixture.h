@@ -1,14 +1,16 @@
 #pragma once
 
-// The editor on an application's state stack with the recording renderer
-// and the scripted input, in a private program folder whose data\level1.dat
-// is a 20 x 20 x 4 level with a floor on layer 0.
+// The editor on the game application's state stack with the recording
+// renderer and the scripted input under the plug-ins' names, in a private
+// program folder whose data\level1.dat is a 20 x 20 x 4 level with a floor
+// on layer 0.
 
+#include "GameAppFixture.h"
 #include "LevelFixture.h"
 #include "doubles/TestPluginControl.h"
 #include "foundation/test/Seams.h"
-#include "frame/CBFrameApp.h"
 #include "game/CGSEdit.h"
+#include "game/CQuarnel.h"
 #include "platform/test.h"
 #include "support/FileBytes.h"
 #include "support/PluginModule.h"
@@ -31,12 +33,6 @@ public:
     using CGSEdit::m_PickEnd;
     using CGSEdit::m_PickStart;
     using CGSEdit::m_SelectedCell;
-};
-
-class EditorApp : public Brakko::CBFrameApp {
-public:
-    void Render(Brakko::BRenderer* renderer) override { IGameStateManager::Render(renderer); }
-    void Update(float /*seconds*/) override {}
 };
 
 namespace editkeys {
@@ -71,8 +67,8 @@ protected:
             quarnel::test::kInputControlExport)();
         m_Renderer->Reset();
         m_Input->Reset();
-        m_App.LoadInput(quarnel::test::kScriptedInputFile);
-        m_App.SetRenderer(quarnel::test::kRecordingRendererFile);
+        m_App.LoadInput(quarnel::test::kInputPlugin);
+        m_App.SetRenderer(quarnel::test::kRendererPlugin);
         if (m_App.GetRenderer() != nullptr) {
             m_App.GetRenderer()->Init(640, 480, 16, nullptr, 0, nullptr);
         }
@@ -130,10 +126,10 @@ protected:
     VQ::test::AppPathReset m_AppPath;
     plat::test::FakeClock m_Clock{1'000'000'000};
     VQ::test::TimerReset m_Timer;
-    Renderers m_RendererModule{quarnel::test::kRecordingRendererFile};
-    Inputs m_InputModule{quarnel::test::kScriptedInputFile};
+    Renderers m_RendererModule{quarnel::test::kRendererPlugin};
+    Inputs m_InputModule{quarnel::test::kInputPlugin};
     quarnel::test::RendererControl* m_Renderer = nullptr;
     quarnel::test::InputControl* m_Input = nullptr;
-    EditorApp m_App;
+    CQuarnel m_App;
     EditorProbe* m_Editor = nullptr;
 };

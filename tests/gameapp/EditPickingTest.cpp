@@ -58,7 +58,8 @@ TEST_F(EditorTest, TheMouseRayPointsAtTheNearestFlooredCell) {
         editor.m_PickStart = c.start;
         editor.m_PickEnd = c.end;
         Input({}, {}, c.select ? kSelectButton : 0);
-        EXPECT_FALSE(editor.OnGUIEvent(c.event));
+        // The application hands the GUI's events to the top state.
+        m_App.ProcessEvent(c.event);
         EXPECT_EQ(editor.m_HoverCell, c.hover);
         EXPECT_EQ(editor.m_SelectedCell, c.selected);
     }
