@@ -19,17 +19,25 @@ bool Contains(const std::vector<std::string>& lines, const std::string& part) {
 }
 
 TEST(ProgramTest, StartThenEscapeEndsWithZero) {
-    ProgramRun run;
-    run.UseRecordingRenderer();
-    run.UseScriptedInput();
-    run.SetScript({"10 key " + std::to_string(kEscape) + " down",
-                   "11 key " + std::to_string(kEscape) + " up"});
-    const ProgramResult result = run.Run();
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(Contains(result.rendererCalls, "Init(640, 480, 16, window, 0, env)"));
-    EXPECT_TRUE(Contains(result.rendererCalls, "images\\tiles.igf"));
-    EXPECT_TRUE(Contains(result.rendererCalls, "Shutdown"));
-    EXPECT_FALSE(Contains(result.logLines, "[Error]")) << testing::PrintToString(result.logLines);
+    for (const bool recording : {true, false}) {
+        SCOPED_TRACE(recording ? "recording renderer" : "OpenGL renderer");
+        ProgramRun run;
+        if (recording) {
+            run.UseRecordingRenderer();
+        }
+        run.UseScriptedInput();
+        run.SetScript({"10 key " + std::to_string(kEscape) + " down",
+                       "11 key " + std::to_string(kEscape) + " up"});
+        const ProgramResult result = run.Run();
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_FALSE(Contains(result.logLines, "[Error]"))
+            << testing::PrintToString(result.logLines);
+        if (recording) {
+            EXPECT_TRUE(Contains(result.rendererCalls, "Init(640, 480, 16, window, 0, env)"));
+            EXPECT_TRUE(Contains(result.rendererCalls, "images\\tiles.igf"));
+            EXPECT_TRUE(Contains(result.rendererCalls, "Shutdown"));
+        }
+    }
 }
 
 TEST(ProgramTest, WithoutARendererTheProgramEndsWithZero) {
