@@ -34,9 +34,10 @@ bool SolutionReplay::Frame(const tSteeringKeys& keys) {
     return !Won() && !Died();
 }
 
-bool SolutionReplay::PlayStep(const tSolutionStep& step, bool& stuck) {
+bool SolutionReplay::PlayStep(const tSolutionStep& step, bool& stuck, int& frames) {
     const tSteeringKeys keys = SteeringKeysOf(step);
     for (int frame = 0; frame < step.frames; ++frame) {
+        ++frames;
         if (!Frame(keys)) {
             return false;
         }
@@ -46,6 +47,7 @@ bool SolutionReplay::PlayStep(const tSolutionStep& step, bool& stuck) {
             stuck = true;
             return false;
         }
+        ++frames;
         if (!Frame({})) {
             return false;
         }
@@ -57,7 +59,8 @@ tReplayResult SolutionReplay::Run(const std::vector<tSolutionStep>& steps) {
     tReplayResult result;
     for (int i = 0; i < static_cast<int>(steps.size()); ++i) {
         bool stuck = false;
-        if (PlayStep(steps[i], stuck)) {
+        const bool goesOn = PlayStep(steps[i], stuck, result.stepFrames.emplace_back(0));
+        if (goesOn) {
             continue;
         }
         if (stuck) {

@@ -17,6 +17,9 @@ struct tReplayResult {
     int wonAt = -1;   // the step during which the last diamond went
     int diedAt = -1;  // the step during which the player died
     int stuckAt = -1; // the step whose wait for quiet never ended
+    // The frames each step played, waits included; the last one up to the
+    // frame that ended the replay.
+    std::vector<int> stepFrames;
 };
 
 class SolutionReplay {
@@ -37,7 +40,7 @@ public:
 
 private:
     // Plays the step; false when the replay ends in it.
-    bool PlayStep(const tSolutionStep& step, bool& stuck);
+    bool PlayStep(const tSolutionStep& step, bool& stuck, int& frames);
 
     CLevel& m_Level;
     CUnit* m_pPlayer = nullptr;

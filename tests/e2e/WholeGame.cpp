@@ -1,0 +1,129 @@
+#include "WholeGame.h"
+
+#include "LevelFixture.h"
+#include "SolutionReplay.h"
+
+#include "foundation/MemoryStream.h"
+#include "leveltext/LevelText.h"
+#include "support/FileBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace quarnel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two fixed steps of 0.05 s pass in six frames.
+constexpr int kFramesForFixedSteps = 6;
+// A step's next key waits this much longer than the replay needed, so that
+// it never falls into the last frame of a move.
+constexpr int kStepMargin = 2;
+
+constexpr const char* kLevelText = "DrawText(font, 5, 5, Level: ";
+constexpr const char* kNoDiamondText = ", Diamonds: 0, ";
+
+CLevel& GameLevel() { return CGameData::Instance().m_Level; }
+
+bool ReadLevel(const std::string& text, std::vector<tSolutionStep>* steps) {
+    LevelText reader;
+    if (!reader.Read(text, GameLevel())) {
+        ADD_FAILURE() << "line " << reader.Error().line << ": " << reader.Error().message;
+        return false;
+    }
+    if (steps != nullptr) {
+        *steps = reader.Solution();
+    }
+    return true;
+}
+
+} // namespace
+
+void KeyScript::Hold(std::initializer_list<int> keys, int frames) {
+    for (const int key : keys) {
+        m_Lines.push_back(std::to_string(m_Update) + " key " + std::to_string(key) + " down");
+        m_Lines.push_back(std::to_string(m_Update + frames) + " key " + std::to_string(key) +
+                          " up");
+    }
+    Wait(frames);
+}
+
+void KeyScript::Tap(int key) {
+    Hold({key}, 1);
+    Wait(kFramesForFixedSteps);
+}
+
+void KeyScript::Play(const std::vector<tSolutionStep>& steps, const std::vector<int>& frames) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const tSolutionStep& step = steps[i];
+        const int played = i < frames.size() ? frames[i] : step.frames;
+        if (step.key == 0) {
+            Wait(played);
+        } else if (step.modifier) {
+            Hold({kLeftShiftKey, step.key}, step.frames);
+            Wait(played - step.frames);
+        } else {
+            Hold({step.key}, step.frames);
+            Wait(played - step.frames);
+        }
+        Wait(kStepMargin);
+    }
+}
+
+bool UseLevels(const ProgramRun& run, const std::vector<std::string>& texts) {
+    const fs::path data = fs::path(run.Folder()) / "data";
+    for (int number = 1; fs::exists(data / ("level" + std::to_string(number) + ".dat")); ++number) {
+        fs::remove(data / ("level" + std::to_string(number) + ".dat"));
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string file = (data / ("level" + std::to_string(i + 1) + ".dat")).string();
+        if (!ReadLevel(texts[i], nullptr) || !WriteFileBytes(file, SavedBytes(GameLevel()))) {
+            ADD_FAILURE() << "cannot write " << file;
+            return false;
+        }
+    }
+    GameLevel().Clear();
+    return true;
+}
+
+// The level is replayed as the program loads it from its file.
+std::vector<int> ReplayFrames(const std::string& text, std::vector<tSolutionStep>& steps) {
+    if (!ReadLevel(text, &steps)) {
+        return {};
+    }
+    const std::string bytes = SavedBytes(GameLevel());
+    VQ::IO::MemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), 1);
+    if (!GameLevel().Load(stream)) {
+        ADD_FAILURE() << "the saved level does not load";
+        return {};
+    }
+    const tReplayResult result = SolutionReplay(GameLevel()).Run(steps);
+    GameLevel().Clear();
+    return result.stepFrames;
+}
+
+HudSeen ReadHud(const std::vector<std::string>& rendererCalls) {
+    HudSeen seen;
+    int level = 0;
+    for (const std::string& call : rendererCalls) {
+        if (call.starts_with(kLevelText)) {
+            level = std::atoi(call.c_str() + std::char_traits<char>::length(kLevelText));
+            seen.shown.insert(level);
+        } else if (call.starts_with("DrawText(") &&
+                   call.find(kNoDiamondText) != std::string::npos) {
+            seen.done.insert(level);
+        }
+    }
+    return seen;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    });
+}
+
+} // namespace quarnel::test
