@@ -1,5 +1,6 @@
 #include "WholeGame.h"
 
+#include "Golden.h"
 #include "LevelFixture.h"
 #include "SolutionReplay.h"
 
@@ -22,6 +23,9 @@ constexpr int kFramesForFixedSteps = 6;
 // A step's next key waits this much longer than the replay needed, so that
 // it never falls into the last frame of a move.
 constexpr int kStepMargin = 2;
+
+// The texts stand at y = 5 in the game font's 16-pixel cells.
+constexpr int kHeadUpRows = 24;
 
 constexpr const char* kLevelText = "DrawText(font, 5, 5, Level: ";
 constexpr const char* kNoDiamondText = ", Diamonds: 0, ";
@@ -118,6 +122,15 @@ HudSeen ReadHud(const std::vector<std::string>& rendererCalls) {
         }
     }
     return seen;
+}
+
+Picture HeadUpStrip(const Picture& shot) {
+    Picture strip;
+    strip.width = shot.width;
+    strip.height = std::min(shot.height, kHeadUpRows);
+    strip.pixels.assign(shot.pixels.begin(),
+                        shot.pixels.begin() + static_cast<ptrdiff_t>(strip.width) * strip.height);
+    return strip;
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& part) {

@@ -56,6 +56,11 @@ struct HudSeen {
 };
 HudSeen ReadHud(const std::vector<std::string>& rendererCalls);
 
+// The rows of a shot that hold the play state's head-up texts.
+struct Picture;
+Picture HeadUpStrip(const Picture& shot);
+inline constexpr const char* kLevelTwoHudGolden = "level2_hud";
+
 bool Contains(const std::vector<std::string>& lines, const std::string& part);
 
 } // namespace quarnel::test
