@@ -1,6 +1,5 @@
 #include "WholeGame.h"
 
-#include "Golden.h"
 #include "LevelFixture.h"
 #include "SolutionReplay.h"
 
@@ -46,12 +45,16 @@ bool ReadLevel(const std::string& text, std::vector<tSolutionStep>* steps) {
 
 } // namespace
 
-void KeyScript::Hold(std::initializer_list<int> keys, int frames) {
+void KeyScript::Press(const std::vector<int>& keys, int frames) {
     for (const int key : keys) {
         m_Lines.push_back(std::to_string(m_Update) + " key " + std::to_string(key) + " down");
         m_Lines.push_back(std::to_string(m_Update + frames) + " key " + std::to_string(key) +
                           " up");
     }
+}
+
+void KeyScript::Hold(const std::vector<int>& keys, int frames) {
+    Press(keys, frames);
     Wait(frames);
 }
 
@@ -60,20 +63,16 @@ void KeyScript::Tap(int key) {
     Wait(kFramesForFixedSteps);
 }
 
+// A step the replay never reached (it ended in an earlier one) takes only
+// its own frames.
 void KeyScript::Play(const std::vector<tSolutionStep>& steps, const std::vector<int>& frames) {
     for (size_t i = 0; i < steps.size(); ++i) {
         const tSolutionStep& step = steps[i];
-        const int played = i < frames.size() ? frames[i] : step.frames;
-        if (step.key == 0) {
-            Wait(played);
-        } else if (step.modifier) {
-            Hold({kLeftShiftKey, step.key}, step.frames);
-            Wait(played - step.frames);
-        } else {
-            Hold({step.key}, step.frames);
-            Wait(played - step.frames);
+        if (step.key != 0) {
+            Press(step.modifier ? std::vector{kLeftShiftKey, step.key} : std::vector{step.key},
+                  step.frames);
         }
-        Wait(kStepMargin);
+        Wait((i < frames.size() ? frames[i] : step.frames) + kStepMargin);
     }
 }
 

@@ -4,11 +4,11 @@
 // their readable form, the keys of a play as an input script, and what the
 // head-up texts of the recording show.
 
+#include "Golden.h"
 #include "ProgramRun.h"
 
 #include "leveltext/Solution.h"
 
-#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,7 +24,7 @@ inline constexpr int kScreenshotKey = 61; // F3
 class KeyScript {
 public:
     // Holds the keys together for `frames` updates from the current one.
-    void Hold(std::initializer_list<int> keys, int frames);
+    void Hold(const std::vector<int>& keys, int frames);
     void Wait(int frames) { m_Update += frames; }
     // A key pressed for one frame, then time for two fixed steps to see it.
     void Tap(int key);
@@ -35,6 +35,9 @@ public:
     const std::vector<std::string>& Lines() const { return m_Lines; }
 
 private:
+    // Hold without moving on.
+    void Press(const std::vector<int>& keys, int frames);
+
     int m_Update = 1;
     std::vector<std::string> m_Lines;
 };
@@ -57,7 +60,6 @@ struct HudSeen {
 HudSeen ReadHud(const std::vector<std::string>& rendererCalls);
 
 // The rows of a shot that hold the play state's head-up texts.
-struct Picture;
 Picture HeadUpStrip(const Picture& shot);
 inline constexpr const char* kLevelTwoHudGolden = "level2_hud";
 
