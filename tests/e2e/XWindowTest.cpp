@@ -98,6 +98,7 @@ TEST(XWindowTest, LevelOneIsWonByHoldingRightInARealWindow) {
     const ScopedEnv display("DISPLAY", server.Display().c_str());
     const ScopedEnv driver("SDL_VIDEODRIVER", "x11");
     const ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+    const ScopedEnv leaks("LSAN_OPTIONS", "suppressions=" QUARNEL_SYSTEM_LEAKS);
 
     ProgramRun run;
     const TempDir scriptFolder;
