@@ -2,21 +2,14 @@
 // game data from its folder, the menu, and the ways it ends.
 
 #include "ProgramRun.h"
+#include "WholeGame.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace quarnel::test {
 namespace {
 
 constexpr int kEscape = 1;
-
-bool Contains(const std::vector<std::string>& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find(part) != std::string::npos;
-    });
-}
 
 TEST(ProgramTest, StartThenEscapeEndsWithZero) {
     for (const bool recording : {true, false}) {
