@@ -119,6 +119,16 @@ bool ByteBuffer::SumFits(uint32_t n, uint32_t base, const char* operation) const
     return false;
 }
 
+// At least doubling, so that n small appends copy O(n) bytes in all. When
+// the doubled block cannot be had, the exact one may still be.
+bool ByteBuffer::GrowFor(uint32_t size, std::unique_ptr<uint8_t[]>& old) {
+    const uint32_t doubled = m_Capacity <= kMaxSize / 2 ? m_Capacity * 2 : kMaxSize;
+    if (doubled > size && Reallocate(doubled, old)) {
+        return true;
+    }
+    return Reallocate(size, old);
+}
+
 void ByteBuffer::Reserve(uint32_t n) {
     std::unique_ptr<uint8_t[]> old;
     if (n >= m_Capacity) {
@@ -157,7 +167,7 @@ ByteBuffer& ByteBuffer::Append(const void* source, uint32_t n) {
     const uint32_t size = m_Size + n;
     // Keeps the old block alive while a source inside it is copied.
     std::unique_ptr<uint8_t[]> old;
-    if (size > m_Capacity && !Reallocate(size, old)) {
+    if (size > m_Capacity && !GrowFor(size, old)) {
         return *this;
     }
     std::memcpy(m_Data.get() + m_Size, source, n);

@@ -45,16 +45,12 @@ TEST(ByteBuffer, AppendsScalarsInTheirByteOrder) {
         ByteBuffer buffer = Bytes("EE");
         c.append(buffer);
         EXPECT_EQ(Hex(buffer), std::string("EE") + c.hex);
-        EXPECT_EQ(buffer.Capacity(), buffer.Size());
     }
 }
 
-TEST(ByteBuffer, GrowsExactlyAndReservesAhead) {
-    ByteBuffer buffer;
-    for (uint8_t i = 0; i < 5; ++i) {
-        buffer.AppendU8(i);
-        EXPECT_EQ(buffer.Capacity(), buffer.Size());
-    }
+TEST(ByteBuffer, ReservesExactlyAhead) {
+    ByteBuffer buffer = Bytes("0001020304");
+    EXPECT_EQ(buffer.Capacity(), 5u);
     const uint8_t* before = buffer.Data();
     buffer.Reserve(buffer.Capacity());
     EXPECT_NE(buffer.Data(), before);
@@ -74,11 +70,33 @@ TEST(ByteBuffer, GrowsExactlyAndReservesAhead) {
     EXPECT_EQ(buffer.Size(), 10u);
     EXPECT_EQ(Hex(buffer.Mid(6)), "00000000");
 
+    // An append past the block doubles it; a copy holds only the content.
+    buffer.AppendU8(0xAB);
+    EXPECT_EQ(buffer.Capacity(), 20u);
     const ByteBuffer copy(buffer);
-    EXPECT_EQ(copy.Capacity(), copy.Size());
+    EXPECT_EQ(copy.Capacity(), 11u);
+    EXPECT_EQ(copy, buffer);
     buffer.Clear();
     EXPECT_EQ(buffer.Data(), nullptr);
     EXPECT_EQ(buffer.Capacity(), 0u);
+}
+
+// Growing by the appended size alone would copy the whole content on every
+// append.
+TEST(ByteBuffer, ManySmallAppendsReallocateOnlyLogarithmicallyOften) {
+    constexpr uint32_t kAppends = 1'000'000;
+    ByteBuffer buffer;
+    int changes = 0;
+    uint32_t capacity = buffer.Capacity();
+    for (uint32_t i = 0; i < kAppends; ++i) {
+        buffer.AppendU8(static_cast<uint8_t>(i));
+        changes += buffer.Capacity() != capacity ? 1 : 0;
+        capacity = buffer.Capacity();
+    }
+    EXPECT_LE(changes, 2 * 20); // log2 (10^6) < 20
+    ASSERT_EQ(buffer.Size(), kAppends);
+    EXPECT_EQ(buffer.ByteAt(kAppends - 1), static_cast<uint8_t>(kAppends - 1));
+    EXPECT_EQ(buffer.U32At(256), 0x03020100u);
 }
 
 TEST(ByteBuffer, AppendingItselfAndAssigningAPartOfItselfWork) {

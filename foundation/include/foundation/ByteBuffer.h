@@ -1,9 +1,10 @@
 #pragma once
 
 // The growable byte array of the foundation: read-ahead blocks, collected
-// stream output, chunk contents. Appends grow the block to exactly the new
-// size; callers that know the final size Reserve first. Index accessors
-// check their range, log a line and then do nothing (reads give 0).
+// stream output, chunk contents. Appends grow the block by at least
+// doubling it, so that many small appends stay linear; callers that know
+// the final size Reserve first. Index accessors check their range, log a
+// line and then do nothing (reads give 0).
 
 #include <cstdint>
 #include <memory>
@@ -111,6 +112,8 @@ private:
     bool HasRange(uint32_t index, uint32_t width, const char* operation) const;
     bool SumFits(uint32_t n, uint32_t base, const char* operation) const;
     bool Reallocate(uint32_t capacity, std::unique_ptr<uint8_t[]>& old);
+    // Room for `size` bytes by an append.
+    bool GrowFor(uint32_t size, std::unique_ptr<uint8_t[]>& old);
     template <typename T> void AppendLE(T value);
     template <typename T> void AppendBE(T value);
     template <typename T> T LoadLEAt(uint32_t index, const char* operation) const;
