@@ -211,6 +211,8 @@ BMesh* ReadT3D(VQ::IO::FileStream& file, const char* path) {
 BMesh* LoadT3D(const char* path) {
     VQ::IO::FileStream file(path, kReadMode);
     if (!file.IsOpen()) {
+        // Else a missing model only shows as an invisible unit.
+        LogToViewer("LoadT3D Could not open %s", path != nullptr ? path : "");
         return nullptr;
     }
     return ReadT3D(file, path);

@@ -58,7 +58,7 @@ TEST_F(GameAppTest, StartUpLoadsPluginsAndGameDataThenShowsTheMenu) {
     EXPECT_EQ(sections[0].texture, m_Data.m_pTileTexture);
 }
 
-TEST_F(GameAppTest, WithoutTheBoxMeshOnlyTheBoxBufferIsNullAndNothingIsLogged) {
+TEST_F(GameAppTest, WithoutTheBoxMeshOnlyTheBoxBufferIsNullAndTheFileIsNamed) {
     RemoveFile("data/box.t3d");
     EXPECT_EQ(RunGame(1), -1);
     EXPECT_EQ(m_Data.m_Sections.size(), 17u);
@@ -68,7 +68,7 @@ TEST_F(GameAppTest, WithoutTheBoxMeshOnlyTheBoxBufferIsNullAndNothingIsLogged) {
     EXPECT_NE(m_Data.m_pDiamondBuffer, nullptr);
     EXPECT_NE(m_Data.m_pPlayerBuffer, nullptr);
     EXPECT_EQ(m_Data.m_pBoxBuffer, nullptr);
-    EXPECT_EQ(LogLines(), CallLog{});
+    EXPECT_EQ(LogLines(), CallLog{"LoadT3D Could not open " + ProgramFile("data\\box.t3d")});
 }
 
 // The table's size is the number of face values the editor cycles through.

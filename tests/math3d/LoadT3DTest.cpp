@@ -243,12 +243,15 @@ TEST_F(LoadT3DTest, DamagedFilesGiveTheirLines) {
     quarnel::test::WriteFuzzSeed("t3d", "vertices-first", cases[8].bytes);
 }
 
-TEST_F(LoadT3DTest, AFileThatDoesNotOpenGivesNullSilently) {
+TEST_F(LoadT3DTest, AFileThatDoesNotOpenGivesNullWithALineNamingIt) {
     const int before = quarnel::test::OpenDescriptorCount();
-    EXPECT_EQ(LoadT3D(m_Dir.File("missing.t3d").c_str()), nullptr);
+    const std::string missing = m_Dir.File("missing.t3d");
+    EXPECT_EQ(LoadT3D(missing.c_str()), nullptr);
     EXPECT_EQ(LoadT3D(m_Dir.Path().c_str()), nullptr);
     EXPECT_EQ(quarnel::test::OpenDescriptorCount(), before);
-    EXPECT_TRUE(LogLines().empty());
+    EXPECT_EQ(LogLines(),
+              (std::vector<std::string>{"LoadT3D Could not open " + missing + "\n",
+                                        "LoadT3D Could not open " + m_Dir.Path() + "\n"}));
     EXPECT_EQ(DebugText(), "");
 }
 

@@ -5,6 +5,6 @@
 #include "math3d/BMesh.h"
 
 // The file's last object, owned by the caller; null when the file does not
-// open (silently), is damaged (one log line) or holds no object. Normals and
-// the bounding box are left to the caller.
+// open or is damaged (one log line each) or holds no object. Normals and the
+// bounding box are left to the caller.
 BMesh* LoadT3D(const char* path);
