@@ -8,8 +8,10 @@
 #include "foundation/DebugLog.h"
 #include "foundation/IIOStream.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -26,10 +28,22 @@ uint64_t BytesLeft(const VQ::IO::IIOStream& stream) {
     return size > position ? size - position : 0;
 }
 
+// Remembers whether any read it was shown ran past the end of the stream:
+// a read there gives zeros, which would load as a valid value.
+class CutWatch {
+public:
+    explicit CutWatch(const VQ::IO::IIOStream& stream) : m_Stream(stream) {}
+    void operator()() { m_Cut = m_Cut || m_Stream.IsEndOfStream(); }
+    bool Cut() const { return m_Cut; }
+
+private:
+    const VQ::IO::IIOStream& m_Stream;
+    bool m_Cut = false;
+};
+
 // One entry, or false when a read of it ran past the end of the stream.
 bool ReadEntry(VQ::IO::IIOStream& stream, int32_t& key, tExtraData& entry) {
-    bool cut = false;
-    const auto check = [&] { cut = cut || stream.IsEndOfStream(); };
+    CutWatch check(stream);
     key = stream.ReadI32();
     check();
     entry.Kind = stream.ReadI32();
@@ -42,7 +56,13 @@ bool ReadEntry(VQ::IO::IIOStream& stream, int32_t& key, tExtraData& entry) {
     check();
     entry.Param2 = stream.ReadI32();
     check();
-    return !cut;
+    return !check.Cut();
+}
+
+// Always false, for the part of the file that ended too early.
+bool CutShort(const char* part) {
+    LogToViewer("CLevel::Load %s cut short", part);
+    return false;
 }
 
 } // namespace
@@ -72,19 +92,28 @@ void CLevel::Save(VQ::IO::IIOStream& stream) {
     }
 }
 
-// Any version is read; only version 2 stores a unit's extra-data key.
+// Any version is read; only version 2 stores a unit's extra-data key. A
+// file cut anywhere is refused; one without any bytes is how a missing file
+// reads, a new level without cells.
 bool CLevel::Load(VQ::IO::IIOStream& stream) {
     Clear();
-    const uint32_t version = stream.ReadU32();
-    return ReadCells(stream) && ReadUnits(stream, version) && ReadExtraData(stream);
+    std::array<uint32_t, 4> header{};
+    const uint32_t read = stream.ReadBlock(header.data(), sizeof header);
+    if (read < sizeof header) {
+        Create(0, 0, 0, "");
+        if (read == 0) {
+            return true;
+        }
+        return CutShort("Header");
+    }
+    const auto [version, width, height, depth] = header;
+    return ReadCells(stream, width, height, depth) && ReadUnits(stream, version) &&
+           ReadExtraData(stream);
 }
 
 // Sizes the cells may not exceed, nor the bytes the stream still holds: a
 // file cannot make the level allocate what it does not contain.
-bool CLevel::ReadCells(VQ::IO::IIOStream& stream) {
-    const uint32_t width = stream.ReadU32();
-    const uint32_t height = stream.ReadU32();
-    const uint32_t depth = stream.ReadU32();
+bool CLevel::ReadCells(VQ::IO::IIOStream& stream, uint32_t width, uint32_t height, uint32_t depth) {
     const bool fits = VQ::Gamebase::IsTileGridSizeValid(width, height, depth) &&
                       uint64_t{width} * height * depth * sizeof(tLevelTile) <= BytesLeft(stream);
     if (fits) {
@@ -101,25 +130,39 @@ bool CLevel::ReadCells(VQ::IO::IIOStream& stream) {
     return true;
 }
 
-// Past the end every type reads as 0, which names no unit, so a count
-// larger than the file stops at its end.
+// A count larger than the file stops at its end. A record cut short is not
+// kept: its missing bytes would read as zeros.
 bool CLevel::ReadUnits(VQ::IO::IIOStream& stream, uint32_t version) {
+    CutWatch check(stream);
     const uint32_t count = stream.ReadSize();
+    check();
+    if (check.Cut()) {
+        return CutShort("Unit");
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const auto type = static_cast<int>(stream.ReadU32());
-        CUnit* unit = CreateUnit(type);
+        check();
+        if (check.Cut()) {
+            return CutShort("Unit");
+        }
+        std::unique_ptr<CUnit> unit(CreateUnit(type));
         if (!unit) {
             LogToViewer("Failed to create unit %d", type);
             return false;
         }
         if (version == kVersion) {
             unit->ExtraDataId = stream.ReadI32();
+            check();
         }
         unit->Load(stream);
+        check();
+        if (check.Cut()) {
+            return CutShort("Unit");
+        }
         if (type == UnitType::kDiamond) {
             ++m_Diamonds;
         }
-        m_Units.push_back(unit);
+        m_Units.push_back(unit.release());
     }
     return true;
 }
@@ -127,12 +170,14 @@ bool CLevel::ReadUnits(VQ::IO::IIOStream& stream, uint32_t version) {
 // A later entry under a key read before replaces it.
 bool CLevel::ReadExtraData(VQ::IO::IIOStream& stream) {
     const uint32_t count = stream.ReadU32();
+    if (stream.IsEndOfStream()) {
+        return CutShort("Extra data");
+    }
     for (uint32_t i = 0; i < count; ++i) {
         int32_t key = 0;
         tExtraData entry;
         if (!ReadEntry(stream, key, entry)) {
-            LogToViewer("CLevel::Load Extra data cut short");
-            return false;
+            return CutShort("Extra data");
         }
         m_ExtraData[key] = std::move(entry);
     }

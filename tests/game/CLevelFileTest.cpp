@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 #include "support/TestFlags.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -187,13 +188,61 @@ TEST_F(LevelFileTest, AnUnknownKindStopsTheLoadKeepingWhatCameBefore) {
     EXPECT_EQ(level.GetTile(0, 0, 0).Floor, 4);
 }
 
-TEST_F(LevelFileTest, AFileEndingAfterTheUnitsHasNoEntries) {
-    EXPECT_TRUE(LoadBytes(Header(1, 1, 1) + kDefaultCell + U32(1) + UnitRecord(1, 0.5f, 0.5f, 0)));
-    EXPECT_EQ(level.m_Units.size(), 1u);
-    EXPECT_TRUE(level.m_ExtraData.empty());
+// The editor's new levels come from files that do not exist yet.
+TEST_F(LevelFileTest, AFileWithoutBytesIsALevelWithoutCells) {
+    Place(2, {1, 1, 1});
     EXPECT_TRUE(LoadBytes(""));
     EXPECT_EQ((std::array{level.Width(), level.Height(), level.Depth()}), (std::array{0, 0, 0}));
+    EXPECT_TRUE(level.m_Units.empty());
     EXPECT_TRUE(log.Lines().empty());
+}
+
+// Whatever byte the file ends at, only the whole file loads; each cut gives
+// the line of the part it ends in and keeps the records before it.
+TEST_F(LevelFileTest, AFileCutAnywhereIsRefused) {
+    level.Create(1, 1, 2, "");
+    level.GetTile(0, 0, 0).Floor = 4;
+    Place(7, {0, 0, 1});
+    Place(1, {0, 0, 1});
+    level.m_ExtraData[3] = tExtraData{1, "hint", {0, 0, 1}, 2, 3};
+    const std::string bytes = Saved();
+    constexpr size_t kCells = 16, kUnits = kCells + 2 * 24, kRecords = kUnits + 4;
+    constexpr size_t kEntries = kRecords + 2 * 56;
+    ASSERT_EQ(bytes.size(), kEntries + 4 + 4 + 4 + 8 + 12 + 8);
+    quarnel::test::WriteFuzzSeed("level_load", "cut-in-second-unit",
+                                 bytes.substr(0, kRecords + 56 + 30));
+
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        log.Clear();
+        const bool whole = cut == 0 || cut == bytes.size();
+        EXPECT_EQ(LoadBytes(bytes.substr(0, cut)), whole);
+        const size_t units = cut < kRecords ? 0 : std::min<size_t>((cut - kRecords) / 56, 2);
+        EXPECT_EQ(level.m_Units.size(), units);
+        EXPECT_EQ(level.m_Diamonds, units > 0 ? 1 : 0);
+        EXPECT_EQ(level.m_ExtraData.size(), cut == bytes.size() ? 1u : 0u);
+        std::string line;
+        if (cut > 0 && cut < kCells) {
+            line = "CLevel::Load Header cut short\n";
+        } else if (cut >= kCells && cut < kUnits) {
+            line = "CLevel::Load Invalid size 1 x 1 x 2\n";
+        } else if (cut >= kUnits && cut < kEntries) {
+            line = "CLevel::Load Unit cut short\n";
+        } else if (cut >= kEntries && cut < bytes.size()) {
+            line = "CLevel::Load Extra data cut short\n";
+        }
+        EXPECT_EQ(log.Lines(),
+                  line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
+        if (cut >= kUnits) {
+            EXPECT_EQ(level.GetTile(0, 0, 0).Floor, 4);
+        }
+    }
+}
+
+// A type 0 that is in the file names no unit; one that is missing is a cut.
+TEST_F(LevelFileTest, ATypeZeroInTheFileIsNoCut) {
+    EXPECT_FALSE(LoadBytes(Header(0, 0, 0) + U32(1) + UnitRecord(0, 0.5f, 0.5f, 0) + U32(0)));
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"Failed to create unit 0\n"});
 }
 
 TEST_F(LevelFileTest, AFileThatCannotBeOpenedGivesAnEmptyLevel) {
@@ -260,8 +309,10 @@ TEST_F(LevelFileTest, HostileFilesAreRefused) {
         {"complete entry before a cut one", empty + U32(0) + U32(2) + entry + entry.substr(0, 30),
          "CLevel::Load Extra data cut short", 0, 1},
         {"file ending inside the first unit",
-         empty + U32(2) + UnitRecord(2, 0.5f, 0.5f, 0).substr(0, 30), "Failed to create unit 0", 1,
-         0},
+         empty + U32(2) + UnitRecord(2, 0.5f, 0.5f, 0).substr(0, 30), "CLevel::Load Unit cut short",
+         0, 0},
+        {"unit count larger than the records", empty + U32(0xFFFFFFFF) + UnitRecord(2, 0, 0, 0),
+         "CLevel::Load Unit cut short", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -35,7 +35,8 @@ public:
     ~CLevel() override;
 
     // The level file; Load first clears the level and is false when a unit
-    // record names no kind, the cells do not fit or the extra data is cut.
+    // record names no kind, the cells do not fit or the file is cut short
+    // anywhere. No bytes at all read as a new level without cells.
     void Save(VQ::IO::IIOStream& stream) override;
     bool Load(VQ::IO::IIOStream& stream) override;
 
@@ -93,7 +94,7 @@ private:
     // without touching them, since whoever took them out may have deleted
     // them.
     bool WasRemoved(const CUnit* unit) const;
-    bool ReadCells(VQ::IO::IIOStream& stream);
+    bool ReadCells(VQ::IO::IIOStream& stream, uint32_t width, uint32_t height, uint32_t depth);
     bool ReadUnits(VQ::IO::IIOStream& stream, uint32_t version);
     bool ReadExtraData(VQ::IO::IIOStream& stream);
 
