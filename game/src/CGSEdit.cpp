@@ -18,6 +18,8 @@
 #include "frame/Framework.h"
 #include "math3d/BoundingBox.h"
 #include "math3d/matrix4.h"
+#include "platform/error.h"
+#include "platform/file.h"
 
 #include <climits>
 #include <string>
@@ -66,7 +68,7 @@ CGSEdit::CGSEdit(const CGSEdit& other)
       m_PickEnd(other.m_PickEnd), m_HoverCell(other.m_HoverCell),
       m_SelectedCell(other.m_SelectedCell), m_pBrushUnit(CreateUnit(other.m_BrushType)),
       m_LevelNumber(other.m_LevelNumber), m_BrushType(other.m_BrushType),
-      m_ClipboardTile(other.m_ClipboardTile) {}
+      m_ClipboardTile(other.m_ClipboardTile), m_KeepUnreadableFile(other.m_KeepUnreadableFile) {}
 
 // The brush unit belongs to Exit, which a state off the stack never ran.
 CGSEdit::~CGSEdit() = default;
@@ -296,21 +298,55 @@ void CGSEdit::SwitchLevel(int32_t number) {
     LoadLevel();
 }
 
+std::string CGSEdit::LevelPath() const {
+    return VQ::AppPathString("data\\level%d.dat", m_LevelNumber);
+}
+
+// Only a file that is not there is a new level; one that is there but
+// cannot be opened or read, or is damaged, must survive the next save.
 void CGSEdit::LoadLevel() {
-    VQ::IO::FileStream stream(VQ::AppPath("data\\level%d.dat", m_LevelNumber), 1);
+    VQ::IO::FileStream stream(LevelPath().c_str(), 1);
     const bool loaded = Level().Load(stream);
+    const uint32_t error = stream.GetLastErrorCode();
     stream.Close();
+    const bool missing = error == plat::ERROR_FILE_NOT_FOUND || error == plat::ERROR_PATH_NOT_FOUND;
+    const bool unreadable = error != plat::ERROR_SUCCESS && !missing;
+    if (unreadable) {
+        LogToViewer("CGSEdit::LoadLevel Level %d could not be read", m_LevelNumber);
+    }
     if (!loaded) {
         LogToViewer("CGSEdit::LoadLevel Level %d incomplete", m_LevelNumber);
     }
+    m_KeepUnreadableFile = unreadable || !loaded;
+}
+
+// The move needs no read access, so even a file nobody may read is kept.
+// A file gone since it was loaded leaves nothing to keep.
+bool CGSEdit::KeepUnreadableFile(const std::string& path) {
+    const std::string kept = path + ".bak";
+    if (!plat::MoveFileExA(path.c_str(), kept.c_str(), plat::MOVEFILE_REPLACE_EXISTING)) {
+        const plat::DWORD error = plat::GetLastError();
+        if (error != plat::ERROR_FILE_NOT_FOUND && error != plat::ERROR_PATH_NOT_FOUND) {
+            LogToViewer("CGSEdit::SaveLevel Could not keep the unreadable level as %s (error %u)",
+                        kept.c_str(), error);
+            return false;
+        }
+    } else {
+        LogToViewer("CGSEdit::SaveLevel kept the unreadable level as %s", kept.c_str());
+    }
+    m_KeepUnreadableFile = false;
+    return true;
 }
 
 bool CGSEdit::SaveLevel() {
+    const std::string path = LevelPath();
+    if (m_KeepUnreadableFile && !KeepUnreadableFile(path)) {
+        return false;
+    }
     VQ::IO::MemoryStream memory;
     memory.Open(2);
     Level().Save(memory);
     const VQ::ByteBuffer bytes = memory.ToByteBuffer();
-    const std::string path = VQ::AppPath("data\\level%d.dat", m_LevelNumber);
     const bool saved = VQ::IO::SaveReplacing(path, [&bytes](VQ::IO::IIOStream& file) {
         return file.WriteBlock(bytes.Data(), bytes.Size()) == bytes.Size();
     });

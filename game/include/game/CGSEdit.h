@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Brakko {
 class BInput;
@@ -55,8 +56,10 @@ public:
     static int32_t FaceDown(int32_t value, size_t sections);
 
     // The level file "data\levelN.dat" of the current number. A failed load
-    // leaves what the loader leaves and is logged; a failed save leaves the
-    // old file as it was, is logged and gives false.
+    // leaves what the loader leaves and is logged. The next save after a
+    // file that is there but could not be read or loaded first moves it to
+    // "levelN.dat.bak", and saves nothing when that fails. A failed save
+    // leaves the old file as it was, is logged and gives false.
     void LoadLevel();
     bool SaveLevel();
 
@@ -76,6 +79,9 @@ protected:
     void MoveSelection(int code);
     void SetBrushType(int32_t type);
     void SwitchLevel(int32_t number);
+    std::string LevelPath() const;
+    // Moves the file at `path` aside; false (logged) when it stays.
+    bool KeepUnreadableFile(const std::string& path);
     void PickHoverCell();
     void SetLights() const;
     void DrawTexts(Brakko::BRenderer& renderer) const;
@@ -89,4 +95,6 @@ protected:
     int32_t m_LevelNumber = 0;
     int32_t m_BrushType = 0;
     tLevelTile m_ClipboardTile;
+    // The level in hand came from a file that is there and failed to load.
+    bool m_KeepUnreadableFile = false;
 };
