@@ -85,6 +85,11 @@ std::string OutputOf(const std::string& command) {
     return output;
 }
 
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
 // The keys of a player and the program's F3 shots, through the X server.
 // Without a window manager XTEST keys reach only the focused window, so the
 // window is found and focused first, and keys go to no window by name.
@@ -101,6 +106,16 @@ public:
     bool Down(const char* key) { return Succeeds(std::string("xdotool keydown ") + key); }
     bool Up(const char* key) { return Succeeds(std::string("xdotool keyup ") + key); }
     bool Tap(const char* key) { return Succeeds(std::string("xdotool key ") + key); }
+
+    // The size of the window as the X server has it.
+    WindowSize SizeOnServer() const {
+        const std::string shell = OutputOf("xdotool getwindowgeometry --shell " + m_Window);
+        const auto value = [&](const std::string& name) {
+            const size_t at = shell.find(name + "=");
+            return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + name.size() + 1);
+        };
+        return {value("WIDTH"), value("HEIGHT")};
+    }
 
     // F3 shots, newest first, until one shows what is wanted; that shot,
     // or the last one when the guard passed first (empty if none came).
@@ -157,8 +172,23 @@ bool OneColour(const Picture& picture, int fromRow) {
     return colours.size() <= 1;
 }
 
+// The play state's texts where a 640 x 480 picture has them.
+Picture TopLeft(const Picture& picture, int width, int height) {
+    Picture part;
+    part.width = std::min(width, picture.width);
+    part.height = std::min(height, picture.height);
+    for (int y = 0; y < part.height; ++y) {
+        for (int x = 0; x < part.width; ++x) {
+            part.pixels.push_back(picture.At(x, y));
+        }
+    }
+    return part;
+}
+
 struct Play {
-    Picture levelTwo; // as level 2 begins
+    Picture levelTwo;   // windowed, as level 2 begins
+    Picture fullScreen; // after Alt+Enter
+    WindowSize onServer;
 };
 
 // Level 1 is a corridor that holding Right wins; level 2's player stands
@@ -177,8 +207,13 @@ Play PlayLevelOne(Player& player) {
     play.levelTwo = player.ShotShowing(
         [](const Picture& shot) { return LooksLikeGolden(kLevelTwoHudGolden, HeadUpStrip(shot)); });
     player.Up("Right");
+    player.Tap("alt+Return");
+    play.fullScreen = player.ShotShowing([&](const Picture& shot) {
+        return shot.width != play.levelTwo.width || shot.height != play.levelTwo.height;
+    });
+    play.onServer = player.SizeOnServer();
     player.Tap("Escape");
-    const Picture playing = HeadUpStrip(play.levelTwo);
+    const Picture playing = HeadUpStrip(play.fullScreen);
     player.ShotShowing(
         [&](const Picture& shot) { return !LooksAlike(HeadUpStrip(shot), playing); });
     return play;
@@ -211,6 +246,12 @@ TEST(XWindowTest, LevelOneIsWonByHoldingRightInARealWindow) {
     ASSERT_EQ(play.levelTwo.height, 480);
     EXPECT_TRUE(MatchesGolden(kLevelTwoHudGolden, HeadUpStrip(play.levelTwo)));
     EXPECT_FALSE(OneColour(play.levelTwo, HeadUpStrip(play.levelTwo).height));
+
+    // After Alt+Enter the picture is the window the screen shows.
+    EXPECT_EQ(play.fullScreen.width, play.onServer.width);
+    EXPECT_EQ(play.fullScreen.height, play.onServer.height);
+    EXPECT_TRUE(
+        LooksLikeGolden(kLevelTwoHudGolden, TopLeft(HeadUpStrip(play.fullScreen), 640, 480)));
 }
 
 } // namespace
