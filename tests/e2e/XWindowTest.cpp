@@ -117,8 +117,9 @@ public:
         return {value("WIDTH"), value("HEIGHT")};
     }
 
-    // F3 shots, newest first, until one shows what is wanted; that shot,
-    // or the last one when the guard passed first (empty if none came).
+    // F3 shots, each the newest that came, until one shows what is wanted;
+    // that shot, or the last one when the guard passed first (empty if none
+    // came).
     template <typename Wanted> Picture ShotShowing(Wanted wanted) {
         const auto guard = std::chrono::steady_clock::now() + kStateGuard;
         Picture shot;
@@ -172,7 +173,8 @@ bool OneColour(const Picture& picture, int fromRow) {
     return colours.size() <= 1;
 }
 
-// The play state's texts where a 640 x 480 picture has them.
+// The corner of a bigger picture that a 640 x 480 one would be, where the
+// play state's texts are.
 Picture TopLeft(const Picture& picture, int width, int height) {
     Picture part;
     part.width = std::min(width, picture.width);
