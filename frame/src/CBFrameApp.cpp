@@ -236,6 +236,9 @@ void CBFrameApp::ShowSplash() {
                         plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE);
     }
     plat::ReleaseDC(m_hWnd, dc);
+    // A new window starts invalid; the repaint that UpdateWindow delivers
+    // would fill the client black before the first frame.
+    plat::ValidateRect(m_hWnd, nullptr);
     plat::UpdateWindow(m_hWnd);
 }
 

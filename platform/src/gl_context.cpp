@@ -1,6 +1,7 @@
 #include "platform/gl.h"
 
 #include "diagnostics.h"
+#include "display_window.h"
 #include "surface_display.h"
 #include "video.h"
 #include "window_store.h"
@@ -159,6 +160,10 @@ bool SetFullscreen(HWND hwnd, bool on) {
         SDL_SetWindowPosition(window->sdl, window->windowedOrigin.x, window->windowedOrigin.y);
     }
     window->fullscreen = on;
+    // Without a window manager the request changes SDL's idea of the
+    // window, not the window: the renderer would draw for a size the
+    // screen does not show.
+    detail::MatchDisplayWindow(window->sdl);
     // The display may report the new geometry later or never; take it now.
     int x = 0;
     int y = 0;

@@ -5,14 +5,17 @@
 #include "platform/error.h"
 #include "platform/message_wire.h"
 #include "platform/messages.h"
+#include "receiver_watch.h"
 #include "unix_socket.h"
 #include "window_table.h"
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace plat::detail {
 namespace {
@@ -34,28 +37,46 @@ std::optional<LRESULT> Undelivered(const std::string& path, IoResult result) {
     }
 }
 
-std::optional<LRESULT> Transfer(const std::string& path, int fd, WPARAM wParam,
-                                const COPYDATASTRUCT& data) {
-    if (!PeerIsUs(fd)) {
+// The timed-out phase makes the watch refuse the next sends for a while.
+std::optional<LRESULT> Unanswered(const std::string& path, ReceiverWatch& watch, IoResult result) {
+    if (result == IoResult::TimedOut) {
+        watch.Unanswered();
+    }
+    return Undelivered(path, result);
+}
+
+// Nothing is sent to a stopped receiver: the bytes would wait in its queue
+// and the answer would never come within the limit.
+std::optional<LRESULT> Transfer(const std::string& path, ReceiverWatch& watch, int fd,
+                                WPARAM wParam, const COPYDATASTRUCT& data) {
+    const std::optional<PeerIdentity> peer = PeerOf(fd);
+    if (!peer || peer->uid != ::geteuid()) {
         return Undelivered(path, ERROR_ACCESS_DENIED, "served by another user");
+    }
+    watch.Learn(peer->pid);
+    if (watch.Stopped()) {
+        return Undelivered(path, ERROR_TIMEOUT, "the receiver is stopped");
     }
     const std::vector<uint8_t> frame =
         wire::EncodeFrame(WM_COPYDATA, wParam, data.dwData, data.lpData, data.cbData);
     const IoResult sent = SendAll(fd, frame.data(), frame.size());
     if (sent != IoResult::Done) {
-        return Undelivered(path, sent);
+        return Unanswered(path, watch, sent);
     }
     std::array<uint8_t, wire::kAnswerSize> answer{};
     size_t received = 0;
     const IoResult answered = ReceiveAll(fd, answer.data(), answer.size(), received);
     if (answered != IoResult::Done) {
-        return Undelivered(path, answered);
+        return Unanswered(path, watch, answered);
     }
     return wire::DecodeAnswer(answer);
 }
 
-std::optional<LRESULT> SendToEndpoint(const std::string& folder, const std::string& path, UINT msg,
-                                      WPARAM wParam, LPARAM lParam) {
+// A receiver known to be stopped or silent is not connected to at all, so
+// refused sends never fill its queue of waiting connections.
+std::optional<LRESULT> SendToEndpoint(const std::string& folder, const std::string& path,
+                                      ReceiverWatch& watch, UINT msg, WPARAM wParam,
+                                      LPARAM lParam) {
     if (!IsEndpointMessage(msg)) {
         return std::nullopt;
     }
@@ -63,12 +84,16 @@ std::optional<LRESULT> SendToEndpoint(const std::string& folder, const std::stri
         SetLastError(ERROR_ACCESS_DENIED);
         return std::nullopt;
     }
+    if (const char* why = watch.Refusal()) {
+        return Undelivered(path, ERROR_TIMEOUT, why);
+    }
     const UniqueFd fd = ConnectWithin(path);
     if (!fd) {
-        return errno == EAGAIN ? Undelivered(path, IoResult::TimedOut)
+        return errno == EAGAIN ? Unanswered(path, watch, IoResult::TimedOut)
                                : Undelivered(path, IoResult::Failed);
     }
-    return Transfer(path, fd.get(), wParam, *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    return Transfer(path, watch, fd.get(), wParam,
+                    *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
 }
 
 bool IsSocket(const std::string& path) {
@@ -117,8 +142,10 @@ HWND FindRemoteWindow(const char* className, const char* title) {
         return nullptr;
     }
     const std::string path = EndpointPath(folder, *name);
-    return RemoteWindow(path, [folder, path](UINT msg, WPARAM wParam, LPARAM lParam) {
-        return SendToEndpoint(folder, path, msg, wParam, lParam);
+    // Only the first deliverer made for a path is kept, and its watch with it.
+    auto watch = std::make_shared<ReceiverWatch>();
+    return RemoteWindow(path, [folder, path, watch](UINT msg, WPARAM wParam, LPARAM lParam) {
+        return SendToEndpoint(folder, path, *watch, msg, wParam, lParam);
     });
 }
 

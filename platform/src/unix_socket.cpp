@@ -135,11 +135,18 @@ UniqueFd Accept(int listener) {
     return UniqueFd(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
 }
 
-bool PeerIsUs(int fd) {
+std::optional<PeerIdentity> PeerOf(int fd) {
     ucred peer{};
     socklen_t size = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
-           peer.uid == ::geteuid();
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer) {
+        return std::nullopt;
+    }
+    return PeerIdentity{peer.uid, peer.pid};
+}
+
+bool PeerIsUs(int fd) {
+    const std::optional<PeerIdentity> peer = PeerOf(fd);
+    return peer && peer->uid == ::geteuid();
 }
 
 bool FitsSocketAddress(const std::string& path) {

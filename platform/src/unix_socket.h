@@ -5,7 +5,9 @@
 // silent or stuck peer can never hold the caller.
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace plat::detail {
 
@@ -39,6 +41,13 @@ bool WaitReadable(int fd, int timeoutMs);
 
 // The next waiting connection of a listener, or empty (errno set).
 UniqueFd Accept(int listener);
+
+// The process at the other end, from the socket's peer credentials.
+struct PeerIdentity {
+    uid_t uid;
+    pid_t pid;
+};
+std::optional<PeerIdentity> PeerOf(int fd);
 
 // True when the process at the other end runs under our effective uid.
 bool PeerIsUs(int fd);

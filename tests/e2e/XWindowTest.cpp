@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
@@ -59,25 +63,105 @@ private:
     std::string m_Display;
 };
 
-// Without a window manager XTEST keys reach only the focused window, so
-// the window is found and focused first, and keys go to no window by name.
-// Level 1 is a corridor that holding Right wins; level 2's player stands
-// against a wall, so holding Right on into level 2 changes nothing there.
-std::string PlayerScript(const std::string& folder) {
-    return R"(set -e
-window=$(timeout 60 xdotool search --sync --name '^Quarnel$' | head -n 1)
-xdotool windowfocus --sync "$window"
-press() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.5; }
-press p 0.2
-press Right 3
-press F3 0.2
-for i in $(seq 100); do [ -f ')" +
-           folder +
-           R"(/shot1.tga' ] && break; sleep 0.1; done
-press Escape 0.2
-press Escape 0.2
-)";
+// Guards only: each wait ends as soon as its state is there.
+constexpr auto kStateGuard = std::chrono::seconds(60);
+// A press that nobody asked for expires in the input plug-in, so a shot
+// that is slow to come is asked for again.
+constexpr auto kShotRetry = std::chrono::seconds(3);
+
+bool Succeeds(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::string OutputOf(const std::string& command) {
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return output;
+    }
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+        output += buffer.data();
+    }
+    ::pclose(pipe);
+    return output;
 }
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The keys of a player and the program's F3 shots, through the X server.
+// Without a window manager XTEST keys reach only the focused window, so the
+// window is found and focused first, and keys go to no window by name.
+class Player {
+public:
+    explicit Player(std::string folder) : m_Folder(std::move(folder)) {}
+
+    bool FocusWindow() {
+        const std::string found =
+            OutputOf("timeout 60 xdotool search --sync --name '^Quarnel$' | head -n 1");
+        m_Window = found.substr(0, found.find('\n'));
+        return !m_Window.empty() && Succeeds("xdotool windowfocus --sync " + m_Window);
+    }
+    bool Down(const char* key) { return Succeeds(std::string("xdotool keydown ") + key); }
+    bool Up(const char* key) { return Succeeds(std::string("xdotool keyup ") + key); }
+    bool Tap(const char* key) { return Succeeds(std::string("xdotool key ") + key); }
+
+    // The size of the window as the X server has it.
+    WindowSize SizeOnServer() const {
+        const std::string shell = OutputOf("xdotool getwindowgeometry --shell " + m_Window);
+        const auto value = [&](const std::string& name) {
+            const size_t at = shell.find(name + "=");
+            return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + name.size() + 1);
+        };
+        return {value("WIDTH"), value("HEIGHT")};
+    }
+
+    // F3 shots, each the newest that came, until one shows what is wanted;
+    // that shot, or the last one when the guard passed first (empty if none
+    // came).
+    template <typename Wanted> Picture ShotShowing(Wanted wanted) {
+        const auto guard = std::chrono::steady_clock::now() + kStateGuard;
+        Picture shot;
+        while (std::chrono::steady_clock::now() < guard) {
+            if (NextShot(guard, shot) && wanted(shot)) {
+                return shot;
+            }
+        }
+        ADD_FAILURE() << "no shot showed the state within the guard";
+        return shot;
+    }
+
+private:
+    std::string ShotPath(int number) const {
+        return m_Folder + "/shot" + std::to_string(number) + ".tga";
+    }
+
+    // Asks for a shot and takes the newest that came; false at the guard.
+    bool NextShot(std::chrono::steady_clock::time_point guard, Picture& shot) {
+        auto retry = std::chrono::steady_clock::time_point{};
+        while (!FileExists(ShotPath(m_Shots + 1))) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= guard) {
+                return false;
+            }
+            if (now >= retry) {
+                Tap("F3");
+                retry = now + kShotRetry;
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+        while (FileExists(ShotPath(m_Shots + 1))) {
+            ++m_Shots;
+        }
+        shot = LoadPicture(ShotPath(m_Shots));
+        return shot.width > 0;
+    }
+
+    std::string m_Folder;
+    std::string m_Window;
+    int m_Shots = 0;
+};
 
 bool OneColour(const Picture& picture, int fromRow) {
     std::set<uint32_t> colours;
@@ -87,6 +171,54 @@ bool OneColour(const Picture& picture, int fromRow) {
         }
     }
     return colours.size() <= 1;
+}
+
+// The corner of a bigger picture that a 640 x 480 one would be, where the
+// play state's texts are.
+Picture TopLeft(const Picture& picture, int width, int height) {
+    Picture part;
+    part.width = std::min(width, picture.width);
+    part.height = std::min(height, picture.height);
+    for (int y = 0; y < part.height; ++y) {
+        for (int x = 0; x < part.width; ++x) {
+            part.pixels.push_back(picture.At(x, y));
+        }
+    }
+    return part;
+}
+
+struct Play {
+    Picture levelTwo;   // windowed, as level 2 begins
+    Picture fullScreen; // after Alt+Enter
+    WindowSize onServer;
+};
+
+// Level 1 is a corridor that holding Right wins; level 2's player stands
+// against a wall, so Right may be released late. Each step waits for the
+// state the last one led to, as a player watching the screen would.
+Play PlayLevelOne(Player& player) {
+    Play play;
+    if (!player.FocusWindow()) {
+        ADD_FAILURE() << "the window did not come up";
+        return play;
+    }
+    // The first shot shows that the menu reads keys.
+    player.ShotShowing([](const Picture&) { return true; });
+    player.Tap("p");
+    player.Down("Right");
+    play.levelTwo = player.ShotShowing(
+        [](const Picture& shot) { return LooksLikeGolden(kLevelTwoHudGolden, HeadUpStrip(shot)); });
+    player.Up("Right");
+    player.Tap("alt+Return");
+    play.fullScreen = player.ShotShowing([&](const Picture& shot) {
+        return shot.width != play.levelTwo.width || shot.height != play.levelTwo.height;
+    });
+    play.onServer = player.SizeOnServer();
+    player.Tap("Escape");
+    const Picture playing = HeadUpStrip(play.fullScreen);
+    player.ShotShowing(
+        [&](const Picture& shot) { return !LooksAlike(HeadUpStrip(shot), playing); });
+    return play;
 }
 
 TEST(XWindowTest, LevelOneIsWonByHoldingRightInARealWindow) {
@@ -101,21 +233,27 @@ TEST(XWindowTest, LevelOneIsWonByHoldingRightInARealWindow) {
     const ScopedEnv leaks("LSAN_OPTIONS", "suppressions=" QUARNEL_SYSTEM_LEAKS);
 
     ProgramRun run;
-    const TempDir scriptFolder;
-    const std::string script = scriptFolder.File("player.sh");
-    ASSERT_TRUE(WriteFileBytes(script, PlayerScript(run.Folder())));
-    int playerExit = -1;
-    std::thread player([&] { playerExit = std::system(("sh " + script).c_str()); });
+    Player player(run.Folder());
+    Play play;
+    std::thread playing([&] {
+        play = PlayLevelOne(player);
+        // Leaves the menu, and ends the program even after a failed step.
+        player.Tap("Escape");
+    });
     const ProgramResult result = run.Run();
-    player.join();
+    playing.join();
 
-    EXPECT_EQ(playerExit, 0);
     EXPECT_EQ(result.exitCode, 0);
-    const Picture shot = LoadPicture(run.Folder() + "/shot1.tga");
-    ASSERT_EQ(shot.width, 640);
-    ASSERT_EQ(shot.height, 480);
-    EXPECT_TRUE(MatchesGolden(kLevelTwoHudGolden, HeadUpStrip(shot)));
-    EXPECT_FALSE(OneColour(shot, HeadUpStrip(shot).height));
+    ASSERT_EQ(play.levelTwo.width, 640);
+    ASSERT_EQ(play.levelTwo.height, 480);
+    EXPECT_TRUE(MatchesGolden(kLevelTwoHudGolden, HeadUpStrip(play.levelTwo)));
+    EXPECT_FALSE(OneColour(play.levelTwo, HeadUpStrip(play.levelTwo).height));
+
+    // After Alt+Enter the picture is the window the screen shows.
+    EXPECT_EQ(play.fullScreen.width, play.onServer.width);
+    EXPECT_EQ(play.fullScreen.height, play.onServer.height);
+    EXPECT_TRUE(
+        LooksLikeGolden(kLevelTwoHudGolden, TopLeft(HeadUpStrip(play.fullScreen), 640, 480)));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "FrameTestSupport.h"
+#include "platform/font8x13.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +48,34 @@ TEST_F(FrameTest, CopyDataSetsOnlyBracketedSettings) {
         }
         plat::test::Reset();
     }
+}
+
+// The text splash stays on the window until the first frame: the repaint
+// of the new window must not clear it.
+TEST_F(FrameTest, TheTextSplashStaysOnTheWindow) {
+    TestApp app(m_Log);
+    ASSERT_TRUE(CreateWindow(app));
+    app.ShowSplash();
+    const plat::test::SurfacePixels surface = plat::test::Surface(app.GetWindow());
+    ASSERT_EQ(surface.width, 640);
+    ASSERT_EQ(surface.height, 480);
+    const int lineWidth = static_cast<int>(std::strlen("loading...")) * plat::kFontCellWidth;
+    const int left = (640 - lineWidth) / 2;
+    const int top = (480 - plat::kFontCellHeight) / 2;
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < surface.height; ++y) {
+        for (int x = 0; x < surface.width; ++x) {
+            if ((surface.At(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                continue;
+            }
+            const bool inLine =
+                x >= left && x < left + lineWidth && y >= top && y < top + plat::kFontCellHeight;
+            ++(inLine ? inside : outside);
+        }
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
 }
 
 // Lines typed into the open console, each ended with Enter.

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -74,12 +76,18 @@ private:
     bool m_Connected = false;
 };
 
-// An endpoint in a forked child. It reports every message it serves as
-// an encoded frame through a pipe and answers `answer`; it serves only
-// when asked to, and lives until the object goes.
+enum class Serving {
+    Never,       // never accepts a connection
+    Answering,   // serves every message
+    ReadingOnly, // reads each message whole and never answers
+};
+
+// An endpoint in a forked child. It reports every message it reads as an
+// encoded frame through a pipe and answers `answer` when it serves; it
+// lives until the object goes.
 class ChildEndpoint {
 public:
-    ChildEndpoint(const char* title, const char* className, bool serve, LRESULT answer) {
+    ChildEndpoint(const char* title, const char* className, Serving serving, LRESULT answer) {
         int ready[2];
         int report[2];
         if (::pipe(ready) != 0 || ::pipe(report) != 0) {
@@ -87,7 +95,7 @@ public:
         }
         m_Pid = ::fork();
         if (m_Pid == 0) {
-            RunChild(title, className, serve, answer, ready[1], report[1]);
+            RunChild(title, className, serving, answer, ready[1], report[1]);
         }
         ::close(ready[1]);
         ::close(report[1]);
@@ -110,8 +118,16 @@ public:
     bool Ready() const { return m_Ready; }
     std::string Report(size_t size) const { return ReadExactly(m_Report, size); }
 
+    // As Ctrl+Z stops a program; true once the child is stopped.
+    bool Stop() const {
+        int status = 0;
+        return ::kill(m_Pid, SIGSTOP) == 0 && ::waitpid(m_Pid, &status, WUNTRACED) == m_Pid &&
+               WIFSTOPPED(status);
+    }
+    bool Continue() const { return ::kill(m_Pid, SIGCONT) == 0; }
+
 private:
-    [[noreturn]] static void RunChild(const char* title, const char* className, bool serve,
+    [[noreturn]] static void RunChild(const char* title, const char* className, Serving serving,
                                       LRESULT answer, int ready, int report) {
         auto endpoint = MessageEndpoint::Open(
             title, className, [=](UINT msg, WPARAM wParam, const COPYDATASTRUCT& data) {
@@ -121,11 +137,37 @@ private:
                 return answer;
             });
         WriteAll(ready, endpoint ? "y" : "n");
-        if (endpoint && serve) {
-            endpoint->Pump(kPatienceMs);
+        if (endpoint && serving == Serving::Answering) {
+            for (;;) {
+                endpoint->Pump(-1);
+            }
+        }
+        if (endpoint && serving == Serving::ReadingOnly) {
+            ReadWithoutAnswering(endpoint->fd(), report);
         }
         for (;;) {
             ::pause();
+        }
+    }
+
+    // Keeps every connection open, so its sender waits for an answer.
+    [[noreturn]] static void ReadWithoutAnswering(int listener, int report) {
+        std::vector<int> held;
+        for (;;) {
+            pollfd waiting{listener, POLLIN, 0};
+            const int peer =
+                ::poll(&waiting, 1, -1) == 1 ? ::accept(listener, nullptr, nullptr) : -1;
+            if (peer < 0) {
+                continue;
+            }
+            held.push_back(peer);
+            std::string frame = ReadExactly(peer, wire::kHeaderSize);
+            const wire::Decoded decoded =
+                wire::DecodeFrame(reinterpret_cast<const uint8_t*>(frame.data()), frame.size());
+            if (frame.size() == wire::kHeaderSize && decoded.frameSize >= frame.size()) {
+                frame += ReadExactly(peer, decoded.frameSize - frame.size());
+            }
+            WriteAll(report, frame);
         }
     }
 
@@ -163,7 +205,7 @@ using Endpoints = PrivateRuntime;
 
 TEST_F(Endpoints, AMessageCrossesToAnotherProcessExactly) {
     const LRESULT answer = -0x123456789AB;
-    const ChildEndpoint child("LogHaven V2", "Viewer", true, answer);
+    const ChildEndpoint child("LogHaven V2", "Viewer", Serving::Answering, answer);
     ASSERT_TRUE(child.Ready());
     EXPECT_EQ(FindWindowA("Other", "LogHaven V2"), nullptr);
     const HWND viewer = FindWindowA(nullptr, "LogHaven V2");
@@ -181,12 +223,64 @@ TEST_F(Endpoints, AMessageCrossesToAnotherProcessExactly) {
 }
 
 TEST_F(Endpoints, AnEndpointThatNeverAnswersTimesOutAndKeepsItsName) {
-    const ChildEndpoint child("LogHaven V2", nullptr, false, 1);
+    const ChildEndpoint child("LogHaven V2", nullptr, Serving::Never, 1);
     ASSERT_TRUE(child.Ready());
     EXPECT_EQ(MessageEndpoint::Open("LogHaven V2", nullptr, [](auto...) { return 1; }), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     EXPECT_EQ(SendCopyData(FindWindowA(nullptr, "LogHaven V2"), 0, 0, std::string("x")), 0);
     EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+}
+
+// Lines of one length, so a report read line by line stays in step.
+std::string NumberedLine(int number) {
+    char line[16];
+    std::snprintf(line, sizeof line, "line %02d\n", number);
+    return line;
+}
+
+// A receiver stopped as Ctrl+Z stops it refuses every line before a byte
+// is sent, and none of them waits for it in its queue.
+TEST_F(Endpoints, AStoppedReceiverRefusesEveryLineAndGetsNoneOfThem) {
+    const ChildEndpoint child("LogHaven V2", nullptr, Serving::Answering, 1);
+    ASSERT_TRUE(child.Ready());
+    const HWND viewer = FindWindowA(nullptr, "LogHaven V2");
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(child.Stop());
+    for (int i = 0; i < 50; ++i) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(SendCopyData(viewer, 0, 0, NumberedLine(i)), 0);
+        EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    }
+    ASSERT_TRUE(child.Continue());
+    EXPECT_EQ(SendCopyData(viewer, 0, 0, NumberedLine(50)), 1);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    const std::string reached = Frame(0, 0, NumberedLine(50));
+    EXPECT_EQ(child.Report(reached.size()), reached);
+}
+
+// After one line that was never answered the window is left alone for ten
+// seconds of the layer's clock, then tried again.
+TEST_F(Endpoints, AReceiverThatNeverAnswersIsLeftAloneForTenSeconds) {
+    const test::FakeClock clock(1'000'000'000);
+    const ChildEndpoint child("LogHaven V2", nullptr, Serving::ReadingOnly, 1);
+    ASSERT_TRUE(child.Ready());
+    const HWND viewer = FindWindowA(nullptr, "LogHaven V2");
+    ASSERT_NE(viewer, nullptr);
+    for (int i = 0; i < 50; ++i) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(SendCopyData(viewer, 0, 0, NumberedLine(i)), 0);
+        EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    }
+    test::AdvanceFakeClock(9'999'000'000);
+    EXPECT_EQ(SendCopyData(viewer, 0, 0, NumberedLine(98)), 0);
+    test::AdvanceFakeClock(1'000'000);
+    EXPECT_EQ(SendCopyData(viewer, 0, 0, NumberedLine(99)), 0);
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+
+    const std::string first = Frame(0, 0, NumberedLine(0));
+    const std::string again = Frame(0, 0, NumberedLine(99));
+    EXPECT_EQ(child.Report(first.size()), first);
+    EXPECT_EQ(child.Report(again.size()), again);
 }
 
 TEST_F(Endpoints, AStaleSocketFailsSendsAndIsReplacedByTheNextEndpoint) {

@@ -57,6 +57,21 @@ Picture DiffOf(const Picture& actual, const Picture& golden) {
     return diff;
 }
 
+// Pictures of the same size.
+size_t PixelsOff(const Picture& a, const Picture& b) {
+    size_t off = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            off += Close(a.At(x, y), b.At(x, y)) ? 0 : 1;
+        }
+    }
+    return off;
+}
+
+bool FewOff(size_t off, const Picture& picture) {
+    return off * 1000 <= picture.pixels.size() * kPermille;
+}
+
 std::string GoldenPath(const std::string& name) {
     return std::string(QUARNEL_GOLDEN_DIR) + "/" + name + ".tga";
 }
@@ -102,16 +117,19 @@ Picture LoadPicture(const std::string& path) {
     if (golden.width != picture.width || golden.height != picture.height) {
         return Mismatch(name, picture, golden, "no golden of this size");
     }
-    size_t off = 0;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            off += Close(picture.At(x, y), golden.At(x, y)) ? 0 : 1;
-        }
-    }
-    if (off * 1000 > picture.pixels.size() * kPermille) {
+    const size_t off = PixelsOff(picture, golden);
+    if (!FewOff(off, picture)) {
         return Mismatch(name, picture, golden, std::to_string(off) + " pixels differ");
     }
     return ::testing::AssertionSuccess();
+}
+
+bool LooksAlike(const Picture& a, const Picture& b) {
+    return a.width == b.width && a.height == b.height && FewOff(PixelsOff(a, b), a);
+}
+
+bool LooksLikeGolden(const std::string& name, const Picture& picture) {
+    return LooksAlike(picture, LoadPicture(GoldenPath(name)));
 }
 
 } // namespace quarnel::test

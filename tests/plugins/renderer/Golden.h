@@ -27,6 +27,10 @@ struct Picture {
 
 ::testing::AssertionResult MatchesGolden(const std::string& name, const Picture& picture);
 
+// The same comparison without a report, for waiting until a picture shows.
+bool LooksAlike(const Picture& a, const Picture& b);
+bool LooksLikeGolden(const std::string& name, const Picture& picture);
+
 // A TGA file read back; empty when it does not load.
 Picture LoadPicture(const std::string& path);
 
