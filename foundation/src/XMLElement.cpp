@@ -78,23 +78,21 @@ std::string XMLElement::Content(bool markup) const {
     return m_CDATA ? "![CDATA[" + m_Content + "]]" : XMLEncode(m_Content);
 }
 
-std::string XMLElement::DecodeReferences(const std::string& text) {
+std::string XMLElement::DecodeReferences(std::string_view text) {
     std::string result;
     result.reserve(text.size());
-    size_t referenceStart = std::string::npos;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (referenceStart != std::string::npos) {
-            if (c == ';') {
-                result += XMLDecode(text.substr(referenceStart, i + 1 - referenceStart));
-                referenceStart = std::string::npos;
-            }
-        } else if (c == '&') {
-            referenceStart = i;
-        } else {
-            result += c;
+    size_t done = 0;
+    for (size_t start = text.find('&'); start != std::string_view::npos;
+         start = text.find('&', done)) {
+        result.append(text.substr(done, start - done));
+        const size_t end = text.find(';', start);
+        if (end == std::string_view::npos) {
+            return result;
         }
+        result += XMLDecode(std::string(text.substr(start, end + 1 - start)));
+        done = end + 1;
     }
+    result.append(text.substr(done));
     return result;
 }
 
@@ -103,9 +101,50 @@ void XMLElement::SetContent(const std::string& text, bool decode) {
     m_Content = decode ? DecodeReferences(text) : text;
 }
 
-void XMLElement::AppendDecodedContent(const std::string& text) {
-    m_Content += DecodeReferences(text);
+void XMLElement::AppendDecodedContent(std::string_view text) {
+    if (text.find('&') == std::string_view::npos) {
+        m_Content.append(text);
+    } else {
+        m_Content += DecodeReferences(text);
+    }
     m_CDATA = false;
+}
+
+namespace {
+
+// Whether decoding and encoding again gives the text back: no byte the
+// encoder replaces, and every '&' starts a reference the encoder writes.
+bool IsStoredForm(std::string_view raw) {
+    static constexpr std::string_view kReferences[] = {"&lt;", "&gt;", "&amp;", "&apos;", "&quot;"};
+    for (size_t at = 0; at < raw.size(); ++at) {
+        const char c = raw[at];
+        if (c == '<' || c == '>' || c == '\'' || c == '"') {
+            return false;
+        }
+        if (c != '&') {
+            continue;
+        }
+        const std::string_view rest = raw.substr(at);
+        if (std::none_of(std::begin(kReferences), std::end(kReferences),
+                         [rest](std::string_view r) { return rest.substr(0, r.size()) == r; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void XMLElement::SetReadAttribute(std::string_view name, std::string_view raw) {
+    std::string stored =
+        IsStoredForm(raw) ? std::string(raw) : XMLEncode(XMLDecode(std::string(raw)));
+    for (auto& [key, value] : m_Attributes) {
+        if (key == name) {
+            value = std::move(stored);
+            return;
+        }
+    }
+    m_Attributes.emplace_back(std::string(name), std::move(stored));
 }
 
 void XMLElement::SetCDATA(const std::string& text) {

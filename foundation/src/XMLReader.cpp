@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 #include <set>
+#include <string_view>
 
 namespace VQ::Strings {
 
@@ -30,6 +31,16 @@ constexpr uint32_t kMaxNesting = 256;
 // Included files open inside each other at most this deep.
 constexpr uint32_t kMaxIncludeNesting = 16;
 constexpr uint32_t kMaxDocumentBytes = 64u * 1024 * 1024;
+// The first '<' or '>' at or after `at`, or the text's size.
+size_t TagEnd(std::string_view text, size_t at) {
+    while (at < text.size() && text[at] != '>' && text[at] != '<') {
+        ++at;
+    }
+    return at;
+}
+
+// What the markup readers give back once a tag has failed the parse.
+constexpr size_t kParseFailed = std::string_view::npos;
 
 // Paths already taken over through "xs:include", whichever document asked.
 std::set<std::string>& IncludedFiles() {
@@ -96,84 +107,75 @@ bool LeavesItsFolder(const std::string& joined) {
     return false;
 }
 
-std::string TrimRight(const std::string& text, char byte) {
+std::string_view TrimRight(std::string_view text, char byte) {
     const size_t last = text.find_last_not_of(byte);
-    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
-std::string Trim(const std::string& text, char byte) {
+std::string_view Trim(std::string_view text, char byte) {
     const size_t first = text.find_first_not_of(byte);
-    if (first == std::string::npos) {
-        return std::string();
+    if (first == std::string_view::npos) {
+        return std::string_view();
     }
     return text.substr(first, text.find_last_not_of(byte) + 1 - first);
 }
 
-bool BeginsWithText(const std::string& text, const char* prefix) {
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
+// Shrinks the text in place to the given part of itself.
+void Keep(std::string& text, std::string_view part) {
+    if (part.empty()) {
+        text.clear();
+        return;
+    }
+    text.erase(static_cast<size_t>(part.data() + part.size() - text.data()));
+    text.erase(0, static_cast<size_t>(part.data() - text.data()));
 }
 
-std::string StripQuotes(const std::string& text) {
+bool BeginsWithText(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string_view StripQuotes(std::string_view text) {
     if (text.size() >= 2 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0]) {
         return text.substr(1, text.size() - 2);
     }
     return text;
 }
 
-// The token tag[start, end) as name=value.
-bool AddAttribute(const std::string& tag, size_t start, size_t end, XMLElement& element) {
-    const size_t equals = tag.find('=', start);
-    if (equals == std::string::npos) {
-        LogToViewer("%s", "no param set (kein '=') ");
-        return false;
-    }
-    if (equals >= end) {
-        LogToViewer("%s", "no param set ('=' zuweit weg)");
-        return false;
-    }
-    const std::string name = StripQuotes(tag.substr(start, equals - start));
-    const std::string value = StripQuotes(tag.substr(equals + 1, end - equals - 1));
-    element.SetAttribute(name, XMLDecode(value));
-    return true;
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A tag text that tokenizes into its name alone.
+bool IsPlainName(std::string_view text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return IsSpace(c) || c == '"' || c == '\''; });
 }
 
-// Only the space separates, outside quotes. The name ends at the first
-// space; after it a run of spaces is one separator.
-bool Tokenize(const std::string& tag, XMLElement& element) {
+size_t SkipSpace(std::string_view tag, size_t at) {
+    while (at < tag.size() && IsSpace(tag[at])) {
+        ++at;
+    }
+    return at;
+}
+
+// The end of the token starting at `at`: the first space (or, with
+// `toEquals`, '=') outside quotes; npos when a quote is still open at the
+// end of the tag.
+size_t TokenEnd(std::string_view tag, size_t at, bool toEquals) {
     char quote = 0;
-    size_t nameEnd = std::string::npos;
-    size_t tokenStart = 0;
-    bool inRun = false;
-    for (size_t i = 0; i < tag.size(); ++i) {
-        const char c = tag[i];
-        if (quote != 0 || c == '"' || c == '\'') {
-            quote = quote == 0 ? c : (c == quote ? 0 : quote);
-            inRun = false;
-            continue;
+    for (; at < tag.size(); ++at) {
+        const char c = tag[at];
+        if (quote != 0) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (IsSpace(c) || (toEquals && c == '=')) {
+            return at;
         }
-        if (c != ' ') {
-            inRun = false;
-            continue;
-        }
-        if (nameEnd == std::string::npos) {
-            nameEnd = i;
-        } else if (!inRun) {
-            if (!AddAttribute(tag, tokenStart, i, element)) {
-                return false;
-            }
-            inRun = true;
-        }
-        tokenStart = i + 1;
     }
     if (quote != 0) {
         LogToViewer("%s", "Parse error - no closing '\"'");
-        return false;
+        return std::string_view::npos;
     }
-    element.SetName(tag.substr(0, nameEnd));
-    if (nameEnd == std::string::npos || tokenStart >= tag.size()) {
-        return true;
-    }
-    return AddAttribute(tag, tokenStart, tag.size(), element);
+    return at;
 }
 
 // The index of the '>' that ends a "<!" declaration starting at `from`
@@ -205,6 +207,50 @@ std::string Utf16ToText(const char* bytes, uint32_t size) {
 }
 
 } // namespace
+
+// One name=value attribute from `at` on, with spaces allowed around the
+// '='; the index after it, or npos when the tag fails.
+size_t XML::AddAttribute(std::string_view tag, size_t at, XMLElement& element) {
+    const size_t nameEnd = TokenEnd(tag, at, true);
+    if (nameEnd == std::string_view::npos) {
+        return nameEnd;
+    }
+    const size_t equals = SkipSpace(tag, nameEnd);
+    if (equals == tag.size() || tag[equals] != '=') {
+        if (tag.find('=', equals) == std::string_view::npos) {
+            LogToViewer("%s", "no param set (kein '=') ");
+        } else {
+            LogToViewer("%s", "no param set ('=' zuweit weg)");
+        }
+        return std::string_view::npos;
+    }
+    const size_t valueStart = SkipSpace(tag, equals + 1);
+    const size_t valueEnd = TokenEnd(tag, valueStart, false);
+    if (valueEnd == std::string_view::npos) {
+        return valueEnd;
+    }
+    element.SetReadAttribute(StripQuotes(tag.substr(at, nameEnd - at)),
+                             StripQuotes(tag.substr(valueStart, valueEnd - valueStart)));
+    return valueEnd;
+}
+
+// The name runs to the first space outside quotes; attributes follow,
+// separated by runs of spaces, tabs and line breaks.
+bool XML::Tokenize(std::string_view tag, XMLElement& element) {
+    const size_t nameEnd = TokenEnd(tag, 0, false);
+    if (nameEnd == std::string_view::npos) {
+        return false;
+    }
+    element.m_Attributes.reserve(static_cast<size_t>(std::count(tag.begin(), tag.end(), '=')));
+    for (size_t at = SkipSpace(tag, nameEnd); at < tag.size(); at = SkipSpace(tag, at)) {
+        at = AddAttribute(tag, at, element);
+        if (at == std::string_view::npos) {
+            return false;
+        }
+    }
+    element.m_Name.assign(tag.substr(0, nameEnd));
+    return true;
+}
 
 bool XML::Load(const std::string& fileName) {
     Clear();
@@ -281,96 +327,136 @@ bool XML::FinishLoad(bool parsed) {
 
 bool XML::Parse(const char* bytes, uint32_t length) {
     m_PendingText.clear();
-    bool tagOpen = false;
-    uint32_t tagStart = 0;
-    bool cdata = false;
-    for (uint32_t i = 0; i < length; ++i) {
-        const char c = bytes[i];
-        if (cdata) {
-            // The first "]]" closes the section; the second ']' stays tag text.
-            cdata = !(c == ']' && i + 1 < length && bytes[i + 1] == ']');
-            continue;
+    const std::string_view text(bytes, length);
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find('<', at);
+        if (open == std::string_view::npos) {
+            m_PendingText.append(text.substr(at));
+            break;
         }
-        if (c == '!' && tagOpen && i == tagStart) {
-            if (length - i >= 8 && std::memcmp(bytes + i, "![CDATA[", 8) == 0) {
-                cdata = true;
-                i += 7;
-                continue;
-            }
-            const uint32_t end = DeclarationEnd(bytes, i, length);
-            if (end == length) {
-                m_Comments.emplace_back(bytes + i, length - i);
-                break;
-            }
-            tagOpen = false;
-            i = end;
-            continue;
-        }
-        if (c == '<') {
-            if (tagOpen) {
-                const std::string text(bytes + tagStart, i - tagStart);
-                LogToViewer("Parse Error: Tag not closed %s", text.c_str());
-                return false;
-            }
-            tagOpen = true;
-            tagStart = i + 1;
-        } else if (c == '>' && tagOpen) {
-            const std::string text(bytes + tagStart, i - tagStart);
-            tagOpen = false;
-            if (!ParseTag(text)) {
-                LogToViewer("Error parsing tag (%s)", text.c_str());
-                return false;
-            }
-            m_PendingText.clear();
-        } else if (!tagOpen) {
-            m_PendingText += c;
-        }
+        m_PendingText.append(text.substr(at, open - at));
+        at = SkipMarkup(text, open + 1);
     }
-    m_PendingText = Trim(TrimRight(TrimRight(m_PendingText, '\n'), '\r'), ' ');
-    if (m_OpenElement == nullptr && m_PendingText.empty()) {
+    Keep(m_PendingText, Trim(TrimRight(TrimRight(m_PendingText, '\n'), '\r'), ' '));
+    if (at != kParseFailed && m_OpenElement == nullptr && m_PendingText.empty()) {
         return true;
     }
-    LogToViewer("%s", "TempTag Content is not empty");
+    if (at != kParseFailed) {
+        LogToViewer("%s", "TempTag Content is not empty");
+    }
     return false;
 }
 
-bool XML::ParseTag(const std::string& text) {
+size_t XML::SkipMarkup(std::string_view text, size_t start) {
+    const char first = start < text.size() ? text[start] : '\0';
+    if (first == '!') {
+        return SkipDeclaration(text, start);
+    }
+    if (first == '?') {
+        return ReadTagUpTo(text, start, "?>", 1);
+    }
+    const size_t end = TagEnd(text, start);
+    if (end == text.size()) {
+        return end;
+    }
+    if (text[end] == '<') {
+        const std::string tag(text.substr(start, end - start));
+        LogToViewer("Parse Error: Tag not closed %s", tag.c_str());
+        return kParseFailed;
+    }
+    return ReadTag(text.substr(start, end - start)) ? end + 1 : kParseFailed;
+}
+
+// After "<!": a comment, a CDATA section, or a declaration that keeps
+// count of its brackets.
+size_t XML::SkipDeclaration(std::string_view text, size_t start) {
+    const std::string_view rest = text.substr(start);
+    if (BeginsWithText(rest, "!--")) {
+        return SkipComment(text, start);
+    }
+    if (BeginsWithText(rest, "![CDATA[")) {
+        return ReadTagUpTo(text, start, "]]>", 2);
+    }
+    const auto end = DeclarationEnd(text.data(), static_cast<uint32_t>(start),
+                                    static_cast<uint32_t>(text.size()));
+    if (end == text.size()) {
+        m_Comments.emplace_back(rest);
+    }
+    return end + 1;
+}
+
+// A comment ends at "-->" and is dropped; one the text cuts off is kept.
+size_t XML::SkipComment(std::string_view text, size_t start) {
+    const size_t end = text.find("-->", start + 3);
+    if (end == std::string_view::npos) {
+        m_Comments.emplace_back(text.substr(start));
+        return text.size();
+    }
+    return end + 3;
+}
+
+// The tag from `start` to `terminator`, of which the first `kept` bytes
+// stay tag text; a tag the text cuts off is dropped.
+size_t XML::ReadTagUpTo(std::string_view text, size_t start, std::string_view terminator,
+                        size_t kept) {
+    const size_t end = text.find(terminator, start);
+    if (end == std::string_view::npos) {
+        return text.size();
+    }
+    const size_t tagEnd = end + kept;
+    return ReadTag(text.substr(start, tagEnd - start)) ? end + terminator.size() : kParseFailed;
+}
+
+bool XML::ReadTag(std::string_view tag) {
+    if (!ParseTag(tag)) {
+        const std::string text(tag);
+        LogToViewer("Error parsing tag (%s)", text.c_str());
+        return false;
+    }
+    m_PendingText.clear();
+    return true;
+}
+
+bool XML::ParseTag(std::string_view text) {
     if (text.empty()) {
         LogToViewer("%s", "XML::ParseTag empty tag");
         return false;
     }
-    if (text.size() >= 3 && text.find("!--") != std::string::npos) {
-        return true;
-    }
-    m_PendingText = TrimRight(TrimRight(Trim(m_PendingText, ' '), '\n'), '\r');
+    Keep(m_PendingText, TrimRight(TrimRight(Trim(m_PendingText, ' '), '\n'), '\r'));
 
     Tag tag;
-    std::string body = text;
+    std::string_view body = text;
+    std::string instruction;
     if (body[0] == '?') {
         tag.instruction = true;
-        body = SubStr(body, 1, static_cast<uint32_t>(body.size()) - 2);
+        instruction = SubStr(std::string(body), 1, static_cast<uint32_t>(body.size()) - 2);
+        body = instruction;
         if (!BeginsWithText(body, "xml")) {
             LogToViewer("%s", "XML::ParseTag no xml signature");
             return false;
         }
     } else if (body[0] == '/') {
         tag.closing = true;
-        body.erase(0, 1);
+        body.remove_prefix(1);
     }
     if (!body.empty() && body.back() == '/') {
         tag.selfClosing = true;
-        body.pop_back();
+        body.remove_suffix(1);
     }
     if (BeginsWithText(body, "![CDATA[")) {
         return ParseCDATA(body);
     }
-
-    auto element = std::make_unique<XMLElement>();
-    if (!Tokenize(body, *element)) {
-        return false;
+    if (tag.closing && !tag.selfClosing && m_OpenElement != nullptr) {
+        if (!m_Schema && IsPlainName(body)) {
+            return CloseElement(body);
+        }
+        // Attributes of a closing tag are read and then ignored.
+        XMLElement closing;
+        return Tokenize(body, closing) && CheckKnownType(closing) && CloseElement(closing.m_Name);
     }
-    if (!IsKnownType(element.get())) {
-        LogToViewer("Unknown element type %s", element->Name().c_str());
+    auto element = std::make_unique<XMLElement>();
+    if (!Tokenize(body, *element) || !CheckKnownType(*element)) {
         return false;
     }
     if (tag.instruction) {
@@ -380,8 +466,16 @@ bool XML::ParseTag(const std::string& text) {
     return PlaceElement(tag, std::move(element));
 }
 
-bool XML::ParseCDATA(const std::string& text) {
-    if (text.size() < 10 || text.compare(text.size() - 2, 2, "]]") != 0) {
+bool XML::CheckKnownType(const XMLElement& element) const {
+    if (!IsKnownType(&element)) {
+        LogToViewer("Unknown element type %s", element.m_Name.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool XML::ParseCDATA(std::string_view text) {
+    if (text.size() < 10 || text.substr(text.size() - 2) != "]]") {
         LogToViewer("%s", "XML::ParseTag CDATA not closed correctly");
         return false;
     }
@@ -389,7 +483,7 @@ bool XML::ParseCDATA(const std::string& text) {
         LogToViewer("%s", "XML::ParseTag CDATA without enclosing element");
         return false;
     }
-    m_OpenElement->SetCDATA(text.substr(8, text.size() - 10));
+    m_OpenElement->SetCDATA(std::string(text.substr(8, text.size() - 10)));
     m_PendingText.clear();
     return true;
 }
@@ -403,7 +497,7 @@ bool XML::PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element) {
             m_OpenDepth = 1;
         }
         AddKnownType(placed);
-    } else if (tag.selfClosing || !tag.closing) {
+    } else {
         if (m_OpenDepth >= kMaxNesting) {
             LogToViewer("XML::ParseTag nesting deeper than %u levels", kMaxNesting);
             return false;
@@ -415,21 +509,23 @@ bool XML::PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element) {
             m_OpenElement = placed;
             ++m_OpenDepth;
         }
-    } else {
-        return CloseElement(placed->Name());
+    }
+    if (placed->m_Name != "xs:include") {
+        return true;
     }
     const std::string location = placed->GetAttribute("schemaLocation");
-    if (placed->Name() == "xs:include" && !location.empty() && !IncludeSchema(location)) {
+    if (!location.empty() && !IncludeSchema(location)) {
         LogToViewer("xs::include (%s) failed", location.c_str());
         return false;
     }
     return true;
 }
 
-bool XML::CloseElement(const std::string& name) {
-    if (name != m_OpenElement->Name()) {
-        LogToViewer("mismatching closed tag! (%s != %s)", m_OpenElement->Name().c_str(),
-                    name.c_str());
+bool XML::CloseElement(std::string_view name) {
+    if (name != m_OpenElement->m_Name) {
+        const std::string closing(name);
+        LogToViewer("mismatching closed tag! (%s != %s)", m_OpenElement->m_Name.c_str(),
+                    closing.c_str());
         return false;
     }
     if (!m_OpenElement->IsCDATA() && !m_PendingText.empty()) {

@@ -23,8 +23,7 @@ TEST(XMLReader, FailuresLogTheirReasonAndKeepNoTree) {
         Lines lines;
     };
     const Case cases[] = {
-        {"<a  x='1'/>", {"no param set ('=' zuweit weg)", "Error parsing tag (a  x='1'/)"}},
-        {"<a x = '1'/>", {"no param set ('=' zuweit weg)", "Error parsing tag (a x = '1'/)"}},
+        {"<a x y='1'/>", {"no param set ('=' zuweit weg)", "Error parsing tag (a x y='1'/)"}},
         {"<a x/>", {"no param set (kein '=') ", "Error parsing tag (a x/)"}},
         {"<a><b></a>", {"mismatching closed tag! (b != a)", "Error parsing tag (/a)"}},
         {"<?>",
@@ -36,8 +35,8 @@ TEST(XMLReader, FailuresLogTheirReasonAndKeepNoTree) {
         {"<a><b", {"TempTag Content is not empty"}},
         {"<![CDATA[x]]>",
          {"XML::ParseTag CDATA without enclosing element", "Error parsing tag (![CDATA[x]])"}},
-        {"<a><![CDATA[x]]y></a>",
-         {"XML::ParseTag CDATA not closed correctly", "Error parsing tag (![CDATA[x]]y)"}},
+        {"<a><![CDATA[x]]y></a>", {"TempTag Content is not empty"}},
+        {"<a><!-- x -- y >", {"TempTag Content is not empty"}},
         {"<a x='1/>", {"Parse error - no closing '\"'", "Error parsing tag (a x='1/)"}},
         {"<>", {"XML::ParseTag empty tag", "Error parsing tag ()"}},
         {"<a<b/>", {"Parse Error: Tag not closed a"}},
@@ -124,15 +123,13 @@ TEST(XMLReader, CDATAKeepsMarkupBytesAndItsMark) {
     ASSERT_TRUE(Parse(document, "<a><![CDATA[x]]><b/>t</a>"));
     EXPECT_EQ(document.FirstElement()->Content(), "xt");
     EXPECT_FALSE(document.FirstElement()->IsCDATA());
-    // Any tag text holding "!--" is passed over, a section's too.
+    // A section ends at "]]>" only and may hold what looks like a comment.
     ASSERT_TRUE(Parse(document, "<a><![CDATA[<!-- c -->]]></a>"));
-    EXPECT_EQ(document.FirstElement()->Content(), "");
+    EXPECT_EQ(document.FirstElement()->Content(), "<!-- c -->");
 }
 
-TEST(XMLReader, SkipsDeclarationsAndCommentLikeTags) {
+TEST(XMLReader, SkipsDeclarationsAndComments) {
     XML document;
-    ASSERT_TRUE(Parse(document, "<a y='!--'/>"));
-    EXPECT_EQ(document.FirstElement(), nullptr);
     ASSERT_TRUE(Parse(document, "<!DOCTYPE a [<!ELEMENT a ANY>]><a/>"));
     EXPECT_EQ(TopLevelNames(document), Lines{"a"});
     // A declaration cut off by the end of the text is kept as a comment.
@@ -140,6 +137,69 @@ TEST(XMLReader, SkipsDeclarationsAndCommentLikeTags) {
     EXPECT_EQ(TopLevelNames(document), Lines{"a"});
     ASSERT_EQ(document.CommentCount(), 1u);
     EXPECT_EQ(document.Comment(0), "!-- open");
+}
+
+// Each element in document order: its name, its attributes as name=value,
+// and its content after '|'.
+Lines Outline(XML& document) {
+    Lines lines;
+    for (XMLElementIterator it = document.Begin(); it != document.End(); ++it) {
+        std::string line = it->Name();
+        for (size_t i = 0; i < it->AttributeCount(); ++i) {
+            line.append(" ").append(it->AttributeName(i)).append("=").append(it->AttributeValue(i));
+        }
+        lines.push_back(line.append("|").append(it->Content()));
+    }
+    return lines;
+}
+
+// What a conforming parser reads from these documents (texts trimmed as
+// ours are).
+TEST(XMLReader, ReadsTheMarkupOfRealDocuments) {
+    struct Case {
+        const char* input;
+        Lines outline;
+    };
+    const Case cases[] = {
+        {"<r><!-- <old a='1'>x</old> --><b/></r>", {"r|", "b|"}},
+        {"<r>x<!-- a > b -->y</r>", {"r|xy"}},
+        {"<r><!--\r\n  <old/>\r\n  <older>\r\n--></r>", {"r|"}},
+        {"<r\n\tx='1'\n    y=\"2\"\r\n\tz='3'/>", {"r x=1 y=2 z=3|"}},
+        {"<r\t\tx='1'  \t y='2'\n/>", {"r x=1 y=2|"}},
+        {"<r x = '1' y\t=\t\"2\" z =3/>", {"r x=1 y=2 z=3|"}},
+        {"<r>\r\n  <e a='1'\n\t   b='2'>t</e>\r\n</r\n>", {"r|", "e a=1 b=2|t"}},
+        {"<r v='&lt;!-- not a comment'><e/></r>", {"r v=<!-- not a comment|", "e|"}},
+        {"<r v='!--'/>", {"r v=!--|"}},
+        {"<r><![CDATA[<a>]]x]]></r>", {"r|<a>]]x"}},
+        {"<r><![CDATA[]]]]></r>", {"r|]]"}},
+        {"<?xml-stylesheet href='a>b.css'?><r/>", {"r|"}},
+        {"<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r a CDATA #IMPLIED>]><r a='x'/>", {"r a=x|"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        XML document;
+        ASSERT_TRUE(Parse(document, c.input));
+        EXPECT_EQ(Outline(document), c.outline);
+    }
+    XML document;
+    ASSERT_TRUE(Parse(document, "<?xml-stylesheet href='a>b.css'?><r/>"));
+    EXPECT_EQ(document.Declaration().GetAttribute("href"), "a>b.css");
+    ASSERT_TRUE(Parse(document, "<r><![CDATA[<a>]]x]]></r>"));
+    EXPECT_TRUE(document.FirstElement()->IsCDATA());
+}
+
+// Files our writer wrote before the reader was rewritten read back into
+// the very same bytes.
+TEST(XMLReader, OurOwnFilesReadBackUnchanged) {
+    for (const char* name : {"registry.xml", "schema.xml", "gui.xml"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(QUARNEL_XML_FIXTURE_DIR) + "/" + name;
+        const std::string bytes = quarnel::test::ReadFileBytes(path);
+        ASSERT_FALSE(bytes.empty());
+        XML document(std::string(name) == "schema.xml");
+        ASSERT_TRUE(document.Load(path));
+        EXPECT_EQ(document.ToString(2), bytes);
+    }
 }
 
 TEST(XMLReader, TheDeclarationIsKeptApartFromTheElements) {

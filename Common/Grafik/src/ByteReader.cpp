@@ -18,11 +18,32 @@ bool ByteReader::Refill() {
     return got > 0;
 }
 
+// Large reads go from the stream to their destination without the buffer;
+// the buffer is empty and the count within what is left.
+bool ByteReader::ReadDirect(uint8_t* destination, uint64_t count) {
+    constexpr uint64_t kLargestBlock = uint64_t{1} << 30;
+    while (count > 0) {
+        const auto want = static_cast<uint32_t>(std::min(count, kLargestBlock));
+        const uint32_t got = m_Stream.ReadBlock(destination, want);
+        if (got != want) {
+            m_Left = 0;
+            return false;
+        }
+        m_Left -= got;
+        destination += got;
+        count -= got;
+    }
+    return true;
+}
+
 bool ByteReader::Consume(uint8_t* destination, uint64_t count) {
     if (count > Left()) {
         return false;
     }
     while (count > 0) {
+        if (m_Next == m_End && destination != nullptr && count >= sizeof m_Buffer) {
+            return ReadDirect(destination, count);
+        }
         if (m_Next == m_End && !Refill()) {
             return false;
         }

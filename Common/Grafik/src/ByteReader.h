@@ -33,6 +33,7 @@ public:
 private:
     bool Refill();
     bool Consume(uint8_t* destination, uint64_t count);
+    bool ReadDirect(uint8_t* destination, uint64_t count);
 
     IO::IIOStream& m_Stream;
     const uint64_t m_Total;

@@ -6,6 +6,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/FileStream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -110,11 +111,26 @@ uint8_t* StoredPixel(ImageData& image, int64_t n, bool topDown) {
            n % width * image.BytesPerPixel();
 }
 
+void FlipRows(ImageData& image) {
+    const auto rowBytes = static_cast<size_t>(image.PackedBytesPerLine());
+    for (int32_t top = 0, bottom = image.Height() - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(image.RowData(top), image.RowData(top) + rowBytes, image.RowData(bottom));
+    }
+}
+
 bool ReadRows(ByteReader& in, ImageData& image, bool topDown) {
     const uint64_t rowBytes = uint64_t(image.Width()) * image.BytesPerPixel();
     if (rowBytes * image.Height() > in.Left()) {
         LogToViewer("CFormatTGA::Load pixel data truncated");
         return false;
+    }
+    if (uint64_t(image.BytesPerLine()) == rowBytes) {
+        // Rows back to back: one read, then bottom-up rows turned over.
+        in.Read(image.Data(), rowBytes * image.Height());
+        if (!topDown) {
+            FlipRows(image);
+        }
+        return true;
     }
     for (int64_t r = 0; r < image.Height(); ++r) {
         in.Read(StoredPixel(image, r * image.Width(), topDown), rowBytes);
@@ -122,10 +138,31 @@ bool ReadRows(ByteReader& in, ImageData& image, bool topDown) {
     return true;
 }
 
+template <size_t Size> void FillPixels(uint8_t* d, const uint8_t* pixel, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        std::memcpy(d + i * int64_t{Size}, pixel, Size);
+    }
+}
+
+void FillPixels(uint8_t* d, const uint8_t* pixel, int64_t count, uint64_t size) {
+    switch (size) {
+    case 1:
+        return FillPixels<1>(d, pixel, count);
+    case 2:
+        return FillPixels<2>(d, pixel, count);
+    case 3:
+        return FillPixels<3>(d, pixel, count);
+    default:
+        return FillPixels<4>(d, pixel, count);
+    }
+}
+
 // Packets may cross row ends. One that reaches past the last pixel is cut
 // and ends the image; data that ends before the image is complete fails.
+// Pixels are placed a row piece at a time.
 bool DecodeRunLength(ByteReader& in, ImageData& image, bool topDown) {
-    const int64_t total = int64_t{image.Width()} * image.Height();
+    const int64_t width = image.Width();
+    const int64_t total = width * image.Height();
     const auto size = static_cast<uint64_t>(image.BytesPerPixel());
     int64_t produced = 0;
     while (produced < total) {
@@ -135,16 +172,21 @@ bool DecodeRunLength(ByteReader& in, ImageData& image, bool topDown) {
             LogToViewer("CFormatTGA::Load RLE data truncated");
             return false;
         }
-        for (int count = (head & 0x7F) + 1; count > 0; --count) {
+        for (int64_t count = (head & 0x7F) + 1; count > 0;) {
             if (produced == total) {
                 LogToViewer("CFormatTGA::Load RLE data overrun");
                 return true;
             }
-            if (!IsRunPacket(head) && !in.Read(pixel, size)) {
+            const int64_t part = std::min(count, width - produced % width);
+            uint8_t* d = StoredPixel(image, produced, topDown);
+            if (IsRunPacket(head)) {
+                FillPixels(d, pixel, part, size);
+            } else if (!in.Read(d, static_cast<uint64_t>(part) * size)) {
                 LogToViewer("CFormatTGA::Load RLE data truncated");
                 return false;
             }
-            std::memcpy(StoredPixel(image, produced++, topDown), pixel, size);
+            produced += part;
+            count -= part;
         }
     }
     return true;

@@ -7,12 +7,17 @@
 #include "grafik/ImageData.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <vector>
 
 namespace VQ::Graphic {
 namespace {
+
+// The row loops copy whole pixels as host integers.
+static_assert(std::endian::native == std::endian::little);
 
 using Format = ImageData::eImageFormat;
 
@@ -96,6 +101,75 @@ void EachColor(const Area& a, const Keys& k, Pixel pixel) {
     }
 }
 
+// Whole-row loops over 16- or 32-bit sources and 32-bit targets: each
+// target pixel is `pixel` of the source value and the target's old value.
+// Plain counted loops of copies the compiler turns into vector moves.
+template <class Source, class Pixel> void EachTo32(const Area& a, Pixel pixel) {
+    const int64_t count = a.endColumn - a.firstColumn;
+    for (int64_t j = a.firstRow; j < a.endRow; ++j) {
+        const uint8_t* s = a.source->RowData(static_cast<int32_t>(a.y + j)) +
+                           (a.x + a.firstColumn) * int64_t{sizeof(Source)};
+        uint8_t* d = a.target->RowData(static_cast<int32_t>(j)) + a.firstColumn * 4;
+        for (int64_t i = 0; i < count; ++i) {
+            Source value;
+            std::memcpy(&value, s + i * int64_t{sizeof(Source)}, sizeof value);
+            uint32_t old;
+            std::memcpy(&old, d + i * 4, sizeof old);
+            const uint32_t result = pixel(value, old);
+            std::memcpy(d + i * 4, &result, sizeof result);
+        }
+    }
+}
+
+void Put32(uint8_t* d, uint32_t value) { std::memcpy(d, &value, sizeof value); }
+
+// Index rows to 32-bit pixels through a colour per index; whole bytes of
+// sub-byte indices at a time, through the pixels each byte value makes.
+template <int Bits> void IndicesTo32(const Area& a, const uint32_t* colors) {
+    constexpr int64_t kPerByte = 8 / Bits;
+    constexpr unsigned kMask = (1u << Bits) - 1;
+    std::vector<uint32_t> byByte(256 * kPerByte);
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (int64_t k = 0; k < kPerByte; ++k) {
+            byByte[byte * kPerByte + k] = colors[byte >> (8 - Bits * (k + 1)) & kMask];
+        }
+    }
+    for (int64_t j = a.firstRow; j < a.endRow; ++j) {
+        const uint8_t* s = a.source->RowData(static_cast<int32_t>(a.y + j));
+        uint8_t* d = a.target->RowData(static_cast<int32_t>(j));
+        const auto one = [&](int64_t i) {
+            const int64_t bit = (a.x + i) * Bits;
+            Put32(d + i * 4, colors[s[bit >> 3] >> (8 - Bits - (bit & 7)) & kMask]);
+        };
+        int64_t i = a.firstColumn;
+        for (; i < a.endColumn && (a.x + i) % kPerByte != 0; ++i) {
+            one(i);
+        }
+        const int64_t wholeBytes = (a.endColumn - i) / kPerByte;
+        const uint8_t* from = s + (a.x + i) / kPerByte;
+        uint8_t* to = d + i * 4;
+        for (int64_t b = 0; b < wholeBytes; ++b) {
+            std::memcpy(to + b * 4 * kPerByte, &byByte[from[b] * size_t{kPerByte}],
+                        sizeof(uint32_t) * kPerByte);
+        }
+        i += wholeBytes * kPerByte;
+        for (; i < a.endColumn; ++i) {
+            one(i);
+        }
+    }
+}
+
+// The palette's colours as 32-bit pixels with the given top byte.
+void ColorsAs32(const Keys& k, uint32_t top, uint32_t (&colors)[256]) {
+    for (uint32_t i = 0; i < 256; ++i) {
+        colors[i] = top | Rgb(k.colors[i][0], k.colors[i][1], k.colors[i][2]);
+    }
+}
+
+// A key no 32-bit pixel's colour can equal, for loops that test the key
+// only in colour-key mode.
+constexpr uint32_t kNoKey32 = 0xFF000000u;
+
 bool KeyPixel(const uint8_t* s, const Keys& k) { return (Load32(s) & 0x00FFFFFF) == k.key; }
 
 uint32_t To4444(uint32_t alpha, const uint8_t* bgr) {
@@ -117,10 +191,10 @@ template <uint32_t Source> void PaletteToBgr(const Area& a, const Keys& k) {
         a, k, [](const uint8_t* c, uint8_t, uint8_t* d) { Store24(d, Rgb(c[0], c[1], c[2])); });
 }
 
-template <uint32_t Source> void PaletteToXrgb(const Area& a, const Keys& k) {
-    EachColor<Source, 4>(a, k, [](const uint8_t* c, uint8_t, uint8_t* d) {
-        Store32(d, 0xFF000000u | Rgb(c[0], c[1], c[2]));
-    });
+template <int Bits> void PaletteToXrgb(const Area& a, const Keys& k) {
+    uint32_t colors[256];
+    ColorsAs32(k, 0xFF000000u, colors);
+    IndicesTo32<Bits>(a, colors);
 }
 
 // One index byte per pixel; the target takes the source's colours along, so
@@ -143,15 +217,17 @@ void Palette8To2(const Area& a, const Keys& k) {
 }
 
 void Palette8To6(const Area& a, const Keys& k) {
+    uint32_t colors[256];
+    ColorsAs32(k, 0, colors);
     // The fourth byte stays as it was.
-    EachColor<ImageData::IF_PALETTED_8, 4>(
-        a, k, [](const uint8_t* c, uint8_t, uint8_t* d) { Store24(d, Rgb(c[0], c[1], c[2])); });
+    EachTo32<uint8_t>(
+        a, [&](uint8_t index, uint32_t old) { return (old & 0xFF000000u) | colors[index]; });
 }
 
 void Palette8To7(const Area& a, const Keys& k) {
-    EachColor<ImageData::IF_PALETTED_8, 4>(a, k, [](const uint8_t* c, uint8_t, uint8_t* d) {
-        Store32(d, 0xFF000000u | Rgb(c[0], c[1], c[2]));
-    });
+    uint32_t colors[256];
+    ColorsAs32(k, 0xFF000000u, colors);
+    EachTo32<uint8_t>(a, [&](uint8_t index, uint32_t) { return colors[index]; });
 }
 
 void A1To2(const Area& a, const Keys& k) {
@@ -194,26 +270,25 @@ void X1To5(const Area& a, const Keys&) {
 
 // A key pixel gets only its first byte written, as 0.
 void X1To6(const Area& a, const Keys& k) {
-    EachPixel<2, 4>(a, [&](const uint8_t* s, uint8_t* d) {
-        const uint32_t p = Load16(s);
-        if (!k.useColorKey) {
-            Store24(d, Rgb555To888(p));
-        } else if (p == k.key555) {
-            d[0] = 0;
-        } else {
-            Store32(d, 0xFF000000u | Rgb555To888(p));
-        }
+    if (!k.useColorKey) {
+        EachTo32<uint16_t>(
+            a, [](uint16_t p, uint32_t old) { return (old & 0xFF000000u) | Rgb555To888(p); });
+        return;
+    }
+    const uint32_t key = k.key555;
+    EachTo32<uint16_t>(a, [key](uint16_t p, uint32_t old) {
+        return p == key ? old & 0xFFFFFF00u : 0xFF000000u | Rgb555To888(p);
     });
 }
 
 void X1To7(const Area& a, const Keys& k) {
-    EachPixel<2, 4>(a, [&](const uint8_t* s, uint8_t* d) {
-        const uint32_t p = Load16(s);
-        if (k.useColorKey && p == k.key555) {
-            d[0] = 0;
-        } else {
-            Store32(d, 0xFF000000u | Rgb555To888(p));
-        }
+    if (!k.useColorKey) {
+        EachTo32<uint16_t>(a, [](uint16_t p, uint32_t) { return 0xFF000000u | Rgb555To888(p); });
+        return;
+    }
+    const uint32_t key = k.key555;
+    EachTo32<uint16_t>(a, [key](uint16_t p, uint32_t old) {
+        return p == key ? old & 0xFFFFFF00u : 0xFF000000u | Rgb555To888(p);
     });
 }
 
@@ -279,16 +354,18 @@ void Rgb32To5(const Area& a, const Keys&) {
 }
 
 void X8To7(const Area& a, const Keys& k) {
-    EachPixel<4, 4>(a, [&](const uint8_t* s, uint8_t* d) {
-        const uint32_t p = Load32(s);
-        Store32(d, k.useColorKey && KeyPixel(s, k) ? p & 0x00FFFFFF : p | 0xFF000000u);
+    const uint32_t key = k.useColorKey ? k.key : kNoKey32;
+    EachTo32<uint32_t>(a, [key](uint32_t p, uint32_t) {
+        const uint32_t color = p & 0x00FFFFFF;
+        return color == key ? color : p | 0xFF000000u;
     });
 }
 
 void A8To7(const Area& a, const Keys& k) {
-    EachPixel<4, 4>(a, [&](const uint8_t* s, uint8_t* d) {
-        const uint32_t p = Load32(s);
-        Store32(d, KeyPixel(s, k) ? p & 0x00FFFFFF : p);
+    const uint32_t key = k.key;
+    EachTo32<uint32_t>(a, [key](uint32_t p, uint32_t) {
+        const uint32_t color = p & 0x00FFFFFF;
+        return color == key ? color : p;
     });
 }
 
@@ -382,12 +459,12 @@ constexpr Rule kRules[] = {
     {ImageData::IF_PALETTED_4, ImageData::IF_X1R5G5B5, PaletteTo555<ImageData::IF_PALETTED_4>},
     {ImageData::IF_PALETTED_4, ImageData::IF_R5G6B5, PaletteTo565<ImageData::IF_PALETTED_4>},
     {ImageData::IF_PALETTED_4, ImageData::IF_R8G8B8, PaletteToBgr<ImageData::IF_PALETTED_4>},
-    {ImageData::IF_PALETTED_4, ImageData::IF_X8R8G8B8, PaletteToXrgb<ImageData::IF_PALETTED_4>},
+    {ImageData::IF_PALETTED_4, ImageData::IF_X8R8G8B8, PaletteToXrgb<4>},
     {ImageData::IF_PALETTED_1, ImageData::IF_PALETTED_8, PaletteToIndex8<ImageData::IF_PALETTED_1>},
     {ImageData::IF_PALETTED_1, ImageData::IF_X1R5G5B5, PaletteTo555<ImageData::IF_PALETTED_1>},
     {ImageData::IF_PALETTED_1, ImageData::IF_R5G6B5, PaletteTo565<ImageData::IF_PALETTED_1>},
     {ImageData::IF_PALETTED_1, ImageData::IF_R8G8B8, PaletteToBgr<ImageData::IF_PALETTED_1>},
-    {ImageData::IF_PALETTED_1, ImageData::IF_X8R8G8B8, PaletteToXrgb<ImageData::IF_PALETTED_1>},
+    {ImageData::IF_PALETTED_1, ImageData::IF_X8R8G8B8, PaletteToXrgb<1>},
 };
 
 const Rule* FindRule(uint32_t source, uint32_t target) {

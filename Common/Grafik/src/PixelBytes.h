@@ -31,7 +31,8 @@ inline void Store32(uint8_t* p, uint32_t v) {
 inline uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r << 16 | g << 8 | b; }
 
 inline uint32_t Expand4(uint32_t v) { return (v & 0x0F) * 255 / 15; }
-inline uint32_t Expand5(uint32_t v) { return (v & 0x1F) * 255 / 31; }
+// v * 255 / 31 for every 5-bit v, in a form vector units multiply.
+inline uint32_t Expand5(uint32_t v) { return (v & 0x1F) * 1053 >> 7; }
 inline uint32_t Expand6(uint32_t v) { return (v & 0x3F) * 255 / 63; }
 
 // 8-bit channels keep their top bits.

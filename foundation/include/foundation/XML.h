@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace VQ::IO {
@@ -114,10 +115,21 @@ private:
     bool FinishLoad(bool parsed);
     // Splits the text into tags and the text between them.
     bool Parse(const char* bytes, uint32_t length);
-    bool ParseTag(const std::string& text);
-    bool ParseCDATA(const std::string& text);
+    // Reads the markup after a '<' at `start`; the index after it, or npos
+    // when the parse fails.
+    size_t SkipMarkup(std::string_view text, size_t start);
+    size_t SkipDeclaration(std::string_view text, size_t start);
+    size_t SkipComment(std::string_view text, size_t start);
+    size_t ReadTagUpTo(std::string_view text, size_t start, std::string_view terminator,
+                       size_t kept);
+    bool ReadTag(std::string_view tag);
+    bool ParseTag(std::string_view text);
+    bool ParseCDATA(std::string_view text);
+    bool CheckKnownType(const XMLElement& element) const;
+    static bool Tokenize(std::string_view tag, XMLElement& element);
+    static size_t AddAttribute(std::string_view tag, size_t at, XMLElement& element);
     bool PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element);
-    bool CloseElement(const std::string& name);
+    bool CloseElement(std::string_view name);
     void AddPendingText(XMLElement& element);
     // Takes over the top-level elements of the file at `location`, once per
     // process.

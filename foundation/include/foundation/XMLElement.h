@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -96,10 +97,13 @@ private:
     using Children = std::vector<std::unique_ptr<XMLElement>>;
 
     // Resolves each reference once; bytes of an unterminated one are dropped.
-    static std::string DecodeReferences(const std::string& text);
+    static std::string DecodeReferences(std::string_view text);
     // What the reader does with text before a tag: decoded, appended, and
     // the CDATA mark cleared.
-    void AppendDecodedContent(const std::string& text);
+    void AppendDecodedContent(std::string_view text);
+    // What SetAttribute (name, XMLDecode (raw)) does, without decoding and
+    // encoding again a value that is stored as it stands.
+    void SetReadAttribute(std::string_view name, std::string_view raw);
     void CopyFields(const XMLElement& other);
     void CopyChildrenFrom(const XMLElement& source);
     bool IsInSubtreeOf(const XMLElement* top) const;
