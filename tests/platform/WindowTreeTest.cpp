@@ -2,6 +2,7 @@
 #include "WindowTestSupport.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/gdi.h"
 #include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/resources.h"
@@ -190,6 +191,45 @@ TEST(Processes, ExitCodesAndSignals) {
     // No search path: a bare name is taken in the current folder.
     EXPECT_EQ(Spawn("true", {"true"}, "", false), 0);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+} // namespace
+} // namespace plat::test
+
+namespace plat::test {
+namespace {
+
+TEST_F(WindowTreeTest, BitmapResourcesAreStretchBltSources) {
+    RegisterRecordingClass();
+    const HWND hwnd = MakeWindow(0, 4, 2);
+    // 2 x 1 at 8 bits: palette entries 0 green, 1 white; pixels 1, 0.
+    std::string dib(40, '\0');
+    const uint32_t header[10] = {40, 2, 1, 1u | 8u << 16, 0, 0, 0, 0, 2, 0};
+    std::memcpy(dib.data(), header, 40);
+    dib += std::string("\x00\xFF\x00\x00\xFF\xFF\xFF\x00", 8) + std::string("\x01\x00\x00\x00", 4);
+    const HMODULE self = GetModuleHandleA(nullptr);
+    RegisterResource(self, RT_BITMAP, MAKEINTRESOURCEA(3), 0, dib);
+    RegisterResource(self, RT_BITMAP, MAKEINTRESOURCEA(4), 0, dib.substr(0, dib.size() - 1));
+    EXPECT_EQ(LoadBitmapA(self, MAKEINTRESOURCEA(4)), nullptr);
+    EXPECT_EQ(LoadBitmapA(self, MAKEINTRESOURCEA(5)), nullptr);
+    const HBITMAP bitmap = LoadBitmapA(self, MAKEINTRESOURCEA(3));
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP size{};
+    EXPECT_EQ(GetObjectA(bitmap, sizeof size, &size), static_cast<int>(sizeof size));
+    EXPECT_EQ(size.bmWidth, 2);
+    EXPECT_EQ(size.bmHeight, 1);
+    const HDC dc = GetDC(hwnd);
+    const HDC source = CreateCompatibleDC(dc);
+    EXPECT_EQ(SelectObject(dc, bitmap), nullptr);
+    SelectObject(source, bitmap);
+    EXPECT_TRUE(StretchBlt(dc, 0, 0, 4, 2, source, 0, 0, 2, 1, SRCCOPY));
+    DeleteDC(source);
+    ReleaseDC(hwnd, dc);
+    DeleteObject(bitmap);
+    const SurfacePixels pixels = Surface(hwnd);
+    EXPECT_EQ(pixels.At(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(pixels.At(2, 0) & 0xFFFFFF, 0x00FF00u);
+    ClearResources();
 }
 
 } // namespace
