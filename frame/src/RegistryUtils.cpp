@@ -3,6 +3,7 @@
 #include "foundation/SaveReplacing.h"
 #include "platform/folders.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -203,7 +204,10 @@ bool ReadRegistryString(plat::HKEY root, const char* subKey, const char* name, c
     }
     value[size] = '\0';
     if (type != plat::REG_EXPAND_SZ) {
-        std::memcpy(out, value, size + 1);
+        // A full 260 bytes end in their own terminator.
+        const plat::DWORD count = std::min<plat::DWORD>(size + 1, kTextRoom);
+        std::memcpy(out, value, count);
+        out[count - 1] = '\0';
         return true;
     }
     const plat::DWORD needed = plat::ExpandEnvironmentStringsA(value, out, kTextRoom);

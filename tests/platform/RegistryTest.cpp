@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -108,7 +109,8 @@ TEST_F(RegistryStoreTest, ASecondProcessReadsWhatWasStored) {
     EXPECT_EQ(quarnel::test::ReadFileBytes(StorePath()).find("AppData"), std::string::npos);
 
     const std::string path = StorePath();
-    const int seen = quarnel::test::RunWithDataLimit(size_t{1} << 30, [&path] {
+    // Only the second process is wanted here: no limit (SIZE_MAX is RLIM_INFINITY).
+    const int seen = quarnel::test::RunWithDataLimit(SIZE_MAX, [&path] {
         test::ResetRegistry();
         return RegistryUseStore(path.c_str()) &&
                        Text(HKEY_LOCAL_MACHINE, "SOFTWARE\\stored", "greeting") == "hallo"
