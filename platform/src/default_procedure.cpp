@@ -2,7 +2,13 @@
 #include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
+#include "platform/windowtree.h"
+#include "text_codec.h"
 #include "window_store.h"
+#include "window_table.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace plat {
 namespace {
@@ -38,6 +44,27 @@ LRESULT SetClassCursor(const detail::WindowRecord& window, LPARAM lParam) {
     return TRUE;
 }
 
+LRESULT SetTitle(detail::WindowRecord& window, LPARAM lParam) {
+    window.title = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+    detail::RetitleWindow(window.handle, window.title);
+    if (window.sdl != nullptr) {
+        SDL_SetWindowTitle(window.sdl, detail::Utf8FromLatin1(window.title).c_str());
+    }
+    return TRUE;
+}
+
+// At most size - 1 characters and the terminator; the count copied.
+LRESULT CopyTitle(const detail::WindowRecord& window, WPARAM size, LPARAM lParam) {
+    if (size == 0 || lParam == 0) {
+        return 0;
+    }
+    const size_t count = std::min<size_t>(window.title.size(), size - 1);
+    char* buffer = reinterpret_cast<char*>(lParam);
+    std::memcpy(buffer, window.title.data(), count);
+    buffer[count] = '\0';
+    return static_cast<LRESULT>(count);
+}
+
 } // namespace
 
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -60,6 +87,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return HitTest(*window, lParam);
     case WM_SETCURSOR:
         return SetClassCursor(*window, lParam);
+    case WM_SETTEXT:
+        return SetTitle(*window, lParam);
+    case WM_GETTEXT:
+        return CopyTitle(*window, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(window->title.size());
     default:
         return 0;
     }

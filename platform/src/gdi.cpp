@@ -1,8 +1,10 @@
 #include "platform/gdi.h"
 
 #include "device_context.h"
+#include "dib_decode.h"
 #include "object_handles.h"
 #include "platform/font8x13.h"
+#include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "window_store.h"
@@ -10,24 +12,27 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace plat {
 namespace {
 
-enum class ObjectKind { Brush, Font };
+enum class ObjectKind { Brush, Font, Bitmap };
 
 struct GdiObject {
     ObjectKind kind;
     COLORREF color;
     bool stock;
+    std::shared_ptr<detail::Surface> pixels = nullptr; // of a bitmap
 };
 
 struct DeviceContext {
     HWND window = nullptr; // null: a memory context
     HGDIOBJ brush = nullptr;
     HGDIOBJ font = nullptr;
+    HGDIOBJ bitmap = nullptr; // of a memory context
     COLORREF text = RGB(0, 0, 0);
     COLORREF back = RGB(255, 255, 255);
     int backMode = OPAQUE;
@@ -100,6 +105,25 @@ bool BrushColor(HBRUSH brush, COLORREF& color) {
     }
     color = object->color;
     return true;
+}
+
+// The pixels a context draws on: its window's surface or its bitmap's.
+struct Target {
+    detail::WindowPtr window; // kept alive while it is drawn into
+    std::shared_ptr<detail::Surface> bitmap;
+    detail::Surface* Pixels() const { return window != nullptr ? &window->surface : bitmap.get(); }
+};
+
+Target PixelsOf(HDC hdc) {
+    const DeviceContext* context = FindDC(hdc);
+    if (context == nullptr) {
+        return {};
+    }
+    if (context->window != nullptr) {
+        return {detail::FindWindowRecord(context->window), nullptr};
+    }
+    const GdiObject* bitmap = FindObject(context->bitmap);
+    return {nullptr, bitmap != nullptr ? bitmap->pixels : nullptr};
 }
 
 // The window behind a context, kept alive while it is drawn into.
@@ -221,20 +245,44 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    HGDIOBJ& slot = found->kind == ObjectKind::Brush ? context->brush : context->font;
+    if (found->kind == ObjectKind::Bitmap && context->window != nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    HGDIOBJ& slot = found->kind == ObjectKind::Brush  ? context->brush
+                    : found->kind == ObjectKind::Font ? context->font
+                                                      : context->bitmap;
     const HGDIOBJ previous = slot;
     slot = object;
     return previous;
 }
 
-int GetObjectA(HGDIOBJ, int, void*) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
+int GetObjectA(HGDIOBJ object, int size, void* out) {
+    const GdiObject* found = FindObject(object);
+    if (found == nullptr || found->kind != ObjectKind::Bitmap || out == nullptr ||
+        size < static_cast<int>(sizeof(BITMAP))) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    const BITMAP bitmap{found->pixels->Width(), found->pixels->Height()};
+    std::memcpy(out, &bitmap, sizeof bitmap);
+    return static_cast<int>(sizeof bitmap);
 }
 
-HBITMAP LoadBitmapA(HINSTANCE, const char*) {
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
+HBITMAP LoadBitmapA(HINSTANCE instance, const char* name) {
+    const HRSRC resource = FindResourceA(instance, name, RT_BITMAP);
+    if (resource == nullptr) {
+        return nullptr;
+    }
+    const auto* bytes =
+        static_cast<const unsigned char*>(LockResource(LoadResource(instance, resource)));
+    auto pixels = std::make_shared<detail::Surface>();
+    if (!detail::DecodeDib(bytes, SizeofResource(instance, resource), *pixels)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<HBITMAP>(AddObject(TheGdi(), {ObjectKind::Bitmap, 0, false, pixels}));
 }
 
 namespace {
@@ -331,15 +379,15 @@ int DrawTextA(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
 
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, DWORD rop) {
-    const detail::WindowPtr to = TargetOf(dest);
-    const detail::WindowPtr from = TargetOf(source);
-    if (to == nullptr || from == nullptr || rop != SRCCOPY || width <= 0 || height <= 0 ||
-        sourceWidth <= 0 || sourceHeight <= 0) {
+    const Target to = PixelsOf(dest);
+    const Target from = PixelsOf(source);
+    if (to.Pixels() == nullptr || from.Pixels() == nullptr || rop != SRCCOPY || width <= 0 ||
+        height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    to->surface.Stretch({x, y, x + width, y + height}, from->surface,
-                        {sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight});
+    to.Pixels()->Stretch({x, y, x + width, y + height}, *from.Pixels(),
+                         {sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight});
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace plat {
@@ -110,6 +111,30 @@ HMENU LoadMenuA(HINSTANCE, const char*) {
 BOOL DestroyMenu(HMENU) {
     SetLastError(ERROR_INVALID_MENU_HANDLE);
     return FALSE;
+}
+
+WORD GetUserDefaultLangID() {
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string locale;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            locale = value;
+            break;
+        }
+    }
+    struct Language {
+        const char* code;
+        WORD id;
+    };
+    constexpr Language kLanguages[] = {
+        {"de", 0x0407}, {"fr", 0x040C}, {"es", 0x0C0A}, {"it", 0x0410}, {"nl", 0x0413}};
+    for (const Language& language : kLanguages) {
+        if (locale.rfind(language.code, 0) == 0) {
+            return language.id;
+        }
+    }
+    return 0x0409;
 }
 
 } // namespace plat

@@ -57,6 +57,15 @@ void RemoveWindow(HWND hwnd) {
     table.windows.erase(reinterpret_cast<uintptr_t>(hwnd));
 }
 
+void RetitleWindow(HWND hwnd, std::string title) {
+    WindowTable& table = Table();
+    const std::lock_guard guard(table.lock);
+    const auto found = table.windows.find(reinterpret_cast<uintptr_t>(hwnd));
+    if (found != table.windows.end()) {
+        found->second.title = std::move(title);
+    }
+}
+
 HWND FindTableWindow(WindowKind kind, const char* className, const char* title) {
     WindowTable& table = Table();
     const std::lock_guard guard(table.lock);

@@ -23,6 +23,8 @@ enum class WindowKind { Real, InProcess, Remote };
 
 HWND AddWindow(WindowKind kind, std::string title, std::string className, Deliverer deliver);
 void RemoveWindow(HWND hwnd);
+// The title FindWindowA matches from now on.
+void RetitleWindow(HWND hwnd, std::string title);
 
 // The first window of the kind, in creation order, whose title and class
 // match; a null title or class matches any.

@@ -55,7 +55,7 @@ TEST(GlobalMemory, RefusedAndFailedAllocationsGiveNull) {
         SIZE_T bytes;
         DWORD code;
     };
-    const Case cases[] = {{0x0002, 8, ERROR_INVALID_PARAMETER}, // moveable
+    const Case cases[] = {{0x0020, 8, ERROR_INVALID_PARAMETER}, // not offered
                           {GMEM_ZEROINIT | 0x2000, 8, ERROR_INVALID_PARAMETER},
                           {GMEM_FIXED, SIZE_MAX, ERROR_NOT_ENOUGH_MEMORY},
                           {GMEM_ZEROINIT, SIZE_MAX / 2 + 1, ERROR_NOT_ENOUGH_MEMORY}};

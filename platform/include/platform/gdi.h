@@ -59,9 +59,11 @@ HBRUSH CreateSolidBrush(COLORREF color);
 BOOL DeleteObject(HGDIOBJ object);
 // Returns the object of the same kind that was selected before.
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
-// There are no bitmaps, so this gives 0.
+// A bitmap's size; 0 for anything else.
 int GetObjectA(HGDIOBJ object, int size, void* out);
-// There are no bitmap resources: null.
+// The registered RT_BITMAP resource (a DIB of 1, 4, 8, 24 or 32 bits
+// without compression) as a bitmap a memory context can select and
+// StretchBlt copy from; null when there is none or it is damaged.
 HBITMAP LoadBitmapA(HINSTANCE instance, const char* name);
 
 COLORREF SetTextColor(HDC hdc, COLORREF color);
@@ -73,7 +75,8 @@ int SetStretchBltMode(HDC hdc, int mode);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 // Clipped to `rect`; returns the height of the text drawn.
 int DrawTextA(HDC hdc, const char* text, int count, RECT* rect, UINT format);
-// Nearest-pixel copy between device contexts (SRCCOPY only).
+// Nearest-pixel copy between window contexts and memory contexts with a
+// bitmap (SRCCOPY only).
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, DWORD rop);
 

@@ -53,4 +53,9 @@ UINT GetDoubleClickTime();
 void SetCommandLine(int argc, const char* const* argv);
 const char* GetCommandLineA();
 
+// The user's language from LANG (or LC_ALL, LC_MESSAGES): English 0x0409,
+// German 0x0407, French 0x040C, Spanish 0x0C0A, Italian 0x0410, Dutch
+// 0x0413; any other 0x0409.
+WORD GetUserDefaultLangID();
+
 } // namespace plat

@@ -1,0 +1,98 @@
+#pragma once
+
+// Child windows by control id, window order, window texts, deferred
+// positioning, waiting for input, dialogs made from a template header, and
+// the calls that mean nothing here.
+
+#include "platform/queue.h"
+#include "platform/window.h"
+
+namespace plat {
+
+inline constexpr UINT WM_SETTEXT = 0x000C;
+inline constexpr UINT WM_GETTEXT = 0x000D;
+
+// GetWindow relations.
+inline constexpr UINT GW_HWNDFIRST = 0;
+inline constexpr UINT GW_HWNDLAST = 1;
+inline constexpr UINT GW_HWNDNEXT = 2;
+inline constexpr UINT GW_HWNDPREV = 3;
+inline constexpr UINT GW_OWNER = 4;
+inline constexpr UINT GW_CHILD = 5;
+
+// The first child of `dialog` whose control id (the menu argument of a
+// WS_CHILD window) is `id`; null when none.
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND hwnd);
+// Siblings in creation order; GW_CHILD the first child, GW_OWNER a popup's
+// owner.
+HWND GetWindow(HWND hwnd, UINT relation);
+using WNDENUMPROC = BOOL (*)(HWND hwnd, LPARAM lParam);
+// The live top-level windows in creation order, until the callback gives
+// FALSE.
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam);
+
+// Through WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH, which the default
+// procedure answers from the window's title.
+BOOL SetWindowTextA(HWND hwnd, const char* text);
+int GetWindowTextA(HWND hwnd, char* buffer, int size);
+int GetWindowTextLengthA(HWND hwnd);
+BOOL SetDlgItemTextA(HWND dialog, int id, const char* text);
+
+// Deferred positioning: the moves are kept and applied in the order they
+// were given when the batch ends.
+struct HDWP__;
+using HDWP = HDWP__*;
+HDWP BeginDeferWindowPos(int count);
+HDWP DeferWindowPos(HDWP batch, HWND hwnd, HWND insertAfter, int x, int y, int width, int height,
+                    UINT flags);
+BOOL EndDeferWindowPos(HDWP batch);
+
+// Waiting for input without handles.
+inline constexpr DWORD QS_ALLINPUT = 0x04FF;
+inline constexpr DWORD WAIT_OBJECT_0 = 0;
+inline constexpr DWORD WAIT_TIMEOUT = 258;
+inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+inline constexpr DWORD INFINITE = 0xFFFFFFFF;
+// WAIT_OBJECT_0 + count as soon as a message waits, else WAIT_TIMEOUT after
+// `ms` (slices through Sleep, so the fake clock moves instead of time
+// passing). Handles are not offered: a count above 0 gives WAIT_FAILED.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms,
+                                DWORD wakeMask);
+// No message filters exist: FALSE.
+BOOL CallMsgFilterA(MSG* msg, int code);
+
+// Dialog templates: the header only, in dialog units (a unit is a quarter
+// of 8 pixels across and an eighth of 13 pixels down).
+#pragma pack(push, 2)
+struct DLGTEMPLATE {
+    DWORD style;
+    DWORD dwExtendedStyle;
+    WORD cdit; // items: none are offered
+    short x;
+    short y;
+    short cx;
+    short cy;
+};
+#pragma pack(pop)
+using DLGPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+// The class of dialog windows.
+inline constexpr const char* kDialogClass = "#32770";
+// A window of the dialog class with the template's style and size, made
+// through CreateWindowExA (so the creation hooks see it). Its messages go
+// to `proc` first and to DefWindowProcA when that answers 0; WM_INITDIALOG
+// (with `param`) follows creation. A template with items is refused.
+HWND CreateDialogIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND parent,
+                                DLGPROC proc, LPARAM param);
+
+// Meaningless here: the failure value, with one diagnostic per function.
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+HWND SetCapture(HWND hwnd);
+HWND GetCapture();
+BOOL LockWindowUpdate(HWND hwnd);
+uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT ms, void* callback);
+BOOL KillTimer(HWND hwnd, uintptr_t id);
+int MessageBoxA(HWND hwnd, const char* text, const char* caption, UINT type);
+
+} // namespace plat

@@ -1,0 +1,306 @@
+#include "platform/windowtree.h"
+
+#include "diagnostics.h"
+#include "outcome.h"
+#include "platform/clock.h"
+#include "window_store.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace plat {
+namespace {
+
+using detail::WindowPtr;
+
+bool SameLevel(const detail::WindowRecord& a, const detail::WindowRecord& b) {
+    return a.IsChild() == b.IsChild() && (!a.IsChild() || a.parent == b.parent);
+}
+
+std::vector<WindowPtr> SiblingsOf(const detail::WindowRecord& window) {
+    std::vector<WindowPtr> siblings = detail::LiveWindows();
+    std::erase_if(siblings, [&](const WindowPtr& other) { return !SameLevel(*other, window); });
+    return siblings;
+}
+
+HWND Neighbour(const detail::WindowRecord& window, UINT relation) {
+    const std::vector<WindowPtr> siblings = SiblingsOf(window);
+    const auto self = std::find_if(siblings.begin(), siblings.end(),
+                                   [&](const WindowPtr& w) { return w->handle == window.handle; });
+    switch (relation) {
+    case GW_HWNDFIRST:
+        return siblings.empty() ? nullptr : siblings.front()->handle;
+    case GW_HWNDLAST:
+        return siblings.empty() ? nullptr : siblings.back()->handle;
+    case GW_HWNDNEXT:
+        return self == siblings.end() || self + 1 == siblings.end() ? nullptr : self[1]->handle;
+    case GW_HWNDPREV:
+        return self == siblings.begin() || self == siblings.end() ? nullptr : self[-1]->handle;
+    default:
+        return nullptr;
+    }
+}
+
+struct Move {
+    HWND hwnd;
+    HWND insertAfter;
+    int x;
+    int y;
+    int width;
+    int height;
+    UINT flags;
+};
+
+struct Batches {
+    std::map<uintptr_t, std::vector<Move>> open;
+    uintptr_t next = 1;
+};
+
+Batches& TheBatches() {
+    static auto* batches = new Batches;
+    return *batches;
+}
+
+// The dialog procedure of each dialog window; the pending one serves the
+// messages of a dialog whose creation is under way.
+struct Dialogs {
+    std::map<HWND, DLGPROC> procs;
+    DLGPROC pending = nullptr;
+};
+
+Dialogs& TheDialogs() {
+    static auto* dialogs = new Dialogs;
+    return *dialogs;
+}
+
+LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Dialogs& dialogs = TheDialogs();
+    auto found = dialogs.procs.find(hwnd);
+    if (found == dialogs.procs.end() && dialogs.pending != nullptr) {
+        found = dialogs.procs.emplace(hwnd, dialogs.pending).first;
+    }
+    const DLGPROC proc = found != dialogs.procs.end() ? found->second : nullptr;
+    if (msg == WM_NCDESTROY) {
+        dialogs.procs.erase(hwnd);
+    }
+    const LRESULT answer = proc != nullptr ? proc(hwnd, msg, wParam, lParam) : 0;
+    return answer != 0 ? answer : DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+void EnsureDialogClass(HINSTANCE instance) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DialogClassProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kDialogClass;
+    RegisterClassExA(&wc); // already there after the first dialog
+}
+
+void Meaningless(const char* function) {
+    detail::DiagnoseOnce(function, "%s: not offered here", function);
+}
+
+} // namespace
+
+HWND GetDlgItem(HWND dialog, int id) {
+    for (const WindowPtr& window : detail::LiveWindows()) {
+        if (window->IsChild() && window->parent == dialog && window->id == id) {
+            return detail::Succeed(window->handle);
+        }
+    }
+    return detail::FailWith(ERROR_INVALID_WINDOW_HANDLE, HWND{nullptr});
+}
+
+int GetDlgCtrlID(HWND hwnd) {
+    const WindowPtr window = detail::FindWindowOrFail(hwnd);
+    return window != nullptr && window->IsChild() ? static_cast<int>(window->id) : 0;
+}
+
+HWND GetWindow(HWND hwnd, UINT relation) {
+    const WindowPtr window = detail::FindWindowOrFail(hwnd);
+    if (window == nullptr) {
+        return nullptr;
+    }
+    if (relation == GW_OWNER) {
+        return window->IsTopLevel() ? window->parent : nullptr;
+    }
+    if (relation == GW_CHILD) {
+        for (const WindowPtr& other : detail::LiveWindows()) {
+            if (other->IsChild() && other->parent == hwnd) {
+                return other->handle;
+            }
+        }
+        return nullptr;
+    }
+    return Neighbour(*window, relation);
+}
+
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam) {
+    if (callback == nullptr) {
+        return detail::FailWith(ERROR_INVALID_PARAMETER, FALSE);
+    }
+    for (const WindowPtr& window : detail::LiveWindows()) {
+        if (window->IsTopLevel() && !window->dead && callback(window->handle, lParam) == FALSE) {
+            break;
+        }
+    }
+    return detail::Succeed(TRUE);
+}
+
+BOOL SetWindowTextA(HWND hwnd, const char* text) {
+    return SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : ""))
+               ? TRUE
+               : FALSE;
+}
+
+int GetWindowTextA(HWND hwnd, char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) {
+        return 0;
+    }
+    buffer[0] = '\0';
+    return static_cast<int>(SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(size),
+                                         reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLengthA(HWND hwnd) {
+    return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+BOOL SetDlgItemTextA(HWND dialog, int id, const char* text) {
+    const HWND item = GetDlgItem(dialog, id);
+    return item != nullptr ? SetWindowTextA(item, text) : FALSE;
+}
+
+HDWP BeginDeferWindowPos(int count) {
+    if (count < 0) {
+        return detail::FailWith(ERROR_INVALID_PARAMETER, HDWP{nullptr});
+    }
+    Batches& batches = TheBatches();
+    const uintptr_t id = batches.next++;
+    batches.open[id];
+    return detail::Succeed(reinterpret_cast<HDWP>(id));
+}
+
+HDWP DeferWindowPos(HDWP batch, HWND hwnd, HWND insertAfter, int x, int y, int width, int height,
+                    UINT flags) {
+    Batches& batches = TheBatches();
+    const auto found = batches.open.find(reinterpret_cast<uintptr_t>(batch));
+    if (found == batches.open.end() || !IsWindow(hwnd)) {
+        return detail::FailWith(ERROR_INVALID_HANDLE, HDWP{nullptr});
+    }
+    found->second.push_back({hwnd, insertAfter, x, y, width, height, flags});
+    return detail::Succeed(batch);
+}
+
+BOOL EndDeferWindowPos(HDWP batch) {
+    Batches& batches = TheBatches();
+    const auto found = batches.open.find(reinterpret_cast<uintptr_t>(batch));
+    if (found == batches.open.end()) {
+        return detail::FailWith(ERROR_INVALID_HANDLE, FALSE);
+    }
+    const std::vector<Move> moves = std::move(found->second);
+    batches.open.erase(found);
+    BOOL all = TRUE;
+    for (const Move& m : moves) {
+        if (!SetWindowPos(m.hwnd, m.insertAfter, m.x, m.y, m.width, m.height, m.flags)) {
+            all = FALSE;
+        }
+    }
+    return all;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* /*handles*/, BOOL /*waitAll*/, DWORD ms,
+                                DWORD /*wakeMask*/) {
+    if (count != 0) {
+        return detail::FailWith(ERROR_INVALID_PARAMETER, WAIT_FAILED);
+    }
+    constexpr DWORD kSlice = 10;
+    DWORD left = ms;
+    for (;;) {
+        MSG msg{};
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            return detail::Succeed(WAIT_OBJECT_0);
+        }
+        if (left == 0) {
+            return detail::Succeed(WAIT_TIMEOUT);
+        }
+        const DWORD slice = std::min(left, kSlice);
+        Sleep(slice);
+        if (ms != INFINITE) {
+            left -= slice;
+        }
+    }
+}
+
+BOOL CallMsgFilterA(MSG* /*msg*/, int /*code*/) { return FALSE; }
+
+HWND CreateDialogIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND parent,
+                                DLGPROC proc, LPARAM param) {
+    if (dialogTemplate == nullptr) {
+        return detail::FailWith(ERROR_INVALID_PARAMETER, HWND{nullptr});
+    }
+    if (dialogTemplate->cdit != 0) {
+        detail::DiagnoseOnce("dialog-items", "CreateDialogIndirectParamA: dialog controls are "
+                                             "not offered; template refused");
+        return detail::FailWith(ERROR_INVALID_PARAMETER, HWND{nullptr});
+    }
+    EnsureDialogClass(instance);
+    const DWORD style = dialogTemplate->style;
+    RECT rect{0, 0, dialogTemplate->cx * 8 / 4, dialogTemplate->cy * 13 / 8};
+    AdjustWindowRectEx(&rect, style, FALSE, dialogTemplate->dwExtendedStyle);
+    Dialogs& dialogs = TheDialogs();
+    dialogs.pending = proc;
+    const HWND hwnd = CreateWindowExA(dialogTemplate->dwExtendedStyle, kDialogClass, "", style,
+                                      dialogTemplate->x * 8 / 4, dialogTemplate->y * 13 / 8,
+                                      rect.right - rect.left, rect.bottom - rect.top, parent,
+                                      nullptr, instance, reinterpret_cast<void*>(param));
+    dialogs.pending = nullptr;
+    if (hwnd != nullptr) {
+        dialogs.procs.emplace(hwnd, proc);
+        SendMessageA(hwnd, WM_INITDIALOG, 0, param);
+    }
+    return hwnd;
+}
+
+HWND SetFocus(HWND /*hwnd*/) {
+    Meaningless("SetFocus");
+    return nullptr;
+}
+
+HWND GetFocus() {
+    Meaningless("GetFocus");
+    return nullptr;
+}
+
+HWND SetCapture(HWND /*hwnd*/) {
+    Meaningless("SetCapture");
+    return nullptr;
+}
+
+HWND GetCapture() {
+    Meaningless("GetCapture");
+    return nullptr;
+}
+
+BOOL LockWindowUpdate(HWND /*hwnd*/) {
+    Meaningless("LockWindowUpdate");
+    return FALSE;
+}
+
+uintptr_t SetTimer(HWND /*hwnd*/, uintptr_t /*id*/, UINT /*ms*/, void* /*callback*/) {
+    Meaningless("SetTimer");
+    return 0;
+}
+
+BOOL KillTimer(HWND /*hwnd*/, uintptr_t /*id*/) {
+    Meaningless("KillTimer");
+    return FALSE;
+}
+
+int MessageBoxA(HWND /*hwnd*/, const char* /*text*/, const char* /*caption*/, UINT /*type*/) {
+    Meaningless("MessageBoxA");
+    return 0;
+}
+
+} // namespace plat
