@@ -26,9 +26,7 @@ plat::test::SurfacePixels SplashOf(TestApp& app) {
     return seen;
 }
 
-// Needs the splash to validate what it drew before UpdateWindow, which the
-// branch mending the splash brings; enabled when both are in.
-TEST_F(FrameTest, DISABLED_ARegisteredSplashBitmapIsDrawnOverTheClientArea) {
+TEST_F(FrameTest, ARegisteredSplashBitmapIsDrawnOverTheClientArea) {
     plat::test::ClearResources();
     plat::RegisterResource(plat::GetModuleHandleA(nullptr), plat::RT_BITMAP,
                            plat::MAKEINTRESOURCEA(7), 0, RedBlueBitmap());
