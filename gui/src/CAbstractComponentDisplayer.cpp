@@ -176,15 +176,17 @@ void CAbstractComponentDisplayer::SetFocus(CComponent* component) {
     if (component == m_pFocus) {
         return;
     }
+    // Forgotten before anyone is told, so that a handler that deletes the
+    // holder or moves the focus does not see it again.
     CComponent* previous = m_pFocus;
+    m_pFocus = nullptr;
     if (previous != nullptr) {
         previous->ModifyFlags(0, CComponent::kFocused);
         previous->ProcessEvent(CComponentEvent(CE_FOCUS_LOST));
         RaiseOutputEvent(previous, previous->GetID(), OE_FOCUS_LOST,
                          reinterpret_cast<intptr_t>(component), 0, 0, 0);
-        m_pFocus = nullptr;
     }
-    if (component != nullptr) {
+    if (component != nullptr && m_pFocus == nullptr && !component->IsBeingDeleted()) {
         m_pFocus = component;
         component->ModifyFlags(CComponent::kFocused, 0);
         component->ProcessEvent(CComponentEvent(CE_FOCUS_GAINED));

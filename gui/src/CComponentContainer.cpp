@@ -120,7 +120,7 @@ CComponent* CComponentContainer::AddChild(CComponent* component) {
         return nullptr;
     }
     if (component->m_pParent != nullptr) {
-        LogErrorToViewer("Component already has parent!\n");
+        LogErrorToViewer("Component already has parent!");
         return nullptr;
     }
     FlushDeleted(true);
@@ -197,13 +197,17 @@ std::vector<CComponent*> CComponentContainer::TakeAllChildren() {
     return children;
 }
 
+// A handler of the last events may delete the component again or unlink
+// it; the second deletion does nothing.
 void CComponentContainer::DeleteChild(CComponent* component) {
-    if (component == nullptr || component->IsBeingDeleted() || !IsChild(component)) {
+    if (component == nullptr || component->IsBeingDeleted() || component->m_bDeleteStarted ||
+        !IsChild(component)) {
         return;
     }
+    component->m_bDeleteStarted = true;
     component->ProcessEvent(CComponentEvent(CE_DELETING));
-    // A handler of OE_DESTROYED may have deleted it already.
-    if (component->IsBeingDeleted() || !IsChild(component)) {
+    if (!IsChild(component)) {
+        component->m_bDeleteStarted = false;
         return;
     }
     ForgetSubtree(component);

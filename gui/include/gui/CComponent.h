@@ -197,6 +197,9 @@ protected:
     Brakko::BFont* m_pFont = nullptr;
 
 private:
+    // Set while DeleteChild tells the component, so that it runs once.
+    bool m_bDeleteStarted = false;
+
     friend class CComponentContainer;
     void SetParentLinks(CComponentContainer* parent, CComponent* parentComponent);
     void BreakLine(const std::string& text, Rect& rect, std::vector<std::string>& lines,
