@@ -15,16 +15,18 @@ constexpr int kTab = 15;
 
 CGUIComponentDisplayer& Gui() { return CGUIComponentDisplayer::Instance(); }
 
-// The top state, keeping the GUI's events it is handed.
+// The top state, keeping the GUI's events it is handed in the test's list:
+// the state itself goes with the program's end.
 class GuiState : public GameState {
 public:
+    explicit GuiState(std::vector<COutputEvent>& kept) : events(kept) {}
     VQ::ICloneAble* Clone() const override { return new GuiState(*this); }
     void Render(Brakko::BRenderer* /*renderer*/) override {}
     bool OnGUIEvent(const COutputEvent& event) override {
         events.push_back(event);
         return true;
     }
-    std::vector<COutputEvent> events;
+    std::vector<COutputEvent>& events;
 };
 
 // Writes its deletion into the call log.
@@ -50,12 +52,13 @@ void ScriptMouse(InputControl& input, int update, int x, int y, uint32_t buttons
 }
 
 TEST_F(GameAppTest, AClickReachesTheTopStateAndTabMovesTheFocus) {
-    GuiState* state = nullptr;
+    std::vector<COutputEvent> events;
+    bool started = false;
     int32_t focused = 0;
     m_OnUpdate = [&](int update) {
         if (update == 1) {
-            state = new GuiState;
-            App().ChangeState(state);
+            App().ChangeState(new GuiState(events));
+            started = true;
             AddTabStop(10, 5);
             AddTabStop(40, 6);
         }
@@ -68,11 +71,11 @@ TEST_F(GameAppTest, AClickReachesTheTopStateAndTabMovesTheFocus) {
     Press(5, kTab);
     RunGame(8);
 
-    ASSERT_NE(state, nullptr);
-    const auto click =
-        std::find_if(state->events.begin(), state->events.end(),
-                     [](const COutputEvent& e) { return e.type == OE_LBUTTON_DOWN; });
-    ASSERT_NE(click, state->events.end());
+    ASSERT_TRUE(started);
+    const auto click = std::find_if(events.begin(), events.end(), [](const COutputEvent& e) {
+        return e.type == OE_LBUTTON_DOWN;
+    });
+    ASSERT_NE(click, events.end());
     EXPECT_EQ(click->componentId, 5);
     EXPECT_EQ(focused, 6);
 }
