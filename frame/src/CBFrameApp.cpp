@@ -5,6 +5,7 @@
 #include "foundation/CCloneFactory.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Environment.h"
+#include "frame/IFrameGUI.h"
 #include "grafik/ImageFormatManager.h"
 #include "platform/cursor.h"
 #include "platform/gdi.h"
@@ -32,6 +33,10 @@ CBFrameApp::CBFrameApp() {
     environment->SetService("ImageLoader", VQ::Graphic::ImageFormatManager::Instance());
     environment->SetService("SubclassManager", &m_SubclassManager);
     environment->SetService("Logger", &m_DebugService);
+    // Makes the GUI manager, which registers "GUI" right after "Logger".
+    if (IFrameGUI* gui = GetFrameGUI()) {
+        gui->SetFramework(&FrameEvents());
+    }
     for (size_t i = 0; i < m_EventIds.size(); ++i) {
         m_EventIds[i] = VQ::GetEventQueue()->RegisterEvent(kGlobalEventNames[i]);
     }
@@ -44,6 +49,13 @@ CBFrameApp::CBFrameApp() {
 // Plug-ins still held are released here, so that no service entry points
 // into a library after the frame is gone.
 CBFrameApp::~CBFrameApp() {
+    // The manager outlives the frame: it must not keep the frame as its
+    // producer or as a listener of its output events.
+    if (IFrameGUI* gui = GetFrameGUI()) {
+        gui->ReleaseBackground();
+        gui->OutputEvents().RemoveListener(this);
+        gui->SetFramework(nullptr);
+    }
     for (const int32_t id : m_EventIds) {
         VQ::GetEventQueue()->UnregisterEvent(id);
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/AppPath.h"
 #include "foundation/Timer.h"
+#include "frame/IFrameGUI.h"
 #include "frame/LogSwitches.h"
 #include "platform/file.h"
 #include "platform/queue.h"
@@ -168,6 +169,9 @@ void CBFrameApp::TearDown() {
         PopState();
     }
     SendFrameEvent(VQ::Gamebase::tBFrameEvent::kShuttingDown);
+    if (IFrameGUI* gui = GetFrameGUI()) {
+        gui->DeleteAllComponents();
+    }
     if (m_pRenderer != nullptr) {
         m_pRenderer->Shutdown();
     }

@@ -16,6 +16,7 @@
 #include "frame/BInput.h"
 #include "frame/CBFrameApp.h"
 #include "frame/Framework.h"
+#include "gui/CGUIComponentDisplayer.h"
 #include "math3d/BoundingBox.h"
 #include "math3d/matrix4.h"
 #include "platform/error.h"
@@ -126,7 +127,9 @@ void CGSEdit::SetLights() const {
     SetSceneLights(*renderer);
 }
 
+// The panel goes first, while the brush it shows still exists.
 void CGSEdit::Exit() {
+    CGUIComponentDisplayer::Instance().DeleteChildren(false);
     delete m_pBrushUnit;
     m_pBrushUnit = nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/CCloneFactory.h"
 #include "frame/CBFrameApp.h"
+#include "gui/CGUIComponentDisplayer.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ VQ::ICloneAble* CGSMenu::Clone() const {
     copy->SetName(kName);
     return copy;
 }
+
+void CGSMenu::Exit() { CGUIComponentDisplayer::Instance().DeleteChildren(false); }
 
 void CGSMenu::Render(Brakko::BRenderer* /*renderer*/) {}
 

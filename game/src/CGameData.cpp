@@ -4,6 +4,7 @@
 
 #include "foundation/AppPath.h"
 #include "frame/BRenderer.h"
+#include "gui/CGUIComponentDisplayer.h"
 #include "math3d/BMesh.h"
 #include "math3d/LoadT3D.h"
 #include "math3d/MD3Loader.h"
@@ -63,6 +64,8 @@ void CGameData::LoadAssets(Brakko::BRenderer* renderer) {
                                     kGuiFontColourKey);
     m_pGameFont = renderer->LoadFont(VQ::AppPathString("images\\gamefont.tga").c_str(), kFontLayout,
                                      kGameFontColourKey);
+    // GUI components built from now on draw in the GUI font.
+    CGUIComponentDisplayer::Instance().SetDefaultFont(m_pGuiFont);
     m_pSpikeTrapBuffer = LoadMD3Buffer(renderer, "data\\stachelfalle.md3");
     m_pDiamondBuffer = LoadMD3Buffer(renderer, "data\\diamant.md3");
     m_pPlayerBuffer = LoadT3DBuffer(renderer, "data\\player.t3d");

@@ -7,6 +7,7 @@
 #include "foundation/AppPath.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Environment.h"
+#include "gui/CGUIComponentDisplayer.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ bool CQuarnel::InitInstance() {
     }
     SetFirstRenderStates(*renderer);
     CGameData::Instance().LoadAssets(renderer);
+    CGUIComponentDisplayer::Instance().OutputEvents().AddListener(this);
     ChangeState(new CGSMenu);
     LayDiagonal(CGameData::Instance().m_Level);
     return CBFrameApp::InitInstance();
@@ -69,12 +71,20 @@ void CQuarnel::ExitInstance() {
     CBFrameApp::ExitInstance();
 }
 
+// The GUI is drawn over every state.
 void CQuarnel::Render(Brakko::BRenderer* renderer) {
     renderer->Clear(1, 1);
     GameStateManager::Render(renderer);
+    CGUIComponentDisplayer& gui = CGUIComponentDisplayer::Instance();
+    gui.SetRenderer(renderer);
+    gui.SetScreenSize(renderer->Width(), renderer->Height());
+    gui.Display();
 }
 
-void CQuarnel::Update(float seconds) { GameStateManager::Update(seconds); }
+void CQuarnel::Update(float seconds) {
+    GameStateManager::Update(seconds);
+    CGUIComponentDisplayer::Instance().Update(seconds);
+}
 
 void CQuarnel::OnStep() {
     GameStateManager::FixedUpdate();

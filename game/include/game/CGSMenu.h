@@ -8,6 +8,8 @@
 class CGSMenu : public VQ::Gamebase::IGameState<Brakko::BRenderer> {
 public:
     VQ::ICloneAble* Clone() const override;
+    // Deletes every GUI component: the menu's own go with it.
+    void Exit() override;
     void Render(Brakko::BRenderer* renderer) override;
     void FixedUpdate() override;
 

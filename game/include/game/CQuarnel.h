@@ -14,10 +14,11 @@ public:
     bool InitInstance() override;
     // Pops every state that is left.
     void ExitInstance() override;
-    // Clears, then draws the states bottom to top.
+    // Clears, then draws the states bottom to top and the GUI over them.
     void Render(Brakko::BRenderer* renderer) override;
-    // The loop has updated the states already: every state is updated twice
-    // per frame with the same time, and the game's speeds rest on that.
+    // The states, then the GUI. The loop has updated the states already:
+    // every state is updated twice per frame with the same time, and the
+    // game's speeds rest on that.
     void Update(float seconds) override;
     // A fixed step with Escape ending the program; nothing calls it.
     virtual void OnStep();

@@ -72,6 +72,23 @@ std::string Of(const tMaterial& material) {
     return Fields(Hex{w[0]}, Hex{w[1]}, Hex{w[2]}, Hex{w[3]}, Hex{w[4]});
 }
 
+int PowerOfTwo(int size) {
+    int power = 1;
+    while (power < size && power < (1 << 30)) {
+        power *= 2;
+    }
+    return power;
+}
+
+template <typename T> bool Holds(const std::deque<T>& objects, const void* object) {
+    for (const T& held : objects) {
+        if (static_cast<const void*>(&held) == object) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string Of(const void* handle, const char* name) { return handle != nullptr ? name : "null"; }
 
 template <typename... Args> std::string Line(const char* name, const Args&... args) {
@@ -182,6 +199,12 @@ BTexture* RecordingRenderer::CreateTexture(int width, int height, int format, in
         LogToViewer("RecordingRenderer: no texture of %d x %d", width, height);
         return nullptr;
     }
+    if (++m_Control.createTextureCalls == m_Control.refuseTexture) {
+        return nullptr;
+    }
+    if (m_Control.powerOfTwoTextures) {
+        return NewTexture(static_cast<uint32_t>(format), PowerOfTwo(width), PowerOfTwo(height));
+    }
     return NewTexture(static_cast<uint32_t>(format), width, height);
 }
 
@@ -224,7 +247,7 @@ Brakko::BVertexBuffer* RecordingRenderer::CreateVertexBuffer(Mesh::IMesh* mesh, 
         return nullptr;
     }
     Write(Line("CreateVertexBuffer", Fields(mesh->VertexCount(), mesh->FaceCount()), Hex{format}));
-    return reinterpret_cast<Brakko::BVertexBuffer*>(&m_VertexBuffer);
+    return reinterpret_cast<Brakko::BVertexBuffer*>(&m_VertexBuffers.emplace_back(0));
 }
 
 void RecordingRenderer::DrawVertexBuffer(Brakko::BVertexBuffer* buffer, int first, int count) {
@@ -233,7 +256,7 @@ void RecordingRenderer::DrawVertexBuffer(Brakko::BVertexBuffer* buffer, int firs
 
 Brakko::BFont* RecordingRenderer::LoadFont(const char* path, int layout, uint32_t colourKey) {
     Write(Line("LoadFont", Text(path), layout, Hex{colourKey}));
-    return &m_LoadedFont;
+    return &m_LoadedFonts.emplace_back();
 }
 
 Brakko::BFont* RecordingRenderer::CreateFont() {
@@ -339,7 +362,7 @@ std::string RecordingRenderer::FontName(const Brakko::BFont* font) const {
     if (font == nullptr) {
         return "null";
     }
-    if (font == &m_LoadedFont) {
+    if (Holds(m_LoadedFonts, font)) {
         return "font";
     }
     return font == &m_BuiltinFont ? "builtin" : "foreign";
@@ -349,7 +372,7 @@ std::string RecordingRenderer::BufferName(const Brakko::BVertexBuffer* buffer) c
     if (buffer == nullptr) {
         return "null";
     }
-    return static_cast<const void*>(buffer) == &m_VertexBuffer ? "buffer" : "foreign";
+    return Holds(m_VertexBuffers, buffer) ? "buffer" : "foreign";
 }
 
 std::string RecordingRenderer::SectionText(const TextureSection& s) const {

@@ -96,9 +96,9 @@ private:
     // that handles kept after a Release stay safe to read.
     std::deque<BTexture> m_Textures;
     std::map<const BTexture*, int> m_TextureNumbers;
-    RecordingFont m_LoadedFont;
+    std::deque<RecordingFont> m_LoadedFonts;
     RecordingFont m_BuiltinFont;
-    int m_VertexBuffer = 0;
+    std::deque<int> m_VertexBuffers;
     std::string m_FilePath;
     std::ofstream m_File;
 };

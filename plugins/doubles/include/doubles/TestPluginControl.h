@@ -49,7 +49,8 @@ inline constexpr const char* kInputScriptVariable = "QUARNEL_INPUT_SCRIPT";
 // built-in one "builtin", the vertex buffer "buffer", a pointer it did not
 // make "foreign". Textures have the asked size and format (none for a size
 // below 1), loaded ones the image's size and format 7; every font is 8
-// pixels per character with a line height of 10 and no gap.
+// pixels per character with a line height of 10 and no gap. Each loaded font
+// and each vertex buffer is an object of its own under the same name.
 struct RendererControl {
     std::vector<std::string> calls;
     // When set, the lines go there instead, so that a test can read them in
@@ -60,6 +61,13 @@ struct RendererControl {
     bool windowed = true;
     // Textures made so far.
     int textures = 0;
+    // Made textures get the next powers of two as their allocated size, as
+    // a renderer that accepts no other sizes would.
+    bool powerOfTwoTextures = false;
+    // CreateTexture call number n (from 1, since the Reset) gives null; 0
+    // refuses none.
+    int refuseTexture = 0;
+    int createTextureCalls = 0;
 
     std::vector<std::string>& Log() { return sharedLog != nullptr ? *sharedLog : calls; }
     void Reset() { *this = RendererControl(); }

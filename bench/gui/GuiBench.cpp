@@ -1,0 +1,70 @@
+// The GUI's per-frame costs: drawing a screen of text components, and
+// laying out a long caption, which several-line text does on every draw.
+
+#include "doubles/RecordingRenderer.h"
+#include "foundation/Environment.h"
+#include "frame/BRenderer.h"
+#include "gui/CGUIComponent.h"
+#include "gui/CGUIComponentDisplayer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using quarnel::test::RecordingRenderer;
+using quarnel::test::RendererControl;
+
+// A component that draws its caption, as a label does.
+class TextComponent : public CGUIComponent {
+public:
+    using CGUIComponent::CGUIComponent;
+    void DisplayOnPage(Brakko::BRenderer* renderer, int32_t x, int32_t y) override {
+        DisplayText(renderer, x, y, m_Caption, m_TextAlignment, 0xFFFFFFFF, nullptr);
+    }
+};
+
+void DisplayTextComponents(benchmark::State& state) {
+    RendererControl control;
+    RecordingRenderer renderer(control);
+    renderer.Init(640, 480, 16, nullptr, 0, VQ::GetEnvironment());
+    CGUIComponentDisplayer& gui = CGUIComponentDisplayer::Instance();
+    gui.SetRenderer(&renderer);
+    gui.SetDefaultFont(renderer.LoadFont("font.tga", 34, 0));
+    for (int i = 0; i < 200; ++i) {
+        auto* component =
+            new TextComponent((i % 10) * 64, (i / 10) * 24, 60, 20, "Text " + std::to_string(i), i);
+        component->ModifyEdge(CComponent::kRaised, 0);
+        gui.AddChild(component);
+    }
+    for (auto _ : state) {
+        control.calls.clear();
+        gui.Display();
+    }
+    gui.DeleteChildren(false);
+    gui.SetRenderer(nullptr);
+    gui.SetDefaultFont(nullptr);
+}
+BENCHMARK(DisplayTextComponents);
+
+void LayoutLongCaption(benchmark::State& state) {
+    RendererControl control;
+    RecordingRenderer renderer(control);
+    CGUIComponent component(0, 0, 400, 300, 1);
+    component.SetFont(renderer.LoadFont("font.tga", 34, 0));
+    std::string caption;
+    while (caption.size() < 10 * 1024) {
+        caption += "Ein Wort und noch eines\\n";
+    }
+    std::vector<std::string> lines;
+    for (auto _ : state) {
+        Rect area(0, 0, 400, 300);
+        component.LayoutText(caption, area, lines, true);
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+BENCHMARK(LayoutLongCaption);
+
+} // namespace
