@@ -32,6 +32,7 @@ bool FileExists(const std::string& path) {
 } // namespace
 
 int CBFrameApp::Run() {
+    ParseCommandLine();
     SwitchOnLogChannels(m_Arguments, m_DebugService);
     ShowSplash();
     Print("BFrameApp Brakko 1.0 InitInstance done");
@@ -39,6 +40,8 @@ int CBFrameApp::Run() {
     if (!InitInstance()) {
         SetRenderer(nullptr);
         LoadInput(nullptr);
+        LoadSound(nullptr);
+        LoadMusic(nullptr);
         FreeRetiredLibraries();
         return m_ExitCode;
     }
@@ -108,6 +111,7 @@ void CBFrameApp::RunPass() {
     SaveScreenshot();
     IGameStateManager<BRenderer>::Update(frameTime);
     Update(frameTime);
+    AdvanceAnimations(frameTime);
     FrameEvents().ProcessQueuedEvents();
     VQ::GetEventQueue()->ProcessQueue();
     DrawFrame();
@@ -172,6 +176,7 @@ void CBFrameApp::TearDown() {
         m_pRenderer->Shutdown();
     }
     ReleaseServices();
+    ReleaseAssets();
     plat::DestroyWindow(m_hWnd);
 }
 
