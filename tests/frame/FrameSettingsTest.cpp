@@ -186,6 +186,19 @@ TEST_F(FrameTest, LoadSettingsClearsFirstAndRefusesForeignOrMalformedChunks) {
     }
 }
 
+TEST_F(FrameTest, ASettingsRecordCutAtEveryByteIsRefused) {
+    TestApp app(m_Log);
+    app.SetIntSetting(3, 7);
+    app.SetIntSetting(1, 2);
+    const std::string saved = Saved(app);
+    TestApp loaded(m_Log);
+    for (size_t size = 0; size < saved.size(); ++size) {
+        SCOPED_TRACE(size);
+        EXPECT_FALSE(Load(loaded, saved.substr(0, size)));
+    }
+    EXPECT_TRUE(Load(loaded, saved));
+}
+
 TEST_F(FrameTest, ASaveIntoAStreamThatRefusesWritesFailsWithoutTheWindowChunk) {
     TestApp app(m_Log);
     RefusingStream stream;

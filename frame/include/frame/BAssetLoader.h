@@ -11,15 +11,12 @@
 // group element.
 
 #include "foundation/Service.h"
+#include "foundation/XMLElement.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-
-namespace VQ::Strings {
-class XMLElement;
-}
 
 namespace Brakko::Asset {
 
