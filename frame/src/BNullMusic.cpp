@@ -2,9 +2,11 @@
 
 namespace Brakko {
 
+// Never destroyed: a global frame releases it after the function-local
+// statics are gone.
 BNullMusic* BNullMusic::Instance() {
-    static BNullMusic music;
-    return &music;
+    static auto* music = new BNullMusic;
+    return music;
 }
 
 bool BNullMusic::Init(VQ::IEnvironment*, plat::HWND) { return true; }

@@ -12,9 +12,11 @@ void Clear(int32_t* value) {
 
 } // namespace
 
+// Never destroyed: a global frame releases it after the function-local
+// statics are gone.
 BNullSound* BNullSound::Instance() {
-    static BNullSound sound;
-    return &sound;
+    static auto* sound = new BNullSound;
+    return sound;
 }
 
 void BNullSound::OnEvent(const VQ::CGlobalEvent&) {}

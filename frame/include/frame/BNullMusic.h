@@ -9,7 +9,7 @@ namespace Brakko {
 
 class BNullMusic : public BMusic {
 public:
-    // Made on first use, destroyed at program exit.
+    // Made on first use; it lives until the process ends.
     static BNullMusic* Instance();
 
     bool Init(VQ::IEnvironment* environment, plat::HWND window) override;

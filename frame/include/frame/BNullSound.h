@@ -9,7 +9,7 @@ namespace Brakko {
 
 class BNullSound : public BSound {
 public:
-    // Made on first use, destroyed at program exit.
+    // Made on first use; it lives until the process ends.
     static BNullSound* Instance();
 
     void OnEvent(const VQ::CGlobalEvent& event) override;
