@@ -28,6 +28,7 @@ CBFrameApp* CBFrameApp::s_pFrame = nullptr;
 
 CBFrameApp::CBFrameApp() {
     VQ::IEnvironment* const environment = VQ::GetEnvironment();
+    environment->AddListener(VQ::EnvironmentListener(this, &CBFrameApp::OnEnvironmentEvent));
     environment->SetService("GlobalRegistry", static_cast<VQ::LocalRegistry*>(this));
     environment->SetService("GlobalQueue", VQ::GetEventQueue());
     environment->SetService("ImageLoader", VQ::Graphic::ImageFormatManager::Instance());
@@ -47,7 +48,8 @@ CBFrameApp::CBFrameApp() {
 }
 
 // Plug-ins still held are released here, so that no service entry points
-// into a library after the frame is gone.
+// into a library after the frame is gone; asset objects the frame built
+// go with it for the same reason.
 CBFrameApp::~CBFrameApp() {
     // The manager outlives the frame: it must not keep the frame as its
     // producer or as a listener of its output events.
@@ -62,8 +64,11 @@ CBFrameApp::~CBFrameApp() {
     for (const char* name : kFrameServices) {
         VQ::GetEnvironment()->RemoveService(name);
     }
+    VQ::GetEnvironment()->RemoveListener(
+        VQ::EnvironmentListener(this, &CBFrameApp::OnEnvironmentEvent));
     VQ::GetEventQueue()->RemoveListener(this);
     CBFrameApp::ReleaseServices();
+    ReleaseAssets();
     if (s_pFrame == this) {
         s_pFrame = nullptr;
     }
@@ -104,15 +109,17 @@ bool CBFrameApp::Create(plat::DWORD style, int clientWidth, int clientHeight, co
         outer.bottom - outer.top, nullptr, m_hMenu, m_hInstance, this);
     if (window != nullptr) {
         m_SubclassManager.AddHandler("MainApp", WindowHandler(this, &CBFrameApp::MainAppHandler));
-        return true;
+    } else {
+        LogErrorToViewer("CBFrameApp::Create could not create the main window");
+        m_hWnd = nullptr;
+        if (m_hMenu != nullptr) {
+            plat::DestroyMenu(m_hMenu);
+            m_hMenu = nullptr;
+        }
     }
-    LogErrorToViewer("CBFrameApp::Create could not create the main window");
-    m_hWnd = nullptr;
-    if (m_hMenu != nullptr) {
-        plat::DestroyMenu(m_hMenu);
-        m_hMenu = nullptr;
-    }
-    return false;
+    LoadAssets();
+    InitAssetTables();
+    return window != nullptr;
 }
 
 bool CBFrameApp::InitInstance() {

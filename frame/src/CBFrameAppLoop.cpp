@@ -33,6 +33,7 @@ bool FileExists(const std::string& path) {
 } // namespace
 
 int CBFrameApp::Run() {
+    ParseCommandLine();
     SwitchOnLogChannels(m_Arguments, m_DebugService);
     ShowSplash();
     Print("BFrameApp Brakko 1.0 InitInstance done");
@@ -40,6 +41,8 @@ int CBFrameApp::Run() {
     if (!InitInstance()) {
         SetRenderer(nullptr);
         LoadInput(nullptr);
+        LoadSound(nullptr);
+        LoadMusic(nullptr);
         FreeRetiredLibraries();
         return m_ExitCode;
     }
@@ -109,6 +112,7 @@ void CBFrameApp::RunPass() {
     SaveScreenshot();
     IGameStateManager<BRenderer>::Update(frameTime);
     Update(frameTime);
+    AdvanceAnimations(frameTime);
     FrameEvents().ProcessQueuedEvents();
     VQ::GetEventQueue()->ProcessQueue();
     DrawFrame();
@@ -176,6 +180,7 @@ void CBFrameApp::TearDown() {
         m_pRenderer->Shutdown();
     }
     ReleaseServices();
+    ReleaseAssets();
     plat::DestroyWindow(m_hWnd);
 }
 

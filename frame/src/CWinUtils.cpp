@@ -1,6 +1,7 @@
 #include "frame/CWinUtils.h"
 
 #include "foundation/DebugLog.h"
+#include "frame/Framework.h"
 #include "frame/RegistryUtils.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
@@ -54,7 +55,7 @@ int Spawn(const char* commandLine, bool newGroup) {
     }
     const std::string line(commandLine);
     const std::string program = ProgramOf(line);
-    return plat::Spawn(program, SplitCommandLine(line), FolderOf(program), newGroup);
+    return plat::Spawn(program, VQ::Gamebase::Framework::SplitCommandLine(line), FolderOf(program), newGroup);
 }
 
 struct Version {
@@ -127,36 +128,6 @@ plat::BOOL CollectWindow(plat::HWND hwnd, plat::LPARAM lParam) {
 }
 
 } // namespace
-
-std::vector<std::string> SplitCommandLine(const std::string& line) {
-    std::vector<std::string> arguments;
-    std::string current;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"') {
-            const size_t close = line.find('"', i + 1);
-            current +=
-                line.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
-            if (close == std::string::npos) {
-                break;
-            }
-            arguments.push_back(current);
-            current.clear();
-            i = close;
-        } else if (c == ' ') {
-            if (!current.empty()) {
-                arguments.push_back(current);
-            }
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty()) {
-        arguments.push_back(current);
-    }
-    return arguments;
-}
 
 plat::HWND CWinUtils::FindWindowByTitlePart(const char* text) {
     FoundWindows found;

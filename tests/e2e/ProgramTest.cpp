@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace quarnel::test {
 namespace {
 
@@ -41,6 +43,23 @@ TEST(ProgramTest, WithoutARendererTheProgramEndsWithZero) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.rendererCalls.empty());
     EXPECT_TRUE(Contains(result.logLines, "CQuarnel::InitInstance no renderer"))
+        << testing::PrintToString(result.logLines);
+}
+
+// The game reads no configuration: a brakko.cfg naming another renderer
+// leaves it on its own.
+TEST(ProgramTest, ABrakkoCfgNamingAMissingRendererChangesNothing) {
+    ProgramRun run;
+    run.UseRecordingRenderer();
+    run.UseScriptedInput();
+    std::ofstream(run.Folder() + "/brakko.cfg")
+        << "<BrakkoConfig><Renderer Windowed=\"Yes\">missing.so</Renderer></BrakkoConfig>";
+    run.SetScript({"10 key " + std::to_string(kEscape) + " down",
+                   "11 key " + std::to_string(kEscape) + " up"});
+    const ProgramResult result = run.Run();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(Contains(result.rendererCalls, "Init(640, 480, 16, window, 0, env)"));
+    EXPECT_FALSE(Contains(result.logLines, "missing.dll"))
         << testing::PrintToString(result.logLines);
 }
 

@@ -1,6 +1,7 @@
 #include "frame/CWinUtils.h"
 #include "VersionBlock.h"
 #include "WindowLayerSupport.h"
+#include "frame/Framework.h"
 #include "frame/RegistryUtils.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
@@ -240,7 +241,7 @@ TEST(CommandLineSplit, QuotedPartsAndBlanks) {
         {"\"open", {"open"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Brakko::SplitCommandLine(c.line), c.expected) << c.line;
+        EXPECT_EQ(VQ::Gamebase::Framework::SplitCommandLine(c.line), c.expected) << c.line;
     }
 }
 

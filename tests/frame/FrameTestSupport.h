@@ -135,7 +135,8 @@ protected:
     RendererControl* m_Renderer = nullptr;
     InputControl* m_Input = nullptr;
 
-private:
+    // The control block a test plug-in exports; the library stays loaded
+    // until the test ends.
     template <typename Function>
     std::invoke_result_t<Function> Control(const char* file, const char* symbol) {
         const plat::HMODULE library = plat::LoadLibraryA(file);
@@ -145,6 +146,7 @@ private:
         return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found))();
     }
 
+private:
     std::vector<plat::HMODULE> m_Libraries;
 };
 

@@ -3,6 +3,8 @@
 #include "platform/clipboard.h"
 #include "platform/cursor.h"
 #include "platform/system.h"
+#include "platform/test.h"
+#include "support/TempDir.h"
 
 #include <string>
 
@@ -68,10 +70,47 @@ TEST_F(System, ClipboardTextRoundTripsLatin1Exactly) {
 
 TEST(CommandLine, QuotesEmptyArgumentsAndArgumentsWithBlanks) {
     const char* const argv[] = {"q", "a b", "", "c"};
-    SetCommandLine(4, argv);
+    plat::SetCommandLine(4, argv);
     EXPECT_STREQ(GetCommandLineA(), "q \"a b\" \"\" c");
-    SetCommandLine(0, nullptr);
+    plat::SetCommandLine(0, nullptr);
     EXPECT_STREQ(GetCommandLineA(), "");
+}
+
+TEST(CommandLine, DropsDoubleQuotesInsideArgumentsAndTakesAGivenTextAsItIs) {
+    const char* const argv[] = {"q", "say \"hi\"", "a\"b"};
+    plat::SetCommandLine(3, argv);
+    EXPECT_STREQ(GetCommandLineA(), "q \"say hi\" ab");
+    test::SetCommandLine("x  \"y");
+    EXPECT_STREQ(GetCommandLineA(), "x  \"y");
+    plat::SetCommandLine(0, nullptr);
+}
+
+TEST(UserLanguage, ComesFromTheFirstLocaleVariableSet) {
+    struct Case {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        LANGID id;
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8", "fr_FR", "es_ES", 0x0407},
+        {nullptr, "fr_FR", "es_ES", 0x040C},
+        {"", "", "sv_SE@euro", 0x041D},
+        {nullptr, nullptr, "ja.eucJP", 0x0411},
+        {nullptr, nullptr, "zh_CN", 0x0404},
+        {nullptr, nullptr, "C", 0x0409},
+        {nullptr, nullptr, "POSIX", 0x0409},
+        {nullptr, nullptr, "xx_YY", 0x0409},
+        {nullptr, nullptr, nullptr, 0x0409},
+        {nullptr, nullptr, "pt_BR", 0x0416},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang != nullptr ? c.lang : "(unset)");
+        const quarnel::test::ScopedEnv all("LC_ALL", c.all);
+        const quarnel::test::ScopedEnv messages("LC_MESSAGES", c.messages);
+        const quarnel::test::ScopedEnv lang("LANG", c.lang);
+        EXPECT_EQ(GetUserDefaultLangID(), c.id);
+    }
 }
 
 TEST(SystemColors, FollowTheClassicSchemeAndUnknownIndicesAreBlack) {

@@ -15,11 +15,13 @@
 #include "foundation/CEventQueue.h"
 #include "foundation/DebugService.h"
 #include "foundation/EventListener.h"
+#include "frame/BAsset.h"
 #include "frame/BRenderer.h"
 #include "frame/CSubclassManager.h"
 #include "frame/Console.h"
 #include "frame/Framework.h"
 #include "frame/IGameStateManager.h"
+#include "math3d/BoundingBox.h"
 #include "math3d/Point.h"
 #include "math3d/TextureSection.h"
 #include "platform/messages.h"
@@ -28,6 +30,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+
+class BMesh;
 
 namespace Brakko {
 
@@ -68,6 +72,43 @@ public:
     // is then null); false only for a null path. Sends frame event 1.
     bool SetRenderer(const char* library) override;
     void ReleaseServices() override;
+
+    // After chunk 0xF100, chunk 0xF101 with the windowed flag.
+    bool SaveSettings(VQ::IO::IIOStream& stream) override;
+    // A stored windowed flag switches a full-screen renderer to the window.
+    bool LoadSettings(VQ::IO::IIOStream& stream) override;
+    // The renderer library, window mode and colour depth of "brakko.cfg"
+    // (the switches "f" and "w" win over its mode), then the frame's
+    // libraries.
+    void ReadConfig() override;
+    bool IsWindowed() const { return m_bWindowed; }
+    int GetDepth() const { return m_Depth; }
+
+    // After the asset set-up: the theme's text table becomes the language
+    // provider and every animated tile starts its animation.
+    void InitAssetTables();
+    // Once per drawn frame: the animated tiles move on by the frame time.
+    void AdvanceAnimations(float seconds);
+    // The theme follows the GUI's "AssetsLoaded" notification.
+    void OnEnvironmentEvent(int kind, const std::string& name, const std::string& text,
+                            VQ::IService* service);
+
+    // Lookups by asset name; an unknown name or a missing asset loader gives
+    // the empty result and a line.
+    TextureSection Section(const char* name) const;
+    BTexture* Texture(const char* name) const;
+    BFont* Font(const char* name) const;
+    void* Sound(const char* name) const;
+    BVertexBuffer* VertexBuffer(const char* name) const;
+    BMesh* Mesh(const char* name) const;
+    BoundingBox MeshBounds(const char* name) const;
+    Asset::Spline Spline(const char* name) const;
+    // The section of the still tile or of the animated tile's current frame.
+    TextureSection Tile(const char* tileset, int32_t index) const;
+    int32_t TileFlags(const char* tileset, int32_t index) const;
+    Asset::SectionAnimation Animation(const char* name) const;
+    // The animation's id at frame 0.
+    Asset::AnimationPosition AnimationPos(const char* name) const;
 
     // The loop tears down at the end of its current pass.
     void ShutDown(int exitCode);
@@ -132,6 +173,10 @@ private:
     void ApplyCursorClipAtOrigin();
     void DrawConsoleWithGdi();
     void DrawScene();
+    // Where the GUI takes the theme's default font and frame edges.
+    void ApplyThemeFont(BFont* font);
+    void ApplyThemeEdge(int index, const TextureSection& section);
+    template <typename Visit> void ForEachAnimatedTile(Visit visit);
 
     // The frame whose window is being served; set on WM_NCCREATE.
     static CBFrameApp* s_pFrame;
@@ -145,6 +190,7 @@ private:
     int m_ExitCode = 0;
     int m_ScreenshotCounter = 0;
     std::string m_ConsoleInput;
+    std::string m_RendererLibraryName;
     int m_Depth = 16;
     bool m_bWindowed = true;
     bool m_bActive = false;

@@ -92,8 +92,4 @@ public:
     static plat::HGLOBAL CreateHDIBFromImage(const VQ::Graphic::ImageData& image);
 };
 
-// The line's arguments: a quoted part is one argument (even when empty),
-// blanks separate the others.
-std::vector<std::string> SplitCommandLine(const std::string& line);
-
 } // namespace Brakko

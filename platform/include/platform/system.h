@@ -49,13 +49,16 @@ UINT GetDoubleClickTime();
 
 // `main` hands over its arguments; GetCommandLineA joins them with blanks,
 // quoting an empty argument or one with a blank, so splitting at blanks with
-// double quotes gives them back.
+// double quotes gives them back. A double quote inside an argument could not
+// be given back that way: it is dropped, with one diagnostic.
 void SetCommandLine(int argc, const char* const* argv);
 const char* GetCommandLineA();
 
-// The user's language from LANG (or LC_ALL, LC_MESSAGES): English 0x0409,
-// German 0x0407, French 0x040C, Spanish 0x0C0A, Italian 0x0410, Dutch
-// 0x0413; any other 0x0409.
-WORD GetUserDefaultLangID();
+using LANGID = WORD;
+// From LC_ALL, then LC_MESSAGES, then LANG (the first one set and not
+// empty): the letters before "_", "." or "@" choose the primary language,
+// with sub-language 1 ("de_DE" gives 0x0407). "C", "POSIX", nothing or an
+// unknown language give 0x0409.
+LANGID GetUserDefaultLangID();
 
 } // namespace plat

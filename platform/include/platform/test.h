@@ -64,6 +64,11 @@ public:
     ModuleFileName& operator=(const ModuleFileName&) = delete;
 };
 
+// --- Command line ---
+
+// GetCommandLineA gives exactly this text from now on.
+void SetCommandLine(const char* text);
+
 // --- Clock ---
 
 // While the fake is on, the performance counter, timeGetTime, GetTickCount,

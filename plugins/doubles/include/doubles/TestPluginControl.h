@@ -26,6 +26,12 @@ inline constexpr const char* kNotALibraryFile = "frametest_notalibrary.dll";
 inline constexpr const char* kRendererControlExport = "RecordingRendererControl";
 inline constexpr const char* kInputControlExport = "ScriptedInputControl";
 
+// A sound and a music plug-in that write down the frame's calls.
+inline constexpr const char* kFakeSoundFile = "fake_sound.dll";
+inline constexpr const char* kFakeMusicFile = "fake_music.dll";
+inline constexpr const char* kSoundControlExport = "FakeSoundControl";
+inline constexpr const char* kMusicControlExport = "FakeMusicControl";
+
 // For whole-program runs, where the test cannot reach the control blocks:
 // the recording renderer also writes its lines to the file this variable
 // names, and the scripted input plays the script file it names instead of
@@ -99,7 +105,21 @@ struct InputControl {
     void Reset() { *this = InputControl(); }
 };
 
+// The fake sound's and fake music's lines: "Sound.Init(env, window, 16)",
+// "Sound.Release", "Sound.SetVolume(50, 1)", "Music.Init(env, window)",
+// "Music.Release", "Music.SetVolume(80)"; a null pointer argument prints
+// as "null". Their other operations answer as the silent ones do.
+struct AudioControl {
+    std::vector<std::string> calls;
+    std::vector<std::string>* sharedLog = nullptr;
+    bool failInit = false;
+
+    std::vector<std::string>& Log() { return sharedLog != nullptr ? *sharedLog : calls; }
+    void Reset() { *this = AudioControl(); }
+};
+
 using RendererControlFunction = RendererControl* (*)();
+using AudioControlFunction = AudioControl* (*)();
 using InputControlFunction = InputControl* (*)();
 
 } // namespace quarnel::test
