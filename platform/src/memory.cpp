@@ -13,6 +13,7 @@ namespace {
 struct Record {
     std::atomic<bool> on{false};
     std::atomic<unsigned> failuresToCome{0};
+    std::atomic<unsigned> untilNthFailure{0}; // 1: the next call fails
     std::mutex mutex;
     std::vector<test::AllocationCall> allocations;
     std::vector<void*> frees;
@@ -31,6 +32,19 @@ bool TakeFailure(Record& record) {
     return left != 0;
 }
 
+// Counts one call towards the n-th failure; true for the n-th itself.
+bool ReachesNthFailure(Record& record) {
+    unsigned left = record.untilNthFailure.load();
+    while (left != 0 && !record.untilNthFailure.compare_exchange_weak(left, left - 1)) {
+    }
+    return left == 1;
+}
+
+bool TakeAnyFailure(Record& record) {
+    const bool nth = ReachesNthFailure(record);
+    return TakeFailure(record) || nth;
+}
+
 void* Allocate(UINT flags, SIZE_T bytes) {
     if (bytes > PTRDIFF_MAX) {
         return nullptr; // no heap serves it; the sanitizers would abort instead
@@ -47,7 +61,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     void* block = nullptr;
     if ((flags & ~GMEM_ZEROINIT) != 0) {
         code = ERROR_INVALID_PARAMETER;
-    } else if (TakeFailure(record) || (block = Allocate(flags, bytes)) == nullptr) {
+    } else if (TakeAnyFailure(record) || (block = Allocate(flags, bytes)) == nullptr) {
         code = ERROR_NOT_ENOUGH_MEMORY;
     }
     if (record.on.load()) {
@@ -101,6 +115,8 @@ std::vector<void*> MemorySeams::Frees() const {
 }
 
 void MemorySeams::FailNextAllocations(unsigned count) { TheRecord().failuresToCome = count; }
+
+void FailNthAllocation(unsigned n) { TheRecord().untilNthFailure = n; }
 
 } // namespace test
 } // namespace plat
