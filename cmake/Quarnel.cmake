@@ -80,27 +80,54 @@ function(quarnel_add_benchmark name)
     quarnel_warnings(${target})
 endfunction()
 
+# The harness in front of every fuzz target (fuzz/support): the control
+# footer, the failing allocation it asks for, the sanitizer limits and the
+# set-ups only a libFuzzer binary runs. Made by the first target.
+function(quarnel_fuzz_harness)
+    if(TARGET quarnel_fuzz_harness)
+        return()
+    endif()
+    add_library(quarnel_fuzz_harness OBJECT ${CMAKE_SOURCE_DIR}/fuzz/support/Harness.cpp)
+    target_include_directories(quarnel_fuzz_harness PUBLIC ${CMAKE_SOURCE_DIR}/fuzz/support)
+    target_link_libraries(quarnel_fuzz_harness PUBLIC platform)
+    quarnel_warnings(quarnel_fuzz_harness)
+    add_library(quarnel_fuzz_replay_main OBJECT ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    quarnel_warnings(quarnel_fuzz_replay_main)
+endfunction()
+
+# An executable of a target's sources behind the harness. The target's
+# LLVMFuzzerTestOneInput becomes entry point 0 under another name, so the
+# harness's own is the one libFuzzer and the replay call.
+function(quarnel_fuzz_executable executable)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    quarnel_fuzz_harness()
+    add_executable(${executable} ${ARG_SOURCES})
+    target_compile_definitions(${executable} PRIVATE LLVMFuzzerTestOneInput=QuarnelFuzzTarget)
+    target_link_libraries(${executable} PRIVATE quarnel_fuzz_harness ${ARG_LIBS})
+    quarnel_warnings(${executable})
+endfunction()
+
 # quarnel_add_fuzz_target(<name> SOURCES <files>... LIBS <libs>... [CORPUS <folder>])
 # With g++ (and always under ctest) a replay executable feeds every file of
-# the committed corpus to LLVMFuzzerTestOneInput; with clang and QUARNEL_FUZZ
-# a real libFuzzer binary fuzz_<name> is built as well.
+# the committed corpus through the harness; with clang and QUARNEL_FUZZ a
+# real libFuzzer binary fuzz_<name> is built as well, which fuzz/run (and so the
+# fuzz stage of ./check) finds by that name. Limits and the footer are the
+# harness's, so every target has them.
 function(quarnel_add_fuzz_target name)
     cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_CORPUS)
         set(ARG_CORPUS ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
     endif()
     set(replay fuzz_${name}_replay)
-    add_executable(${replay} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
-    target_link_libraries(${replay} PRIVATE ${ARG_LIBS})
-    quarnel_warnings(${replay})
+    quarnel_fuzz_executable(${replay}
+        SOURCES ${ARG_SOURCES} LIBS quarnel_fuzz_replay_main ${ARG_LIBS})
     add_test(NAME fuzz_replay.${name} COMMAND ${replay} ${ARG_CORPUS}
         WORKING_DIRECTORY ${QUARNEL_BIN_DIR})
     set_tests_properties(fuzz_replay.${name} PROPERTIES TIMEOUT 600)
     if(QUARNEL_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         set(fuzzer fuzz_${name})
-        add_executable(${fuzzer} ${ARG_SOURCES})
+        quarnel_fuzz_executable(${fuzzer} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
         target_compile_options(${fuzzer} PRIVATE -fsanitize=fuzzer)
         target_link_options(${fuzzer} PRIVATE -fsanitize=fuzzer)
-        target_link_libraries(${fuzzer} PRIVATE ${ARG_LIBS})
     endif()
 endfunction()

@@ -2,12 +2,13 @@
 // read must stay within the input, and a record read in full must store
 // back as exactly the bytes it came from.
 
+#include "RoundTrip.h"
+
 #include "foundation/Chunk.h"
 #include "foundation/MemoryStream.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) {
@@ -24,10 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!stream.IsEndOfStream()) {
             VQ::ByteBuffer stored;
             chunk.ToByteBuffer(stored);
-            if (start + stored.Size() > size ||
-                std::memcmp(stored.Data(), data + start, stored.Size()) != 0) {
+            if (start + stored.Size() > size) {
                 std::abort();
             }
+            quarnel::fuzz::RequireSameBytes(
+                {reinterpret_cast<const char*>(data + start), stored.Size()},
+                {reinterpret_cast<const char*>(stored.Data()), stored.Size()}, "chunk");
         }
         start = stream.GetPosition();
     }

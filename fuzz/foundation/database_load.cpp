@@ -2,6 +2,8 @@
 // or a hang, and what it kept must save, load and save again to the same
 // bytes.
 
+#include "RoundTrip.h"
+
 #include "foundation/Database.h"
 #include "foundation/MemoryStream.h"
 
@@ -40,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes = Saved(database);
     VQ::IO::MemoryStream again(bytes.data(), static_cast<uint32_t>(bytes.size()), 1);
     VQ::Database::Database reloaded;
-    if (!reloaded.Load(again) || Saved(reloaded) != bytes) {
+    if (!reloaded.Load(again)) {
         std::abort();
     }
+    quarnel::fuzz::RequireSameBytes(bytes, Saved(reloaded), "database_load");
     return 0;
 }

@@ -1,6 +1,8 @@
 // Any bytes given to the settings loader: it must end without a crash or a
 // hang, and whatever it kept must save and load back to the same bytes.
 
+#include "RoundTrip.h"
+
 #include "foundation/LocalRegistry.h"
 #include "foundation/MemoryStream.h"
 
@@ -31,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes = Saved(registry);
     VQ::IO::MemoryStream again(bytes.data(), static_cast<uint32_t>(bytes.size()), 1);
     VQ::LocalRegistry reloaded;
-    if (!reloaded.LoadStream(again) || Saved(reloaded) != bytes) {
+    if (!reloaded.LoadStream(again)) {
         std::abort();
     }
+    quarnel::fuzz::RequireSameBytes(bytes, Saved(reloaded), "registry_load");
     return 0;
 }

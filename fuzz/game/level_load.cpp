@@ -1,6 +1,9 @@
 // Any bytes as a level file: loading must end, stay inside the input and
-// allocate only what the input holds; the level it leaves must run and
+// allocate only what the input holds; a level that loaded must save, load
+// and save again to the same bytes, and the level it leaves must run and
 // save without fault.
+
+#include "LevelRoundTrip.h"
 
 #include "game/CGameData.h"
 #include "game/CLevel.h"
@@ -16,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CLevel& level = CGameData::Instance().m_Level;
     VQ::IO::MemoryStream input(data, static_cast<uint32_t>(size), 1);
-    level.Load(input);
+    if (level.Load(input)) {
+        quarnel::fuzz::LevelRoundTrip(level);
+    }
     for (int i = 0; i < 8; ++i) {
         level.Update(0.05f);
     }

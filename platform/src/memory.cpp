@@ -26,6 +26,7 @@ constexpr uintptr_t kHandleTag = 0x8;
 struct Record {
     std::atomic<bool> on{false};
     std::atomic<unsigned> failuresToCome{0};
+    std::atomic<unsigned> untilNthFailure{0}; // 1: the next call fails
     std::mutex mutex;
     std::vector<test::AllocationCall> allocations;
     std::vector<void*> frees;
@@ -47,6 +48,19 @@ bool TakeFailure(Record& record) {
     return left != 0;
 }
 
+// Counts one call towards the n-th failure; true for the n-th itself.
+bool ReachesNthFailure(Record& record) {
+    unsigned left = record.untilNthFailure.load();
+    while (left != 0 && !record.untilNthFailure.compare_exchange_weak(left, left - 1)) {
+    }
+    return left == 1;
+}
+
+bool TakeAnyFailure(Record& record) {
+    const bool nth = ReachesNthFailure(record);
+    return TakeFailure(record) || nth;
+}
+
 void* Allocate(UINT flags, SIZE_T bytes) {
     if (bytes > PTRDIFF_MAX) {
         return nullptr; // no heap serves it; the sanitizers would abort instead
@@ -65,7 +79,7 @@ void RecordCall(Record& record, UINT flags, SIZE_T bytes, void* block) {
 }
 
 void* AllocateCounted(Record& record, UINT flags, SIZE_T bytes) {
-    void* block = TakeFailure(record) ? nullptr : Allocate(flags, bytes);
+    void* block = TakeAnyFailure(record) ? nullptr : Allocate(flags, bytes);
     RecordCall(record, flags, bytes, block);
     return block;
 }
@@ -207,6 +221,8 @@ std::vector<void*> MemorySeams::Frees() const {
 }
 
 void MemorySeams::FailNextAllocations(unsigned count) { TheRecord().failuresToCome = count; }
+
+void FailNthAllocation(unsigned n) { TheRecord().untilNthFailure = n; }
 
 } // namespace test
 } // namespace plat

@@ -52,6 +52,8 @@ namespace Service {
 // IService: it remembers its environment and ignores what it is told.
 template <typename Interface> class ServiceImpl : public Interface {
 public:
+    // An interface's own Init with arguments stays beside the service's.
+    using Interface::Init;
     bool OnNotify(const std::string& /*message*/, IService* /*sender*/) override { return false; }
     void ServiceAdded(const std::string& /*name*/, IService* /*service*/) override {}
     void ServiceRemoved(const std::string& /*name*/, IService* /*service*/) override {}

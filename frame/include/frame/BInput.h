@@ -18,6 +18,8 @@ class BInput : public VQ::IService {
 public:
     // The type of the library's "GetInterface" export.
     using GetInterfaceFunction = BInput* (*)();
+    // The service's own Init stays callable beside the one with arguments.
+    using VQ::IService::Init;
 
     // Also after Release: the console gives the devices back and takes them
     // again on the same object.

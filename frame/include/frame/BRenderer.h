@@ -38,6 +38,8 @@ class BRenderer : public VQ::IService {
 public:
     // The type of the library's "GetInterface" export.
     using GetInterfaceFunction = BRenderer* (*)();
+    // The service's own Init stays callable beside the one with arguments.
+    using VQ::IService::Init;
 
     virtual void ReleaseTexture(BTexture* texture) = 0;
     virtual bool Init(int width, int height, int depth, plat::HWND window, int options,

@@ -22,4 +22,8 @@ public:
     void Update(float seconds) override;
     // A fixed step with Escape ending the program; nothing calls it.
     virtual void OnStep();
+
+protected:
+    // The frame's own events still reach the frame beside the GUI's.
+    using Brakko::CBFrameApp::ProcessEvent;
 };

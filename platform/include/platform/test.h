@@ -148,6 +148,12 @@ public:
     void FailNextAllocations(unsigned count);
 };
 
+// The n-th GlobalAlloc (or GlobalReAlloc) from now gives null with
+// ERROR_NOT_ENOUGH_MEMORY, once; the calls before it and after it succeed.
+// 0 cancels. Independent of MemorySeams, so a fuzz target can walk its
+// failure paths one allocation at a time.
+void FailNthAllocation(unsigned n);
+
 // --- Debug output ---
 
 // Collects what OutputDebugStringA writes, instead of stderr, while it lives.

@@ -28,6 +28,7 @@ public:
     explicit RecordingRenderer(RendererControl& control) : m_Control(control) {}
 
     void ReleaseTexture(BTexture* texture) override;
+    using VQ::Service::ServiceImpl<Brakko::BRenderer>::Init;
     bool Init(int width, int height, int depth, plat::HWND window, int options,
               VQ::IEnvironment* environment) override;
     void Release() override;

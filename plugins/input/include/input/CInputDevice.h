@@ -14,6 +14,7 @@ namespace Brakko {
 
 class CInputDevice : public VQ::Service::ServiceImpl<BInput> {
 public:
+    using VQ::Service::ServiceImpl<BInput>::Init;
     // Also after Release, on the same object.
     bool Init(VQ::IEnvironment* environment, plat::HWND window) override;
     // Keys up, no latches, no buttons and no events until the next Init;

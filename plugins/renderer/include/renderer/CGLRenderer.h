@@ -34,6 +34,7 @@ public:
     CGLRenderer& operator=(const CGLRenderer&) = delete;
 
     void ReleaseTexture(BTexture* texture) override;
+    using VQ::Service::ServiceImpl<BRenderer>::Init;
     bool Init(int width, int height, int depth, plat::HWND window, int options,
               VQ::IEnvironment* environment) override;
     void Release() override;
