@@ -55,7 +55,8 @@ int Spawn(const char* commandLine, bool newGroup) {
     }
     const std::string line(commandLine);
     const std::string program = ProgramOf(line);
-    return plat::Spawn(program, VQ::Gamebase::Framework::SplitCommandLine(line), FolderOf(program), newGroup);
+    return plat::Spawn(program, VQ::Gamebase::Framework::SplitCommandLine(line), FolderOf(program),
+                       newGroup);
 }
 
 struct Version {
