@@ -137,11 +137,14 @@ ImageData CWinUtils::CreateImageFromHDIB(plat::HGLOBAL handle) {
     if (block == nullptr) {
         return image;
     }
-    const DibHeader dib = blockSize >= 4 ? ReadHeader(block) : DibHeader{};
+    // The header's fields are read only once the block holds all of them.
+    const uint32_t headerSize = blockSize >= 4 ? U32(block) : 0;
+    const bool headerFits =
+        (headerSize == kCoreHeaderSize || headerSize == kInfoHeaderSize) && blockSize >= headerSize;
+    const DibHeader dib = headerFits ? ReadHeader(block) : DibHeader{};
     const uint32_t format = FormatOfDepth(dib.bits);
     const char* refusal = nullptr;
-    if (blockSize < 4 || (dib.size != kCoreHeaderSize && dib.size != kInfoHeaderSize) ||
-        blockSize < dib.size) {
+    if (!headerFits) {
         refusal = "header";
     } else if (format == ImageData::IF_UNKNOWN) {
         LogToViewer("HDIB unsupported %d", static_cast<int>(dib.bits));
@@ -153,7 +156,7 @@ ImageData CWinUtils::CreateImageFromHDIB(plat::HGLOBAL handle) {
     const int entries = refusal == nullptr ? DIBColorCount(block) : 0;
     const uint64_t tableBytes = refusal == nullptr ? uint64_t(DIBPaletteSize(block)) : 0;
     const uint64_t masks = dib.compression == BI_BITFIELDS ? 12 : 0;
-    const int64_t rows = dib.height < 0 ? -dib.height : dib.height;
+    const int64_t rows = dib.height < 0 ? -int64_t{dib.height} : dib.height;
     const uint64_t pixelOffset = dib.size + tableBytes + masks;
     if (refusal == nullptr &&
         (pixelOffset > blockSize ||

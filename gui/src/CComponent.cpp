@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint32_t kFrameEdges = CComponent::kSunken | CComponent::kThin | CComponent::kRaised;
-
 // Mouse and keyboard events, which a disabled component refuses.
 bool IsInputEvent(int32_t type) {
     return (type >= CE_MOUSE_ENTER && type <= CE_NC_RBUTTON_UP) ||
