@@ -13,6 +13,8 @@
 #include "frame/AssetKinds.h"
 #include "frame/BNullMusic.h"
 #include "frame/BNullSound.h"
+#include "frame/CWinUtils.h"
+#include "frame/RegistryUtils.h"
 #include "platform/gdi.h"
 #include "platform/system.h"
 
@@ -316,15 +318,44 @@ bool Framework::SetAssetProject(const char* project, const char* subFolder) {
     return SetAssetProject(project, ToWString(subFolder));
 }
 
-// The user data folder of a named sub-folder is made by the window layer's
-// CWinUtils::CreateSubDir under the "AppData" shell folder; until that is
-// joined here, only projects without a sub-folder are set up.
+namespace {
+
+// The shell folders are this system's folders, so the joins insert '/'.
+std::wstring DataPath(bool perUser, const std::wstring& subPath) {
+    const std::wstring separators = L"/\\";
+    const std::wstring folder = ToWString(Brakko::GetShellFolder("AppData", perUser));
+    return AppendPathW(AppendPathW(folder, Framework::DataSubFolder(), separators), subPath,
+                       separators);
+}
+
+} // namespace
+
+std::string Framework::UserDataPath(const std::string& subPath) {
+    return ToString(DataPath(true, ToWString(subPath)));
+}
+
+std::wstring Framework::UserDataPath(const std::wstring& subPath) {
+    return DataPath(true, subPath);
+}
+
+std::string Framework::AllUsersDataPath(const std::string& subPath) {
+    return ToString(DataPath(false, ToWString(subPath)));
+}
+
+std::wstring Framework::AllUsersDataPath(const std::wstring& subPath) {
+    return DataPath(false, subPath);
+}
+
 bool Framework::SetAssetProject(const char* project, const std::wstring& subFolder) {
     m_AssetProject = project != nullptr ? project : "";
     DataSubFolder() = subFolder;
     if (!subFolder.empty()) {
-        LogErrorToViewer("Framework::SetAssetProject cannot create the data folder");
-        return false;
+        const std::string folder = UserDataPath(std::string());
+        if (!Brakko::CWinUtils::CreateSubDir(folder.c_str())) {
+            LogErrorToViewer("Framework::SetAssetProject cannot create the data folder %s",
+                             folder.c_str());
+            return false;
+        }
     }
     return Brakko::Asset::BAssetLoader::Instance()->LoadAssetProject(
         AppPath("%s", m_AssetProject.c_str()));

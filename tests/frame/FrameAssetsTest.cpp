@@ -3,11 +3,17 @@
 #include "foundation/Database.h"
 #include "foundation/FileStream.h"
 #include "foundation/SimpleTable.h"
+#include "foundation/StringConversions.h"
 #include "frame/AssetKinds.h"
+#include "frame/Framework.h"
+#include "platform/registry.h"
+#include "support/FileBytes.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -199,8 +205,28 @@ TEST_F(FrameAssetsTest, TheThemeFollowsOnlyTheGUIsAssetsLoadedNotification) {
     app.ReleaseAssets();
 }
 
-TEST_F(FrameAssetsTest, AProjectWithADataSubFolderWaitsForTheDataFolders) {
+TEST_F(FrameAssetsTest, AProjectWithADataSubFolderMakesTheUserDataFolderFirst) {
     WriteSampleProject();
+    const TempDir data;
+    const ScopedEnv dataHome("XDG_DATA_HOME", data.Path().c_str());
+    plat::test::ResetRegistry();
+    TestApp app(m_Log);
+    ASSERT_TRUE(app.SetAssetProject("project.xml", "Quarnel"));
+    EXPECT_TRUE(std::filesystem::is_directory(data.File("Quarnel")));
+    EXPECT_EQ(VQ::Gamebase::Framework::UserDataPath(std::string("save.dat")),
+              data.File("Quarnel/save.dat"));
+    EXPECT_EQ(VQ::Gamebase::Framework::UserDataPath(std::wstring(L"save.dat")),
+              VQ::ToWString(data.File("Quarnel/save.dat")));
+    EXPECT_GT(BAssetLoader::Instance()->Count(kTileset), 0u);
+    app.ReleaseAssets();
+}
+
+TEST_F(FrameAssetsTest, AProjectWhoseDataFolderCannotBeMadeIsNotLoaded) {
+    WriteSampleProject();
+    const TempDir data;
+    WriteFileBytes(data.File("file"), "x");
+    const ScopedEnv dataHome("XDG_DATA_HOME", data.File("file").c_str());
+    plat::test::ResetRegistry();
     TestApp app(m_Log);
     EXPECT_FALSE(app.SetAssetProject("project.xml", "Quarnel"));
     EXPECT_EQ(BAssetLoader::Instance()->Count(kTileset), 0u);

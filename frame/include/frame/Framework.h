@@ -108,6 +108,12 @@ public:
     const std::string& GetAssetProject() const { return m_AssetProject; }
     // The data sub-folder SetAssetProject named; empty until then.
     static std::wstring& DataSubFolder();
+    // The sub-path inside the data sub-folder of the user's "AppData" shell
+    // folder; the all-users twin uses the common one.
+    static std::string UserDataPath(const std::string& subPath);
+    static std::wstring UserDataPath(const std::wstring& subPath);
+    static std::string AllUsersDataPath(const std::string& subPath);
+    static std::wstring AllUsersDataPath(const std::wstring& subPath);
 
     // Registers the asset loader as "AssetLoader"; with a project, loads
     // its text database and builds its asset objects.
