@@ -3,6 +3,7 @@
 // bytes.
 
 #include "RoundTrip.h"
+#include "SavedBytes.h"
 
 #include "foundation/Database.h"
 #include "foundation/MemoryStream.h"
@@ -14,10 +15,10 @@
 namespace {
 
 std::string Saved(const VQ::Database::Database& database) {
-    VQ::IO::MemoryStream out;
-    out.Open(2);
-    database.Save(out);
-    return std::string(reinterpret_cast<const char*>(out.GetData()), out.GetPosition());
+    return quarnel::fuzz::SavedBytes([&](VQ::IO::MemoryStream& out) {
+        database.Save(out);
+        return true;
+    });
 }
 
 // Saving writes every row with every column name of its table, so the

@@ -2,6 +2,7 @@
 // hang, and whatever it kept must save and load back to the same bytes.
 
 #include "RoundTrip.h"
+#include "SavedBytes.h"
 
 #include "foundation/LocalRegistry.h"
 #include "foundation/MemoryStream.h"
@@ -11,14 +12,9 @@
 
 namespace {
 
-// Collects what a save writes.
 std::string Saved(const VQ::LocalRegistry& registry) {
-    VQ::IO::MemoryStream out;
-    out.Open(2);
-    if (!registry.SaveStream(out)) {
-        std::abort();
-    }
-    return std::string(reinterpret_cast<const char*>(out.GetData()), out.GetPosition());
+    return quarnel::fuzz::SavedBytes(
+        [&](VQ::IO::MemoryStream& out) { return registry.SaveStream(out); });
 }
 
 } // namespace

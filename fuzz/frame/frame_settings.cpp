@@ -2,6 +2,9 @@
 // crash or a hang, and what it accepted must save and load back to the
 // same record.
 
+#include "RoundTrip.h"
+#include "SavedBytes.h"
+
 #include "foundation/MemoryStream.h"
 #include "frame/Framework.h"
 
@@ -18,12 +21,8 @@ public:
 };
 
 std::string Saved(SettingsFrame& frame) {
-    VQ::IO::MemoryStream out;
-    out.Open(2);
-    if (!frame.SaveSettings(out)) {
-        std::abort();
-    }
-    return std::string(reinterpret_cast<const char*>(out.GetData()), out.GetPosition());
+    return quarnel::fuzz::SavedBytes(
+        [&](VQ::IO::MemoryStream& out) { return frame.SaveSettings(out); });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // the same bytes.
 
 #include "RoundTrip.h"
+#include "SavedBytes.h"
 
 #include "game/CLevel.h"
 
@@ -17,10 +18,10 @@
 namespace quarnel::fuzz {
 
 inline std::string SavedLevel(CLevel& level) {
-    VQ::IO::MemoryStream out;
-    out.Open(2);
-    level.Save(out);
-    return std::string(reinterpret_cast<const char*>(out.GetData()), out.GetPosition());
+    return SavedBytes([&](VQ::IO::MemoryStream& out) {
+        level.Save(out);
+        return true;
+    });
 }
 
 // The two saves after `level` loaded; the process ends when they differ.
