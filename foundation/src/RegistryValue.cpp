@@ -4,6 +4,7 @@
 #include "foundation/AppPath.h"
 #include "foundation/DebugLog.h"
 #include "foundation/LocalRegistry.h"
+#include "foundation/StringConversions.h"
 
 namespace VQ {
 namespace {
@@ -86,7 +87,7 @@ RegistryValue RegistryValue::operator--(int) {
 
 std::string RegistryValue::GetString() const { return m_Kept ? m_KeptText : CurrentText(); }
 
-int32_t RegistryValue::GetInt() const { return detail::StandardToInt(GetString()); }
+int32_t RegistryValue::GetInt() const { return StandardToInt(GetString()); }
 
 float RegistryValue::GetFloat() const {
     return static_cast<float>(detail::StandardToDouble(GetString()));
@@ -94,7 +95,7 @@ float RegistryValue::GetFloat() const {
 
 std::string RegistryValue::CurrentText() const { return m_Registry->GetString(m_Key); }
 
-int32_t RegistryValue::CurrentInt() const { return detail::StandardToInt(CurrentText()); }
+int32_t RegistryValue::CurrentInt() const { return StandardToInt(CurrentText()); }
 
 float RegistryValue::CurrentFloat() const {
     return static_cast<float>(detail::StandardToDouble(CurrentText()));

@@ -1,5 +1,7 @@
 #include "StandardNumbers.h"
 
+#include "foundation/StringConversions.h"
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -40,28 +42,6 @@ double StandardToDouble(const std::string& text) {
     return locale == nullptr ? 0.0 : strtod_l(text.c_str(), nullptr, locale);
 }
 
-int32_t StandardToInt(const std::string& text) {
-    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
-    size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i])) {
-        ++i;
-    }
-    const bool negative = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        ++i;
-    }
-    int64_t magnitude = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        // One past the range is enough to clamp either sign.
-        if (magnitude <= kMax) {
-            magnitude = magnitude * 10 + (text[i] - '0');
-        }
-    }
-    const int64_t value = negative ? -magnitude : magnitude;
-    return static_cast<int32_t>(value > kMax ? kMax : value < kMin ? kMin : value);
-}
-
 std::string SignificantDigitsText(double value) {
     char buffer[64];
     const int length = std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, value);
@@ -92,3 +72,29 @@ std::string SignificantDigitsText(double value) {
 }
 
 } // namespace VQ::detail
+
+namespace VQ {
+
+int32_t StandardToInt(const std::string& text) {
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+    size_t i = 0;
+    while (i < text.size() && detail::IsCSpace(text[i])) {
+        ++i;
+    }
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        ++i;
+    }
+    int64_t magnitude = 0;
+    for (; i < text.size() && detail::IsDigit(text[i]); ++i) {
+        // One past the range is enough to clamp either sign.
+        if (magnitude <= kMax) {
+            magnitude = magnitude * 10 + (text[i] - '0');
+        }
+    }
+    const int64_t value = negative ? -magnitude : magnitude;
+    return static_cast<int32_t>(value > kMax ? kMax : value < kMin ? kMin : value);
+}
+
+} // namespace VQ

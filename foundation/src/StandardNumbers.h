@@ -13,10 +13,6 @@ namespace VQ::detail {
 // number, "inf" or "nan"; 0 when no number begins the text.
 double StandardToDouble(const std::string& text);
 
-// atoi's grammar (leading white space, a sign, decimal digits), clamped to
-// the 32-bit range instead of overflowing.
-int32_t StandardToInt(const std::string& text);
-
 // The value with 30 significant digits, correctly rounded: fixed notation for
 // decimal exponents -1 to 29, else "d.ddde+NN". Zeros ending the fraction are
 // dropped and the point stays: 0.5 -> "0.5", 100 -> "100.", 0 -> "0.".

@@ -84,6 +84,32 @@ TEST(StringToInteger, NarrowReadersKeepTheLowBits) {
     EXPECT_EQ(StringToUChar("-1"), 255);
 }
 
+// The typed-number grammar differs from the program's own where users notice:
+// a blank before the sign and a '+' both count, and big values saturate.
+TEST(StandardToInt, ReadsTheAtoiGrammarAndSaturates) {
+    const struct {
+        const char* text;
+        int32_t expected;
+    } cases[] = {
+        {" -7", -7},
+        {"+7", 7},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"\t\n 42", 42},
+        {"- 3", 0},
+        {"0x10", 0},
+        {"99999999999", INT32_MAX},
+        {"-99999999999", INT32_MIN},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StandardToInt(c.text), c.expected) << c.text;
+    }
+}
+
 TEST(StringToDouble, FollowsTheProgramsGrammar) {
     struct Case {
         const char* text;

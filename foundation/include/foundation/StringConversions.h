@@ -66,6 +66,12 @@ int64_t StringToInt64(const std::wstring& text, int base = 10);
 uint64_t StringToUInt64(const std::string& text, int base = 10);
 uint64_t StringToUInt64(const std::wstring& text, int base = 10);
 
+// The C library's atoi grammar: leading white space, an optional '+' or '-',
+// then decimal digits up to the first other character; 0 when there are none.
+// Saturates at the 32-bit limits instead of overflowing. Texts that users type
+// as plain numbers (edit fields, IDs) read this way, so " -7" is -7 and "+7" is 7.
+int32_t StandardToInt(const std::string& text);
+
 // The narrower readers keep the low bits of the 64-bit result.
 int32_t StringToInt(const std::string& text, int base = 10);
 int32_t StringToInt(const std::wstring& text, int base = 10);
