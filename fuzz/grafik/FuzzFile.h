@@ -3,6 +3,8 @@
 // The image loaders read files by name, so every fuzz input is written to
 // one scratch file of this process first.
 
+#include "Harness.h"
+#include "grafik/test/Seams.h"
 #include "platform/file.h"
 
 #include <cstddef>
@@ -42,5 +44,11 @@ struct ScratchCleanup {
     ~ScratchCleanup() { plat::DeleteFileA(path.c_str()); }
     std::string path;
 };
+
+// The fuzzer refuses images above 4 MiB: a tiny run-length file can describe
+// an image of the full limit, and decoding that on every run would leave no
+// time for anything else. The refusal is the same path the real limit takes;
+// the replays keep the real limit.
+inline void LowerImageLimit() { VQ::Graphic::test::SetImageByteLimit(int64_t{4} << 20); }
 
 } // namespace VQ::Graphic::fuzz

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+static const quarnel::fuzz::FuzzerOnlySetup kSmallImages(VQ::Graphic::fuzz::LowerImageLimit);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& path = VQ::Graphic::fuzz::ScratchFile(".tga");
     static const VQ::Graphic::fuzz::ScratchCleanup cleanup(path);

@@ -4,6 +4,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/FileStream.h"
 #include "foundation/SaveReplacing.h"
+#include "grafik/test/Seams.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,20 @@
 #include <new>
 
 namespace VQ::Graphic {
+namespace {
+
+int64_t& ImageByteLimitSetting() {
+    static int64_t limit = kMaxImageBytes;
+    return limit;
+}
+
+} // namespace
+
+int64_t ImageByteLimit() { return ImageByteLimitSetting(); }
+
+void test::SetImageByteLimit(int64_t bytes) {
+    ImageByteLimitSetting() = bytes > 0 ? bytes : kMaxImageBytes;
+}
 
 ImageSet* OneFrameSet(ImageData* image) {
     if (image == nullptr) {

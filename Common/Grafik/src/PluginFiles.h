@@ -18,10 +18,14 @@ namespace VQ::Graphic {
 // No image read from a file may need more pixel memory than this.
 inline constexpr int64_t kMaxImageBytes = int64_t{256} << 20;
 
-// At least one pixel in each direction and within kMaxImageBytes.
+// kMaxImageBytes unless a test lowered it (grafik/test/Seams.h).
+int64_t ImageByteLimit();
+
+// At least one pixel in each direction and within the image byte limit.
 inline bool ImageSizeAllowed(int64_t width, int64_t height, uint32_t format) {
-    return width >= 1 && height >= 1 && width <= kMaxImageBytes && height <= kMaxImageBytes &&
-           ImageData::PackedBytesOfFormat(format, width) * height <= kMaxImageBytes;
+    const int64_t limit = ImageByteLimit();
+    return width >= 1 && height >= 1 && width <= limit && height <= limit &&
+           ImageData::PackedBytesOfFormat(format, width) * height <= limit;
 }
 
 class ByteReader;
