@@ -268,28 +268,29 @@ void X1To5(const Area& a, const Keys&) {
     EachPixel<2, 3>(a, [](const uint8_t* s, uint8_t* d) { Store24(d, Rgb555To888(Load16(s))); });
 }
 
-// A key pixel gets only its first byte written, as 0.
+// Both 32-bit targets: a key pixel gets only its first byte written, as 0.
+void X1KeyedTo32(const Area& a, const Keys& k) {
+    const uint32_t key = k.key555;
+    EachTo32<uint16_t>(a, [key](uint16_t p, uint32_t old) {
+        return p == key ? old & 0xFFFFFF00u : Rgb555To8888(p, 0xFF);
+    });
+}
+
 void X1To6(const Area& a, const Keys& k) {
     if (!k.useColorKey) {
         EachTo32<uint16_t>(
-            a, [](uint16_t p, uint32_t old) { return (old & 0xFF000000u) | Rgb555To888(p); });
+            a, [](uint16_t p, uint32_t old) { return (old & 0xFF000000u) | Rgb555To8888(p, 0); });
         return;
     }
-    const uint32_t key = k.key555;
-    EachTo32<uint16_t>(a, [key](uint16_t p, uint32_t old) {
-        return p == key ? old & 0xFFFFFF00u : 0xFF000000u | Rgb555To888(p);
-    });
+    X1KeyedTo32(a, k);
 }
 
 void X1To7(const Area& a, const Keys& k) {
     if (!k.useColorKey) {
-        EachTo32<uint16_t>(a, [](uint16_t p, uint32_t) { return 0xFF000000u | Rgb555To888(p); });
+        EachTo32<uint16_t>(a, [](uint16_t p, uint32_t) { return Rgb555To8888(p, 0xFF); });
         return;
     }
-    const uint32_t key = k.key555;
-    EachTo32<uint16_t>(a, [key](uint16_t p, uint32_t old) {
-        return p == key ? old & 0xFFFFFF00u : 0xFF000000u | Rgb555To888(p);
-    });
+    X1KeyedTo32(a, k);
 }
 
 void X1To9(const Area& a, const Keys&) {

@@ -52,6 +52,17 @@ inline uint32_t Key565(uint32_t key) {
 inline uint32_t Rgb555To888(uint32_t v) {
     return Rgb(Expand5(v >> 10), Expand5(v >> 5), Expand5(v));
 }
+// Rgb555To888 with `top` in the highest byte, worked in 16-bit lanes: every
+// product stays below 2^15, so SSE2 multiplies eight pixels at a time, which
+// it cannot do for the 32-bit form.
+inline uint32_t Rgb555To8888(uint16_t v, uint16_t top) {
+    const auto expand = [](uint16_t c) {
+        return static_cast<uint16_t>(static_cast<uint16_t>((c & 0x1F) * 1053) >> 7);
+    };
+    const auto high = static_cast<uint16_t>(top << 8 | expand(static_cast<uint16_t>(v >> 10)));
+    const auto low = static_cast<uint16_t>(expand(static_cast<uint16_t>(v >> 5)) << 8 | expand(v));
+    return uint32_t{high} << 16 | low;
+}
 inline uint32_t Rgb565To888(uint32_t v) {
     return Rgb(Expand5(v >> 11), Expand6(v >> 5), Expand5(v));
 }
