@@ -104,6 +104,7 @@ void CGLRenderer::Release() {
     }
     FreeResources();
     if (MakeCurrent()) {
+        m_Device->pipeline.Flush();
         m_Device->target.Destroy();
     } else {
         m_Device->target.Forget();
@@ -119,6 +120,7 @@ void CGLRenderer::Shutdown() { FreeResources(); }
 // objects went with it.
 void CGLRenderer::FreeResources() {
     const bool current = m_Ready && MakeCurrent();
+    current ? m_Device->pipeline.Flush() : m_Device->pipeline.Drop();
     m_Device->textures.ForEachAlive([&](TextureRecord& record) {
         if (current) {
             m_Device->gl.DeleteTextures(1, &record.name);
@@ -144,6 +146,7 @@ void CGLRenderer::Reset() {
         !MakeCurrent()) {
         return;
     }
+    m_Device->pipeline.Flush();
     if (!m_Device->target.Create(size.cx, size.cy)) {
         LogToViewer("CGLRenderer::Reset no target of %d x %d", static_cast<int>(size.cx),
                     static_cast<int>(size.cy));
@@ -183,6 +186,7 @@ bool CGLRenderer::BeginScene() {
     if (!m_Ready || plat::IsMinimized(m_Window) || !MakeCurrent()) {
         return false;
     }
+    m_Device->pipeline.Flush();
     m_Device->target.BindForDrawing();
     return true;
 }
@@ -195,6 +199,7 @@ void CGLRenderer::Present(const Rect* source, const Rect* destination) {
     const Rect from =
         Within(source != nullptr ? *source : WholeOf(m_Width, m_Height), m_Width, m_Height);
     const Rect to = destination != nullptr ? *destination : WholeOf(window.cx, window.cy);
+    m_Device->pipeline.Flush();
     m_Device->target.Finish(from, to, window.cy);
     plat::SwapBuffers(m_Window);
 }
@@ -256,6 +261,7 @@ std::vector<uint32_t> CGLRenderer::ReadFrame() {
     if (!m_Ready || !MakeCurrent()) {
         return {};
     }
+    m_Device->pipeline.Flush();
     return m_Device->target.ReadFinished();
 }
 

@@ -86,6 +86,7 @@ TextureRecord* CGLRenderer::NewTexture(int width, int height, uint32_t format,
         LogToViewer("CGLRenderer::%s bad size %d x %d", operation, width, height);
         return nullptr;
     }
+    m_Device->pipeline.Flush();
     TextureRecord& record = m_Device->textures.Add();
     record.name = MakeTexture(m_Device->gl, width, height, pixels);
     m_Device->pipeline.Forget();
@@ -151,6 +152,7 @@ void CGLRenderer::UpdateTexture(BTexture* texture, const VQ::Graphic::ImageData*
     if (left >= right || top >= bottom) {
         return;
     }
+    m_Device->pipeline.Flush();
     m_Device->gl.BindTexture(GL_TEXTURE_2D, record->name);
     Upload(m_Device->gl, pixels.Row(static_cast<int>(top - y)) + (left - x), pixels.width,
            static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
@@ -165,6 +167,7 @@ void CGLRenderer::ReleaseTexture(BTexture* texture) {
     }
     auto* record = const_cast<TextureRecord*>(found);
     if (MakeCurrent()) {
+        m_Device->pipeline.Flush();
         m_Device->gl.DeleteTextures(1, &record->name);
         m_Device->pipeline.Forget();
     }

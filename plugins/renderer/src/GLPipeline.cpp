@@ -1,6 +1,7 @@
 #include "GLPipeline.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Brakko {
 namespace {
@@ -49,6 +50,7 @@ GLint FilterOf(TextureFilter filter) {
 } // namespace
 
 void GLPipeline::Setup(int targetWidth, int targetHeight) {
+    Flush();
     m_TargetWidth = targetWidth;
     m_TargetHeight = targetHeight;
     m_GL.Disable(GL_LIGHTING);
@@ -72,14 +74,23 @@ void GLPipeline::Setup(int targetWidth, int targetHeight) {
 
 void GLPipeline::SetTransforms(const matrix4& world, const matrix4& view,
                                const matrix4& projection) {
-    m_WorldView = world * view;
-    m_Projection = FoldedDepth(projection);
+    const matrix4 worldView = world * view;
+    const matrix4 folded = FoldedDepth(projection);
+    // The game sets its transforms before every object, mostly to what they were.
+    if (std::equal(std::begin(worldView.m), std::end(worldView.m), std::begin(m_WorldView.m)) &&
+        std::equal(std::begin(folded.m), std::end(folded.m), std::begin(m_Projection.m))) {
+        return;
+    }
+    Flush();
+    m_WorldView = worldView;
+    m_Projection = folded;
     if (m_Space == Space::Scene) {
         m_SpaceCurrent = false;
     }
 }
 
 void GLPipeline::SetViewport(const Viewport& viewport) {
+    Flush();
     m_Viewport = viewport;
     m_SpaceCurrent = m_SpaceCurrent && m_Space == Space::Pixels;
     ApplyScissor();
@@ -89,19 +100,43 @@ void GLPipeline::Draw(const DrawCall& call, const Vertex* vertices, size_t count
     if (count == 0) {
         return;
     }
+    if (!JoinsBatch(call)) {
+        Flush();
+        m_BatchCall = call;
+    }
+    m_Batch.insert(m_Batch.end(), vertices, vertices + count);
+}
+
+// Triangles, lines and points are each independent primitives, so arrays
+// of one kind may be joined.
+bool GLPipeline::JoinsBatch(const DrawCall& call) const {
+    const DrawCall& b = m_BatchCall;
+    return !m_Batch.empty() && call.space == b.space && call.settings == b.settings &&
+           call.texture == b.texture && call.magnification == b.magnification &&
+           call.minification == b.minification && call.primitive == b.primitive &&
+           call.alphaScale == b.alphaScale;
+}
+
+void GLPipeline::Flush() {
+    if (m_Batch.empty()) {
+        return;
+    }
+    const DrawCall& call = m_BatchCall;
     const bool textured = call.settings.textured && call.texture != 0;
     ApplySpace(call.space);
     ApplySettings(call.settings);
     ApplyAlphaTest(call, textured);
     ApplyTexture(call, textured);
     m_Known = true;
-    m_GL.VertexPointer(3, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
-    m_GL.TexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].u);
-    m_GL.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), vertices[0].rgba);
-    m_GL.DrawArrays(call.primitive, 0, static_cast<GLsizei>(count));
+    m_GL.VertexPointer(3, GL_FLOAT, sizeof(Vertex), &m_Batch[0].x);
+    m_GL.TexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_Batch[0].u);
+    m_GL.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), m_Batch[0].rgba);
+    m_GL.DrawArrays(call.primitive, 0, static_cast<GLsizei>(m_Batch.size()));
+    m_Batch.clear();
 }
 
 void GLPipeline::Clear(bool colour, bool depth) {
+    Flush();
     GLbitfield buffers = 0;
     if (colour) {
         m_GL.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -4,6 +4,14 @@
 // the coordinate space of each draw, its blend, alpha and depth settings
 // and its texture, changed only where they differ from the draw before.
 //
+// Draws go out in batches: a draw that asks for exactly what the draw before
+// asked for (space, settings, texture, filters, alpha scale, primitive) joins
+// its vertex array, so a level of thousands of quads costs a few GL calls.
+// Only neighbours join, so the order of what is drawn never changes. Every
+// change of transforms or viewport, a clear, and whatever the renderer does
+// to GL behind the pipeline (textures, the target, reading pixels) sends the
+// batch first: call Flush before such work.
+//
 // Matrices go to GL as stored: row vectors with row-major storage are GL's
 // column vectors with column-major storage. Depth 0..1 of the engine's
 // projections is folded into GL's -1..1 in the projection itself.
@@ -14,6 +22,7 @@
 #include "renderer/CRenderStates.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace Brakko {
 
@@ -42,16 +51,22 @@ public:
     void Setup(int targetWidth, int targetHeight);
     // After GL objects were bound or deleted behind the pipeline's back.
     void Forget() { m_Known = false; }
+    // Draws what is batched. The context must be current.
+    void Flush();
+    // Forgets what is batched, for a context that is gone.
+    void Drop() { m_Batch.clear(); }
     void SetTransforms(const matrix4& world, const matrix4& view, const matrix4& projection);
     // Every draw is cut to the viewport; scene draws map onto it.
     void SetViewport(const Viewport& viewport);
 
+    // Batched: reaches GL at the next flush.
     void Draw(const DrawCall& call, const Vertex* vertices, size_t count);
     // The whole target, whatever the viewport: colour to opaque black, depth
     // to the far plane.
     void Clear(bool colour, bool depth);
 
 private:
+    bool JoinsBatch(const DrawCall& call) const;
     void ApplySpace(Space space);
     void ApplySettings(const DrawSettings& settings);
     // Texels are tested by their alpha; untextured draws are not tested.
@@ -79,6 +94,10 @@ private:
     bool m_DepthTest = false;
     bool m_Textured = false;
     GLuint m_Texture = 0;
+
+    // The draws not yet sent, all asking for `m_BatchCall`.
+    DrawCall m_BatchCall;
+    std::vector<Vertex> m_Batch;
 };
 
 } // namespace Brakko
