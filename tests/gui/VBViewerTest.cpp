@@ -1,5 +1,6 @@
 #include "GuiFixture.h"
 
+#include "gui/CGUIDialog.h"
 #include "gui/CGUIVBViewer.h"
 #include "math3d/BMesh.h"
 
@@ -47,10 +48,11 @@ vector2 Pixel(const matrix4& projection, const vector3& point, float x, float y,
 
 class VBViewerTest : public GuiTest {
 protected:
-    // A viewer of 200 x 200 at (20, 20) in a parent without edge at (x, y).
+    // A viewer of 200 x 200 at (20, 20) in a dialog at (x, y) whose client
+    // area starts at (2, 22): the viewer's client origin is (x + 22, y + 42).
     CGUIVBViewer* AddViewer(int32_t x, int32_t y, bool withModel = true) {
-        m_Parent = Add<ProbeComponent>(x, y, 300, 300, 0);
-        m_Parent->ModifyEdge(CComponent::kNoBackground, 0);
+        m_Parent = new CGUIDialog(x, y, 300, 300, "ViewerDialog", 1, 0);
+        Manager().AddChild(m_Parent);
         auto* viewer = new CGUIVBViewer(20, 20, 200, 200, 1);
         m_Parent->AddChild(viewer);
         if (withModel) {
@@ -59,15 +61,16 @@ protected:
         m_Control.calls.clear();
         return viewer;
     }
-    // The calls from the viewer's first to its drawing.
+    // The viewer's six calls, up to its drawing.
     CallLog ViewerCalls() const {
-        const auto starts = [](const char* prefix) {
-            return [prefix](const std::string& line) { return line.rfind(prefix, 0) == 0; };
-        };
         const auto& calls = m_Control.calls;
-        const auto first = std::find_if(calls.begin(), calls.end(), starts("SetTexture"));
-        const auto last = std::find_if(first, calls.end(), starts("DrawVertexBuffer"));
-        return CallLog(first, last == calls.end() ? last : last + 1);
+        const auto drawn = std::find_if(calls.begin(), calls.end(), [](const std::string& line) {
+            return line.rfind("DrawVertexBuffer", 0) == 0;
+        });
+        if (drawn == calls.end() || drawn - calls.begin() < 5) {
+            return {};
+        }
+        return CallLog(drawn - 5, drawn + 1);
     }
     // The viewport the viewer drew in.
     std::string ViewportOfDrawing() const {
@@ -84,19 +87,22 @@ protected:
 
     BMesh m_Mesh;
     Brakko::BVertexBuffer* m_Buffer = m_Renderer.CreateVertexBuffer(&m_Mesh, 0);
-    ProbeComponent* m_Parent = nullptr;
+    CGUIDialog* m_Parent = nullptr;
 };
 
+// Between the viewer's clip and the dialog's again only mode changes come.
 TEST_F(VBViewerTest, WithoutAModelNothingIsDrawn) {
     CGUIVBViewer* viewer = AddViewer(0, 0, false);
     EXPECT_EQ(viewer->GetName(), "Screen");
     Manager().Display();
-    for (const std::string& line : m_Control.calls) {
-        EXPECT_EQ(line.rfind("SetRenderMode", 0) == 0 || line.rfind("SetViewport", 0) == 0 ||
-                      line.rfind("SetState", 0) == 0,
-                  true)
-            << line;
+    const auto& calls = m_Control.calls;
+    auto line = std::find(calls.begin(), calls.end(), "SetViewport([22 42 200 200 0 1])");
+    ASSERT_NE(line, calls.end());
+    for (; line != calls.end() && line->rfind("SetViewport([0 ", 0) != 0; ++line) {
+        EXPECT_TRUE(line->rfind("SetRenderMode", 0) == 0 || line->rfind("SetViewport", 0) == 0)
+            << *line;
     }
+    EXPECT_NE(line, calls.end());
 }
 
 TEST_F(VBViewerTest, ItSetsTextureModeAndAllThreeTransformsThenDraws) {
@@ -157,7 +163,7 @@ TEST_F(VBViewerTest, EachFrameUpdatesAChildTwice) {
     EXPECT_FLOAT_EQ(viewer->GetSpinAngles().z, 2.0f);
 }
 
-TEST_F(VBViewerTest, AViewerInAHiddenParentIsNeitherUpdatedNorDrawn) {
+TEST_F(VBViewerTest, AViewerInAHiddenDialogIsNeitherUpdatedNorDrawn) {
     CGUIVBViewer* viewer = AddViewer(0, 0);
     m_Parent->SetVisible(false);
     viewer->Update(0.0f);
@@ -182,25 +188,27 @@ TEST_F(VBViewerTest, AClientAreaWithoutSizeDrawsNothing) {
 
 // The viewer's left half lies beyond the screen's left edge.
 TEST_F(VBViewerTest, ACutViewerShowsItsPictureCutNotSqueezed) {
-    AddViewer(-120, 20);
+    CGUIVBViewer* viewer = AddViewer(0, 20);
+    m_Parent->SetPosition(-122, 20);
+    ASSERT_EQ(viewer->GetWindowRectInRoot().left, -100);
     Manager().Display();
 
-    EXPECT_EQ(ViewportOfDrawing(), "SetViewport([0 40 100 200 0 1])");
+    EXPECT_EQ(ViewportOfDrawing(), "SetViewport([0 62 100 200 0 1])");
     const matrix4 recorded = LastTransform(m_Control.calls, 1);
     matrix4 whole;
     whole.setPerspectiveFov(60.0f, 1.0f, 0.1f, 100.0f);
     for (const vector3& point : {vector3(0.0f, 0.0f, 5.0f), vector3(1.0f, -1.5f, 4.0f)}) {
-        const vector2 expected = Pixel(whole, point, -100.0f, 40.0f, 200.0f, 200.0f);
-        const vector2 shown = Pixel(recorded, point, 0.0f, 40.0f, 100.0f, 200.0f);
+        const vector2 expected = Pixel(whole, point, -100.0f, 62.0f, 200.0f, 200.0f);
+        const vector2 shown = Pixel(recorded, point, 0.0f, 62.0f, 100.0f, 200.0f);
         EXPECT_NEAR(shown.x, expected.x, 0.5f);
         EXPECT_NEAR(shown.y, expected.y, 0.5f);
     }
-    EXPECT_NEAR(Pixel(recorded, vector3(0.0f, 0.0f, 5.0f), 0.0f, 40.0f, 100.0f, 200.0f).x, 0.0f,
+    EXPECT_NEAR(Pixel(recorded, vector3(0.0f, 0.0f, 5.0f), 0.0f, 62.0f, 100.0f, 200.0f).x, 0.0f,
                 0.5f);
 }
 
 TEST_F(VBViewerTest, ACutAtTheBottomKeepsTheRowsInPlace) {
-    AddViewer(100, 400);
+    AddViewer(98, 378);
     Manager().Display();
     EXPECT_EQ(ViewportOfDrawing(), "SetViewport([120 420 200 60 0 1])");
     const matrix4 recorded = LastTransform(m_Control.calls, 1);
