@@ -81,6 +81,11 @@ template <typename Base> void CAbstractButton<Base>::OnButtonDown() {
 // the mouse-inside flag, which decides the click.
 template <typename Base> void CAbstractButton<Base>::OnButtonUp() {
     if (!IsActive()) {
+        // Hidden or disabled while held: the state stays, the mouse does
+        // not, or every later mouse event would go to this button.
+        if (this->GetRoot()->GetCapture() == this) {
+            this->GetRoot()->ReleaseCapture();
+        }
         return;
     }
     if (IsTracking()) {
