@@ -322,6 +322,10 @@ void CAbstractComponentDisplayer::SetScreenSize(int32_t width, int32_t height) {
     Broadcast(event);
 }
 
+void CAbstractComponentDisplayer::GetClientRect(Rect& rect) {
+    rect = Rect(0, 0, m_PageRect.Width(), m_PageRect.Height());
+}
+
 void CAbstractComponentDisplayer::SetPageRect(int32_t x, int32_t y, int32_t width, int32_t height) {
     m_PageRect = Rect(x, y, 0, 0);
     SetScreenSize(width, height);

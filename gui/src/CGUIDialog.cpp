@@ -13,17 +13,8 @@ constexpr uint32_t kCaptionText = 9;
 constexpr uint32_t kGradientActiveCaption = 26;
 constexpr uint32_t kCentred = 15;
 
-bool IsMouseOrKey(int32_t type) {
-    return (type >= CE_MOUSE_ENTER && type <= CE_NC_RBUTTON_UP) ||
-           (type >= CE_KEY_DOWN && type <= CE_CHAR);
-}
-
-// The manager keeps its screen as the page rectangle; another root has its
-// client rectangle.
+// The root's client area; the manager's is the screen.
 Point AreaSize(CComponentContainer* root) {
-    if (const auto* manager = dynamic_cast<CAbstractComponentDisplayer*>(root)) {
-        return manager->GetPageRect().Size();
-    }
     Rect client;
     root->GetClientRect(client);
     return client.Size();
@@ -81,7 +72,7 @@ template <typename Base> bool CAbstractDialog<Base>::KeepOnScreen(const CCompone
 }
 
 template <typename Base> bool CAbstractDialog<Base>::ProcessEvent(const CComponentEvent& event) {
-    if (IsMouseOrKey(event.type) && (!this->IsVisible() || !this->IsEnabled())) {
+    if (IsInputEvent(event.type) && (!this->IsVisible() || !this->IsEnabled())) {
         return false;
     }
     switch (event.type) {

@@ -28,13 +28,8 @@ int32_t CutToPixels(float value) {
     return Clamp32(static_cast<int64_t>(std::clamp(value, -2147483648.0f, 2147483520.0f)));
 }
 
-// The GUI manager keeps the screen's size as its page rectangle; any other
-// root is measured by its client area.
+// The root's client area; the manager's is the screen.
 Rect RootRectangle(CComponentContainer* root) {
-    if (auto* manager = dynamic_cast<CAbstractComponentDisplayer*>(root)) {
-        const Rect& page = manager->GetPageRect();
-        return Rect(0, 0, page.Width(), page.Height());
-    }
     Rect rect;
     root->GetClientRect(rect);
     return rect;

@@ -77,6 +77,10 @@ public:
     void SetScreenSize(int32_t width, int32_t height);
     void SetPageRect(int32_t x, int32_t y, int32_t width, int32_t height);
     const Rect& GetPageRect() const { return m_PageRect; }
+    // The root's client area is the screen: (0, 0) and the page's size, 0 x 0
+    // until the first SetScreenSize. Dialogs keep themselves inside it and
+    // pull-in panels slide along its edges.
+    void GetClientRect(Rect& rect) override;
     float GetElapsed() const { return m_Elapsed; }
 
     virtual void SetDefaultFont(Brakko::BFont* font);
