@@ -1,3 +1,4 @@
+#include "FakeParts.h"
 #include "GuiFixture.h"
 #include "gui/CAbstractListBox.h"
 #include "platform/test.h"
@@ -11,31 +12,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// A bar that keeps its range and reports every change of its position.
-class RecordingBar : public CGUIComponent {
-public:
-    RecordingBar(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t /*style*/, int32_t id)
-        : CGUIComponent(x, y, w, h, id) {}
-    void SetRange(int32_t minimum, int32_t maximum, int32_t visible) {
-        m_Min = minimum;
-        m_Max = maximum;
-        m_Visible = visible;
-        SetPos(m_Pos);
-    }
-    void SetPos(int32_t position) {
-        const int32_t clamped = std::clamp(position, m_Min, m_Max);
-        if (clamped != m_Pos) {
-            m_Pos = clamped;
-            RaiseOutput(OE_SCROLLED, m_Pos, 0, 0, 0);
-        }
-    }
-    int32_t GetPos() const { return m_Pos; }
-    int32_t m_Min = 0;
-    int32_t m_Max = 100;
-    int32_t m_Visible = 0;
-    int32_t m_Pos = 0;
-};
 
 using ListBox = CAbstractListBox<CGUIComponent, RecordingBar>;
 

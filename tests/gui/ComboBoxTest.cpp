@@ -1,0 +1,274 @@
+#include "FakeParts.h"
+#include "GuiFixture.h"
+#include "gui/CAbstractComboBox.h"
+#include "gui/CAbstractListBox.h"
+
+#include <gmock/gmock.h>
+
+namespace quarnel::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// A list with the drawn list's argument order that counts its destruction.
+class CountedList : public CAbstractListBox<CGUIComponent, RecordingBar> {
+public:
+    CountedList(int32_t x, int32_t y, int32_t w, int32_t h, int32_t id, uint32_t style)
+        : CAbstractListBox(x, y, w, h, style, id) {
+        ++s_Alive;
+    }
+    CountedList(const CountedList& other) : CAbstractListBox(other) { ++s_Alive; }
+    ~CountedList() override {
+        ++s_Deaths;
+        --s_Alive;
+    }
+    static int s_Deaths;
+    static int s_Alive;
+};
+int CountedList::s_Deaths = 0;
+int CountedList::s_Alive = 0;
+
+using ComboBox = CAbstractComboBox<CGUIComponent, FakeEdit, FakeButton, CountedList>;
+
+class ComboBoxTest : public GuiTest {
+protected:
+    ComboBoxTest() {
+        Manager().SetScreenSize(640, 480);
+        m_pPanel = Add(0, 0, 640, 480, 1);
+        m_pPanel->SetSize(640, 480);
+        CountedList::s_Deaths = 0;
+    }
+
+    // A combo box at (10, 10) of 120 x 20 with rows of 20 pixels, each
+    // item's data ten times its index.
+    ComboBox* Combo(int32_t count) {
+        auto* combo = new ComboBox(10, 10, 120, 20, 0, 17);
+        m_pPanel->AddChild(combo);
+        combo->SetSize(120, 20);
+        combo->GetList()->SetItemSize(20, 0);
+        for (int32_t i = 0; i < count; ++i) {
+            combo->AddString("item" + std::to_string(i), 10 * i);
+        }
+        m_Output.events.clear();
+        return combo;
+    }
+
+    // A choice leaves the combo box unarmed until the mouse moves with the
+    // button up.
+    static void Open(ComboBox* combo) {
+        combo->ProcessEvent(At(CE_MOUSE_MOVE, 5, 5, 0));
+        combo->DropDown();
+    }
+
+    void Move(int32_t x, int32_t y, int32_t buttons) {
+        Manager().ProcessEvent(At(CE_MOUSE_MOVE, x, y, buttons));
+    }
+    void Click(int32_t x, int32_t y) {
+        Move(x, y, 0);
+        Move(x, y, 1);
+    }
+
+    ProbeComponent* m_pPanel = nullptr;
+};
+
+TEST_F(ComboBoxTest, TheButtonOpensTheListUnderTheEditWithTheFocus) {
+    ComboBox* combo = Combo(4);
+    Click(125, 15);
+    ASSERT_TRUE(combo->IsOpen());
+    CountedList* list = combo->GetList();
+    EXPECT_EQ(list->GetParent(), &Manager());
+    EXPECT_TRUE(list->IsChildOf(combo));
+    EXPECT_TRUE(list->IsVisible());
+    EXPECT_EQ(list->GetPosition().x, 10);
+    EXPECT_EQ(list->GetPosition().y, 30);
+    Rect client;
+    list->GetClientRect(client);
+    EXPECT_EQ(client.Width(), 120);
+    EXPECT_EQ(client.Height(), 80);
+    EXPECT_EQ(Manager().GetFocus(), list);
+}
+
+TEST_F(ComboBoxTest, AListLongerThanTheRoomBelowShowsTheWholeRowsThatFit) {
+    Manager().SetScreenSize(640, 330);
+    ComboBox* combo = Combo(40);
+    combo->DropDown();
+    Rect client;
+    combo->GetList()->GetClientRect(client);
+    EXPECT_EQ(client.Height(), 300);
+    EXPECT_EQ(combo->GetList()->GetVisibleRows(), 15);
+}
+
+TEST_F(ComboBoxTest, AChoiceClosesTheListAndTheSamePressCannotReopenIt) {
+    ComboBox* combo = Combo(4);
+    Click(125, 15);
+    Move(125, 15, 0);
+    m_Output.events.clear();
+    Click(20, 56);
+
+    EXPECT_FALSE(combo->IsOpen());
+    EXPECT_EQ(combo->GetList()->GetParent(), nullptr);
+    EXPECT_EQ(combo->GetEdit()->GetCaption(), "item1");
+    EXPECT_EQ(Manager().GetFocus(), combo);
+    EXPECT_EQ(m_Output.OfType(OE_LIST_SELECTED).size(), 1u);
+    ASSERT_FALSE(m_Output.OfType(OE_COMBO_SELECTED).empty());
+    EXPECT_EQ(m_Output.OfType(OE_COMBO_SELECTED).front().param1, 1);
+    EXPECT_EQ(m_Output.OfType(OE_COMBO_SELECTED).front().param2, 10);
+    EXPECT_EQ(m_Output.OfType(OE_COMBO_SELECTED).front().componentId, 17);
+
+    combo->ProcessEvent(At(CE_LBUTTON_DOWN, 5, 5, 1));
+    EXPECT_FALSE(combo->IsOpen());
+    Move(20, 15, 0);
+    Click(20, 15);
+    EXPECT_TRUE(combo->IsOpen());
+}
+
+TEST_F(ComboBoxTest, SetCurSelWithANewIndexIsReportedTwiceAndTheListIsNotHeard) {
+    ComboBox* combo = Combo(4);
+    combo->SetCurSel(2);
+    const std::vector<COutputEvent> selected = m_Output.OfType(OE_COMBO_SELECTED);
+    ASSERT_EQ(selected.size(), 2u);
+    for (const COutputEvent& event : selected) {
+        EXPECT_EQ(event.param1, 2);
+        EXPECT_EQ(event.param2, 20);
+    }
+    EXPECT_THAT(m_Output.OfType(OE_LIST_SELECTED), IsEmpty());
+    EXPECT_EQ(combo->GetSelectedString(), "item2");
+
+    m_Output.events.clear();
+    combo->SetCurSel(2);
+    combo->SetCurSel(-1);
+    EXPECT_EQ(m_Output.OfType(OE_COMBO_SELECTED).size(), 3u);
+    EXPECT_EQ(combo->GetEdit()->GetCaption(), "");
+}
+
+TEST_F(ComboBoxTest, TheWheelStepsThroughTheItemsWithinTheirEnds) {
+    struct Case {
+        int32_t selected;
+        int32_t step;
+        int32_t after;
+    };
+    const Case cases[] = {{-1, 1, -1}, {-1, -1, -1}, {0, -1, 0}, {0, 1, 1}, {3, 1, 3}, {3, -1, 2}};
+    ComboBox* combo = Combo(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.selected << " by " << c.step);
+        combo->SetCurSel(c.selected);
+        m_Output.events.clear();
+        CComponentEvent wheel = At(CE_MOUSE_WHEEL, 5, 5);
+        wheel.value = c.step;
+        combo->ProcessEvent(wheel);
+        EXPECT_EQ(combo->GetCurSel(), c.after);
+        EXPECT_EQ(m_Output.OfType(OE_COMBO_SELECTED).empty(), c.selected == c.after);
+    }
+}
+
+TEST_F(ComboBoxTest, ResetContentEmptiesTheListAndTheEditSilently) {
+    ComboBox* combo = Combo(4);
+    combo->SetCurSel(1);
+    m_Output.events.clear();
+    combo->ResetContent();
+    EXPECT_EQ(combo->GetList()->GetCount(), 0);
+    EXPECT_EQ(combo->GetEdit()->GetCaption(), "");
+    EXPECT_THAT(m_Output.OfType(OE_COMBO_SELECTED), IsEmpty());
+}
+
+TEST_F(ComboBoxTest, TheFocusLeavingTheComboBoxClosesIt) {
+    ComboBox* combo = Combo(4);
+    ProbeComponent* outside = Add(300, 300, 50, 20, 2);
+    struct Case {
+        const char* name;
+        std::vector<CComponent*> focus;
+        bool open;
+    };
+    const Case cases[] = {
+        {"edit", {combo->GetEdit()}, true},
+        {"button", {combo->GetButton()}, true},
+        {"combo box", {combo}, true},
+        {"outside", {outside}, false},
+        {"combo box, then outside", {combo, outside}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manager().SetFocus(nullptr);
+        combo->CloseUp();
+        Open(combo);
+        ASSERT_TRUE(combo->IsOpen());
+        for (CComponent* next : c.focus) {
+            next->TakeFocus();
+        }
+        EXPECT_EQ(combo->IsOpen(), c.open);
+    }
+}
+
+TEST_F(ComboBoxTest, AClosedComboBoxTakesItsListAlong) {
+    ComboBox* combo = Combo(4);
+    m_pPanel->DeleteChild(combo);
+    Manager().FlushDeleted();
+    EXPECT_EQ(CountedList::s_Deaths, 1);
+    EXPECT_EQ(CountedList::s_Alive, 0);
+}
+
+// The editor's way out deletes everything at once; a panel of its own may
+// also go alone. Either way the open list goes in the same flush.
+TEST_F(ComboBoxTest, AnOpenComboBoxDestroyedWithItsPanelTakesTheListAlong) {
+    for (const bool everything : {false, true}) {
+        SCOPED_TRACE(everything);
+        CountedList::s_Deaths = 0;
+        ComboBox* combo = Combo(4);
+        combo->DropDown();
+        ASSERT_EQ(Manager().GetChildren().back(), combo->GetList());
+        if (everything) {
+            Manager().DeleteChildren(false);
+        } else {
+            Manager().DeleteComponent(m_pPanel);
+            Manager().FlushDeleted();
+        }
+        EXPECT_EQ(CountedList::s_Alive, 0);
+        EXPECT_THAT(Manager().GetChildren(), IsEmpty());
+        Click(20, 56);
+        Move(20, 56, 0);
+        m_pPanel = Add(0, 0, 640, 480, 1);
+    }
+}
+
+TEST_F(ComboBoxTest, AnOpenListDeletedOnItsOwnLeavesTheComboBoxWorkingClosed) {
+    ComboBox* combo = Combo(4);
+    combo->SetCurSel(3);
+    Open(combo);
+    ASSERT_TRUE(combo->IsOpen());
+    Manager().DeleteComponent(combo->GetList());
+    Manager().FlushDeleted();
+    EXPECT_EQ(CountedList::s_Deaths, 1);
+    EXPECT_FALSE(combo->IsOpen());
+    EXPECT_EQ(combo->GetList()->GetCount(), 4);
+    EXPECT_EQ(combo->GetCurSel(), 3);
+
+    Open(combo);
+    EXPECT_TRUE(combo->IsOpen());
+    Click(20, 56);
+    EXPECT_EQ(combo->GetCurSel(), 1);
+}
+
+TEST_F(ComboBoxTest, ACopyIsClosedWithPartsOfItsOwn) {
+    ComboBox* combo = Combo(4);
+    combo->SetCurSel(2);
+    Open(combo);
+    ASSERT_TRUE(combo->IsOpen());
+    {
+        ComboBox copy(*combo);
+        EXPECT_FALSE(copy.IsOpen());
+        EXPECT_NE(copy.GetList(), combo->GetList());
+        EXPECT_THAT(copy.GetChildren(), ElementsAre(copy.GetEdit(), copy.GetButton()));
+        EXPECT_EQ(copy.GetList()->GetParent(), nullptr);
+        EXPECT_EQ(copy.GetCurSel(), 2);
+        m_Output.events.clear();
+        copy.SetCurSel(0);
+        EXPECT_THAT(m_Output.events, IsEmpty());
+        EXPECT_EQ(combo->GetCurSel(), 2);
+    }
+    EXPECT_EQ(CountedList::s_Deaths, 1);
+    EXPECT_TRUE(combo->IsOpen());
+}
+
+} // namespace
+} // namespace quarnel::test
