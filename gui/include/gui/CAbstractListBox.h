@@ -410,6 +410,7 @@ private:
         UpdateLayout();
     }
 
+protected:
     std::vector<Item> m_Items;
     int32_t m_VisibleRows = 0;
     int32_t m_FirstItem = 0;
