@@ -197,6 +197,7 @@ TEST_F(ComboBoxTest, TheFocusLeavingTheComboBoxClosesIt) {
             next->TakeFocus();
         }
         EXPECT_EQ(combo->IsOpen(), c.open);
+        EXPECT_EQ(Manager().GetFocus(), c.focus.back());
     }
 }
 

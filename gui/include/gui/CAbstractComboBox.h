@@ -130,7 +130,14 @@ public:
         } else if ((event.component == m_pList || event.component == this) &&
                    (event.type == OE_FOCUS_LOST || event.type == OE_CAPTURE_LOST)) {
             const auto* next = reinterpret_cast<const CComponent*>(event.param1);
-            if (next != nullptr && !next->IsChildOf(this)) {
+            if (next == nullptr || next->IsChildOf(this)) {
+                return false;
+            }
+            // The focus is on its way to that component: taking it back
+            // here would win over the move being made.
+            if (event.type == OE_FOCUS_LOST) {
+                HideList();
+            } else {
                 CloseUp();
             }
         } else if (event.component == m_pList && event.type == OE_DESTROYED) {
@@ -166,21 +173,11 @@ public:
         m_pList->TakeFocus();
     }
 
-    // Closes the list, finds the component under the mouse again without
-    // it and gives the focus back to the combo box.
+    // Closes the list and gives the focus back to the combo box.
     virtual void CloseUp() {
-        if (!m_bOpen) {
-            return;
+        if (HideList()) {
+            this->TakeFocus();
         }
-        m_bOpen = false;
-        CComponentContainer* root = this->GetRoot();
-        root->SetModal(nullptr);
-        if (CComponentContainer* parent = m_pList->GetParent()) {
-            parent->RemoveChild(m_pList);
-        }
-        m_pList->SetVisible(false);
-        MoveMouseAgain(root);
-        this->TakeFocus();
     }
 
     virtual int32_t AddString(const std::string& text, int32_t data) {
@@ -229,6 +226,23 @@ protected:
     bool m_bArmed = true;
 
 private:
+    // Takes the list out of the root and finds the component under the
+    // mouse again; false when it was closed.
+    bool HideList() {
+        if (!m_bOpen) {
+            return false;
+        }
+        m_bOpen = false;
+        CComponentContainer* root = this->GetRoot();
+        root->SetModal(nullptr);
+        if (CComponentContainer* parent = m_pList->GetParent()) {
+            parent->RemoveChild(m_pList);
+        }
+        m_pList->SetVisible(false);
+        MoveMouseAgain(root);
+        return true;
+    }
+
     void AttachParts() {
         this->AddChild(m_pEdit);
         this->AddChild(m_pButton);
