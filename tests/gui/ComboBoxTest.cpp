@@ -123,6 +123,36 @@ TEST_F(ComboBoxTest, AChoiceClosesTheListAndTheSamePressCannotReopenIt) {
     EXPECT_TRUE(combo->IsOpen());
 }
 
+// The component under the mouse hears of it at once, with the mask held.
+TEST_F(ComboBoxTest, ClosingMovesTheMouseAgainOverWhatTheListCovered) {
+    VQ::IEnvironment* environment = VQ::GetEnvironment();
+    InputControl control;
+    ScriptedInput input(control);
+    ASSERT_TRUE(input.Init(environment, nullptr));
+    environment->SetService("Input", &input);
+    ComboBox* combo = Combo(4);
+    auto* below = new ProbeComponent(10, 50, 50, 20, 3);
+    m_pPanel->AddChild(below);
+    const std::pair<Point, uint32_t> frames[] = {
+        {Point(125, 15), 0}, {Point(125, 15), 1}, {Point(125, 15), 0},
+        {Point(20, 56), 0},  {Point(20, 56), 1},
+    };
+    for (const auto& [mouse, buttons] : frames) {
+        below->received.clear();
+        control.script[control.updates + 1] = InputFrame{{}, {}, mouse, buttons};
+        input.Update(0.05f);
+    }
+    EXPECT_FALSE(combo->IsOpen());
+    std::vector<int32_t> moveButtons;
+    for (const CComponentEvent& event : below->received) {
+        if (event.type == CE_MOUSE_MOVE) {
+            moveButtons.push_back(event.buttons);
+        }
+    }
+    EXPECT_THAT(moveButtons, ElementsAre(1, 1));
+    environment->RemoveService("Input");
+}
+
 TEST_F(ComboBoxTest, SetCurSelWithANewIndexIsReportedTwiceAndTheListIsNotHeard) {
     ComboBox* combo = Combo(4);
     combo->SetCurSel(2);
