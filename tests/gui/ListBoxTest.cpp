@@ -1,11 +1,14 @@
-#include "FakeParts.h"
 #include "GuiFixture.h"
 #include "gui/CAbstractListBox.h"
+#include "gui/CGUIListBox.h"
+#include "gui/CGUIScrollBar.h"
 #include "platform/test.h"
 
 #include <gmock/gmock.h>
 
 #include <array>
+#include <cstdio>
+#include <memory>
 
 namespace quarnel::test {
 namespace {
@@ -13,7 +16,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-using ListBox = CAbstractListBox<CGUIComponent, RecordingBar>;
+using ListBox = CAbstractListBox<CGUIComponent, CGUIScrollBar>;
 
 // (left, top, width, height).
 std::array<int32_t, 4> Box(const Rect& rect) {
@@ -103,11 +106,11 @@ TEST_F(ListBoxTest, TheBarFollowsTheSelectionOverTheRowsThatDoNotFit) {
     for (int32_t i = 0; i < 10; ++i) {
         list->AddString("item", i);
     }
-    RecordingBar* bar = list->GetScrollBar();
+    CGUIScrollBar* bar = list->GetScrollBar();
     EXPECT_EQ(list->GetVisibleRows(), 5);
-    EXPECT_EQ(bar->m_Min, 0);
-    EXPECT_EQ(bar->m_Max, 6);
-    EXPECT_EQ(bar->m_Visible, 5);
+    EXPECT_EQ(bar->GetMinimum(), 0);
+    EXPECT_EQ(bar->GetMaximum(), 6);
+    EXPECT_EQ(bar->GetVisibleArea(), 5);
 
     list->SetCurSel(7);
     EXPECT_EQ(bar->GetPos(), 3);
@@ -246,6 +249,72 @@ TEST_F(ListBoxTest, ACopyHasABarOfItsOwnAndTheSourcesItems) {
     copy.GetScrollBar()->SetPos(0);
     EXPECT_EQ(copy.GetFirstItem(), 0);
     EXPECT_EQ(list->GetFirstItem(), first);
+}
+
+TEST_F(ListBoxTest, TheDrawnListFillsTheSelectionAndTheHotItemAndWritesTheRowsThatShow) {
+    struct Case {
+        uint32_t style;
+        bool hotShown;
+    };
+    for (const Case& c :
+         {Case{ListBox::kClickSelects, true}, Case{ListBox::kNoHotHighlight, false}}) {
+        SCOPED_TRACE(c.style);
+        CGUIListBox list(0, 0, 100, 44, 1, c.style);
+        for (const char* text : {"a", "b", "c", "d", "e"}) {
+            list.AddString(text, 0);
+        }
+        list.SetCurSel(1);
+        list.ProcessEvent(At(CE_MOUSE_MOVE, 5, 35, 0));
+        ASSERT_EQ(list.GetHotItem(), 2);
+        const auto fill = [](int x, int y, int w, int h, uint32_t colour) {
+            char line[96];
+            std::snprintf(line, sizeof line, "FillRect(%d, %d, %d, %d, %x, 0, 0, 0, 0)", x, y, w, h,
+                          colour);
+            return std::string(line);
+        };
+        const auto text = [](int y, const char* item, uint32_t colour) {
+            char line[64];
+            std::snprintf(line, sizeof line, "DrawText(font, 10, %d, %s, %x, 0)", y, item, colour);
+            return std::string(line);
+        };
+        m_Control.calls.clear();
+        list.DisplayOnPage(&m_Renderer, 10, 20);
+
+        std::vector<std::string> fills = {fill(10, 20, 100, 44, list.GetColor(5)),
+                                          fill(10, 36, 76, 16, list.GetColor(13))};
+        if (c.hotShown) {
+            fills.push_back(fill(10, 52, 76, 16, list.GetColor(25)));
+        }
+        EXPECT_EQ(Calls("FillRect"), fills);
+        const uint32_t third = c.hotShown ? list.GetColor(14) : list.GetColor(8);
+        EXPECT_THAT(Calls("DrawText"),
+                    ElementsAre(text(23, "a", list.GetColor(8)), text(39, "b", list.GetColor(14)),
+                                text(55, "c", third)));
+        EXPECT_EQ(Calls("SetTexture").front(), "SetTexture(0, null)");
+    }
+}
+
+TEST_F(ListBoxTest, TheDrawnListHasRowsOf16InASunkenFrameAndClonesByName) {
+    CGUIListBox list(0, 0, 100, 84, 4, ListBox::kClickSelects | ListBox::kShrinkBar);
+    EXPECT_EQ(list.GetRowHeight(), 16);
+    EXPECT_EQ(list.GetEdge() & CComponent::kSunken, CComponent::kSunken);
+    EXPECT_EQ(list.GetScrollBar()->GetID(), 4);
+    EXPECT_EQ(list.GetScrollBar()->GetHeight(), 80);
+    EXPECT_EQ(list.GetScrollBar()->GetWidth(), 0);
+    EXPECT_EQ(list.GetName(), "ListBox");
+    for (int32_t i = 0; i < 10; ++i) {
+        list.AddString("item", i);
+    }
+    EXPECT_EQ(list.GetScrollBar()->GetWidth(), ListBox::kBarWidth);
+    list.SetCurSel(9);
+    EXPECT_EQ(list.GetFirstItem(), 5);
+    std::unique_ptr<VQ::ICloneAble> clone(list.Clone());
+    auto* copy = dynamic_cast<CGUIListBox*>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetName(), "ListBox");
+    EXPECT_NE(copy->GetScrollBar(), list.GetScrollBar());
+    EXPECT_EQ(copy->GetFirstItem(), 5);
+    EXPECT_EQ(copy->GetScrollBar()->GetPos(), list.GetScrollBar()->GetPos());
 }
 
 } // namespace
