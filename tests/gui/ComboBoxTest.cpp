@@ -1,7 +1,8 @@
 #include "FakeParts.h"
 #include "GuiFixture.h"
 #include "gui/CAbstractComboBox.h"
-#include "gui/CAbstractListBox.h"
+#include "gui/CGUIButton.h"
+#include "gui/CGUIListBox.h"
 
 #include <gmock/gmock.h>
 
@@ -11,14 +12,14 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// A list with the drawn list's argument order that counts its destruction.
-class CountedList : public CAbstractListBox<CGUIComponent, RecordingBar> {
+// A drawn list that counts its copies and destructions.
+class CountedList : public CGUIListBox {
 public:
     CountedList(int32_t x, int32_t y, int32_t w, int32_t h, int32_t id, uint32_t style)
-        : CAbstractListBox(x, y, w, h, style, id) {
+        : CGUIListBox(x, y, w, h, id, style) {
         ++s_Alive;
     }
-    CountedList(const CountedList& other) : CAbstractListBox(other) { ++s_Alive; }
+    CountedList(const CountedList& other) : CGUIListBox(other) { ++s_Alive; }
     ~CountedList() override {
         ++s_Deaths;
         --s_Alive;
@@ -29,7 +30,7 @@ public:
 int CountedList::s_Deaths = 0;
 int CountedList::s_Alive = 0;
 
-using ComboBox = CAbstractComboBox<CGUIComponent, FakeEdit, FakeButton, CountedList>;
+using ComboBox = CAbstractComboBox<CGUIComponent, FakeEdit, CGUIButton, CountedList>;
 
 class ComboBoxTest : public GuiTest {
 protected:
@@ -75,6 +76,8 @@ protected:
 TEST_F(ComboBoxTest, TheButtonOpensTheListUnderTheEditWithTheFocus) {
     ComboBox* combo = Combo(4);
     Click(125, 15);
+    EXPECT_FALSE(combo->IsOpen());
+    Move(125, 15, 0);
     ASSERT_TRUE(combo->IsOpen());
     CountedList* list = combo->GetList();
     EXPECT_EQ(list->GetParent(), &Manager());
@@ -103,6 +106,7 @@ TEST_F(ComboBoxTest, AChoiceClosesTheListAndTheSamePressCannotReopenIt) {
     ComboBox* combo = Combo(4);
     Click(125, 15);
     Move(125, 15, 0);
+    ASSERT_TRUE(combo->IsOpen());
     m_Output.events.clear();
     Click(20, 56);
 
