@@ -1,10 +1,15 @@
-#include "FakeParts.h"
 #include "GuiFixture.h"
 #include "gui/CAbstractComboBox.h"
 #include "gui/CGUIButton.h"
+#include "gui/CGUIComboBox.h"
+#include "gui/CGUIEdit.h"
 #include "gui/CGUIListBox.h"
 
+#include "math3d/BTexture.h"
+
 #include <gmock/gmock.h>
+
+#include <memory>
 
 namespace quarnel::test {
 namespace {
@@ -30,7 +35,7 @@ public:
 int CountedList::s_Deaths = 0;
 int CountedList::s_Alive = 0;
 
-using ComboBox = CAbstractComboBox<CGUIComponent, FakeEdit, CGUIButton, CountedList>;
+using ComboBox = CAbstractComboBox<CGUIComponent, CGUIEdit, CGUIButton, CountedList>;
 
 class ComboBoxTest : public GuiTest {
 protected:
@@ -143,7 +148,9 @@ TEST_F(ComboBoxTest, ClosingMovesTheMouseAgainOverWhatTheListCovered) {
     };
     for (const auto& [mouse, buttons] : frames) {
         below->received.clear();
-        control.script[control.updates + 1] = InputFrame{{}, {}, mouse, buttons};
+        InputFrame& frame = control.script[control.updates + 1];
+        frame.mouse = mouse;
+        frame.buttons = buttons;
         input.Update(0.05f);
     }
     EXPECT_FALSE(combo->IsOpen());
@@ -303,6 +310,111 @@ TEST_F(ComboBoxTest, ACopyIsClosedWithPartsOfItsOwn) {
     }
     EXPECT_EQ(CountedList::s_Deaths, 1);
     EXPECT_TRUE(combo->IsOpen());
+}
+
+// Letters of 26 pixels, for the sample the parts are sized to.
+class TallFont : public Brakko::BFont {
+public:
+    int TextWidth(const char* text) const override {
+        return 8 * static_cast<int>(std::string(text != nullptr ? text : "").size());
+    }
+    int TextHeight(const char* text) const override {
+        if (text != nullptr) {
+            samples.emplace_back(text);
+        }
+        return 26;
+    }
+    int CharacterGap() const override { return 0; }
+    mutable std::vector<std::string> samples;
+};
+
+TEST_F(ComboBoxTest, TheDrawnComboBoxBuildsADisabledReadOnlyEditAndADropButton) {
+    auto* combo = new CGUIComboBox(10, 10, 120, 40, 0, 17);
+    m_pPanel->AddChild(combo);
+    CGUIEdit* edit = combo->GetEdit();
+    CGUIButton* button = combo->GetButton();
+    CGUIListBox* list = combo->GetList();
+
+    EXPECT_EQ(combo->GetName(), "ComboBox");
+    EXPECT_EQ(combo->GetHeight(), 20);
+    EXPECT_NE(combo->GetFlags() & CComponent::kTabStop, 0u);
+    EXPECT_THAT(combo->GetChildren(), ElementsAre(edit, button));
+    EXPECT_EQ(edit->GetPosition().x, 0);
+    EXPECT_EQ(edit->GetWidth(), 100);
+    EXPECT_EQ(edit->GetHeight(), 20);
+    EXPECT_FALSE(edit->IsEnabled());
+    EXPECT_EQ(edit->GetStyle() & 0x1400u, 0x400u);
+    EXPECT_EQ(button->GetPosition().x, 100);
+    EXPECT_EQ(button->GetWidth(), 20);
+    EXPECT_EQ(button->GetHeight(), 20);
+    EXPECT_EQ(button->GetCaption(), "V");
+    EXPECT_FALSE(list->IsVisible());
+    EXPECT_EQ(list->GetCaption(), "ComboLBox");
+    EXPECT_EQ(list->GetEdge() & 0x7u, static_cast<uint32_t>(CComponent::kThin));
+    EXPECT_EQ(list->GetStyle(), 5u);
+    EXPECT_EQ(list->GetRowHeight(), 20);
+    for (CComponent* part : {static_cast<CComponent*>(edit), static_cast<CComponent*>(button),
+                             static_cast<CComponent*>(list)}) {
+        EXPECT_EQ(part->GetID(), 0);
+        EXPECT_NE(part->GetFlags() & 0x2000u, 0u);
+    }
+
+    // Its edit is disabled, so a press on it opens the list through the
+    // combo box's own handling.
+    for (const char* item : {"None", "Level Mission", "Text", "Target Pos"}) {
+        combo->AddString(item, combo->GetList()->GetCount());
+    }
+    Click(20, 15);
+    ASSERT_TRUE(combo->IsOpen());
+    Rect client;
+    list->GetClientRect(client);
+    EXPECT_EQ(client.Height(), 80);
+    EXPECT_EQ(list->GetPosition().y, 30);
+    Move(20, 15, 0);
+    Click(20, 72);
+    EXPECT_EQ(combo->GetSelectedString(), "Text");
+    EXPECT_EQ(edit->GetCaption(), "Text");
+}
+
+TEST_F(ComboBoxTest, TheDrawnComboBoxSizesItsPartsToTheFontsSample) {
+    TallFont font;
+    CGUIComboBox combo(0, 0, 120, 20, 0, 0);
+    combo.SetChildrenFont(&font);
+    EXPECT_THAT(font.samples, ElementsAre("\xC4\xD6\xDC"
+                                          "AOyg,"));
+    EXPECT_EQ(combo.GetFont(), &font);
+    EXPECT_EQ(combo.GetEdit()->GetFont(), &font);
+    EXPECT_EQ(combo.GetList()->GetFont(), &font);
+    EXPECT_EQ(combo.GetButton()->GetFont(), &font);
+    EXPECT_EQ(combo.GetEdit()->GetHeight(), 26);
+    EXPECT_EQ(combo.GetButton()->GetHeight(), 26);
+    EXPECT_EQ(combo.GetList()->GetRowHeight(), 26);
+    EXPECT_EQ(combo.GetHeight(), 26);
+
+    combo.SetChildrenFont(nullptr);
+    EXPECT_EQ(combo.GetHeight(), 20);
+    EXPECT_EQ(combo.GetList()->GetRowHeight(), 20);
+}
+
+TEST_F(ComboBoxTest, TheDrawnComboBoxGivesItsIconAndSectionsToItsParts) {
+    BTexture texture{};
+    const TextureSection icon(&texture, 0, 0, 16, 16);
+    Manager().SetCustomSection(CGUIComboBox::kButtonIconSection, icon);
+    auto combo = std::make_unique<CGUIComboBox>(0, 0, 120, 20, 0, 0);
+    Manager().SetCustomSection(CGUIComboBox::kButtonIconSection, TextureSection());
+    EXPECT_EQ(combo->GetButton()->GetCaption(), "");
+    EXPECT_EQ(combo->GetButton()->GetCustomSection(CGUIButton::kSectionIcon).texture, &texture);
+
+    combo->SetSection(3, icon);
+    EXPECT_EQ(combo->GetList()->GetSection(3).texture, &texture);
+    EXPECT_EQ(combo->GetEdit()->GetSection(3).texture, &texture);
+
+    std::unique_ptr<VQ::ICloneAble> clone(combo->Clone());
+    auto* copy = dynamic_cast<CGUIComboBox*>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetName(), "Combobox");
+    EXPECT_NE(copy->GetList(), combo->GetList());
+    EXPECT_NE(copy->GetEdit(), combo->GetEdit());
 }
 
 } // namespace
