@@ -285,11 +285,8 @@ private:
         return rowHeight * rows;
     }
 
-    // The GUI manager's client area is its page, set by the screen size.
+    // The GUI manager's client area is the screen.
     static int32_t RootBottom(CComponentContainer* root) {
-        if (const auto* manager = dynamic_cast<const CAbstractComponentDisplayer*>(root)) {
-            return manager->GetPageRect().Height();
-        }
         Rect client;
         root->GetClientRect(client);
         return client.bottom;
