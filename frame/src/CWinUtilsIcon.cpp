@@ -93,7 +93,9 @@ bool FlushBatch(std::vector<plat::RECT>& batch, const plat::RECT& bound, plat::H
         sizeof header, plat::RDH_RECTANGLES, static_cast<plat::DWORD>(batch.size()),
         static_cast<plat::DWORD>(batch.size() * sizeof(plat::RECT)), bound};
     std::memcpy(data.data(), &header, sizeof header);
-    std::memcpy(data.data() + sizeof header, batch.data(), batch.size() * sizeof(plat::RECT));
+    if (!batch.empty()) {
+        std::memcpy(data.data() + sizeof header, batch.data(), batch.size() * sizeof(plat::RECT));
+    }
     const plat::HRGN part =
         plat::ExtCreateRegion(nullptr, static_cast<plat::DWORD>(data.size()),
                               reinterpret_cast<const plat::RGNDATA*>(data.data()));

@@ -644,8 +644,10 @@ int GetDIBits(HDC /*hdc*/, HBITMAP bitmap, UINT start, UINT lines, void* bits, B
     if (!CallerRowsOf(pixels, info, usage, start, lines, bits, table, caller)) {
         return detail::FailWith(ERROR_INVALID_PARAMETER, 0);
     }
-    std::memcpy(reinterpret_cast<unsigned char*>(info) + info->bmiHeader.biSize, table.data(),
-                table.size() * sizeof(RGBQUAD));
+    if (!table.empty()) {
+        std::memcpy(reinterpret_cast<unsigned char*>(info) + info->bmiHeader.biSize, table.data(),
+                    table.size() * sizeof(RGBQUAD));
+    }
     const detail::PixelRows source = pixels.Rows();
     for (UINT i = 0; i < caller.count; ++i) {
         detail::PixelRows row = OneRow(caller, i);
@@ -950,8 +952,11 @@ HRGN ExtCreateRegion(const void* transform, DWORD count, const RGNDATA* data) {
         return detail::FailWith(ERROR_INVALID_PARAMETER, HRGN{nullptr});
     }
     std::vector<RECT> rects(data->rdh.nCount);
-    std::memcpy(rects.data(), reinterpret_cast<const unsigned char*>(data) + sizeof(RGNDATAHEADER),
-                rects.size() * sizeof(RECT));
+    if (!rects.empty()) {
+        std::memcpy(rects.data(),
+                    reinterpret_cast<const unsigned char*>(data) + sizeof(RGNDATAHEADER),
+                    rects.size() * sizeof(RECT));
+    }
     return detail::Succeed(AddRegion(detail::BandedUnion(rects)));
 }
 
@@ -997,8 +1002,10 @@ DWORD GetRegionData(HRGN region, DWORD count, RGNDATA* data) {
     }
     data->rdh = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(rects.size()),
                  static_cast<DWORD>(rectBytes), Bounds(rects)};
-    std::memcpy(reinterpret_cast<unsigned char*>(data) + sizeof(RGNDATAHEADER), rects.data(),
-                rectBytes);
+    if (!rects.empty()) {
+        std::memcpy(reinterpret_cast<unsigned char*>(data) + sizeof(RGNDATAHEADER), rects.data(),
+                    rectBytes);
+    }
     return detail::Succeed(count);
 }
 

@@ -125,8 +125,10 @@ inline std::vector<plat::RECT> RectsOf(plat::HRGN region) {
         return {};
     }
     std::vector<plat::RECT> rects(data->rdh.nCount);
-    std::memcpy(rects.data(), bytes.data() + sizeof(plat::RGNDATAHEADER),
-                rects.size() * sizeof(plat::RECT));
+    if (!rects.empty()) {
+        std::memcpy(rects.data(), bytes.data() + sizeof(plat::RGNDATAHEADER),
+                    rects.size() * sizeof(plat::RECT));
+    }
     return rects;
 }
 
