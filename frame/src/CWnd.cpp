@@ -502,6 +502,16 @@ plat::BOOL CWnd::ScreenToClient(plat::POINT* point) const {
 }
 
 bool CWnd::IsWindow() const { return plat::IsWindow(m_hWnd) != 0; }
+bool CWnd::IsIconic() const { return plat::IsIconic(m_hWnd) != 0; }
+bool CWnd::IsZoomed() const { return plat::IsZoomed(m_hWnd) != 0; }
+
+plat::BOOL CWnd::CloseWindow() {
+    return m_hWnd != nullptr ? plat::CloseWindow(m_hWnd) : plat::FALSE;
+}
+
+plat::HWND CWnd::GetNextDlgTabItem(plat::HWND dialog, plat::BOOL previous) const {
+    return plat::GetNextDlgTabItem(dialog, m_hWnd, previous);
+}
 
 plat::BOOL CWnd::GetClientRect(plat::RECT* rect) const { return plat::GetClientRect(m_hWnd, rect); }
 plat::BOOL CWnd::GetWindowRect(plat::RECT* rect) const { return plat::GetWindowRect(m_hWnd, rect); }
@@ -542,7 +552,49 @@ plat::LONG CWnd::SetWindowLongA(int index, plat::LONG value) {
     return plat::SetWindowLongA(m_hWnd, index, value);
 }
 plat::LONG CWnd::GetWindowLongA(int index) const { return plat::GetWindowLongA(m_hWnd, index); }
+plat::LRESULT CWnd::SendDlgItemMessageA(int id, plat::UINT msg, plat::WPARAM wParam,
+                                        plat::LPARAM lParam) {
+    return plat::SendDlgItemMessageA(m_hWnd, id, msg, wParam, lParam);
+}
+plat::BOOL CWnd::GetScrollRange(int bar, int* minimum, int* maximum) const {
+    return plat::GetScrollRange(m_hWnd, bar, minimum, maximum);
+}
+int CWnd::SetScrollPos(int bar, int position, plat::BOOL redraw) {
+    return plat::SetScrollPos(m_hWnd, bar, position, redraw);
+}
+plat::BOOL CWnd::SetScrollRange(int bar, int minimum, int maximum, plat::BOOL redraw) {
+    return plat::SetScrollRange(m_hWnd, bar, minimum, maximum, redraw);
+}
+plat::BOOL CWnd::EnableScrollBar(plat::UINT bar, plat::UINT arrows) {
+    return plat::EnableScrollBar(m_hWnd, bar, arrows);
+}
+plat::BOOL CWnd::ShowScrollBar(int bar, plat::BOOL show) {
+    return plat::ShowScrollBar(m_hWnd, bar, show);
+}
+plat::BOOL CWnd::EnableWindow(plat::BOOL enable) { return plat::EnableWindow(m_hWnd, enable); }
+plat::BOOL CWnd::IsWindowEnabled() const { return plat::IsWindowEnabled(m_hWnd); }
+plat::BOOL CWnd::GetUpdateRect(plat::RECT* rect, plat::BOOL erase) {
+    return plat::GetUpdateRect(m_hWnd, rect, erase);
+}
+plat::HWND CWnd::SetActiveWindow() { return plat::SetActiveWindow(m_hWnd); }
+plat::BOOL CWnd::SetForegroundWindow() { return plat::SetForegroundWindow(m_hWnd); }
+plat::BOOL CWnd::BringWindowToTop() { return plat::BringWindowToTop(m_hWnd); }
+plat::HWND CWnd::SetParent(plat::HWND parent) { return plat::SetParent(m_hWnd, parent); }
+void CWnd::DragAcceptFiles(plat::BOOL accept) { plat::DragAcceptFiles(m_hWnd, accept); }
+int CWnd::SetWindowRgn(plat::HRGN region, plat::BOOL redraw) {
+    return plat::SetWindowRgn(m_hWnd, region, redraw);
+}
+int CWnd::GetWindowRgn(plat::HRGN region) const { return plat::GetWindowRgn(m_hWnd, region); }
+plat::BOOL CWnd::CreateCaret(int width, int height) {
+    return plat::CreateCaret(m_hWnd, nullptr, width, height);
+}
+plat::BOOL CWnd::HideCaret() { return plat::HideCaret(m_hWnd); }
+plat::BOOL CWnd::ShowCaret() { return plat::ShowCaret(m_hWnd); }
+plat::BOOL CWnd::OpenClipboard() { return plat::OpenClipboard(m_hWnd); }
+plat::HMENU CWnd::GetMenu() const { return plat::GetMenu(m_hWnd); }
 plat::HWND CWnd::GetActiveWindow() { return plat::GetActiveWindow(); }
+plat::HWND CWnd::GetForegroundWindow() { return plat::GetForegroundWindow(); }
+plat::BOOL CWnd::SetCaretPos(int x, int y) { return plat::SetCaretPos(x, y); }
 plat::HWND CWnd::GetFocus() { return plat::GetFocus(); }
 plat::HWND CWnd::GetCapture() { return plat::GetCapture(); }
 

@@ -4,6 +4,7 @@
 // the selected brush and font and the text settings.
 
 #include "platform/gdi.h"
+#include "region_rects.h"
 
 namespace plat::detail {
 
@@ -13,5 +14,10 @@ HWND WindowOfDC(HDC hdc);
 bool CloseDC(HDC hdc);
 // Forgets every context and every created object (between tests).
 void ResetGdi();
+
+// A region object's rectangles; false for anything but a region.
+bool RegionRectsOf(HRGN region, RegionRects& out);
+bool SetRegionRects(HRGN region, RegionRects rects);
+int RegionTypeOf(const RegionRects& rects);
 
 } // namespace plat::detail

@@ -52,7 +52,7 @@ uint32_t Pixel(unsigned char r, unsigned char g, unsigned char b) {
 
 } // namespace
 
-bool DecodeDib(const unsigned char* bytes, size_t size, Surface& out) {
+bool DecodeDib(const unsigned char* bytes, size_t size, Surface& out, size_t* end) {
     Layout dib{};
     if (bytes == nullptr || !ReadLayout(bytes, size, dib)) {
         return false;
@@ -67,6 +67,9 @@ bool DecodeDib(const unsigned char* bytes, size_t size, Surface& out) {
         return false;
     }
     out.Resize(static_cast<int>(dib.width), static_cast<int>(rows));
+    if (end != nullptr) {
+        *end = static_cast<size_t>(pixels + rows * stride);
+    }
     const unsigned char* colours = bytes + dib.headerSize;
     for (uint64_t r = 0; r < rows; ++r) {
         const unsigned char* row = bytes + pixels + r * stride;

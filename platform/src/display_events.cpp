@@ -5,6 +5,7 @@
 #include "message_queue.h"
 #include "platform/keys.h"
 #include "platform/window.h"
+#include "platform/windowstate.h"
 #include "text_codec.h"
 #include "video.h"
 #include "window_store.h"
@@ -130,8 +131,11 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
         AdoptDisplayGeometry(window, {event.data1, event.data2}, window->client);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
-        window->minimized = true;
-        PostSize(window, SIZE_MINIMIZED);
+        // CloseWindow has announced it already.
+        if (!window->minimized) {
+            window->minimized = true;
+            PostSize(window, SIZE_MINIMIZED);
+        }
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
         window->minimized = false;
@@ -318,7 +322,45 @@ WPARAM VirtualKeyFor(int scancode) {
 
 void ResetInputState() { HeldButtons() = 0; }
 
+// A disabled window takes no keyboard or mouse input.
+bool Disabled(uint32_t windowId) {
+    const WindowPtr window = FindWindowBySdlId(windowId);
+    return window != nullptr && (window->style & WS_DISABLED) != 0;
+}
+
+uint32_t InputWindowId(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return event.key.windowID;
+    case SDL_TEXTINPUT:
+        return event.text.windowID;
+    case SDL_MOUSEMOTION:
+        return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return event.button.windowID;
+    case SDL_MOUSEWHEEL:
+        return event.wheel.windowID;
+    default:
+        return 0;
+    }
+}
+
+void OnDrop(const SDL_DropEvent& event) {
+    const WindowPtr window = FindWindowBySdlId(event.windowID);
+    if (window != nullptr && event.type == SDL_DROPFILE && event.file != nullptr) {
+        AddDroppedFile(*window, Latin1FromUtf8(event.file, '?'));
+    } else if (window != nullptr && event.type == SDL_DROPCOMPLETE) {
+        FinishDrop(window);
+    }
+    SDL_free(event.file);
+}
+
 void TranslateEvent(const SDL_Event& event) {
+    if (InputWindowId(event) != 0 && Disabled(InputWindowId(event))) {
+        return;
+    }
     switch (event.type) {
     case SDL_QUIT:
         if (const WindowPtr main = MainWindow()) {
@@ -344,6 +386,12 @@ void TranslateEvent(const SDL_Event& event) {
         break;
     case SDL_MOUSEWHEEL:
         OnWheel(event.wheel);
+        break;
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE:
+        OnDrop(event.drop);
         break;
     default:
         if (event.type == WakeEventType()) {

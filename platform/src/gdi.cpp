@@ -1,15 +1,21 @@
 #include "platform/gdi.h"
 
+#include "bitmap_pixels.h"
 #include "device_context.h"
+#include "diagnostics.h"
 #include "dib_decode.h"
 #include "object_handles.h"
+#include "outcome.h"
 #include "platform/font8x13.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "region_rects.h"
 #include "window_store.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -19,13 +25,26 @@
 namespace plat {
 namespace {
 
-enum class ObjectKind { Brush, Font, Bitmap };
+enum class ObjectKind { Brush, Font, Bitmap, Icon, Region };
+
+using BitmapPtr = std::shared_ptr<detail::Bitmap>;
+
+struct IconParts {
+    BitmapPtr colour;
+    BitmapPtr mask; // 1 bit, of the colour's size; 1 is transparent
+    bool isIcon = true;
+    DWORD hotX = 0;
+    DWORD hotY = 0;
+};
 
 struct GdiObject {
     ObjectKind kind;
     COLORREF color;
     bool stock;
-    std::shared_ptr<detail::Surface> pixels = nullptr; // of a bitmap
+    BitmapPtr bitmap = nullptr;
+    bool dibSection = false;
+    IconParts icon{};
+    detail::RegionRects region{};
 };
 
 struct DeviceContext {
@@ -73,9 +92,19 @@ Gdi& TheGdi() {
     return *gdi;
 }
 
-const GdiObject* FindObject(HGDIOBJ object) {
+GdiObject* FindObject(HGDIOBJ object) {
     const auto found = TheGdi().objects.find(detail::HandleValue(object));
     return found == TheGdi().objects.end() ? nullptr : &found->second;
+}
+
+// The object when it is of that kind; else null with ERROR_INVALID_HANDLE.
+GdiObject* FindKind(HGDIOBJ object, ObjectKind kind) {
+    GdiObject* found = FindObject(object);
+    if (found == nullptr || found->kind != kind) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return found;
 }
 
 DeviceContext* FindDC(HDC hdc) {
@@ -110,8 +139,8 @@ bool BrushColor(HBRUSH brush, COLORREF& color) {
 // The pixels a context draws on: its window's surface or its bitmap's.
 struct Target {
     detail::WindowPtr window; // kept alive while it is drawn into
-    std::shared_ptr<detail::Surface> bitmap;
-    detail::Surface* Pixels() const { return window != nullptr ? &window->surface : bitmap.get(); }
+    BitmapPtr bitmap;
+    bool Exists() const { return window != nullptr || bitmap != nullptr; }
 };
 
 Target PixelsOf(HDC hdc) {
@@ -123,7 +152,7 @@ Target PixelsOf(HDC hdc) {
         return {detail::FindWindowRecord(context->window), nullptr};
     }
     const GdiObject* bitmap = FindObject(context->bitmap);
-    return {nullptr, bitmap != nullptr ? bitmap->pixels : nullptr};
+    return {nullptr, bitmap != nullptr ? bitmap->bitmap : nullptr};
 }
 
 // The window behind a context, kept alive while it is drawn into.
@@ -228,7 +257,7 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 
 BOOL DeleteObject(HGDIOBJ object) {
     const GdiObject* found = FindObject(object);
-    if (found == nullptr) {
+    if (found == nullptr || found->kind == ObjectKind::Icon) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -264,10 +293,56 @@ int GetObjectA(HGDIOBJ object, int size, void* out) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    const BITMAP bitmap{found->pixels->Width(), found->pixels->Height()};
+    detail::Bitmap& pixels = *found->bitmap;
+    const auto ddbRow = static_cast<LONG>((pixels.Width() * pixels.Bits() + 15) / 16 * 2);
+    const BITMAP bitmap{0,
+                        pixels.Width(),
+                        pixels.Height(),
+                        found->dibSection
+                            ? static_cast<LONG>(detail::RowBytes(pixels.Width(), pixels.Bits()))
+                            : ddbRow,
+                        1,
+                        static_cast<WORD>(pixels.Bits()),
+                        found->dibSection ? pixels.Data() : nullptr};
     std::memcpy(out, &bitmap, sizeof bitmap);
     return static_cast<int>(sizeof bitmap);
 }
+
+namespace {
+
+HBITMAP AddBitmap(BitmapPtr bitmap, bool dibSection) {
+    GdiObject object{ObjectKind::Bitmap, 0, false, std::move(bitmap)};
+    object.dibSection = dibSection;
+    return static_cast<HBITMAP>(AddObject(TheGdi(), std::move(object)));
+}
+
+BitmapPtr BitmapFromSurface(const detail::Surface& surface) {
+    BitmapPtr bitmap = detail::Bitmap::Make(surface.Width(), surface.Height(), 32, true);
+    if (bitmap != nullptr) {
+        detail::FromSurface(surface, *bitmap);
+    }
+    return bitmap;
+}
+
+// A copy of `from` at width x height (its own size when 0).
+BitmapPtr CopyBitmap(detail::Bitmap& from, int width, int height) {
+    BitmapPtr copy = detail::Bitmap::Make(width != 0 ? width : from.Width(),
+                                          height != 0 ? height : from.Height(), from.Bits(),
+                                          from.Rows().topDown);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    copy->Colours() = from.Colours();
+    detail::PixelRows to = copy->Rows();
+    if (to.width == from.Width() && to.height == from.Height()) {
+        std::memcpy(to.data, from.Data(), to.Stride() * static_cast<size_t>(to.height));
+    } else {
+        detail::CopyScaled(from.Rows(), to);
+    }
+    return copy;
+}
+
+} // namespace
 
 HBITMAP LoadBitmapA(HINSTANCE instance, const char* name) {
     const HRSRC resource = FindResourceA(instance, name, RT_BITMAP);
@@ -276,13 +351,15 @@ HBITMAP LoadBitmapA(HINSTANCE instance, const char* name) {
     }
     const auto* bytes =
         static_cast<const unsigned char*>(LockResource(LoadResource(instance, resource)));
-    auto pixels = std::make_shared<detail::Surface>();
-    if (!detail::DecodeDib(bytes, SizeofResource(instance, resource), *pixels)) {
+    detail::Surface pixels;
+    BitmapPtr bitmap;
+    if (!detail::DecodeDib(bytes, SizeofResource(instance, resource), pixels) ||
+        (bitmap = BitmapFromSurface(pixels)) == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     SetLastError(ERROR_SUCCESS);
-    return static_cast<HBITMAP>(AddObject(TheGdi(), {ObjectKind::Bitmap, 0, false, pixels}));
+    return AddBitmap(bitmap, false);
 }
 
 namespace {
@@ -381,14 +458,564 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
                 int sourceWidth, int sourceHeight, DWORD rop) {
     const Target to = PixelsOf(dest);
     const Target from = PixelsOf(source);
-    if (to.Pixels() == nullptr || from.Pixels() == nullptr || rop != SRCCOPY || width <= 0 ||
-        height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) {
+    if (!to.Exists() || !from.Exists() || rop != SRCCOPY || width <= 0 || height <= 0 ||
+        sourceWidth <= 0 || sourceHeight <= 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    to.Pixels()->Stretch({x, y, x + width, y + height}, *from.Pixels(),
-                         {sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight});
+    detail::Surface sourcePixels;
+    if (from.window != nullptr) {
+        sourcePixels = from.window->surface;
+    } else {
+        detail::ToSurface(*from.bitmap, sourcePixels);
+    }
+    const RECT destRect{x, y, x + width, y + height};
+    const RECT sourceRect{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight};
+    if (to.window != nullptr) {
+        to.window->surface.Stretch(destRect, sourcePixels, sourceRect);
+        return TRUE;
+    }
+    detail::Surface target;
+    detail::ToSurface(*to.bitmap, target);
+    target.Stretch(destRect, sourcePixels, sourceRect);
+    detail::FromSurface(target, *to.bitmap);
     return TRUE;
+}
+
+// --- Bitmaps ---
+
+namespace {
+
+// The colour table behind a DIB header: biClrUsed entries (at most the
+// depth's) or all the depth has.
+std::vector<RGBQUAD> TableOf(const BITMAPINFO& info) {
+    const BITMAPINFOHEADER& header = info.bmiHeader;
+    if (header.biBitCount > 8) {
+        return {};
+    }
+    const uint32_t full = 1u << header.biBitCount;
+    const uint32_t count = header.biClrUsed != 0 ? std::min(header.biClrUsed, full) : full;
+    std::vector<RGBQUAD> table(count);
+    std::memcpy(table.data(), reinterpret_cast<const unsigned char*>(&info) + header.biSize,
+                count * sizeof(RGBQUAD));
+    return table;
+}
+
+// A BI_RGB header of a known depth; the colour table follows `biSize`.
+bool PlainDib(const BITMAPINFO* info, UINT usage) {
+    if (info == nullptr || usage != DIB_RGB_COLORS) {
+        return false;
+    }
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    const bool knownSize = header.biSize == 40 || header.biSize == 108 || header.biSize == 124;
+    return knownSize && header.biPlanes == 1 && header.biCompression == BI_RGB &&
+           detail::KnownDepth(header.biBitCount) && header.biWidth >= 1 && header.biHeight != 0 &&
+           header.biHeight != INT32_MIN;
+}
+
+// Rows of a caller's buffer laid out as `info` says, for a bitmap of
+// exactly that size; rows `start` to `start + lines` of them, in storage order.
+struct CallerRows {
+    detail::PixelRows rows;
+    UINT first = 0;
+    UINT count = 0;
+};
+
+bool CallerRowsOf(const detail::Bitmap& bitmap, const BITMAPINFO* info, UINT usage, UINT start,
+                  UINT lines, const void* bits, const std::vector<RGBQUAD>& table,
+                  CallerRows& out) {
+    if (!PlainDib(info, usage) || bits == nullptr) {
+        return false;
+    }
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    const int height = std::abs(header.biHeight);
+    if (header.biWidth != bitmap.Width() || height != bitmap.Height()) {
+        return false;
+    }
+    const UINT first = std::min<UINT>(start, static_cast<UINT>(height));
+    out.first = first;
+    out.count = std::min<UINT>(lines, static_cast<UINT>(height) - first);
+    out.rows = {header.biWidth,
+                height,
+                header.biBitCount,
+                header.biHeight < 0,
+                static_cast<uint8_t*>(const_cast<void*>(bits)),
+                table.data(),
+                table.size()};
+    return true;
+}
+
+// The image row (from the top) of the i-th row given to the caller, and a
+// one-row view of that row in the caller's buffer.
+int ImageRow(const CallerRows& caller, UINT i) {
+    const UINT stored = caller.first + i;
+    return caller.rows.topDown ? static_cast<int>(stored)
+                               : caller.rows.height - 1 - static_cast<int>(stored);
+}
+
+detail::PixelRows OneRow(const CallerRows& caller, UINT i) {
+    detail::PixelRows row = caller.rows;
+    row.height = 1;
+    row.topDown = true;
+    row.data = caller.rows.data + caller.rows.Stride() * i;
+    return row;
+}
+
+void FillHeader(const detail::Bitmap& bitmap, BITMAPINFOHEADER& header) {
+    if (header.biBitCount == 0) {
+        header.biBitCount = static_cast<uint16_t>(bitmap.Bits());
+    }
+    header.biWidth = bitmap.Width();
+    header.biHeight = bitmap.Height();
+    header.biPlanes = 1;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = static_cast<uint32_t>(detail::RowBytes(bitmap.Width(), header.biBitCount) *
+                                               static_cast<size_t>(bitmap.Height()));
+}
+
+} // namespace
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+    BitmapPtr bitmap =
+        planes == 1 && bitsPerPixel <= 32
+            ? detail::Bitmap::Make(width, height, static_cast<int>(bitsPerPixel), true)
+            : nullptr;
+    if (bitmap == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (bits != nullptr) {
+        const size_t given = (static_cast<size_t>(width) * bitsPerPixel + 15) / 16 * 2;
+        const size_t stride = detail::RowBytes(width, static_cast<int>(bitsPerPixel));
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(bitmap->Data() + stride * static_cast<size_t>(y),
+                        static_cast<const unsigned char*>(bits) + given * static_cast<size_t>(y),
+                        std::min(given, stride));
+        }
+    }
+    SetLastError(ERROR_SUCCESS);
+    return AddBitmap(bitmap, false);
+}
+
+HBITMAP CreateDIBSection(HDC /*hdc*/, const BITMAPINFO* info, UINT usage, void** bits,
+                         HANDLE section, DWORD /*offset*/) {
+    if (bits != nullptr) {
+        *bits = nullptr;
+    }
+    if (!PlainDib(info, usage) || section != nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    BitmapPtr bitmap = detail::Bitmap::Make(header.biWidth, std::abs(header.biHeight),
+                                            header.biBitCount, header.biHeight < 0);
+    if (bitmap == nullptr) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    if (header.biBitCount <= 8) {
+        bitmap->Colours() = TableOf(*info);
+    }
+    if (bits != nullptr) {
+        *bits = bitmap->Data();
+    }
+    SetLastError(ERROR_SUCCESS);
+    return AddBitmap(bitmap, true);
+}
+
+int GetDIBits(HDC /*hdc*/, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
+              UINT usage) {
+    const GdiObject* found = FindKind(bitmap, ObjectKind::Bitmap);
+    if (found == nullptr || info == nullptr) {
+        return 0;
+    }
+    detail::Bitmap& pixels = *found->bitmap;
+    if (bits == nullptr) {
+        FillHeader(pixels, info->bmiHeader);
+        return detail::Succeed(1);
+    }
+    std::vector<RGBQUAD> table;
+    if (info->bmiHeader.biBitCount <= 8) {
+        table = info->bmiHeader.biBitCount == pixels.Bits()
+                    ? pixels.Colours()
+                    : detail::GreyRamp(info->bmiHeader.biBitCount);
+    }
+    CallerRows caller;
+    if (!CallerRowsOf(pixels, info, usage, start, lines, bits, table, caller)) {
+        return detail::FailWith(ERROR_INVALID_PARAMETER, 0);
+    }
+    if (!table.empty()) {
+        std::memcpy(reinterpret_cast<unsigned char*>(info) + info->bmiHeader.biSize, table.data(),
+                    table.size() * sizeof(RGBQUAD));
+    }
+    const detail::PixelRows source = pixels.Rows();
+    for (UINT i = 0; i < caller.count; ++i) {
+        detail::PixelRows row = OneRow(caller, i);
+        const int y = ImageRow(caller, i);
+        for (int x = 0; x < row.width; ++x) {
+            row.SetRgb(x, 0, source.Rgb(x, y));
+        }
+    }
+    return detail::Succeed(static_cast<int>(caller.count));
+}
+
+int SetDIBits(HDC /*hdc*/, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
+              const BITMAPINFO* info, UINT usage) {
+    const GdiObject* found = FindKind(bitmap, ObjectKind::Bitmap);
+    if (found == nullptr) {
+        return 0;
+    }
+    const std::vector<RGBQUAD> table =
+        PlainDib(info, usage) ? TableOf(*info) : std::vector<RGBQUAD>{};
+    CallerRows caller;
+    if (!CallerRowsOf(*found->bitmap, info, usage, start, lines, bits, table, caller)) {
+        return detail::FailWith(ERROR_INVALID_PARAMETER, 0);
+    }
+    detail::PixelRows target = found->bitmap->Rows();
+    for (UINT i = 0; i < caller.count; ++i) {
+        const detail::PixelRows row = OneRow(caller, i);
+        const int y = ImageRow(caller, i);
+        for (int x = 0; x < row.width; ++x) {
+            target.SetRgb(x, y, row.Rgb(x, 0));
+        }
+    }
+    return detail::Succeed(static_cast<int>(caller.count));
+}
+
+// --- Icons ---
+
+namespace {
+
+HICON AddIcon(IconParts parts) {
+    GdiObject object{ObjectKind::Icon, 0, false};
+    object.icon = std::move(parts);
+    return static_cast<HICON>(AddObject(TheGdi(), std::move(object)));
+}
+
+// The mask cut or widened to the colour's size; widened parts are opaque.
+BitmapPtr MaskOfSize(detail::Bitmap& mask, int width, int height) {
+    BitmapPtr fitted = detail::Bitmap::Make(width, height, 1, true);
+    if (fitted == nullptr) {
+        return nullptr;
+    }
+    const detail::PixelRows from = mask.Rows();
+    detail::PixelRows to = fitted->Rows();
+    for (int y = 0; y < std::min(height, from.height); ++y) {
+        for (int x = 0; x < std::min(width, from.width); ++x) {
+            to.SetRgb(x, y, from.Rgb(x, y));
+        }
+    }
+    return fitted;
+}
+
+IconParts MakeParts(BitmapPtr colour, BitmapPtr mask, bool isIcon, DWORD hotX, DWORD hotY) {
+    IconParts parts{colour, mask, isIcon, hotX, hotY};
+    if (isIcon) {
+        parts.hotX = static_cast<DWORD>(colour->Width() / 2);
+        parts.hotY = static_cast<DWORD>(colour->Height() / 2);
+    }
+    return parts;
+}
+
+HICON CopyIcon(const IconParts& icon, int width, int height) {
+    BitmapPtr colour = CopyBitmap(*icon.colour, width, height);
+    BitmapPtr mask = CopyBitmap(*icon.mask, width, height);
+    if (colour == nullptr || mask == nullptr) {
+        return detail::FailWith(ERROR_NOT_ENOUGH_MEMORY, HICON{nullptr});
+    }
+    return detail::Succeed(AddIcon(MakeParts(colour, mask, icon.isIcon, icon.hotX, icon.hotY)));
+}
+
+// One RT_ICON image: a 40-byte header of twice the icon's height, the
+// colour rows, then the 1-bit mask rows, both from the bottom.
+bool DecodeIconImage(const unsigned char* bytes, size_t size, IconParts& out) {
+    if (bytes == nullptr || size < 40 || bytes[0] != 40 || bytes[1] != 0 || bytes[2] != 0 ||
+        bytes[3] != 0) {
+        return false;
+    }
+    int32_t doubled = 0;
+    std::memcpy(&doubled, bytes + 8, sizeof doubled);
+    if (doubled <= 0 || doubled % 2 != 0) {
+        return false;
+    }
+    std::string header(reinterpret_cast<const char*>(bytes), size);
+    const int32_t height = doubled / 2;
+    std::memcpy(header.data() + 8, &height, sizeof height);
+    detail::Surface colour;
+    size_t end = 0;
+    if (!detail::DecodeDib(reinterpret_cast<const unsigned char*>(header.data()), size, colour,
+                           &end)) {
+        return false;
+    }
+    const size_t maskBytes = detail::RowBytes(colour.Width(), 1) * static_cast<size_t>(height);
+    BitmapPtr mask = detail::Bitmap::Make(colour.Width(), height, 1, false);
+    BitmapPtr pixels = BitmapFromSurface(colour);
+    if (maskBytes > size - end || mask == nullptr || pixels == nullptr) {
+        return false;
+    }
+    std::memcpy(mask->Data(), bytes + end, maskBytes);
+    out = MakeParts(pixels, mask, true, 0, 0);
+    return true;
+}
+
+uint16_t Le16(const unsigned char* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+
+// The id of the directory entry nearest 32 x 32, the deepest of those; 0
+// when the directory is damaged.
+WORD PickIcon(const unsigned char* bytes, size_t size) {
+    constexpr size_t kHead = 6;
+    constexpr size_t kEntry = 14;
+    if (bytes == nullptr || size < kHead || Le16(bytes) != 0 || Le16(bytes + 2) != 1) {
+        return 0;
+    }
+    const size_t count = Le16(bytes + 4);
+    if (count == 0 || count > (size - kHead) / kEntry) {
+        return 0;
+    }
+    WORD best = 0;
+    int bestDistance = INT_MAX;
+    int bestDepth = -1;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char* entry = bytes + kHead + i * kEntry;
+        const int width = entry[0] != 0 ? entry[0] : 256;
+        const int height = entry[1] != 0 ? entry[1] : 256;
+        const int distance = std::abs(width - 32) + std::abs(height - 32);
+        const int depth = Le16(entry + 6);
+        if (distance < bestDistance || (distance == bestDistance && depth > bestDepth)) {
+            best = Le16(entry + 12);
+            bestDistance = distance;
+            bestDepth = depth;
+        }
+    }
+    return best;
+}
+
+const unsigned char* ResourceBytes(HINSTANCE instance, HRSRC resource, size_t& size) {
+    size = SizeofResource(instance, resource);
+    return static_cast<const unsigned char*>(LockResource(LoadResource(instance, resource)));
+}
+
+} // namespace
+
+BOOL GetIconInfo(HICON icon, ICONINFO* info) {
+    const GdiObject* found = FindKind(icon, ObjectKind::Icon);
+    if (found == nullptr || info == nullptr) {
+        return FALSE;
+    }
+    const IconParts& parts = found->icon;
+    BitmapPtr mask = CopyBitmap(*parts.mask, 0, 0);
+    BitmapPtr colour = CopyBitmap(*parts.colour, 0, 0);
+    if (mask == nullptr || colour == nullptr) {
+        return detail::FailWith(ERROR_NOT_ENOUGH_MEMORY, FALSE);
+    }
+    *info = {parts.isIcon ? TRUE : FALSE, parts.hotX, parts.hotY, AddBitmap(mask, false),
+             AddBitmap(colour, false)};
+    return detail::Succeed(TRUE);
+}
+
+HICON CreateIconIndirect(const ICONINFO* info) {
+    const GdiObject* mask = info != nullptr ? FindKind(info->hbmMask, ObjectKind::Bitmap) : nullptr;
+    const GdiObject* colour =
+        info != nullptr ? FindKind(info->hbmColor, ObjectKind::Bitmap) : nullptr;
+    if (mask == nullptr || colour == nullptr) {
+        return detail::FailWith(ERROR_INVALID_PARAMETER, HICON{nullptr});
+    }
+    BitmapPtr colourCopy = CopyBitmap(*colour->bitmap, 0, 0);
+    BitmapPtr maskCopy = colourCopy != nullptr
+                             ? MaskOfSize(*mask->bitmap, colourCopy->Width(), colourCopy->Height())
+                             : nullptr;
+    if (maskCopy == nullptr) {
+        return detail::FailWith(ERROR_NOT_ENOUGH_MEMORY, HICON{nullptr});
+    }
+    return detail::Succeed(AddIcon(
+        MakeParts(colourCopy, maskCopy, info->fIcon != FALSE, info->xHotspot, info->yHotspot)));
+}
+
+BOOL DestroyIcon(HICON icon) {
+    if (FindKind(icon, ObjectKind::Icon) == nullptr) {
+        return FALSE;
+    }
+    TheGdi().objects.erase(detail::HandleValue(icon));
+    return detail::Succeed(TRUE);
+}
+
+HICON LoadIconA(HINSTANCE instance, const char* name) {
+    if (instance == nullptr) {
+        return detail::FailWith(ERROR_RESOURCE_NAME_NOT_FOUND, HICON{nullptr});
+    }
+    const HRSRC group = FindResourceA(instance, name, RT_GROUP_ICON);
+    if (group == nullptr) {
+        return nullptr;
+    }
+    size_t size = 0;
+    const unsigned char* directory = ResourceBytes(instance, group, size);
+    const WORD id = PickIcon(directory, size);
+    const HRSRC image = id != 0 ? FindResourceA(instance, MAKEINTRESOURCEA(id), RT_ICON) : nullptr;
+    const unsigned char* bytes = image != nullptr ? ResourceBytes(instance, image, size) : nullptr;
+    IconParts parts;
+    if (!DecodeIconImage(bytes, size, parts)) {
+        detail::DiagnoseOnce("LoadIconA-damaged", "LoadIconA: a damaged icon resource is refused");
+        return detail::FailWith(ERROR_INVALID_PARAMETER, HICON{nullptr});
+    }
+    return detail::Succeed(AddIcon(std::move(parts)));
+}
+
+HANDLE CopyImage(HANDLE image, UINT type, int width, int height, UINT flags) {
+    if (width < 0 || height < 0) {
+        return detail::FailWith(ERROR_INVALID_PARAMETER, HANDLE{nullptr});
+    }
+    HANDLE copy = nullptr;
+    if (type == IMAGE_BITMAP) {
+        const GdiObject* found = FindKind(image, ObjectKind::Bitmap);
+        BitmapPtr bitmap = found != nullptr ? CopyBitmap(*found->bitmap, width, height) : nullptr;
+        copy = bitmap != nullptr ? AddBitmap(bitmap, (flags & LR_CREATEDIBSECTION) != 0) : nullptr;
+    } else if (type == IMAGE_ICON) {
+        const GdiObject* found = FindKind(image, ObjectKind::Icon);
+        copy = found != nullptr ? CopyIcon(found->icon, width, height) : nullptr;
+    }
+    if (copy == nullptr) {
+        return detail::FailWith(ERROR_INVALID_PARAMETER, HANDLE{nullptr});
+    }
+    if ((flags & LR_COPYDELETEORG) != 0) {
+        type == IMAGE_ICON ? DestroyIcon(static_cast<HICON>(image)) : DeleteObject(image);
+    }
+    return detail::Succeed(copy);
+}
+
+// --- Regions ---
+
+namespace {
+
+int RegionType(const detail::RegionRects& rects) {
+    return rects.empty() ? NULLREGION : rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+HRGN AddRegion(detail::RegionRects rects) {
+    GdiObject object{ObjectKind::Region, 0, false};
+    object.region = std::move(rects);
+    return static_cast<HRGN>(AddObject(TheGdi(), std::move(object)));
+}
+
+RECT Bounds(const detail::RegionRects& rects) {
+    if (rects.empty()) {
+        return {};
+    }
+    RECT box = rects.front();
+    for (const RECT& r : rects) {
+        box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+               std::max(box.bottom, r.bottom)};
+    }
+    return box;
+}
+
+} // namespace
+
+namespace detail {
+
+bool RegionRectsOf(HRGN region, RegionRects& out) {
+    const GdiObject* found = FindKind(region, ObjectKind::Region);
+    if (found == nullptr) {
+        return false;
+    }
+    out = found->region;
+    return true;
+}
+
+bool SetRegionRects(HRGN region, RegionRects rects) {
+    GdiObject* found = FindKind(region, ObjectKind::Region);
+    if (found == nullptr) {
+        return false;
+    }
+    found->region = std::move(rects);
+    return true;
+}
+
+int RegionTypeOf(const RegionRects& rects) { return RegionType(rects); }
+
+} // namespace detail
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    const RECT rect{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                    std::max(top, bottom)};
+    return detail::Succeed(AddRegion(detail::BandedUnion({rect})));
+}
+
+HRGN ExtCreateRegion(const void* transform, DWORD count, const RGNDATA* data) {
+    if (transform != nullptr) {
+        detail::DiagnoseOnce("ExtCreateRegion-transform",
+                             "ExtCreateRegion: transformed regions are not offered");
+        return detail::FailWith(ERROR_INVALID_PARAMETER, HRGN{nullptr});
+    }
+    if (data == nullptr || count < sizeof(RGNDATAHEADER) ||
+        data->rdh.dwSize != sizeof(RGNDATAHEADER) || data->rdh.iType != RDH_RECTANGLES ||
+        data->rdh.nCount > (count - sizeof(RGNDATAHEADER)) / sizeof(RECT)) {
+        return detail::FailWith(ERROR_INVALID_PARAMETER, HRGN{nullptr});
+    }
+    std::vector<RECT> rects(data->rdh.nCount);
+    if (!rects.empty()) {
+        std::memcpy(rects.data(),
+                    reinterpret_cast<const unsigned char*>(data) + sizeof(RGNDATAHEADER),
+                    rects.size() * sizeof(RECT));
+    }
+    return detail::Succeed(AddRegion(detail::BandedUnion(rects)));
+}
+
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
+    detail::RegionRects first;
+    detail::RegionRects second;
+    if (mode < RGN_AND || mode > RGN_COPY || FindKind(dest, ObjectKind::Region) == nullptr ||
+        !detail::RegionRectsOf(a, first) ||
+        (mode != RGN_COPY && !detail::RegionRectsOf(b, second))) {
+        return detail::FailWith(ERROR_INVALID_PARAMETER, ERROR);
+    }
+    detail::RegionRects result =
+        mode == RGN_COPY ? std::move(first) : detail::CombineBanded(first, second, mode);
+    const int type = RegionType(result);
+    detail::SetRegionRects(dest, std::move(result));
+    return detail::Succeed(type);
+}
+
+BOOL PtInRegion(HRGN region, int x, int y) {
+    const GdiObject* found = FindKind(region, ObjectKind::Region);
+    if (found == nullptr) {
+        return FALSE;
+    }
+    const bool inside = std::any_of(found->region.begin(), found->region.end(), [&](const RECT& r) {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    });
+    return detail::Succeed(inside ? TRUE : FALSE);
+}
+
+DWORD GetRegionData(HRGN region, DWORD count, RGNDATA* data) {
+    const GdiObject* found = FindKind(region, ObjectKind::Region);
+    if (found == nullptr) {
+        return 0;
+    }
+    const detail::RegionRects& rects = found->region;
+    const size_t rectBytes = rects.size() * sizeof(RECT);
+    const size_t needed = sizeof(RGNDATAHEADER) + rectBytes;
+    if (data == nullptr) {
+        return detail::Succeed(static_cast<DWORD>(needed));
+    }
+    if (count < needed) {
+        return detail::FailWith(ERROR_INSUFFICIENT_BUFFER, DWORD{0});
+    }
+    data->rdh = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(rects.size()),
+                 static_cast<DWORD>(rectBytes), Bounds(rects)};
+    if (!rects.empty()) {
+        std::memcpy(reinterpret_cast<unsigned char*>(data) + sizeof(RGNDATAHEADER), rects.data(),
+                    rectBytes);
+    }
+    return detail::Succeed(count);
+}
+
+int GetRgnBox(HRGN region, RECT* box) {
+    const GdiObject* found = FindKind(region, ObjectKind::Region);
+    if (found == nullptr || box == nullptr) {
+        return ERROR;
+    }
+    *box = Bounds(found->region);
+    return detail::Succeed(RegionType(found->region));
 }
 
 } // namespace plat

@@ -153,11 +153,6 @@ HINSTANCE GetModuleHandleA(const char* moduleName) {
     return program;
 }
 
-HICON LoadIconA(HINSTANCE, const char*) {
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
-}
-
 HMENU LoadMenuA(HINSTANCE, const char*) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;

@@ -26,6 +26,22 @@ struct InvalidArea {
     RECT rect{};
 };
 
+// A scroll bar's range and position and its disabled arrows.
+struct ScrollBarState {
+    int minimum = 0;
+    int maximum = 0;
+    int position = 0;
+    UINT disabledArrows = 0;
+};
+
+// What the layer keeps for the window system's calls (window_state.cpp).
+struct WindowExtras {
+    ScrollBarState scroll[3]; // SB_HORZ, SB_VERT, SB_CTL
+    bool hasRegion = false;
+    std::vector<RECT> region;         // in window coordinates
+    std::vector<std::string> dropped; // files of a drop under way
+};
+
 struct WindowRecord {
     HWND handle = nullptr;
     std::string className;
@@ -59,6 +75,7 @@ struct WindowRecord {
     POINT mouse{}; // last pointer position over the client area
     RawInputQueue raw;
     std::shared_ptr<EndpointLink> endpoint;
+    WindowExtras extras;
 
     bool IsChild() const;
     bool IsTopLevel() const { return !IsChild(); }

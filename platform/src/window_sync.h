@@ -28,6 +28,13 @@ void Activate(HWND next, Delivery delivery);
 // Marks (part of) the client area for painting; null means all of it.
 void MarkInvalid(WindowRecord& window, const RECT* rect, bool erase);
 
+// Files dropped on a window by the display: gathered while the drop lasts,
+// then one WM_DROPFILES for a window that accepts files.
+void AddDroppedFile(WindowRecord& window, std::string file);
+void FinishDrop(const WindowPtr& window);
+// Forgets the caret and every drop (between tests).
+void ResetWindowState();
+
 // The endpoint that lets other processes send to a visible titled window.
 void OpenEndpoint(const WindowPtr& window);
 // Serves what other processes sent to the windows' endpoints.

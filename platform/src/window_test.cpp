@@ -10,6 +10,7 @@
 #include "video.h"
 #include "window_class.h"
 #include "window_store.h"
+#include "window_sync.h"
 
 #include <cstring>
 
@@ -165,6 +166,24 @@ bool InjectResize(HWND hwnd, int width, int height) {
     return PushWindowEvent(hwnd, SDL_WINDOWEVENT_SIZE_CHANGED, width, height);
 }
 
+bool InjectDrop(HWND hwnd, const std::vector<const char*>& files) {
+    const detail::WindowPtr window = DisplayWindow(hwnd);
+    if (window == nullptr) {
+        return false;
+    }
+    bool pushed = true;
+    SDL_Event event{};
+    event.drop.windowID = window->sdlId;
+    for (const char* file : files) {
+        event.type = SDL_DROPFILE;
+        event.drop.file = SDL_strdup(file);
+        pushed = SDL_PushEvent(&event) == 1 && pushed;
+    }
+    event.type = SDL_DROPCOMPLETE;
+    event.drop.file = nullptr;
+    return SDL_PushEvent(&event) == 1 && pushed;
+}
+
 bool InjectQuit() {
     if (!detail::EnsureVideo()) {
         return false;
@@ -196,6 +215,7 @@ void Reset() {
     detail::SetNeverBlock(false);
     detail::SetScreenOverride(0, 0);
     detail::ResetGdi();
+    detail::ResetWindowState();
     detail::ResetCursorState();
     detail::ResetInputState();
     if (detail::VideoRunning()) {

@@ -237,5 +237,50 @@ TEST_F(CWndTest, PumpMessageReportsQuitAndFailure) {
     EXPECT_EQ(Brakko::PumpMessage(), -1);
 }
 
+TEST_F(CWndTest, ForwardsActOnTheObjectsWindow) {
+    RecordingWnd wnd;
+    ASSERT_TRUE(wnd.Create(kPlainClass, "forwards", 0, {0, 0, 100, 60}));
+    const plat::HWND hwnd = wnd.Handle();
+    const plat::HWND first =
+        Plain(plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_TABSTOP, 0, 0, 5, 5, hwnd, 1);
+    const plat::HWND second =
+        Plain(plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_TABSTOP, 0, 0, 5, 5, hwnd, 2);
+    CWnd item;
+    item.Attach(first);
+    EXPECT_EQ(item.GetNextDlgTabItem(hwnd), second);
+    EXPECT_EQ(item.GetNextDlgTabItem(hwnd, plat::TRUE), second);
+    EXPECT_EQ(item.SetParent(second), hwnd);
+    EXPECT_EQ(plat::GetParent(first), second);
+
+    EXPECT_FALSE(wnd.EnableWindow(plat::FALSE));
+    EXPECT_FALSE(wnd.IsWindowEnabled());
+    EXPECT_TRUE(wnd.Seen(plat::WM_ENABLE));
+    EXPECT_TRUE(wnd.SetScrollRange(plat::SB_HORZ, 0, 10));
+    EXPECT_EQ(wnd.SetScrollPos(plat::SB_HORZ, 20), 0);
+    EXPECT_EQ(plat::GetScrollPos(hwnd, plat::SB_HORZ), 10);
+    EXPECT_TRUE(wnd.CreateCaret(1, 13));
+    EXPECT_TRUE(CWnd::SetCaretPos(3, 4));
+    EXPECT_TRUE(wnd.ShowCaret());
+    EXPECT_FALSE(item.HideCaret());
+    EXPECT_NE(wnd.SetWindowRgn(plat::CreateRectRgn(0, 0, 4, 4)), 0);
+    EXPECT_EQ(wnd.GetWindowRgn(plat::CreateRectRgn(0, 0, 0, 0)), plat::SIMPLEREGION);
+    wnd.DragAcceptFiles();
+    EXPECT_NE(wnd.GetExStyle() & plat::WS_EX_ACCEPTFILES, 0u);
+    EXPECT_EQ(wnd.GetMenu(), nullptr);
+    EXPECT_EQ(wnd.SendDlgItemMessageA(2, plat::WM_GETTEXTLENGTH), 0);
+    EXPECT_TRUE(wnd.OpenClipboard());
+    EXPECT_TRUE(plat::CloseClipboard());
+    EXPECT_NE(wnd.SetForegroundWindow(), 0);
+    EXPECT_EQ(CWnd::GetForegroundWindow(), hwnd);
+
+    EXPECT_FALSE(wnd.IsIconic());
+    EXPECT_TRUE(wnd.CloseWindow());
+    EXPECT_TRUE(wnd.IsIconic());
+    EXPECT_FALSE(wnd.IsZoomed());
+    CWnd unbound;
+    EXPECT_FALSE(unbound.CloseWindow());
+    item.Detach();
+}
+
 } // namespace
 } // namespace quarnel::test

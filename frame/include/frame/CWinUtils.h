@@ -1,12 +1,15 @@
 #pragma once
 
-// Free-standing operations of the window layer: finding windows, string
-// and version resources, system versions, starting programs, folder
-// chains, waiting while messages flow, and device-independent bitmaps in
-// global memory. They keep no state.
+// Free-standing operations of the window layer: finding windows, greyed
+// and masked icons, regions from bitmaps, string and version resources, system versions, starting
+// programs, folder chains, waiting while messages flow, and device-independent bitmaps in global
+// memory. They keep no state.
 
+#include "foundation/MemoryStream.h"
 #include "grafik/ImageData.h"
+#include "platform/gdi.h"
 #include "platform/memory.h"
+#include "platform/resources.h"
 #include "platform/windowtypes.h"
 
 #include <cstdint>
@@ -21,28 +24,27 @@ inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
 inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
 inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
 
-// The 40-byte DIB header (the 12-byte core header has 16-bit width,
-// height, planes and bit count).
-struct BITMAPINFOHEADER {
-    uint32_t biSize;
-    int32_t biWidth;
-    int32_t biHeight;
-    uint16_t biPlanes;
-    uint16_t biBitCount;
-    uint32_t biCompression;
-    uint32_t biSizeImage;
-    int32_t biXPelsPerMeter;
-    int32_t biYPelsPerMeter;
-    uint32_t biClrUsed;
-    uint32_t biClrImportant;
-};
-inline constexpr uint32_t BI_RGB = 0;
-inline constexpr uint32_t BI_BITFIELDS = 3;
+using plat::BI_BITFIELDS;
+using plat::BI_RGB;
+using plat::BITMAPINFOHEADER;
 
 class CWinUtils {
 public:
     // The first top-level window whose title contains `text`.
     static plat::HWND FindWindowByTitlePart(const char* text);
+
+    // A copy of the icon whose non-black pixels are grey (128 when flat);
+    // null when its parts cannot be read or made.
+    static plat::HICON CreateGreyIcon(plat::HICON icon, bool flat);
+    // A 1-bit mask (1 where the bitmap has the transparent colour) and a
+    // DIB-section copy of the bitmap with those pixels black; always 1.
+    static int CreateIconParts(plat::HDC hdc, plat::HBITMAP bitmap, plat::ICONINFO* info,
+                               plat::COLORREF transparent);
+    static plat::HICON CreateIconFromBitmap(plat::HDC hdc, plat::HBITMAP bitmap,
+                                            plat::COLORREF transparent);
+    // The runs of each row whose raw 32-bit pixel (0x00RRGGBB) is not
+    // `colour`; null for a null bitmap or when its pixels cannot be read.
+    static plat::HRGN CreateRegionFromBitmap(plat::HBITMAP bitmap, plat::COLORREF colour);
 
     // Entry `index` (0 to 15) of a string-table block: each entry a 16-bit
     // length and that many UTF-16 units, in the ANSI code page; "" when the
@@ -63,6 +65,10 @@ public:
     static bool GetResourceFileVersion(plat::HMODULE module, plat::UINT id, int* major, int* minor,
                                        int* build, int* revision);
     static std::string RemoveChar(const std::string& text, char c);
+    // A read stream over the resource's bytes; an empty, closed stream when
+    // there is no such resource.
+    static VQ::IO::MemoryStream OpenResourceStream(plat::HMODULE module, const char* name,
+                                                   const char* type);
 
     static int GetWindowsVersion();
     static int GetInternetExplorerVersion();

@@ -6,9 +6,11 @@
 // process-wide map from handle to object lets the common window procedure
 // find the object. The frame library installs the hook while it is loaded.
 
+#include "platform/clipboard.h"
 #include "platform/gdi.h"
 #include "platform/queue.h"
 #include "platform/window.h"
+#include "platform/windowstate.h"
 #include "platform/windowtree.h"
 
 #include <list>
@@ -139,6 +141,12 @@ public:
     plat::BOOL ClientToScreen(plat::POINT* point) const;
     plat::BOOL ScreenToClient(plat::POINT* point) const;
     bool IsWindow() const;
+    bool IsIconic() const;
+    bool IsZoomed() const;
+    // Minimises the window; false without one.
+    plat::BOOL CloseWindow();
+    // The control after (or before) this one in the dialog's tab order.
+    plat::HWND GetNextDlgTabItem(plat::HWND dialog, plat::BOOL previous = plat::FALSE) const;
 
     // Forwards on the handle.
     plat::BOOL GetClientRect(plat::RECT* rect) const;
@@ -166,9 +174,33 @@ public:
     int ReleaseDC(plat::HDC hdc);
     plat::LONG SetWindowLongA(int index, plat::LONG value);
     plat::LONG GetWindowLongA(int index) const;
+    plat::LRESULT SendDlgItemMessageA(int id, plat::UINT msg, plat::WPARAM wParam = 0,
+                                      plat::LPARAM lParam = 0);
+    plat::BOOL GetScrollRange(int bar, int* minimum, int* maximum) const;
+    int SetScrollPos(int bar, int position, plat::BOOL redraw = plat::TRUE);
+    plat::BOOL SetScrollRange(int bar, int minimum, int maximum, plat::BOOL redraw = plat::TRUE);
+    plat::BOOL EnableScrollBar(plat::UINT bar, plat::UINT arrows = plat::ESB_ENABLE_BOTH);
+    plat::BOOL ShowScrollBar(int bar, plat::BOOL show = plat::TRUE);
+    plat::BOOL EnableWindow(plat::BOOL enable = plat::TRUE);
+    plat::BOOL IsWindowEnabled() const;
+    plat::BOOL GetUpdateRect(plat::RECT* rect, plat::BOOL erase = plat::FALSE);
+    plat::HWND SetActiveWindow();
+    plat::BOOL SetForegroundWindow();
+    plat::BOOL BringWindowToTop();
+    plat::HWND SetParent(plat::HWND parent);
+    void DragAcceptFiles(plat::BOOL accept = plat::TRUE);
+    int SetWindowRgn(plat::HRGN region, plat::BOOL redraw = plat::TRUE);
+    int GetWindowRgn(plat::HRGN region) const;
+    plat::BOOL CreateCaret(int width, int height);
+    plat::BOOL HideCaret();
+    plat::BOOL ShowCaret();
+    plat::BOOL OpenClipboard();
+    plat::HMENU GetMenu() const;
     static plat::HWND GetActiveWindow();
+    static plat::HWND GetForegroundWindow();
     static plat::HWND GetFocus();
     static plat::HWND GetCapture();
+    static plat::BOOL SetCaretPos(int x, int y);
 
 protected:
     plat::HWND m_hWnd = nullptr;

@@ -3,7 +3,9 @@
 // Painting and a small GDI. Every window has a 32-bit software surface of
 // its client size; its device contexts draw into it with brushes and one
 // built-in 8 x 13 bitmap font. The surface is put on screen after each
-// paint while no renderer has claimed the window.
+// paint while no renderer has claimed the window. Bitmaps hold their
+// pixels as device-independent rows of 1, 4, 8, 24 or 32 bits; icons are
+// a colour bitmap and a 1-bit mask; regions are banded rectangle lists.
 
 #include "platform/windowtypes.h"
 
@@ -15,10 +17,88 @@ struct PAINTSTRUCT {
     RECT rcPaint;
 };
 
-// The fields of a bitmap that callers read.
+struct HRGN__;
+using HRGN = HRGN__*;
+
 struct BITMAP {
+    LONG bmType; // 0
     LONG bmWidth;
     LONG bmHeight;
+    LONG bmWidthBytes; // rows padded to 2 bytes, to 4 in a DIB section
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    void* bmBits; // a DIB section's rows, else null
+};
+
+// The 40-byte DIB header (the 12-byte core header has 16-bit width,
+// height, planes and bit count).
+struct BITMAPINFOHEADER {
+    uint32_t biSize;
+    int32_t biWidth;
+    int32_t biHeight; // negative: the rows run from the top
+    uint16_t biPlanes;
+    uint16_t biBitCount;
+    uint32_t biCompression;
+    uint32_t biSizeImage;
+    int32_t biXPelsPerMeter;
+    int32_t biYPelsPerMeter;
+    uint32_t biClrUsed;
+    uint32_t biClrImportant;
+};
+inline constexpr uint32_t BI_RGB = 0;
+inline constexpr uint32_t BI_BITFIELDS = 3;
+
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+
+// The header and, at palette depths, the colour table behind it.
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+inline constexpr UINT DIB_RGB_COLORS = 0;
+inline constexpr UINT DIB_PAL_COLORS = 1;
+
+// CopyImage.
+inline constexpr UINT IMAGE_BITMAP = 0;
+inline constexpr UINT IMAGE_ICON = 1;
+inline constexpr UINT LR_COPYDELETEORG = 0x0008;
+inline constexpr UINT LR_CREATEDIBSECTION = 0x2000;
+
+struct ICONINFO {
+    BOOL fIcon; // false: a cursor, whose hot spot is kept
+    DWORD xHotspot;
+    DWORD yHotspot;
+    HBITMAP hbmMask;
+    HBITMAP hbmColor;
+};
+
+// Regions.
+inline constexpr int ERROR = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+inline constexpr int RGN_AND = 1;
+inline constexpr int RGN_OR = 2;
+inline constexpr int RGN_XOR = 3;
+inline constexpr int RGN_DIFF = 4;
+inline constexpr int RGN_COPY = 5;
+inline constexpr DWORD RDH_RECTANGLES = 1;
+struct RGNDATAHEADER {
+    DWORD dwSize; // sizeof (RGNDATAHEADER)
+    DWORD iType;  // RDH_RECTANGLES
+    DWORD nCount; // rectangles in Buffer
+    DWORD nRgnSize;
+    RECT rcBound;
+};
+// The header, then nCount RECTs.
+struct RGNDATA {
+    RGNDATAHEADER rdh;
+    char Buffer[1];
 };
 
 // Stock objects.
@@ -59,12 +139,60 @@ HBRUSH CreateSolidBrush(COLORREF color);
 BOOL DeleteObject(HGDIOBJ object);
 // Returns the object of the same kind that was selected before.
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
-// A bitmap's size; 0 for anything else.
+// A bitmap's BITMAP; 0 for anything else.
 int GetObjectA(HGDIOBJ object, int size, void* out);
 // The registered RT_BITMAP resource (a DIB of 1, 4, 8, 24 or 32 bits
-// without compression) as a bitmap a memory context can select and
+// without compression) as a 32-bit bitmap a memory context can select and
 // StretchBlt copy from; null when there is none or it is damaged.
 HBITMAP LoadBitmapA(HINSTANCE instance, const char* name);
+
+// Bitmaps: one plane of 1, 4, 8, 24 or 32 bits (palette depths start with a
+// grey ramp, so 1 bit is black and white). `bits`, when given, are rows from
+// the top, each padded to 2 bytes.
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+// BI_RGB rows of a known depth, zeroed, the colour table taken from `info`
+// (DIB_RGB_COLORS); `*bits` receives the rows, which live as long as the
+// bitmap. No file mapping sections.
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
+// Rows `start` to `start + lines` (in the layout `info` describes: from
+// the bottom unless its height is negative) in BI_RGB at `info`'s depth,
+// which must have the bitmap's width and height; the count copied, 0 on
+// failure. With `bits` null only the header is filled in.
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
+              UINT usage);
+int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
+              const BITMAPINFO* info, UINT usage);
+// A bitmap (scaled nearest-pixel to width x height unless they are 0) or an
+// icon; LR_CREATEDIBSECTION makes a DIB section, LR_COPYDELETEORG deletes
+// the original.
+HANDLE CopyImage(HANDLE image, UINT type, int width, int height, UINT flags);
+
+// Icons own copies of their colour bitmap and mask, and an icon's hot spot
+// is its centre. GetIconInfo gives new copies, which the caller deletes.
+BOOL GetIconInfo(HICON icon, ICONINFO* info);
+// The size is the colour bitmap's; the mask's part outside it is dropped,
+// and where the mask is smaller the icon is opaque.
+HICON CreateIconIndirect(const ICONINFO* info);
+BOOL DestroyIcon(HICON icon);
+// The registered RT_GROUP_ICON resource: of its RT_ICON images (40-byte
+// header of twice the height, 1, 4, 8, 24 or 32 bits, then the 1-bit mask)
+// the one nearest 32 x 32, the deepest of those. Null when there is none or
+// it is damaged, and for the system's own icons.
+HICON LoadIconA(HINSTANCE instance, const char* name);
+
+// Regions.
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+// Rectangles of RDH_RECTANGLES data `count` bytes long; `transform` must
+// be null.
+HRGN ExtCreateRegion(const void* transform, DWORD count, const RGNDATA* data);
+// Sets `dest` to the combination of the two (`b` unused for RGN_COPY);
+// the region type, or ERROR.
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
+BOOL PtInRegion(HRGN region, int x, int y);
+// The bytes needed when `data` is null; `count` when it was enough, else 0.
+DWORD GetRegionData(HRGN region, DWORD count, RGNDATA* data);
+int GetRgnBox(HRGN region, RECT* box);
 
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF SetBkColor(HDC hdc, COLORREF color);
@@ -76,7 +204,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 // Clipped to `rect`; returns the height of the text drawn.
 int DrawTextA(HDC hdc, const char* text, int count, RECT* rect, UINT format);
 // Nearest-pixel copy between window contexts and memory contexts with a
-// bitmap (SRCCOPY only).
+// bitmap (SRCCOPY only); a palette bitmap takes the nearest colour.
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, DWORD rop);
 

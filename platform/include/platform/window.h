@@ -211,8 +211,7 @@ DWORD GetCurrentThreadId();
 
 // The program's module: a fixed non-null handle.
 HINSTANCE GetModuleHandleA(const char* moduleName);
-// No icon, menu or bitmap resources exist: these give null.
-HICON LoadIconA(HINSTANCE instance, const char* name);
+// No menu bars exist: this gives null (icons and bitmaps: platform/gdi.h).
 HMENU LoadMenuA(HINSTANCE instance, const char* name);
 BOOL DestroyMenu(HMENU menu);
 

@@ -30,6 +30,8 @@ enum class WindowEvent { FocusGained, FocusLost, Minimized, Maximized, Restored,
 bool InjectWindowEvent(HWND hwnd, WindowEvent event);
 // The user dragged the frame to a new client size.
 bool InjectResize(HWND hwnd, int width, int height);
+// Files dropped on the window, as the display reports a drop (UTF-8 names).
+bool InjectDrop(HWND hwnd, const std::vector<const char*>& files);
 // The application was asked to quit (SDL_QUIT).
 bool InjectQuit();
 
