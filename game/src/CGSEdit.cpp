@@ -13,6 +13,7 @@
 #include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/SaveReplacing.h"
+#include "foundation/StringConversions.h"
 #include "frame/BInput.h"
 #include "frame/CBFrameApp.h"
 #include "frame/Framework.h"
@@ -59,6 +60,30 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kOutlineColour = 0xFFFF00FF;
 // Farther than any hit in a level.
 constexpr float kNoHitDistance = 5e7f;
+
+// Enabled and disabled together, in this order.
+constexpr int32_t kExtraEdits[] = {CGSEdit::kParam1EditId,  CGSEdit::kParam2EditId,
+                                   CGSEdit::kTargetXEditId, CGSEdit::kTargetYEditId,
+                                   CGSEdit::kTargetZEditId, CGSEdit::kTextEditId};
+
+// The whole-number field an extra-data edit stands for; null for the text
+// edit and for any other ID.
+int32_t* NumberField(tExtraData& entry, int32_t id) {
+    switch (id) {
+    case CGSEdit::kParam1EditId:
+        return &entry.Param1;
+    case CGSEdit::kParam2EditId:
+        return &entry.Param2;
+    case CGSEdit::kTargetXEditId:
+        return &entry.TargetPos.x;
+    case CGSEdit::kTargetYEditId:
+        return &entry.TargetPos.y;
+    case CGSEdit::kTargetZEditId:
+        return &entry.TargetPos.z;
+    default:
+        return nullptr;
+    }
+}
 
 } // namespace
 
@@ -108,6 +133,7 @@ Brakko::BInput* CGSEdit::Input() const {
 }
 
 void CGSEdit::Init() {
+    BuildPanel();
     SetBrushType(1);
     m_LevelNumber = 1;
     m_Camera.Set(vector3(10.0f, 10.0f, 6.0f), vector3(10.0f, 10.0f, 0.0f),
@@ -145,7 +171,7 @@ void CGSEdit::Update(float seconds) {
     if (input == nullptr) {
         return;
     }
-    if (input->ModifierDown()) {
+    if (input->ModifierDown() && !PanelHasKeys()) {
         MoveCamera(*input, seconds);
     }
     EditSelection(*input);
@@ -169,7 +195,7 @@ void CGSEdit::MoveCamera(const Brakko::BInput& input, float seconds) {
 // Every key is asked on every update, so that a press made while the keys
 // are blocked is used up then and cannot act later.
 void CGSEdit::EditSelection(Brakko::BInput& input) {
-    const bool blocked = input.ModifierDown();
+    const bool blocked = input.ModifierDown() || PanelHasKeys();
     for (const int code : kEditKeys) {
         if (input.KeyPressed(code) && !blocked && m_SelectedCell.x != -1) {
             EditKey(code);
@@ -280,14 +306,17 @@ void CGSEdit::FixedUpdate() {
         m_pManager->ChangeState(new CGSMenu);
         return;
     }
-    if (input->KeyPressed(kBracket)) {
+    // Asked even while the panel has the keys, so that its typing cannot
+    // act once the focus has gone.
+    const bool panelKeys = PanelHasKeys();
+    if (input->KeyPressed(kBracket) && !panelKeys) {
         if (modifier) {
             SwitchLevel(m_LevelNumber < INT32_MAX ? m_LevelNumber + 1 : m_LevelNumber);
         } else {
             SetBrushType((m_BrushType + 1) % kBrushTypes);
         }
     }
-    if (input->KeyPressed(kMinus)) {
+    if (input->KeyPressed(kMinus) && !panelKeys) {
         if (!modifier) {
             SetBrushType((m_BrushType + kBrushTypes - 1) % kBrushTypes);
         } else if (m_LevelNumber > 1) {
@@ -321,6 +350,7 @@ void CGSEdit::LoadLevel() {
         LogToViewer("CGSEdit::LoadLevel Level %d incomplete", m_LevelNumber);
     }
     m_KeepUnreadableFile = unreadable || !loaded;
+    ShowLevelSize();
 }
 
 // The move needs no read access, so even a file nobody may read is kept.
@@ -360,15 +390,58 @@ bool CGSEdit::SaveLevel() {
 }
 
 bool CGSEdit::OnGUIEvent(const COutputEvent& event) {
-    if (event.type != OE_MOUSE_MOVE || event.componentId != kPickScreenId) {
-        return false;
+    switch (event.type) {
+    case OE_MOUSE_MOVE:
+        if (event.componentId == kPickScreenId) {
+            PickFromScreen(event);
+        }
+        break;
+    case OE_ACTIVATED:
+        OnActivated(event);
+        break;
+    case OE_TEXT_CHANGED:
+        if (event.component != nullptr) {
+            StoreExtraText(event.componentId, event.component->GetCaption());
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+// A move over a control that lets it pass still reaches the screen; the
+// level there is hidden behind the panel.
+void CGSEdit::PickFromScreen(const COutputEvent& event) {
+    const Point point(static_cast<int32_t>(event.param1), static_cast<int32_t>(event.param2));
+    if (event.component != nullptr && event.component->ComponentAt(point, false, true) != nullptr) {
+        return;
     }
     PickHoverCell();
     const Brakko::BInput* input = Input();
     if (input != nullptr && input->KeyDown(kSelectCode)) {
         m_SelectedCell = m_HoverCell;
+        ShowSelectionData();
     }
-    return false;
+}
+
+void CGSEdit::OnActivated(const COutputEvent& event) {
+    switch (event.componentId) {
+    case kApplySizeId:
+        ApplySize();
+        break;
+    case kRaiseLevelId:
+        RaiseLevel();
+        break;
+    case kLowerLevelId:
+        LowerLevel();
+        break;
+    case kExtraDataBoxId:
+        ToggleExtraData(event.param1 != 0);
+        break;
+    default:
+        break;
+    }
 }
 
 // The nearest cell with a floor whose whole space the ray enters; of equally
@@ -460,4 +533,125 @@ void CGSEdit::DrawTexts(Brakko::BRenderer& renderer) const {
     renderer.DrawText(font, 200, 5, VQ::FormatStatic("Level %d", m_LevelNumber), kWhite, 0.0f);
     renderer.DrawText(font, 5, 15, VQ::FormatStatic("Sel. %d,%d,%d", cell.x, cell.y, cell.z),
                       kWhite, 0.0f);
+}
+
+CComponent* CGSEdit::Control(int32_t id) {
+    return CGUIComponentDisplayer::Instance().FindComponentByID(id);
+}
+
+bool CGSEdit::PanelHasKeys() {
+    CGUIComponentDisplayer& gui = CGUIComponentDisplayer::Instance();
+    const CComponent* focus = gui.GetFocus();
+    const CComponent* panel = gui.FindComponentByID(kPanelId);
+    return focus != nullptr && panel != nullptr && focus->IsEnabled() && focus->IsChildOf(panel);
+}
+
+void CGSEdit::BuildPanel() { EnableExtraEdits(false); }
+
+void CGSEdit::ShowLevelSize() {
+    const CLevel& level = Level();
+    const struct {
+        int32_t id;
+        int value;
+    } sizes[] = {{kWidthEditId, level.Width()},
+                 {kHeightEditId, level.Height()},
+                 {kDepthEditId, level.Depth()}};
+    for (const auto& size : sizes) {
+        if (CComponent* edit = Control(size.id)) {
+            edit->SetCaption(VQ::FormatStatic("%d", size.value));
+        }
+    }
+}
+
+void CGSEdit::ShowSelectionData() {
+    const vector3i& cell = m_SelectedCell;
+    tExtraData* entry = Level().ExtraDataAt(cell.x, cell.y, cell.z);
+    if (entry == nullptr) {
+        EnableExtraEdits(false);
+        return;
+    }
+    for (const int32_t id : kExtraEdits) {
+        CComponent* edit = Control(id);
+        if (edit == nullptr) {
+            continue;
+        }
+        edit->Enable(true);
+        const int32_t* number = NumberField(*entry, id);
+        edit->SetCaption(number != nullptr ? VQ::FormatStatic("%d", *number) : entry->Text.c_str());
+    }
+}
+
+void CGSEdit::EnableExtraEdits(bool enable) {
+    for (const int32_t id : kExtraEdits) {
+        if (CComponent* edit = Control(id)) {
+            edit->Enable(enable);
+        }
+    }
+}
+
+void CGSEdit::ApplySize() {
+    const CComponent* width = Control(kWidthEditId);
+    const CComponent* height = Control(kHeightEditId);
+    const CComponent* depth = Control(kDepthEditId);
+    if (width == nullptr || height == nullptr || depth == nullptr) {
+        return;
+    }
+    Level().Resize(VQ::StandardToInt(width->GetCaption()), VQ::StandardToInt(height->GetCaption()),
+                   VQ::StandardToInt(depth->GetCaption()));
+}
+
+void CGSEdit::RaiseLevel() { ShiftLayers(1); }
+
+void CGSEdit::LowerLevel() { ShiftLayers(-1); }
+
+// Each layer takes the one below (up) or above (down); walking against the
+// shift reads every source before it is overwritten. The source beyond the
+// grid is the default cell, only read.
+void CGSEdit::ShiftLayers(int up) {
+    CLevel& level = Level();
+    const int depth = level.Depth();
+    for (int step = 0; step < depth; ++step) {
+        const int z = up > 0 ? depth - 1 - step : step;
+        for (int x = 0; x < level.Width(); ++x) {
+            for (int y = 0; y < level.Height(); ++y) {
+                level.SetTile(x, y, z, level.GetTile(x, y, z - up));
+            }
+        }
+    }
+    for (CUnit* unit : level.m_Units) {
+        unit->Move(0.0f, 0.0f, static_cast<float>(up));
+        unit->m_Tile.z += up;
+    }
+}
+
+void CGSEdit::ToggleExtraData(bool checked) {
+    CLevel& level = Level();
+    const vector3i& cell = m_SelectedCell;
+    if (!level.IsInside(cell.x, cell.y, cell.z)) {
+        return;
+    }
+    CUnit* unit = level.UnitAt(cell);
+    int32_t& id = unit != nullptr ? unit->ExtraDataId : level.GetTile(cell).ExtraDataId;
+    if (checked) {
+        id = level.NewExtraDataId();
+    } else {
+        level.RemoveExtraData(id);
+        id = 0;
+    }
+    EnableExtraEdits(checked);
+}
+
+// The entry of the cell selected now, which keys may have moved since the
+// panel showed it.
+void CGSEdit::StoreExtraText(int32_t id, const std::string& text) {
+    const vector3i& cell = m_SelectedCell;
+    tExtraData* entry = Level().ExtraDataAt(cell.x, cell.y, cell.z);
+    if (entry == nullptr) {
+        return;
+    }
+    if (id == kTextEditId) {
+        entry->Text = text;
+    } else if (int32_t* number = NumberField(*entry, id)) {
+        *number = VQ::StandardToInt(text);
+    }
 }
