@@ -85,6 +85,9 @@ public:
     void SetColor(uint32_t index, uint32_t argb);
     uint32_t GetColor(uint32_t index) const;
     Brakko::BInput* GetInput() const { return m_pInput; }
+    // The environment the manager is registered in; its services are the
+    // components' too.
+    VQ::IEnvironment* GetEnvironment() const { return m_Environment; }
 
     void ServiceAdded(const std::string& name, VQ::IService* service) override;
     void ServiceRemoved(const std::string& name, VQ::IService* service) override;
