@@ -18,6 +18,7 @@
 #include "frame/CBFrameApp.h"
 #include "frame/Framework.h"
 #include "gui/CGUIComponentDisplayer.h"
+#include "gui/CGUIScreen.h"
 #include "math3d/BoundingBox.h"
 #include "math3d/matrix4.h"
 #include "platform/error.h"
@@ -546,7 +547,13 @@ bool CGSEdit::PanelHasKeys() {
     return focus != nullptr && panel != nullptr && focus->IsEnabled() && focus->IsChildOf(panel);
 }
 
-void CGSEdit::BuildPanel() { EnableExtraEdits(false); }
+// The children go in before their parent joins the manager, so that
+// attaching places the whole panel at once.
+void CGSEdit::BuildPanel() {
+    auto* screen = new CGUIScreen(0, 0, 640, 480, kPickScreenId);
+    CGUIComponentDisplayer::Instance().AddChild(screen);
+    EnableExtraEdits(false);
+}
 
 void CGSEdit::ShowLevelSize() {
     const CLevel& level = Level();

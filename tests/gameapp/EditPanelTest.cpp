@@ -35,6 +35,7 @@ protected:
     // the screen, the panel at the screen's origin and its edits, the
     // extra-data ones disabled.
     void AddStandIns() {
+        Gui().DeleteChildren(false);
         auto* screen = new CComponent(0, 0, 640, 480, CGSEdit::kPickScreenId);
         auto* panel = new CComponent(0, 0, 280, 300, CGSEdit::kPanelId);
         const int32_t edits[] = {2, 3, 4, 9, 10, 11, 12, 13, 14};

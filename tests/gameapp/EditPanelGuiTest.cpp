@@ -1,0 +1,93 @@
+// The editor's panel and mouse in the running game: the controls it
+// builds, cells picked through the screen, and the keys and clicks that go
+// to the panel.
+
+#include "EditorGuiFixture.h"
+
+#include "support/FileBytes.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+using namespace editkeys;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+namespace {
+
+// A floor under the first layer, but for the columns x < 5.
+void FloorLayerZero(CLevel& level) {
+    for (int y = 0; y < level.Height(); ++y) {
+        for (int x = 5; x < level.Width(); ++x) {
+            level.GetTile(x, y, 0).Floor = 0;
+        }
+    }
+}
+
+// The readable form wants a player and a diamond.
+constexpr const char* kFlatLevel = "size 20 20 2\n"
+                                   "unit player 0 0 1\n"
+                                   "unit diamond 1 0 1\n";
+
+// The screen point whose ray from the editor's start camera meets the
+// floor of cell (10, 10, 0).
+constexpr int32_t kCellTenX = 352;
+constexpr int32_t kCellTenY = 272;
+
+struct UnitRecord {
+    int32_t type;
+    int32_t extraDataId;
+    float position[3], target[3], direction[3], up[3];
+};
+static_assert(sizeof(UnitRecord) == 56);
+
+// The last unit of a level file without extra data, whose empty list's
+// count ends the file.
+UnitRecord LastUnit(const std::string& bytes) {
+    UnitRecord record{};
+    constexpr size_t kTail = sizeof record + sizeof(uint32_t);
+    if (bytes.size() >= kTail) {
+        std::memcpy(&record, bytes.data() + bytes.size() - kTail, sizeof record);
+    }
+    return record;
+}
+
+} // namespace
+
+TEST_F(EditorGuiTest, TheLeftButtonSelectsTheCellUnderTheMouse) {
+    WriteLevel(1, kFlatLevel, FloorLayerZero);
+    const std::string before = quarnel::test::ReadFileBytes(ProgramFile("data/level1.dat"));
+    MoveTo(kCellTenX, kCellTenY);
+    Wait(1);
+    LeftButton(true);
+    Tap(kPageUp);
+    Tap(kSpace);
+    Tap(kF2);
+    Then([&] { EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(10, 10, 1)); });
+    // Where no floored cell lies, a press clears the selection.
+    LeftButton(false);
+    MoveTo(2, 470);
+    Wait(1);
+    LeftButton(true);
+    Wait(1);
+    Then([&] { EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(-1, -1, -1)); });
+    Run();
+
+    EXPECT_THAT(m_Log, Contains(HasSubstr("Sel. 10,10,1")));
+    const std::string after = quarnel::test::ReadFileBytes(ProgramFile("data/level1.dat"));
+    ASSERT_EQ(after.size(), before.size() + sizeof(UnitRecord));
+    const UnitRecord unit = LastUnit(after);
+    EXPECT_EQ(unit.type, 1);
+    EXPECT_EQ(unit.extraDataId, 0);
+    const struct {
+        const float* actual;
+        std::array<float, 3> expected;
+    } vectors[] = {{unit.position, {10.5f, 10.5f, 0.0f}},
+                   {unit.target, {10.5f, 10.5f, 1.0f}},
+                   {unit.direction, {0.0f, 0.0f, 1.0f}},
+                   {unit.up, {0.0f, 1.0f, 0.0f}}};
+    for (const auto& v : vectors) {
+        EXPECT_EQ((std::array<float, 3>{v.actual[0], v.actual[1], v.actual[2]}), v.expected);
+    }
+}
