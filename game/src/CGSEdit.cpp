@@ -17,7 +17,11 @@
 #include "frame/BInput.h"
 #include "frame/CBFrameApp.h"
 #include "frame/Framework.h"
+#include "gui/CGUIButton.h"
+#include "gui/CGUICheckBox.h"
 #include "gui/CGUIComponentDisplayer.h"
+#include "gui/CGUILabel.h"
+#include "gui/CGUIPullIn.h"
 #include "gui/CGUIScreen.h"
 #include "math3d/BoundingBox.h"
 #include "math3d/matrix4.h"
@@ -61,6 +65,9 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kOutlineColour = 0xFFFF00FF;
 // Farther than any hit in a level.
 constexpr float kNoHitDistance = 5e7f;
+
+// Label texts centred both ways.
+constexpr uint32_t kCentred = 15;
 
 // Enabled and disabled together, in this order.
 constexpr int32_t kExtraEdits[] = {CGSEdit::kParam1EditId,  CGSEdit::kParam2EditId,
@@ -550,7 +557,25 @@ bool CGSEdit::PanelHasKeys() {
 // The children go in before their parent joins the manager, so that
 // attaching places the whole panel at once.
 void CGSEdit::BuildPanel() {
+    auto* panel = new CGUIPullIn(0, 0, 280, 300, "Level", CGUIPullIn::kLeft, kPanelId);
+    const auto label = [panel](int32_t y, const char* text) {
+        panel->AddChild(new CGUILabel(0, y, 60, 20, kCentred, text, 0));
+    };
+    const auto button = [panel](int32_t y, const char* text, int32_t id) {
+        panel->AddChild(new CGUIButton(0, y, 120, 20, text, id, 0));
+    };
+    label(0, "Width");
+    label(20, "Height");
+    label(40, "Depth");
+    button(60, "Apply Size", kApplySizeId);
+    button(80, "Raise Level", kRaiseLevelId);
+    button(100, "Lower Level", kLowerLevelId);
+    panel->AddChild(new CGUICheckBox(0, 140, 120, 20, "Extradata", 0, kExtraDataBoxId));
+    label(160, "Param 1");
+    label(180, "Param 2");
+    label(200, "Text:");
     auto* screen = new CGUIScreen(0, 0, 640, 480, kPickScreenId);
+    screen->AddChild(panel);
     CGUIComponentDisplayer::Instance().AddChild(screen);
     EnableExtraEdits(false);
 }
@@ -573,6 +598,9 @@ void CGSEdit::ShowLevelSize() {
 void CGSEdit::ShowSelectionData() {
     const vector3i& cell = m_SelectedCell;
     tExtraData* entry = Level().ExtraDataAt(cell.x, cell.y, cell.z);
+    if (auto* box = dynamic_cast<CGUICheckBox*>(Control(kExtraDataBoxId))) {
+        box->SetChecked(entry != nullptr);
+    }
     if (entry == nullptr) {
         EnableExtraEdits(false);
         return;

@@ -4,6 +4,7 @@
 
 #include "EditorGuiFixture.h"
 
+#include "gui/CGUICheckBox.h"
 #include "support/FileBytes.h"
 
 #include <gmock/gmock.h>
@@ -90,4 +91,42 @@ TEST_F(EditorGuiTest, TheLeftButtonSelectsTheCellUnderTheMouse) {
     for (const auto& v : vectors) {
         EXPECT_EQ((std::array<float, 3>{v.actual[0], v.actual[1], v.actual[2]}), v.expected);
     }
+}
+
+TEST_F(EditorGuiTest, ThePanelWaitsAtTheLeftEdgeWithTheLevelsSize) {
+    WriteLevel(1, quarnel::test::kSmallLevel);
+    struct Placed {
+        int32_t id;
+        int32_t parent;
+        int32_t x, y, width, height;
+        bool operator==(const Placed&) const = default;
+    };
+    const std::vector<Placed> table = {
+        {16, 0, 0, 0, 640, 480}, {1, 16, -260, 0, 280, 300}, {5, 1, 0, 60, 120, 20},
+        {6, 1, 0, 80, 120, 20},  {7, 1, 0, 100, 120, 20},    {15, 1, 0, 140, 120, 20},
+    };
+    std::vector<Placed> placed;
+    std::string caption;
+    bool checked = true;
+    size_t afterEscape = 1;
+    // Before the GUI has run once.
+    Then([&] {
+        for (const Placed& row : table) {
+            const CComponent* control = Control(row.id);
+            ASSERT_NE(control, nullptr) << row.id;
+            const CComponent* parent = control->GetParentComponent();
+            placed.push_back({row.id, parent != nullptr ? parent->GetID() : 0,
+                              control->GetPosition().x, control->GetPosition().y,
+                              control->GetWidth(), control->GetHeight()});
+        }
+        caption = Control(CGSEdit::kPanelId)->GetCaption();
+        checked = dynamic_cast<CGUICheckBox&>(*Control(CGSEdit::kExtraDataBoxId)).IsChecked();
+    });
+    Tap(kEscape);
+    Then([&] { afterEscape = Gui().GetChildren().size(); });
+    Run();
+    EXPECT_EQ(placed, table);
+    EXPECT_EQ(caption, "Level");
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(afterEscape, m_MenuComponents);
 }

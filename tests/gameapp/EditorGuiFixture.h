@@ -79,7 +79,10 @@ protected:
         RunGame(static_cast<int>(m_Steps.size()) + 4);
     }
 
+    // Gone once the editor has left.
     EditorProbe* m_Editor = nullptr;
+    // What the menu showed before the editor came.
+    size_t m_MenuComponents = 0;
 
 private:
     struct Step {
@@ -97,11 +100,13 @@ private:
     // After update n, the checks due and the frame of update n + 1.
     void OnUpdate(int update) {
         if (update == 1) {
+            m_MenuComponents = Gui().GetChildren().size();
             m_Editor = new EditorProbe;
             App().ChangeState(m_Editor);
         }
         quarnel::test::InputFrame next = m_Carried;
         next.pressed.clear();
+        next.held.clear();
         next.text.clear();
         while (m_Next < m_Steps.size()) {
             Step& step = m_Steps[m_Next++];
