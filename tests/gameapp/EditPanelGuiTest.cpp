@@ -17,14 +17,17 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// A floor under the first layer, but for the columns x < 5.
-void FloorLayerZero(CLevel& level) {
+// A floor under the first layer from column `first` on.
+void FloorFrom(CLevel& level, int first) {
     for (int y = 0; y < level.Height(); ++y) {
-        for (int x = 5; x < level.Width(); ++x) {
+        for (int x = first; x < level.Width(); ++x) {
             level.GetTile(x, y, 0).Floor = 0;
         }
     }
 }
+void FloorLayerZero(CLevel& level) { FloorFrom(level, 0); }
+// The columns x < 5, which lie under the panel, have no floor.
+void FloorRightOfThePanel(CLevel& level) { FloorFrom(level, 5); }
 
 // The readable form wants a player and a diamond.
 constexpr const char* kFlatLevel = "size 20 20 2\n"
@@ -57,7 +60,7 @@ UnitRecord LastUnit(const std::string& bytes) {
 } // namespace
 
 TEST_F(EditorGuiTest, TheLeftButtonSelectsTheCellUnderTheMouse) {
-    WriteLevel(1, kFlatLevel, FloorLayerZero);
+    WriteLevel(1, kFlatLevel, FloorRightOfThePanel);
     const std::string before = quarnel::test::ReadFileBytes(ProgramFile("data/level1.dat"));
     MoveTo(kCellTenX, kCellTenY);
     Wait(1);
@@ -129,4 +132,50 @@ TEST_F(EditorGuiTest, ThePanelWaitsAtTheLeftEdgeWithTheLevelsSize) {
     EXPECT_EQ(caption, "Level");
     EXPECT_FALSE(checked);
     EXPECT_EQ(afterEscape, m_MenuComponents);
+}
+
+TEST_F(EditorGuiTest, AClickOnTheCheckBoxKeepsTheSelectionAndTicksIt) {
+    WriteLevel(1, kFlatLevel, FloorLayerZero);
+    MoveTo(kCellTenX, kCellTenY);
+    Wait(1);
+    Click();
+    PullPanelOut();
+    MoveTo([] { return RightPartOf(CGSEdit::kExtraDataBoxId, 60); });
+    vector3i behind;
+    Then([&] { behind = m_Editor->m_HoverCell; });
+    Click();
+    Wait(1);
+    Then([&] {
+        EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(10, 10, 0));
+        EXPECT_EQ(m_Data.m_Level.GetTile(10, 10, 0).ExtraDataId, 1);
+        EXPECT_EQ(m_Data.m_Level.m_ExtraData.size(), 1u);
+        EXPECT_TRUE(dynamic_cast<CGUICheckBox&>(*Control(CGSEdit::kExtraDataBoxId)).IsChecked());
+    });
+    Run();
+    // The mouse stood over floored cells: the hover stayed on the one
+    // selected.
+    EXPECT_EQ(behind, vector3i(10, 10, 0));
+}
+
+TEST_F(EditorGuiTest, RaiseLevelByClickAndBySpaceOnTheFocusedButton) {
+    WriteLevel(1, kFlatLevel, FloorLayerZero);
+    const auto floors = [this] {
+        CLevel& level = m_Data.m_Level;
+        return std::vector<int32_t>{level.GetTile(12, 12, 0).Floor, level.GetTile(12, 12, 1).Floor};
+    };
+    MoveTo(kCellTenX, kCellTenY);
+    Wait(1);
+    Click();
+    PullPanelOut();
+    MoveTo([] { return RightPartOf(CGSEdit::kRaiseLevelId); });
+    Click();
+    Then([&] { EXPECT_EQ(floors(), (std::vector<int32_t>{-1, 0})); });
+    // Space presses the button that has the focus and places no unit.
+    Tap(kSpace);
+    Then([&] {
+        EXPECT_EQ(floors(), (std::vector<int32_t>{-1, -1}));
+        EXPECT_EQ(m_Data.m_Level.m_Units.size(), 2u);
+        EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(10, 10, 0));
+    });
+    Run();
 }
