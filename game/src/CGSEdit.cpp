@@ -20,6 +20,7 @@
 #include "gui/CGUIButton.h"
 #include "gui/CGUICheckBox.h"
 #include "gui/CGUIComponentDisplayer.h"
+#include "gui/CGUIEdit.h"
 #include "gui/CGUILabel.h"
 #include "gui/CGUIPullIn.h"
 #include "gui/CGUIScreen.h"
@@ -561,19 +562,34 @@ void CGSEdit::BuildPanel() {
     const auto label = [panel](int32_t y, const char* text) {
         panel->AddChild(new CGUILabel(0, y, 60, 20, kCentred, text, 0));
     };
+    const auto edit = [panel](int32_t x, int32_t y, int32_t width, uint32_t style, int32_t id) {
+        panel->AddChild(new CGUIEdit(x, y, width, 20, style, id));
+    };
+    const auto numberEdit = [&edit](int32_t x, int32_t y, int32_t width, int32_t id) {
+        edit(x, y, width, CGUIEdit::kWholeNumber, id);
+    };
     const auto button = [panel](int32_t y, const char* text, int32_t id) {
         panel->AddChild(new CGUIButton(0, y, 120, 20, text, id, 0));
     };
     label(0, "Width");
     label(20, "Height");
     label(40, "Depth");
+    numberEdit(60, 0, 120, kWidthEditId);
+    numberEdit(60, 20, 120, kHeightEditId);
+    numberEdit(60, 40, 120, kDepthEditId);
     button(60, "Apply Size", kApplySizeId);
     button(80, "Raise Level", kRaiseLevelId);
     button(100, "Lower Level", kLowerLevelId);
     panel->AddChild(new CGUICheckBox(0, 140, 120, 20, "Extradata", 0, kExtraDataBoxId));
     label(160, "Param 1");
+    numberEdit(60, 160, 120, kParam1EditId);
     label(180, "Param 2");
+    numberEdit(60, 180, 120, kParam2EditId);
     label(200, "Text:");
+    edit(60, 200, 120, CGUIEdit::kFollowCaret, kTextEditId);
+    numberEdit(0, 220, 75, kTargetXEditId);
+    numberEdit(80, 220, 75, kTargetYEditId);
+    numberEdit(160, 220, 75, kTargetZEditId);
     auto* screen = new CGUIScreen(0, 0, 640, 480, kPickScreenId);
     screen->AddChild(panel);
     CGUIComponentDisplayer::Instance().AddChild(screen);

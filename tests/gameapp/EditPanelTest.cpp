@@ -31,21 +31,6 @@ std::vector<int32_t> FloorsAt(CLevel& level, int x, int y) {
 
 class EditPanelTest : public EditorTest {
 protected:
-    // Plain components under the panel's IDs, for what needs no control:
-    // the screen, the panel at the screen's origin and its edits, the
-    // extra-data ones disabled.
-    void AddStandIns() {
-        Gui().DeleteChildren(false);
-        auto* screen = new CComponent(0, 0, 640, 480, CGSEdit::kPickScreenId);
-        auto* panel = new CComponent(0, 0, 280, 300, CGSEdit::kPanelId);
-        const int32_t edits[] = {2, 3, 4, 9, 10, 11, 12, 13, 14};
-        for (const int32_t id : edits) {
-            CComponent* edit = panel->AddChild(new CComponent(60, 20 * id, 120, 20, id));
-            edit->Enable(id < CGSEdit::kParam1EditId);
-        }
-        screen->AddChild(panel);
-        Gui().AddChild(screen);
-    }
     void SetSizeTexts(const char* width, const char* height, const char* depth) {
         Control(CGSEdit::kWidthEditId)->SetCaption(width);
         Control(CGSEdit::kHeightEditId)->SetCaption(height);
@@ -189,7 +174,6 @@ TEST_F(EditPanelTest, TextsWithoutAnEntryOrSelectionChangeNothing) {
 
 TEST_F(EditPanelTest, ApplySizeResizesToTheEditsNumbers) {
     EditorProbe& editor = Open();
-    AddStandIns();
     level.GetTile(1, 1, 0).Floor = 5;
     editor.m_SelectedCell = vector3i(10, 10, 0);
     SetSizeTexts("4", " +3", "2x");
@@ -204,7 +188,6 @@ TEST_F(EditPanelTest, ApplySizeResizesToTheEditsNumbers) {
 
 TEST_F(EditPanelTest, ApplySizeRefusesSizesTheGridRefuses) {
     EditorProbe& editor = Open();
-    AddStandIns();
     const std::string before = SavedBytes(level);
     const struct {
         const char* width;
@@ -232,8 +215,6 @@ TEST_F(EditPanelTest, ApplySizeRefusesSizesTheGridRefuses) {
 
 TEST_F(EditPanelTest, LoadingShowsTheLevelsSize) {
     EditorProbe& editor = Open();
-    AddStandIns();
-    editor.LoadLevel();
     EXPECT_EQ(Control(CGSEdit::kWidthEditId)->GetCaption(), "20");
     EXPECT_EQ(Control(CGSEdit::kHeightEditId)->GetCaption(), "20");
     EXPECT_EQ(Control(CGSEdit::kDepthEditId)->GetCaption(), "4");
@@ -246,7 +227,6 @@ TEST_F(EditPanelTest, LoadingShowsTheLevelsSize) {
 
 TEST_F(EditPanelTest, TheSelectionsEntryFillsTheEditsAndNoneDisablesThem) {
     EditorProbe& editor = Open();
-    AddStandIns();
     level.GetTile(3, 3, 0).ExtraDataId = level.NewExtraDataId();
     tExtraData& entry = level.m_ExtraData[1];
     entry.Param1 = 3;
@@ -277,7 +257,6 @@ TEST_F(EditPanelTest, TheSelectionsEntryFillsTheEditsAndNoneDisablesThem) {
 
 TEST_F(EditPanelTest, ATickEnablesTheEditsWithoutRefreshingThem) {
     EditorProbe& editor = Open();
-    AddStandIns();
     Control(9)->SetCaption("old");
     editor.m_SelectedCell = vector3i(3, 3, 0);
     editor.ShowSelectionData();
@@ -296,7 +275,6 @@ TEST_F(EditPanelTest, ATickEnablesTheEditsWithoutRefreshingThem) {
 
 TEST_F(EditPanelTest, TheButtonsEventsActOnTheLevel) {
     EditorProbe& editor = Open();
-    AddStandIns();
     editor.m_SelectedCell = vector3i(3, 3, 0);
     SetSizeTexts("2", "2", "3");
     m_App.ProcessEvent(COutputEvent(OE_ACTIVATED, CGSEdit::kApplySizeId, nullptr));
@@ -319,7 +297,6 @@ TEST_F(EditPanelTest, TheButtonsEventsActOnTheLevel) {
 
 TEST_F(EditPanelTest, KeysTypedIntoThePanelLeaveTheLevelAlone) {
     EditorProbe& editor = Open();
-    AddStandIns();
     editor.m_SelectedCell = vector3i(2, 2, 0);
     Control(CGSEdit::kParam1EditId)->Enable(true);
     Gui().SetFocus(Control(CGSEdit::kParam1EditId));
@@ -352,7 +329,6 @@ TEST_F(EditPanelTest, KeysTypedIntoThePanelLeaveTheLevelAlone) {
 
 TEST_F(EditPanelTest, ADisabledFocusHolderGivesTheKeysToTheLevel) {
     EditorProbe& editor = Open();
-    AddStandIns();
     editor.m_SelectedCell = vector3i(2, 2, 0);
     CComponent* edit = Control(CGSEdit::kParam1EditId);
     edit->Enable(true);
@@ -365,18 +341,17 @@ TEST_F(EditPanelTest, ADisabledFocusHolderGivesTheKeysToTheLevel) {
 
 TEST_F(EditPanelTest, MovesOverAControlOfTheScreenPickNothing) {
     EditorProbe& editor = Open();
-    AddStandIns();
     CComponent* screen = Control(CGSEdit::kPickScreenId);
     editor.m_PickStart = vector3(10.0f, 10.0f, 6.0f);
     editor.m_PickEnd = vector3(10.8f, 10.8f, 0.0f);
     editor.m_SelectedCell = vector3i(3, 3, 0);
     editor.m_HoverCell = vector3i(3, 3, 0);
     Input({}, {}, kSelectButton);
-    // The panel covers (0, 0) to (280, 300) of the screen.
-    m_App.ProcessEvent(COutputEvent(OE_MOUSE_MOVE, CGSEdit::kPickScreenId, screen, 279, 10, 1));
+    // The pulled-back panel's strip covers (0, 0) to (20, 300) of the screen.
+    m_App.ProcessEvent(COutputEvent(OE_MOUSE_MOVE, CGSEdit::kPickScreenId, screen, 19, 299, 1));
     EXPECT_EQ(editor.m_SelectedCell, vector3i(3, 3, 0));
     EXPECT_EQ(editor.m_HoverCell, vector3i(3, 3, 0));
-    m_App.ProcessEvent(COutputEvent(OE_MOUSE_MOVE, CGSEdit::kPickScreenId, screen, 280, 10, 1));
+    m_App.ProcessEvent(COutputEvent(OE_MOUSE_MOVE, CGSEdit::kPickScreenId, screen, 20, 10, 1));
     EXPECT_EQ(editor.m_SelectedCell, vector3i(10, 10, 0));
     // A hidden panel hides nothing.
     editor.m_SelectedCell = vector3i(3, 3, 0);
@@ -387,7 +362,6 @@ TEST_F(EditPanelTest, MovesOverAControlOfTheScreenPickNothing) {
 
 TEST_F(EditPanelTest, SelectingACellShowsItsEntry) {
     EditorProbe& editor = Open();
-    AddStandIns();
     level.GetTile(10, 10, 0).ExtraDataId = level.NewExtraDataId();
     level.m_ExtraData[1].Param1 = 8;
     editor.m_PickStart = vector3(10.0f, 10.0f, 6.0f);
