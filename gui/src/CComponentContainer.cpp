@@ -267,8 +267,13 @@ void CComponentContainer::RaiseOutputEvent(CComponent* component, int32_t id, in
     if (component == nullptr || component->IsBeingDeleted()) {
         return;
     }
-    GetRoot()->VQ::EventProducer<COutputEvent>::SendEvent(
-        COutputEvent(type, id, component, p1, p2, p3, p4));
+    // A component outside every tree is its own root: its listeners hear
+    // the event once, from the dispatch.
+    CComponentContainer* root = GetRoot();
+    if (root != component) {
+        root->VQ::EventProducer<COutputEvent>::SendEvent(
+            COutputEvent(type, id, component, p1, p2, p3, p4));
+    }
     DispatchOutputEvent(component, id, type, p1, p2, p3, p4);
 }
 
@@ -576,15 +581,19 @@ void CComponentContainer::FlushNow(bool recursive) {
             child->FlushNow(true);
         }
     }
-    std::vector<CComponent*> pending;
-    pending.swap(m_Pending);
-    for (CComponent* component : pending) {
-        const auto found = std::find(m_Children.begin(), m_Children.end(), component);
-        if (found == m_Children.end()) {
-            continue;
+    // A destructor may delete further children of this container (a combo
+    // box gives back its open list); they go in the same flush.
+    while (!m_Pending.empty()) {
+        std::vector<CComponent*> pending;
+        pending.swap(m_Pending);
+        for (CComponent* component : pending) {
+            const auto found = std::find(m_Children.begin(), m_Children.end(), component);
+            if (found == m_Children.end()) {
+                continue;
+            }
+            m_Children.erase(found);
+            delete component;
         }
-        m_Children.erase(found);
-        delete component;
     }
 }
 
