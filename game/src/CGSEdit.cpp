@@ -19,6 +19,7 @@
 #include "frame/Framework.h"
 #include "gui/CGUIButton.h"
 #include "gui/CGUICheckBox.h"
+#include "gui/CGUIComboBox.h"
 #include "gui/CGUIComponentDisplayer.h"
 #include "gui/CGUIEdit.h"
 #include "gui/CGUILabel.h"
@@ -30,6 +31,7 @@
 #include "platform/file.h"
 
 #include <climits>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -581,6 +583,13 @@ void CGSEdit::BuildPanel() {
     button(80, "Raise Level", kRaiseLevelId);
     button(100, "Lower Level", kLowerLevelId);
     panel->AddChild(new CGUICheckBox(0, 140, 120, 20, "Extradata", 0, kExtraDataBoxId));
+    // The extra data's kinds, their numbers as item data.
+    auto* kindList = new CGUIComboBox(120, 140, 120, 20, 0, kKindListId);
+    const char* const kinds[] = {"None", "Level Mission", "Text", "Target Pos"};
+    for (int32_t kind = 0; kind < static_cast<int32_t>(std::size(kinds)); ++kind) {
+        kindList->AddString(kinds[kind], kind);
+    }
+    panel->AddChild(kindList);
     label(160, "Param 1");
     numberEdit(60, 160, 120, kParam1EditId);
     label(180, "Param 2");

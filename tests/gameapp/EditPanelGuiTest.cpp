@@ -96,40 +96,72 @@ TEST_F(EditorGuiTest, TheLeftButtonSelectsTheCellUnderTheMouse) {
     }
 }
 
+// A control's ID and place in its parent.
+struct Placed {
+    int32_t id;
+    int32_t x, y, width, height;
+    bool operator==(const Placed&) const = default;
+};
+
+void PrintTo(const Placed& p, std::ostream* out) {
+    *out << p.id << " at " << p.x << "," << p.y << " " << p.width << "x" << p.height;
+}
+
+Placed PlaceOf(const CComponent& control) {
+    return {control.GetID(), control.GetPosition().x, control.GetPosition().y, control.GetWidth(),
+            control.GetHeight()};
+}
+
 TEST_F(EditorGuiTest, ThePanelWaitsAtTheLeftEdgeWithTheLevelsSize) {
-    WriteLevel(1, quarnel::test::kSmallLevel);
-    struct Placed {
-        int32_t id;
-        int32_t parent;
-        int32_t x, y, width, height;
-        bool operator==(const Placed&) const = default;
+    WriteLevel(1, kFlatLevel);
+    // In the order they were added.
+    const std::vector<Placed> panelChildren = {
+        {0, 0, 0, 60, 20},     {0, 0, 20, 60, 20},      {0, 0, 40, 60, 20},
+        {2, 60, 0, 120, 20},   {3, 60, 20, 120, 20},    {4, 60, 40, 120, 20},
+        {5, 0, 60, 120, 20},   {6, 0, 80, 120, 20},     {7, 0, 100, 120, 20},
+        {15, 0, 140, 120, 20}, {17, 120, 140, 120, 20}, {0, 0, 160, 60, 20},
+        {9, 60, 160, 120, 20}, {0, 0, 180, 60, 20},     {10, 60, 180, 120, 20},
+        {0, 0, 200, 60, 20},   {11, 60, 200, 120, 20},  {12, 0, 220, 75, 20},
+        {13, 80, 220, 75, 20}, {14, 160, 220, 75, 20},
     };
-    const std::vector<Placed> table = {
-        {16, 0, 0, 0, 640, 480}, {1, 16, -260, 0, 280, 300}, {5, 1, 0, 60, 120, 20},
-        {6, 1, 0, 80, 120, 20},  {7, 1, 0, 100, 120, 20},    {15, 1, 0, 140, 120, 20},
-    };
-    std::vector<Placed> placed;
+    std::vector<Placed> screens;
+    std::vector<Placed> panels;
+    std::vector<Placed> children;
     std::string caption;
+    std::vector<std::string> sizes;
+    std::vector<bool> enabled;
     bool checked = true;
     size_t afterEscape = 1;
     // Before the GUI has run once.
     Then([&] {
-        for (const Placed& row : table) {
-            const CComponent* control = Control(row.id);
-            ASSERT_NE(control, nullptr) << row.id;
-            const CComponent* parent = control->GetParentComponent();
-            placed.push_back({row.id, parent != nullptr ? parent->GetID() : 0,
-                              control->GetPosition().x, control->GetPosition().y,
-                              control->GetWidth(), control->GetHeight()});
+        for (const CComponent* screen : Gui().GetChildren()) {
+            screens.push_back(PlaceOf(*screen));
+            for (const CComponent* panel : screen->GetChildren()) {
+                panels.push_back(PlaceOf(*panel));
+                for (const CComponent* child : panel->GetChildren()) {
+                    children.push_back(PlaceOf(*child));
+                }
+            }
         }
         caption = Control(CGSEdit::kPanelId)->GetCaption();
+        for (const int32_t id : {2, 3, 4}) {
+            sizes.push_back(Control(id)->GetCaption());
+        }
+        for (const int32_t id : {9, 10, 11, 12, 13, 14, 2, 3, 4}) {
+            enabled.push_back(Control(id)->IsEnabled());
+        }
         checked = dynamic_cast<CGUICheckBox&>(*Control(CGSEdit::kExtraDataBoxId)).IsChecked();
     });
     Tap(kEscape);
     Then([&] { afterEscape = Gui().GetChildren().size(); });
     Run();
-    EXPECT_EQ(placed, table);
+    EXPECT_EQ(screens, (std::vector<Placed>{{16, 0, 0, 640, 480}}));
+    EXPECT_EQ(panels, (std::vector<Placed>{{1, -260, 0, 280, 300}}));
+    EXPECT_EQ(children, panelChildren);
     EXPECT_EQ(caption, "Level");
+    EXPECT_EQ(sizes, (std::vector<std::string>{"20", "20", "2"}));
+    EXPECT_EQ(enabled,
+              (std::vector<bool>{false, false, false, false, false, false, true, true, true}));
     EXPECT_FALSE(checked);
     EXPECT_EQ(afterEscape, m_MenuComponents);
 }
@@ -176,6 +208,108 @@ TEST_F(EditorGuiTest, RaiseLevelByClickAndBySpaceOnTheFocusedButton) {
         EXPECT_EQ(floors(), (std::vector<int32_t>{-1, -1}));
         EXPECT_EQ(m_Data.m_Level.m_Units.size(), 2u);
         EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(10, 10, 0));
+    });
+    Run();
+}
+
+namespace {
+
+constexpr int kBackspace = 14;
+constexpr int kKeyOne = 2;
+constexpr int kKeyThree = 4;
+constexpr int kKeySeven = 8;
+
+// Level 1 with an entry for cell (10, 10, 0).
+void EntryOnCellTen(CLevel& level) {
+    FloorLayerZero(level);
+    level.GetTile(10, 10, 0).ExtraDataId = level.NewExtraDataId();
+}
+
+} // namespace
+
+class EditorTypingTest : public EditorGuiTest {
+protected:
+    EditorTypingTest() { WriteLevel(1, kFlatLevel, EntryOnCellTen); }
+
+    tExtraData& Entry() { return m_Data.m_Level.m_ExtraData[1]; }
+    tLevelTile& CellTen() { return m_Data.m_Level.GetTile(10, 10, 0); }
+
+    // Cell (10, 10, 0) selected, the panel out and the edit emptied with
+    // the focus in it.
+    void SelectAndEmpty(int32_t edit) {
+        MoveTo(kCellTenX, kCellTenY);
+        Wait(1);
+        Click();
+        PullPanelOut();
+        ClickInto(edit);
+        Tap(kBackspace);
+    }
+    // Right of the edit's text, where the caret goes.
+    void ClickInto(int32_t edit) {
+        MoveTo([edit] { return RightPartOf(edit); });
+        Click();
+    }
+    // Back on the level, right of the panel: cell (12, 10, 0).
+    void ClickOnTheLevel() {
+        MoveTo(420, kCellTenY);
+        Wait(1);
+        Click();
+    }
+};
+
+TEST_F(EditorTypingTest, EachKeystrokeInAParameterEditChangesTheEntry) {
+    SelectAndEmpty(CGSEdit::kParam1EditId);
+    Then([&] { Entry().Param1 = 5; });
+    Tap(kMinus, "-");
+    Then([&] { EXPECT_EQ(Entry().Param1, 0); });
+    Tap(kKeySeven, "7");
+    Then([&] {
+        EXPECT_EQ(Entry().Param1, -7);
+        EXPECT_EQ(Control(CGSEdit::kParam1EditId)->GetCaption(), "-7");
+        // Neither the brush nor the third wall moved.
+        EXPECT_EQ(m_Editor->m_BrushType, 1);
+        EXPECT_EQ(CellTen().WallPlusY, -1);
+    });
+    Tap(kBackspace);
+    Tap(kBackspace);
+    Tap(kKeyOne, "1");
+    Tap(kKeyThree, "3");
+    Then([&] {
+        EXPECT_EQ(Entry().Param1, 13);
+        EXPECT_EQ(CellTen().Floor, 0);
+        EXPECT_EQ(CellTen().WallMinusY, -1);
+    });
+    Run();
+}
+
+TEST_F(EditorTypingTest, TheTextEditTakesShiftedKeysWithoutSwitchingTheLevel) {
+    SelectAndEmpty(CGSEdit::kTextEditId);
+    Tap(kBracket, "}", {kShift});
+    Tap(kSpace, " ");
+    Wait(2);
+    Then([&] {
+        EXPECT_EQ(m_Editor->m_LevelNumber, 1);
+        EXPECT_EQ(Entry().Text, "} ");
+        EXPECT_EQ(m_Data.m_Level.m_Units.size(), 2u);
+    });
+    Run();
+}
+
+TEST_F(EditorTypingTest, AClickOnTheLevelGivesTheKeysBack) {
+    SelectAndEmpty(CGSEdit::kParam1EditId);
+    Tap(kMinus, "-");
+    ClickOnTheLevel();
+    Then([&] { EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(12, 10, 0)); });
+    Tap(kKeyOne);
+    Tap(kSpace);
+    Then([&] {
+        CLevel& level = m_Data.m_Level;
+        EXPECT_EQ(level.GetTile(12, 10, 0).Floor, 1);
+        EXPECT_EQ(CellTen().Floor, 0);
+        // The brush stayed the player.
+        ASSERT_EQ(level.m_Units.size(), 3u);
+        EXPECT_EQ(level.m_Units.back()->m_Type, 1);
+        EXPECT_EQ(level.m_Units.back()->m_Tile, vector3i(12, 10, 0));
     });
     Run();
 }
