@@ -313,3 +313,66 @@ TEST_F(EditorTypingTest, AClickOnTheLevelGivesTheKeysBack) {
     });
     Run();
 }
+
+TEST_F(EditorTypingTest, ANewLevelIsSizedInThePanelAndSaved) {
+    RemoveFile("data/level2.dat");
+    std::vector<std::string> sizes;
+    Tap(kBracket, "", {kShift});
+    Then([&] {
+        EXPECT_EQ(m_Editor->m_LevelNumber, 2);
+        for (const int32_t id : {2, 3, 4}) {
+            sizes.push_back(Control(id)->GetCaption());
+        }
+    });
+    PullPanelOut();
+    const struct {
+        int32_t edit;
+        int key;
+        const char* text;
+    } typed[] = {{2, 5, "4"}, {3, 4, "3"}, {4, 3, "2"}};
+    for (const auto& t : typed) {
+        ClickInto(t.edit);
+        Tap(kBackspace);
+        Tap(t.key, t.text);
+    }
+    MoveTo([] { return RightPartOf(CGSEdit::kApplySizeId); });
+    Click();
+    Tap(kF2);
+    Run();
+    EXPECT_EQ(sizes, (std::vector<std::string>{"0", "0", "0"}));
+    const std::string saved = quarnel::test::ReadFileBytes(ProgramFile("data/level2.dat"));
+    RemoveFile("data/level2.dat");
+    CLevel expected;
+    expected.Create(4, 3, 2, "");
+    EXPECT_EQ(saved.size(), 600u);
+    EXPECT_EQ(saved, SavedBytes(expected));
+}
+
+TEST_F(EditorGuiTest, TabPassesOverTheDisabledEditsAndEscapeLeavesAnOpenList) {
+    WriteLevel(1, kFlatLevel);
+    std::vector<bool> inKindList;
+    int32_t afterKinds = 0;
+    PullPanelOut();
+    MoveTo([] { return RightPartOf(CGSEdit::kExtraDataBoxId, 60); });
+    Click();
+    Tap(15);
+    Then([&] {
+        const CComponent* focus = Gui().GetFocus();
+        inKindList.push_back(focus != nullptr && focus->IsChildOf(Control(CGSEdit::kKindListId)));
+    });
+    Tap(15);
+    Then([&] { afterKinds = Gui().GetFocus() != nullptr ? Gui().GetFocus()->GetID() : -1; });
+    // The list opens under the kind list as a child of the manager.
+    MoveTo([] { return RightPartOf(CGSEdit::kKindListId, 3); });
+    size_t open = 0;
+    Click();
+    Then([&] { open = Gui().GetChildren().size(); });
+    Tap(kEscape);
+    size_t afterEscape = 0;
+    Then([&] { afterEscape = Gui().GetChildren().size(); });
+    Run();
+    EXPECT_EQ(inKindList, std::vector<bool>{true});
+    EXPECT_EQ(afterKinds, CGSEdit::kWidthEditId);
+    EXPECT_EQ(open, 2u);
+    EXPECT_EQ(afterEscape, m_MenuComponents);
+}

@@ -4,6 +4,7 @@
 
 #include "EditorFixture.h"
 
+#include "gui/CGUICheckBox.h"
 #include "gui/CGUIComponentDisplayer.h"
 
 #include <gmock/gmock.h>
@@ -31,6 +32,9 @@ std::vector<int32_t> FloorsAt(CLevel& level, int x, int y) {
 
 class EditPanelTest : public EditorTest {
 protected:
+    static CGUICheckBox& CheckBox() {
+        return dynamic_cast<CGUICheckBox&>(*Control(CGSEdit::kExtraDataBoxId));
+    }
     void SetSizeTexts(const char* width, const char* height, const char* depth) {
         Control(CGSEdit::kWidthEditId)->SetCaption(width);
         Control(CGSEdit::kHeightEditId)->SetCaption(height);
@@ -242,12 +246,14 @@ TEST_F(EditPanelTest, TheSelectionsEntryFillsTheEditsAndNoneDisablesThem) {
         EXPECT_TRUE(Control(id)->IsEnabled());
         EXPECT_EQ(Control(id)->GetCaption(), text);
     }
+    EXPECT_TRUE(CheckBox().IsChecked());
     EXPECT_EQ(level.m_ExtraData.size(), 1u);
     EXPECT_EQ(entry.Param2, -4);
 
     // Disabled, with the texts left as they were.
     editor.m_SelectedCell = vector3i(4, 3, 0);
     editor.ShowSelectionData();
+    EXPECT_FALSE(CheckBox().IsChecked());
     for (const auto& [id, text] : shown) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Control(id)->IsEnabled());
