@@ -5,6 +5,7 @@
 #include "EditorGuiFixture.h"
 
 #include "gui/CGUICheckBox.h"
+#include "platform/clipboard.h"
 #include "support/FileBytes.h"
 
 #include <gmock/gmock.h>
@@ -284,11 +285,13 @@ TEST_F(EditorTypingTest, EachKeystrokeInAParameterEditChangesTheEntry) {
 
 TEST_F(EditorTypingTest, TheTextEditTakesShiftedKeysWithoutSwitchingTheLevel) {
     SelectAndEmpty(CGSEdit::kTextEditId);
+    HoldKeys({kShift});
     Tap(kBracket, "}", {kShift});
     Tap(kSpace, " ");
     Wait(2);
     Then([&] {
         EXPECT_EQ(m_Editor->m_LevelNumber, 1);
+        EXPECT_EQ(m_Editor->m_BrushType, 1);
         EXPECT_EQ(Entry().Text, "} ");
         EXPECT_EQ(m_Data.m_Level.m_Units.size(), 2u);
     });
@@ -317,6 +320,7 @@ TEST_F(EditorTypingTest, AClickOnTheLevelGivesTheKeysBack) {
 TEST_F(EditorTypingTest, ANewLevelIsSizedInThePanelAndSaved) {
     RemoveFile("data/level2.dat");
     std::vector<std::string> sizes;
+    HoldKeys({kShift});
     Tap(kBracket, "", {kShift});
     Then([&] {
         EXPECT_EQ(m_Editor->m_LevelNumber, 2);
@@ -375,4 +379,18 @@ TEST_F(EditorGuiTest, TabPassesOverTheDisabledEditsAndEscapeLeavesAnOpenList) {
     EXPECT_EQ(afterKinds, CGSEdit::kWidthEditId);
     EXPECT_EQ(open, 2u);
     EXPECT_EQ(afterEscape, m_MenuComponents);
+}
+
+TEST_F(EditorTypingTest, PastedTextIsReadAsTheCLibraryReadsNumbers) {
+    constexpr int kControl = 29;
+    SelectAndEmpty(CGSEdit::kParam2EditId);
+    Then([] { ASSERT_TRUE(plat::SetClipboardTextLatin1(" +12abc")); });
+    HoldKeys({kControl});
+    Tap(kPaste, "", {kControl});
+    Then([&] {
+        EXPECT_EQ(Entry().Param2, 12);
+        // The editor's own paste did not empty the cell.
+        EXPECT_EQ(CellTen().Floor, 0);
+    });
+    Run();
 }

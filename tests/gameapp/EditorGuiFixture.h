@@ -56,14 +56,20 @@ protected:
         Wait(kPanelFrames);
     }
     // A key tapped, with the characters it types, then two frames for the
-    // fixed steps to see it.
+    // fixed steps to see it; the keys held stay down meanwhile.
     void Tap(int code, const std::string& text = "", std::set<int> held = {}) {
         Frame([=](quarnel::test::InputFrame& frame) {
             frame.pressed = {code};
             frame.text = text;
-            frame.held.insert(held.begin(), held.end());
+            frame.held = held;
         });
-        Wait(2);
+        HoldKeys(held);
+        HoldKeys(held);
+    }
+    // Keys held for one frame, so that a tap in the next frame comes with
+    // them already down.
+    void HoldKeys(std::set<int> held) {
+        Frame([=](quarnel::test::InputFrame& frame) { frame.held = held; });
     }
     void Wait(int frames) {
         for (int i = 0; i < frames; ++i) {
