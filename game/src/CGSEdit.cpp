@@ -13,16 +13,25 @@
 #include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/SaveReplacing.h"
+#include "foundation/StringConversions.h"
 #include "frame/BInput.h"
 #include "frame/CBFrameApp.h"
 #include "frame/Framework.h"
+#include "gui/CGUIButton.h"
+#include "gui/CGUICheckBox.h"
+#include "gui/CGUIComboBox.h"
 #include "gui/CGUIComponentDisplayer.h"
+#include "gui/CGUIEdit.h"
+#include "gui/CGUILabel.h"
+#include "gui/CGUIPullIn.h"
+#include "gui/CGUIScreen.h"
 #include "math3d/BoundingBox.h"
 #include "math3d/matrix4.h"
 #include "platform/error.h"
 #include "platform/file.h"
 
 #include <climits>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -59,6 +68,33 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kOutlineColour = 0xFFFF00FF;
 // Farther than any hit in a level.
 constexpr float kNoHitDistance = 5e7f;
+
+// Label texts centred both ways.
+constexpr uint32_t kCentred = 15;
+
+// Enabled and disabled together, in this order.
+constexpr int32_t kExtraEdits[] = {CGSEdit::kParam1EditId,  CGSEdit::kParam2EditId,
+                                   CGSEdit::kTargetXEditId, CGSEdit::kTargetYEditId,
+                                   CGSEdit::kTargetZEditId, CGSEdit::kTextEditId};
+
+// The whole-number field an extra-data edit stands for; null for the text
+// edit and for any other ID.
+int32_t* NumberField(tExtraData& entry, int32_t id) {
+    switch (id) {
+    case CGSEdit::kParam1EditId:
+        return &entry.Param1;
+    case CGSEdit::kParam2EditId:
+        return &entry.Param2;
+    case CGSEdit::kTargetXEditId:
+        return &entry.TargetPos.x;
+    case CGSEdit::kTargetYEditId:
+        return &entry.TargetPos.y;
+    case CGSEdit::kTargetZEditId:
+        return &entry.TargetPos.z;
+    default:
+        return nullptr;
+    }
+}
 
 } // namespace
 
@@ -108,6 +144,7 @@ Brakko::BInput* CGSEdit::Input() const {
 }
 
 void CGSEdit::Init() {
+    BuildPanel();
     SetBrushType(1);
     m_LevelNumber = 1;
     m_Camera.Set(vector3(10.0f, 10.0f, 6.0f), vector3(10.0f, 10.0f, 0.0f),
@@ -145,7 +182,7 @@ void CGSEdit::Update(float seconds) {
     if (input == nullptr) {
         return;
     }
-    if (input->ModifierDown()) {
+    if (input->ModifierDown() && !PanelHasKeys()) {
         MoveCamera(*input, seconds);
     }
     EditSelection(*input);
@@ -169,7 +206,7 @@ void CGSEdit::MoveCamera(const Brakko::BInput& input, float seconds) {
 // Every key is asked on every update, so that a press made while the keys
 // are blocked is used up then and cannot act later.
 void CGSEdit::EditSelection(Brakko::BInput& input) {
-    const bool blocked = input.ModifierDown();
+    const bool blocked = input.ModifierDown() || PanelHasKeys();
     for (const int code : kEditKeys) {
         if (input.KeyPressed(code) && !blocked && m_SelectedCell.x != -1) {
             EditKey(code);
@@ -280,14 +317,17 @@ void CGSEdit::FixedUpdate() {
         m_pManager->ChangeState(new CGSMenu);
         return;
     }
-    if (input->KeyPressed(kBracket)) {
+    // Asked even while the panel has the keys, so that its typing cannot
+    // act once the focus has gone.
+    const bool panelKeys = PanelHasKeys();
+    if (input->KeyPressed(kBracket) && !panelKeys) {
         if (modifier) {
             SwitchLevel(m_LevelNumber < INT32_MAX ? m_LevelNumber + 1 : m_LevelNumber);
         } else {
             SetBrushType((m_BrushType + 1) % kBrushTypes);
         }
     }
-    if (input->KeyPressed(kMinus)) {
+    if (input->KeyPressed(kMinus) && !panelKeys) {
         if (!modifier) {
             SetBrushType((m_BrushType + kBrushTypes - 1) % kBrushTypes);
         } else if (m_LevelNumber > 1) {
@@ -321,6 +361,7 @@ void CGSEdit::LoadLevel() {
         LogToViewer("CGSEdit::LoadLevel Level %d incomplete", m_LevelNumber);
     }
     m_KeepUnreadableFile = unreadable || !loaded;
+    ShowLevelSize();
 }
 
 // The move needs no read access, so even a file nobody may read is kept.
@@ -360,15 +401,58 @@ bool CGSEdit::SaveLevel() {
 }
 
 bool CGSEdit::OnGUIEvent(const COutputEvent& event) {
-    if (event.type != OE_MOUSE_MOVE || event.componentId != kPickScreenId) {
-        return false;
+    switch (event.type) {
+    case OE_MOUSE_MOVE:
+        if (event.componentId == kPickScreenId) {
+            PickFromScreen(event);
+        }
+        break;
+    case OE_ACTIVATED:
+        OnActivated(event);
+        break;
+    case OE_TEXT_CHANGED:
+        if (event.component != nullptr) {
+            StoreExtraText(event.componentId, event.component->GetCaption());
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+// A move over a control that lets it pass still reaches the screen; the
+// level there is hidden behind the panel.
+void CGSEdit::PickFromScreen(const COutputEvent& event) {
+    const Point point(static_cast<int32_t>(event.param1), static_cast<int32_t>(event.param2));
+    if (event.component != nullptr && event.component->ComponentAt(point, false, true) != nullptr) {
+        return;
     }
     PickHoverCell();
     const Brakko::BInput* input = Input();
     if (input != nullptr && input->KeyDown(kSelectCode)) {
         m_SelectedCell = m_HoverCell;
+        ShowSelectionData();
     }
-    return false;
+}
+
+void CGSEdit::OnActivated(const COutputEvent& event) {
+    switch (event.componentId) {
+    case kApplySizeId:
+        ApplySize();
+        break;
+    case kRaiseLevelId:
+        RaiseLevel();
+        break;
+    case kLowerLevelId:
+        LowerLevel();
+        break;
+    case kExtraDataBoxId:
+        ToggleExtraData(event.param1 != 0);
+        break;
+    default:
+        break;
+    }
 }
 
 // The nearest cell with a floor whose whole space the ray enters; of equally
@@ -460,4 +544,174 @@ void CGSEdit::DrawTexts(Brakko::BRenderer& renderer) const {
     renderer.DrawText(font, 200, 5, VQ::FormatStatic("Level %d", m_LevelNumber), kWhite, 0.0f);
     renderer.DrawText(font, 5, 15, VQ::FormatStatic("Sel. %d,%d,%d", cell.x, cell.y, cell.z),
                       kWhite, 0.0f);
+}
+
+CComponent* CGSEdit::Control(int32_t id) {
+    return CGUIComponentDisplayer::Instance().FindComponentByID(id);
+}
+
+bool CGSEdit::PanelHasKeys() {
+    CGUIComponentDisplayer& gui = CGUIComponentDisplayer::Instance();
+    const CComponent* focus = gui.GetFocus();
+    const CComponent* panel = gui.FindComponentByID(kPanelId);
+    return focus != nullptr && panel != nullptr && focus->IsEnabled() && focus->IsChildOf(panel);
+}
+
+// The children go in before their parent joins the manager, so that
+// attaching places the whole panel at once.
+void CGSEdit::BuildPanel() {
+    auto* panel = new CGUIPullIn(0, 0, 280, 300, "Level", CGUIPullIn::kLeft, kPanelId);
+    const auto label = [panel](int32_t y, const char* text) {
+        panel->AddChild(new CGUILabel(0, y, 60, 20, kCentred, text, 0));
+    };
+    const auto edit = [panel](int32_t x, int32_t y, int32_t width, uint32_t style, int32_t id) {
+        panel->AddChild(new CGUIEdit(x, y, width, 20, style, id));
+    };
+    const auto numberEdit = [&edit](int32_t x, int32_t y, int32_t width, int32_t id) {
+        edit(x, y, width, CGUIEdit::kWholeNumber, id);
+    };
+    const auto button = [panel](int32_t y, const char* text, int32_t id) {
+        panel->AddChild(new CGUIButton(0, y, 120, 20, text, id, 0));
+    };
+    label(0, "Width");
+    label(20, "Height");
+    label(40, "Depth");
+    numberEdit(60, 0, 120, kWidthEditId);
+    numberEdit(60, 20, 120, kHeightEditId);
+    numberEdit(60, 40, 120, kDepthEditId);
+    button(60, "Apply Size", kApplySizeId);
+    button(80, "Raise Level", kRaiseLevelId);
+    button(100, "Lower Level", kLowerLevelId);
+    panel->AddChild(new CGUICheckBox(0, 140, 120, 20, "Extradata", 0, kExtraDataBoxId));
+    // The extra data's kinds, their numbers as item data.
+    auto* kindList = new CGUIComboBox(120, 140, 120, 20, 0, kKindListId);
+    const char* const kinds[] = {"None", "Level Mission", "Text", "Target Pos"};
+    for (int32_t kind = 0; kind < static_cast<int32_t>(std::size(kinds)); ++kind) {
+        kindList->AddString(kinds[kind], kind);
+    }
+    panel->AddChild(kindList);
+    label(160, "Param 1");
+    numberEdit(60, 160, 120, kParam1EditId);
+    label(180, "Param 2");
+    numberEdit(60, 180, 120, kParam2EditId);
+    label(200, "Text:");
+    edit(60, 200, 120, CGUIEdit::kFollowCaret, kTextEditId);
+    numberEdit(0, 220, 75, kTargetXEditId);
+    numberEdit(80, 220, 75, kTargetYEditId);
+    numberEdit(160, 220, 75, kTargetZEditId);
+    auto* screen = new CGUIScreen(0, 0, 640, 480, kPickScreenId);
+    screen->AddChild(panel);
+    CGUIComponentDisplayer::Instance().AddChild(screen);
+    EnableExtraEdits(false);
+}
+
+void CGSEdit::ShowLevelSize() {
+    const CLevel& level = Level();
+    const struct {
+        int32_t id;
+        int value;
+    } sizes[] = {{kWidthEditId, level.Width()},
+                 {kHeightEditId, level.Height()},
+                 {kDepthEditId, level.Depth()}};
+    for (const auto& size : sizes) {
+        if (CComponent* edit = Control(size.id)) {
+            edit->SetCaption(VQ::FormatStatic("%d", size.value));
+        }
+    }
+}
+
+void CGSEdit::ShowSelectionData() {
+    const vector3i& cell = m_SelectedCell;
+    tExtraData* entry = Level().ExtraDataAt(cell.x, cell.y, cell.z);
+    if (auto* box = dynamic_cast<CGUICheckBox*>(Control(kExtraDataBoxId))) {
+        box->SetChecked(entry != nullptr);
+    }
+    if (entry == nullptr) {
+        EnableExtraEdits(false);
+        return;
+    }
+    for (const int32_t id : kExtraEdits) {
+        CComponent* edit = Control(id);
+        if (edit == nullptr) {
+            continue;
+        }
+        edit->Enable(true);
+        const int32_t* number = NumberField(*entry, id);
+        edit->SetCaption(number != nullptr ? VQ::FormatStatic("%d", *number) : entry->Text.c_str());
+    }
+}
+
+void CGSEdit::EnableExtraEdits(bool enable) {
+    for (const int32_t id : kExtraEdits) {
+        if (CComponent* edit = Control(id)) {
+            edit->Enable(enable);
+        }
+    }
+}
+
+void CGSEdit::ApplySize() {
+    const CComponent* width = Control(kWidthEditId);
+    const CComponent* height = Control(kHeightEditId);
+    const CComponent* depth = Control(kDepthEditId);
+    if (width == nullptr || height == nullptr || depth == nullptr) {
+        return;
+    }
+    Level().Resize(VQ::StandardToInt(width->GetCaption()), VQ::StandardToInt(height->GetCaption()),
+                   VQ::StandardToInt(depth->GetCaption()));
+}
+
+void CGSEdit::RaiseLevel() { ShiftLayers(1); }
+
+void CGSEdit::LowerLevel() { ShiftLayers(-1); }
+
+// Each layer takes the one below (up) or above (down); walking against the
+// shift reads every source before it is overwritten. The source beyond the
+// grid is the default cell, only read.
+void CGSEdit::ShiftLayers(int up) {
+    CLevel& level = Level();
+    const int depth = level.Depth();
+    for (int step = 0; step < depth; ++step) {
+        const int z = up > 0 ? depth - 1 - step : step;
+        for (int x = 0; x < level.Width(); ++x) {
+            for (int y = 0; y < level.Height(); ++y) {
+                level.SetTile(x, y, z, level.GetTile(x, y, z - up));
+            }
+        }
+    }
+    for (CUnit* unit : level.m_Units) {
+        unit->Move(0.0f, 0.0f, static_cast<float>(up));
+        unit->m_Tile.z += up;
+    }
+}
+
+void CGSEdit::ToggleExtraData(bool checked) {
+    CLevel& level = Level();
+    const vector3i& cell = m_SelectedCell;
+    if (!level.IsInside(cell.x, cell.y, cell.z)) {
+        return;
+    }
+    CUnit* unit = level.UnitAt(cell);
+    int32_t& id = unit != nullptr ? unit->ExtraDataId : level.GetTile(cell).ExtraDataId;
+    if (checked) {
+        id = level.NewExtraDataId();
+    } else {
+        level.RemoveExtraData(id);
+        id = 0;
+    }
+    EnableExtraEdits(checked);
+}
+
+// The entry of the cell selected now, which keys may have moved since the
+// panel showed it.
+void CGSEdit::StoreExtraText(int32_t id, const std::string& text) {
+    const vector3i& cell = m_SelectedCell;
+    tExtraData* entry = Level().ExtraDataAt(cell.x, cell.y, cell.z);
+    if (entry == nullptr) {
+        return;
+    }
+    if (id == kTextEditId) {
+        entry->Text = text;
+    } else if (int32_t* number = NumberField(*entry, id)) {
+        *number = VQ::StandardToInt(text);
+    }
 }

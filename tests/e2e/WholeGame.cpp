@@ -76,6 +76,26 @@ void KeyScript::Play(const std::vector<tSolutionStep>& steps, const std::vector<
     }
 }
 
+void KeyScript::Mouse(int x, int y) {
+    m_Lines.push_back(std::to_string(m_Update) + " mouse " + std::to_string(x) + " " +
+                      std::to_string(y));
+    Wait(1);
+}
+
+void KeyScript::LeftButton(bool down) {
+    m_Lines.push_back(std::to_string(m_Update) + " button left " + (down ? "down" : "up"));
+    Wait(1);
+}
+
+// The key first, as a keyboard reports it before the character.
+void KeyScript::Type(int key, char character) {
+    const int update = m_Update;
+    Hold({key}, 1);
+    m_Lines.push_back(std::to_string(update) + " text " +
+                      std::to_string(static_cast<unsigned char>(character)));
+    Wait(1);
+}
+
 bool UseLevels(const ProgramRun& run, const std::vector<std::string>& texts) {
     const fs::path data = fs::path(run.Folder()) / "data";
     for (int number = 1; fs::exists(data / ("level" + std::to_string(number) + ".dat")); ++number) {

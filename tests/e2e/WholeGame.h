@@ -31,6 +31,14 @@ public:
     // The steps held and waited for as long as the in-process replay
     // played them.
     void Play(const std::vector<tSolutionStep>& steps, const std::vector<int>& frames);
+    // The mouse moves there in the current update, then one frame passes.
+    void Mouse(int x, int y);
+    // The left button goes down or up in the current update, then one
+    // frame passes.
+    void LeftButton(bool down);
+    // The key goes down with the character it types and up a frame later,
+    // then one more frame passes.
+    void Type(int key, char character);
 
     const std::vector<std::string>& Lines() const { return m_Lines; }
 

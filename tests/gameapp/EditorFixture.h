@@ -24,6 +24,8 @@
 // The editor with its members in reach.
 class EditorProbe : public CGSEdit {
 public:
+    using CGSEdit::ApplySize;
+    using CGSEdit::LowerLevel;
     using CGSEdit::m_BrushType;
     using CGSEdit::m_Camera;
     using CGSEdit::m_ClipboardTile;
@@ -33,6 +35,11 @@ public:
     using CGSEdit::m_PickEnd;
     using CGSEdit::m_PickStart;
     using CGSEdit::m_SelectedCell;
+    using CGSEdit::RaiseLevel;
+    using CGSEdit::ShowLevelSize;
+    using CGSEdit::ShowSelectionData;
+    using CGSEdit::StoreExtraText;
+    using CGSEdit::ToggleExtraData;
 };
 
 namespace editkeys {

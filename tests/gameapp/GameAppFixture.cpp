@@ -5,6 +5,7 @@
 #include "foundation/MemoryStream.h"
 #include "grafik/CFormatIGF.h"
 #include "grafik/ImageData.h"
+#include "gui/CGUIComponentDisplayer.h"
 #include "leveltext/LevelText.h"
 #include "meshfiles/MD3Writer.h"
 #include "meshfiles/T3DWriter.h"
@@ -89,6 +90,8 @@ void GameAppTest::ResetGameData() {
     m_Data.m_pBoxBuffer = nullptr;
     m_Data.m_pGuiFont = nullptr;
     m_Data.m_pGameFont = nullptr;
+    // The GUI's font went with the renderer that made it.
+    CGUIComponentDisplayer::Instance().SetDefaultFont(nullptr);
 }
 
 // A tile texture the renderer can load: the size of the real one, blank.

@@ -95,14 +95,16 @@ TEST_F(GameAppTest, AComponentBuiltAfterStartUpDrawsInTheGuiFont) {
 
 // Back in the menu only the menu's own dialog (ID 0) is there.
 TEST_F(GameAppTest, LeavingTheMenuOrTheEditorEmptiesTheGui) {
-    size_t inEditor = 0;
+    std::vector<int32_t> inEditor;
     std::vector<int32_t> afterEditor;
     m_OnUpdate = [&](int update) {
         if (update == 1 || update == 4) {
             AddTabStop(10, 1);
         }
         if (update == 3) {
-            inEditor = Gui().GetChildren().size();
+            for (const CComponent* child : Gui().GetChildren()) {
+                inEditor.push_back(child->GetID());
+            }
         }
         if (update == 6) {
             for (const CComponent* child : Gui().GetChildren()) {
@@ -113,7 +115,8 @@ TEST_F(GameAppTest, LeavingTheMenuOrTheEditorEmptiesTheGui) {
     Press(2, GameKeys::kE);
     Press(5, GameKeys::kEscape);
     RunGame(7);
-    EXPECT_EQ(inEditor, 0u);
+    // The editor's own screen alone, then the menu's dialog alone.
+    EXPECT_EQ(inEditor, std::vector<int32_t>{16});
     EXPECT_EQ(afterEditor, std::vector<int32_t>{0});
 }
 

@@ -4,6 +4,7 @@
 #include "grafik/ImageFormatManager.h"
 #include "math3d/IMesh.h"
 #include "platform/file.h"
+#include "renderer/PickRay.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -155,6 +156,9 @@ void RecordingRenderer::Reset() { Write("Reset"); }
 
 void RecordingRenderer::SetTransform(int which, const matrix4& matrix) {
     Write(Line("SetTransform", which, Of(matrix)));
+    if (which >= 0 && which < static_cast<int>(m_Transforms.size())) {
+        m_Transforms[static_cast<size_t>(which)] = matrix;
+    }
 }
 
 bool RecordingRenderer::BeginScene() {
@@ -278,8 +282,8 @@ void RecordingRenderer::DrawText(Brakko::BFont* font, int x, int y, const char* 
 
 void RecordingRenderer::GetPickRay(int x, int y, vector3& start, vector3& end, float length) {
     Write(Line("GetPickRay", x, y, length));
-    start = vector3();
-    end = vector3(0.0f, 0.0f, 1.0f);
+    Brakko::ComputePickRay(x, y, m_Viewport, m_Transforms[0], m_Transforms[2], m_Transforms[1],
+                           start, end);
 }
 
 void RecordingRenderer::DrawLine(const Point& from, const Point& to, uint32_t colour, int option,

@@ -8,6 +8,7 @@
 #include "doubles/TestPluginControl.h"
 #include "frame/BRenderer.h"
 
+#include <array>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -92,6 +93,8 @@ private:
     int m_Width = 0;
     int m_Height = 0;
     Viewport m_Viewport;
+    // World, view and projection as set, for the pick ray.
+    std::array<matrix4, 3> m_Transforms{};
     VQ::IEnvironment* m_Environment = nullptr;
     // Records stay until the renderer goes, as the real renderer's do, so
     // that handles kept after a Release stay safe to read.

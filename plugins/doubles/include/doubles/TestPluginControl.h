@@ -56,7 +56,8 @@ inline constexpr const char* kInputScriptVariable = "QUARNEL_INPUT_SCRIPT";
 // make "foreign". Textures have the asked size and format (none for a size
 // below 1), loaded ones the image's size and format 7; every font is 8
 // pixels per character with a line height of 10 and no gap. Each loaded font
-// and each vertex buffer is an object of its own under the same name.
+// and each vertex buffer is an object of its own under the same name. The
+// pick ray is the real renderer's, from the transforms and viewport set.
 struct RendererControl {
     std::vector<std::string> calls;
     // When set, the lines go there instead, so that a test can read them in
