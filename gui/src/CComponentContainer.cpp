@@ -576,15 +576,19 @@ void CComponentContainer::FlushNow(bool recursive) {
             child->FlushNow(true);
         }
     }
-    std::vector<CComponent*> pending;
-    pending.swap(m_Pending);
-    for (CComponent* component : pending) {
-        const auto found = std::find(m_Children.begin(), m_Children.end(), component);
-        if (found == m_Children.end()) {
-            continue;
+    // A destroyed component's handlers may delete more (a hover tip goes
+    // with its component): those go in the same flush.
+    while (!m_Pending.empty()) {
+        std::vector<CComponent*> pending;
+        pending.swap(m_Pending);
+        for (CComponent* component : pending) {
+            const auto found = std::find(m_Children.begin(), m_Children.end(), component);
+            if (found == m_Children.end()) {
+                continue;
+            }
+            m_Children.erase(found);
+            delete component;
         }
-        m_Children.erase(found);
-        delete component;
     }
 }
 

@@ -3,6 +3,8 @@
 #include "foundation/Environment.h"
 #include "frame/BRenderer.h"
 #include "gui/CGUIComponent.h"
+#include "gui/GUIClassRegistrar.h"
+#include "gui/GUILoader.h"
 #include "math3d/Viewport.h"
 #include "platform/system.h"
 
@@ -17,24 +19,6 @@ constexpr uint32_t kOpaque = 0xFF000000;
 uint32_t SystemColour(int index) {
     const uint32_t bgr = plat::GetSysColor(index);
     return kOpaque | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-}
-
-// 0 to 24 follow the system colours, 25 to 29 skip system index 25; then
-// the non-client area, the thin border, the cursor and the hot-light text.
-uint32_t DefaultColour(uint32_t index) {
-    if (index <= 24) {
-        return SystemColour(static_cast<int>(index));
-    }
-    if (index <= 29) {
-        return SystemColour(static_cast<int>(index) + 1);
-    }
-    if (index == 30) {
-        return 0xFFFFFFFF;
-    }
-    if (index == 31) {
-        return 0xFF000000;
-    }
-    return SystemColour(plat::COLOR_WINDOWTEXT);
 }
 
 bool Overlaps(const Rect& a, const Rect& b) {
@@ -60,6 +44,8 @@ Brakko::IFrameGUI& ProvideFrameGUI() { return CGUIComponentDisplayer::Instance()
 [[maybe_unused]] const bool s_ProviderStored =
     (Brakko::SetFrameGUIProvider(&ProvideFrameGUI), true);
 
+CGUIComponentDisplayer* s_pExisting = nullptr;
+
 } // namespace
 
 CGUIComponentDisplayer& CGUIComponentDisplayer::Instance() {
@@ -67,16 +53,39 @@ CGUIComponentDisplayer& CGUIComponentDisplayer::Instance() {
     return manager;
 }
 
+// 0 to 24 follow the system colours, 25 to 29 skip system index 25; then
+// the non-client area, the thin border, the cursor and the hot-light text.
+uint32_t CGUIComponentDisplayer::DefaultColor(uint32_t index) {
+    if (index <= 24) {
+        return SystemColour(static_cast<int>(index));
+    }
+    if (index <= 29) {
+        return SystemColour(static_cast<int>(index) + 1);
+    }
+    if (index == 30) {
+        return 0xFFFFFFFF;
+    }
+    if (index == 31) {
+        return 0xFF000000;
+    }
+    return SystemColour(plat::COLOR_WINDOWTEXT);
+}
+
+CGUIComponentDisplayer* CGUIComponentDisplayer::Existing() { return s_pExisting; }
+
 CGUIComponentDisplayer::CGUIComponentDisplayer() {
     for (uint32_t i = 0; i < CComponent::kColorCount; ++i) {
-        m_Colors[i] = DefaultColour(i);
+        m_Colors[i] = DefaultColor(i);
     }
     VQ::GetEnvironment()->SetService("GUI", this);
+    GUIClassRegistrar::RegisterAll(*this);
+    s_pExisting = this;
 }
 
 // Components still in the tree go here, while the manager is whole; they
 // raise OE_DESTROYED to whoever still listens.
 CGUIComponentDisplayer::~CGUIComponentDisplayer() {
+    s_pExisting = nullptr;
     VQ::GetEnvironment()->RemoveService("GUI");
     m_Background.Release();
     DestroyChildren();
@@ -299,4 +308,8 @@ VQ::IEventProducer<COutputEvent>& CGUIComponentDisplayer::OutputEvents() { retur
 
 void CGUIComponentDisplayer::SetDefaultFont(Brakko::BFont* font) {
     CAbstractComponentDisplayer::SetDefaultFont(font);
+}
+
+std::unique_ptr<Brakko::IGUIDocumentLoader> CGUIComponentDisplayer::CreateDocumentLoader() {
+    return std::make_unique<GUI::Loader>();
 }

@@ -12,6 +12,7 @@
 #include "math3d/TextureSection.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Brakko {
@@ -23,6 +24,10 @@ public:
     static constexpr uint32_t kMaxSections = 50;
 
     static CGUIComponentDisplayer& Instance();
+    // The manager when it has been made, without making it.
+    static CGUIComponentDisplayer* Existing();
+    // The colour the platform's system colours give an index of the table.
+    static uint32_t DefaultColor(uint32_t index);
 
     CGUIComponentDisplayer(const CGUIComponentDisplayer&) = delete;
     CGUIComponentDisplayer& operator=(const CGUIComponentDisplayer&) = delete;
@@ -60,6 +65,7 @@ public:
     void DeleteAllComponents() override;
     VQ::IEventProducer<COutputEvent>& OutputEvents() override;
     void SetDefaultFont(Brakko::BFont* font) override;
+    std::unique_ptr<Brakko::IGUIDocumentLoader> CreateDocumentLoader() override;
 
 private:
     // The clip and offset in force, pushed for the walk below them.
