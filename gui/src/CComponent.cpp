@@ -4,16 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Mouse and keyboard events, which a disabled component refuses.
-bool IsInputEvent(int32_t type) {
-    return (type >= CE_MOUSE_ENTER && type <= CE_NC_RBUTTON_UP) ||
-           (type >= CE_KEY_DOWN && type <= CE_CHAR);
-}
-
-} // namespace
-
 CComponent::CComponent(int32_t id) : CComponent(0, 0, 0, 0, std::string(), id) {}
 
 CComponent::CComponent(int32_t x, int32_t y, int32_t width, int32_t height, int32_t id)

@@ -267,8 +267,13 @@ void CComponentContainer::RaiseOutputEvent(CComponent* component, int32_t id, in
     if (component == nullptr || component->IsBeingDeleted()) {
         return;
     }
-    GetRoot()->VQ::EventProducer<COutputEvent>::SendEvent(
-        COutputEvent(type, id, component, p1, p2, p3, p4));
+    // A component outside every tree is its own root: its listeners hear
+    // the event once, from the dispatch.
+    CComponentContainer* root = GetRoot();
+    if (root != component) {
+        root->VQ::EventProducer<COutputEvent>::SendEvent(
+            COutputEvent(type, id, component, p1, p2, p3, p4));
+    }
     DispatchOutputEvent(component, id, type, p1, p2, p3, p4);
 }
 
@@ -576,8 +581,9 @@ void CComponentContainer::FlushNow(bool recursive) {
             child->FlushNow(true);
         }
     }
-    // A destroyed component's handlers may delete more (a hover tip goes
-    // with its component): those go in the same flush.
+    // A destructor may delete further children of this container (a combo
+    // box gives back its open list, a hover tip goes with its component);
+    // they go in the same flush.
     while (!m_Pending.empty()) {
         std::vector<CComponent*> pending;
         pending.swap(m_Pending);

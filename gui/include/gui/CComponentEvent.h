@@ -49,6 +49,13 @@ enum : int32_t {
     CE_BUTTON_CLICKED = 0x10000,
 };
 
+// Mouse and keyboard events, which a disabled component refuses and the
+// controls' hidden or disabled guards swallow; commands always pass.
+constexpr bool IsInputEvent(int32_t type) {
+    return (type >= CE_MOUSE_ENTER && type <= CE_NC_RBUTTON_UP) ||
+           (type >= CE_KEY_DOWN && type <= CE_CHAR);
+}
+
 struct CComponentEvent {
     explicit CComponentEvent(int32_t eventType = 0, CComponent* about = nullptr)
         : type(eventType), component(about) {}

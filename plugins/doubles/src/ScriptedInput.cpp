@@ -130,7 +130,7 @@ void ScriptedInput::PlayStep(std::vector<RawInputRecord>& records) {
 
 // The changes from the frame before: releases, taps (a pressed key that was
 // held goes up first; one that ends up not held goes up again), new holds,
-// then the mouse.
+// the typed characters, then the mouse.
 void ScriptedInput::PlayFrame(const InputFrame& frame, std::vector<RawInputRecord>& records) {
     for (const int code : m_Last.held) {
         if (!Held(frame, code) && !Pressed(frame, code)) {
@@ -151,8 +151,18 @@ void ScriptedInput::PlayFrame(const InputFrame& frame, std::vector<RawInputRecor
             Key(code, true, records);
         }
     }
+    PlayText(frame.text, records);
     PlayMouse(frame, records);
     m_Last = frame;
+}
+
+void ScriptedInput::PlayText(const std::string& text, std::vector<RawInputRecord>& records) {
+    for (const char c : text) {
+        RawInputRecord record;
+        record.kind = plat::RawKind::Text;
+        record.character = static_cast<uint8_t>(c);
+        records.push_back(record);
+    }
 }
 
 void ScriptedInput::PlayMouse(const InputFrame& frame, std::vector<RawInputRecord>& records) {

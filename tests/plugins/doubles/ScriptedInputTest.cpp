@@ -171,5 +171,19 @@ TEST_F(ScriptedInputTest, ControlFramesPlayAsKeyChanges) {
                                         "Input.Update", "Input.Update"}));
 }
 
+TEST_F(ScriptedInputTest, ControlFramesTypeTheirCharactersAfterTheKeys) {
+    ScopedEnv noScript(kInputScriptVariable, nullptr);
+    m_Control.script[1].pressed = {kF3};
+    m_Control.script[1].text = "a\x01\xE4";
+    ASSERT_TRUE(m_Input.Init(nullptr, nullptr));
+    m_Input.Update(0.0f);
+    EXPECT_EQ(m_Log.events, (std::vector<EventLog::Values>{
+                                {7, kF3, 0},
+                                {8, kF3, 0},
+                                {2, 0, 'a'},
+                                {2, 0, 0xE4},
+                            }));
+}
+
 } // namespace
 } // namespace quarnel::test

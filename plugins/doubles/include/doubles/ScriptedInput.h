@@ -10,6 +10,7 @@
 #include "doubles/TestPluginControl.h"
 #include "input/CInputDevice.h"
 
+#include <string>
 #include <vector>
 
 namespace quarnel::test {
@@ -30,6 +31,7 @@ private:
     void AdvanceClock() const;
     void PlayStep(std::vector<plat::RawInputRecord>& records);
     void PlayFrame(const InputFrame& frame, std::vector<plat::RawInputRecord>& records);
+    void PlayText(const std::string& text, std::vector<plat::RawInputRecord>& records);
     void PlayMouse(const InputFrame& frame, std::vector<plat::RawInputRecord>& records);
 
     InputControl& m_Control;

@@ -83,10 +83,13 @@ struct RendererControl {
 // The input plays the changes against the frame before as raw records
 // through the real plug-in's state code, so presses latch as they do
 // there; a pressed key that is not held is a tap. Codes no key produces
-// are skipped with a log line.
+// are skipped with a log line. The typed characters (Latin-1 bytes) come
+// after the keys as the script's text lines do; the state code drops codes
+// below 32 as it does for real text input.
 struct InputFrame {
     std::vector<int> pressed;
     std::set<int> held;
+    std::string text;
     Point mouse;
     uint32_t buttons = 0;
 };
