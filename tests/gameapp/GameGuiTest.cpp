@@ -93,9 +93,10 @@ TEST_F(GameAppTest, AComponentBuiltAfterStartUpDrawsInTheGuiFont) {
     EXPECT_NE(font, m_Data.m_pGameFont);
 }
 
+// Back in the menu only the menu's own dialog (ID 0) is there.
 TEST_F(GameAppTest, LeavingTheMenuOrTheEditorEmptiesTheGui) {
     size_t inEditor = 0;
-    size_t afterEditor = 1;
+    std::vector<int32_t> afterEditor;
     m_OnUpdate = [&](int update) {
         if (update == 1 || update == 4) {
             AddTabStop(10, 1);
@@ -104,14 +105,16 @@ TEST_F(GameAppTest, LeavingTheMenuOrTheEditorEmptiesTheGui) {
             inEditor = Gui().GetChildren().size();
         }
         if (update == 6) {
-            afterEditor = Gui().GetChildren().size();
+            for (const CComponent* child : Gui().GetChildren()) {
+                afterEditor.push_back(child->GetID());
+            }
         }
     };
     Press(2, GameKeys::kE);
     Press(5, GameKeys::kEscape);
     RunGame(7);
     EXPECT_EQ(inEditor, 0u);
-    EXPECT_EQ(afterEditor, 0u);
+    EXPECT_EQ(afterEditor, std::vector<int32_t>{0});
 }
 
 // Adds a logged component when the frame announces its shut-down, after

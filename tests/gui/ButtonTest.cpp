@@ -226,9 +226,8 @@ TEST_F(ButtonTest, TheCaptionIsCentredAndMovesWhilePushed) {
     EXPECT_EQ(highlight, button.GetColor(8));
     EXPECT_FALSE(button.HasCustomColor(14));
     const auto drawText = [](int x, int y, uint32_t colour) {
-        char line[64];
-        std::snprintf(line, sizeof line, "DrawText(font, %d, %d, OK, %x, 0)", x, y, colour);
-        return std::string(line);
+        return "DrawText(font, " + std::to_string(x) + ", " + std::to_string(y) + ", OK, " +
+               Hex(colour) + ", 0)";
     };
 
     button.DisplayOnPage(&m_Renderer, 10, 20);
@@ -252,11 +251,7 @@ TEST_F(ButtonTest, TheFocusRectangleLiesInsideTheClientInTheFaceColour) {
     button.ModifyFlags(CComponent::kFocused, 0);
     button.DisplayOnPage(&m_Renderer, 10, 20);
 
-    const std::string c = ", " + [face] {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%x", face);
-        return std::string(hex);
-    }() + ", 0, 0, 0, 0)";
+    const std::string c = ", " + Hex(face) + ", 0, 0, 0, 0)";
     EXPECT_THAT(Calls("FillRect"),
                 ElementsAre("FillRect(11, 21, 1, 18" + c, "FillRect(11, 21, 74, 1" + c,
                             "FillRect(84, 21, 1, 18" + c, "FillRect(11, 38, 74, 1" + c));

@@ -7,6 +7,7 @@
 #include "GuiFixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -18,6 +19,13 @@ struct InputStep {
     // Output events of the kinds the test looks at, in order.
     std::vector<COutputEvent> raised;
 };
+
+// As the recording renderer writes colours.
+inline std::string Hex(uint32_t value) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", value);
+    return hex;
+}
 
 // A mouse event of the input plug-in: x in the high half, y in the low one.
 inline Brakko::tInputEvent Mouse(int32_t x, int32_t y, int32_t buttons) {

@@ -1,3 +1,4 @@
+#include "ImageFiles.h"
 #include "doubles/RecordingRenderer.h"
 #include "foundation/Environment.h"
 #include "frame/BHugeTexture.h"
@@ -42,22 +43,9 @@ protected:
         m_Control.calls.clear();
     }
 
-    // An image file of our own writers: TGA for 32 bits, BMP for a palette.
     std::string WriteImage(const std::string& name, int32_t width, int32_t height,
                            uint32_t format) {
-        ImageData image;
-        EXPECT_TRUE(image.CreateData(width, height, format));
-        VQ::Graphic::Palette* palette = image.GetPalette();
-        for (uint32_t i = 0; i < palette->Entries(); ++i) {
-            palette->SetColor(i, static_cast<uint8_t>(i + 10), static_cast<uint8_t>(i + 20),
-                              static_cast<uint8_t>(i + 30));
-        }
-        const std::string path = m_Dir.File(name);
-        const char* plugin = format == ImageData::IF_A8R8G8B8 ? "TGA Image" : "BMP Image";
-        const auto& formats = VQ::Graphic::ImageFormatManager::Instance()->Formats();
-        EXPECT_EQ(formats.count(plugin), 1u);
-        EXPECT_TRUE(formats.at(plugin)->Save(path.c_str(), &image, nullptr));
-        return path;
+        return WriteImageFile(m_Dir, name, width, height, format);
     }
 
     size_t Count(const std::string& prefix) const {

@@ -92,6 +92,9 @@ public:
     void SetColor(uint32_t index, uint32_t argb);
     uint32_t GetColor(uint32_t index) const;
     Brakko::BInput* GetInput() const { return m_pInput; }
+    // The environment the manager is registered in; its services are the
+    // components' too.
+    VQ::IEnvironment* GetEnvironment() const { return m_Environment; }
 
     // The component tree an element describes, made by registered class
     // names; null for a null element, an empty or unregistered "Class".
