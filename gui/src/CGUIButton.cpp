@@ -1,8 +1,12 @@
 #include "gui/CGUIButton.h"
 
+#include "SectionDrawing.h"
 #include "frame/BRenderer.h"
 
 namespace {
+
+using gui_detail::DrawSectionAt;
+using gui_detail::HasTexture;
 
 constexpr uint32_t kFrameEdges = CComponent::kSunken | CComponent::kThin | CComponent::kRaised;
 // Colour indices of the theme.
@@ -12,13 +16,6 @@ constexpr uint32_t kHighlightText = 14;
 constexpr uint32_t kButtonFace = 15;
 constexpr uint32_t kButtonText = 18;
 constexpr uint32_t kCentred = 15;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-
-bool HasTexture(const TextureSection& section) { return section.texture != nullptr; }
-
-void DrawAt(Brakko::BRenderer* renderer, int32_t x, int32_t y, const TextureSection& section) {
-    renderer->DrawSection(x, y, section, kWhite, -1, -1, -1, 0.0f);
-}
 
 } // namespace
 
@@ -84,6 +81,11 @@ template <typename Base> void CAbstractButton<Base>::OnButtonDown() {
 // the mouse-inside flag, which decides the click.
 template <typename Base> void CAbstractButton<Base>::OnButtonUp() {
     if (!IsActive()) {
+        // Hidden or disabled while held: the state stays, the mouse does
+        // not, or every later mouse event would go to this button.
+        if (this->GetRoot()->GetCapture() == this) {
+            this->GetRoot()->ReleaseCapture();
+        }
         return;
     }
     if (IsTracking()) {
@@ -198,7 +200,7 @@ void CGUIButton::DisplayOnPage(Brakko::BRenderer* renderer, int32_t x, int32_t y
     const TextureSection icon = GetCustomSection(kSectionIcon);
     if (HasTexture(icon)) {
         const Point at = IsPushed() ? Point(x, y) + m_PushOffset : Point(x, y);
-        DrawAt(renderer, at.x, at.y, icon);
+        DrawSectionAt(renderer, at.x, at.y, icon);
     }
     if (HasFocus()) {
         Rect focus;
@@ -214,16 +216,16 @@ void CGUIButton::DisplayOnPage(Brakko::BRenderer* renderer, int32_t x, int32_t y
 void CGUIButton::DrawFace(Brakko::BRenderer* renderer, int32_t x, int32_t y) {
     const TextureSection disabled = GetCustomSection(kSectionDisabled);
     if (!IsEnabled() && HasTexture(disabled)) {
-        DrawAt(renderer, x, y, disabled);
+        DrawSectionAt(renderer, x, y, disabled);
         return;
     }
     const TextureSection normal = GetCustomSection(kSectionNormal);
     const TextureSection over = GetCustomSection(kSectionMouseOver);
     const TextureSection pushed = GetCustomSection(kSectionPushed);
     if (HasTexture(normal) && HasTexture(over) && HasTexture(pushed)) {
-        DrawAt(renderer, x, y, IsPushed() ? pushed : (IsMouseInside() ? over : normal));
+        DrawSectionAt(renderer, x, y, IsPushed() ? pushed : (IsMouseInside() ? over : normal));
     } else if (HasTexture(normal)) {
-        DrawAt(renderer, x, y, normal);
+        DrawSectionAt(renderer, x, y, normal);
     }
 }
 

@@ -148,6 +148,23 @@ TEST_F(ButtonTest, ComingBackWhileHeldPushesAgainWithTheEnteredBit) {
     EXPECT_TRUE(button->IsPushed());
 }
 
+TEST_F(ButtonTest, AButtonDisabledWhileHeldGivesTheMouseBackOnTheRelease) {
+    CGUIButton* button = AddButton();
+    Manager().ProcessEvent(Mouse(120, 110, 0));
+    Manager().ProcessEvent(Mouse(120, 110, 1));
+    button->Enable(false);
+    m_Output.events.clear();
+
+    Manager().ProcessEvent(Mouse(120, 110, 0));
+
+    EXPECT_EQ(Manager().GetCapture(), nullptr);
+    EXPECT_THAT(Described(m_Output.events), IsEmpty());
+    EXPECT_TRUE(button->IsPushed());
+    ProbeComponent* other = Add(300, 300, 20, 20, 6);
+    Manager().ProcessEvent(Mouse(305, 305, 0));
+    EXPECT_THAT(other->Types(), ::testing::Contains(CE_MOUSE_MOVE));
+}
+
 TEST_F(ButtonTest, AFlatButtonHasNoEdgeAndKeepsNone) {
     const struct {
         const char* name;
