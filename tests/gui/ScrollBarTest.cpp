@@ -1,3 +1,4 @@
+#include "ControlDocuments.h"
 #include "ControlScript.h"
 #include "foundation/XMLElement.h"
 #include "gui/CGUIScrollBar.h"
@@ -290,7 +291,7 @@ TEST_F(ScrollBarTest, AHiddenBarStillScrollsAndADisabledHiddenOneStillTakesItsSi
 TEST_F(ScrollBarTest, TheRangeGoesThroughDocumentsAsDecimalText) {
     auto* bar = new CGUIScrollBar(0, 0, 140, 20, CGUIScrollBar::kHorizontal, 9);
     Manager().AddChild(bar);
-    VQ::Strings::XMLElement element("Scrollbar");
+    VQ::Strings::XMLElement element = ShapedElement("Scrollbar", *bar);
     element.SetAttribute("Min", "10");
     element.SetAttribute("Max", "90");
     bar->ParseXML(&element);
@@ -389,7 +390,7 @@ TEST_F(ScrollBarTest, ExtremeRangesFromDocumentsStayInRange) {
                     auto* bar = new CGUIScrollBar(0, 0, style != 0 ? 140 : 20,
                                                   style != 0 ? 20 : 140, style, 9);
                     Manager().AddChild(bar);
-                    VQ::Strings::XMLElement element("Scrollbar");
+                    VQ::Strings::XMLElement element = ShapedElement("Scrollbar", *bar);
                     set(element, "Max", maximum);
                     set(element, "Min", minimum);
                     set(element, "VisibleArea", area);

@@ -1,3 +1,4 @@
+#include "ControlDocuments.h"
 #include "GuiFixture.h"
 #include "foundation/XMLElement.h"
 #include "gui/CAbstractComponentDisplayer.h"
@@ -206,7 +207,7 @@ TEST_F(SliderTest, AHiddenOrDisabledSliderRefusesInputOnly) {
 
 TEST_F(SliderTest, LengthsGoThroughDocumentsAsDecimalText) {
     CGUISlider* slider = Vertical();
-    VQ::Strings::XMLElement element("Slider");
+    VQ::Strings::XMLElement element = ShapedElement("Slider", *slider);
     element.SetAttribute("FullLength", "50");
     element.SetAttribute("SliderLength", "10");
     slider->ParseXML(&element);
@@ -219,7 +220,7 @@ TEST_F(SliderTest, LengthsGoThroughDocumentsAsDecimalText) {
     EXPECT_EQ(saved.GetAttribute("FullLength"), "-7");
     EXPECT_EQ(saved.GetAttribute("SliderLength"), "30");
 
-    VQ::Strings::XMLElement empty("Slider");
+    VQ::Strings::XMLElement empty = ShapedElement("Slider", *slider);
     slider->ParseXML(&empty);
     EXPECT_EQ(slider->GetFullLength(), 0);
     EXPECT_EQ(slider->GetSliderLength(), 0);
@@ -279,7 +280,7 @@ TEST_F(SliderTest, ExtremeLengthsFromDocumentsStayInRange) {
                                                 << " SliderLength " << (knob ? knob : "-"));
                 auto* slider = new CGUISlider(-260, 10, 40, 100, style, 7);
                 Manager().AddChild(slider);
-                VQ::Strings::XMLElement element("Slider");
+                VQ::Strings::XMLElement element = ShapedElement("Slider", *slider);
                 if (full != nullptr) {
                     element.SetAttribute("FullLength", full);
                 }
