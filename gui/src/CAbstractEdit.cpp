@@ -40,10 +40,7 @@ constexpr intptr_t kControlHeld = 0x1;
 constexpr intptr_t kShiftHeld = 0x2;
 
 constexpr int32_t kBarSize = 20;
-constexpr uint32_t kHorizontalBarStyle = 0x80000000;
 constexpr int32_t kHorizontalRange = 2000;
-// The children of a scroll bar: the arrows and the slider.
-constexpr int32_t kBarPartIDs[] = {-16, -15, -14};
 // Line heights without a font.
 constexpr int32_t kFallbackLineHeight = 20;
 // A sample with accents and descenders, for the height of a line.
@@ -119,14 +116,13 @@ VQ::ICloneAble* EDIT::Clone() const {
     return copy;
 }
 
-// The vertical bar first in the constructor's numbering, the horizontal
-// one first in the list of children.
+// The horizontal bar becomes the first child.
 EDIT_TEMPLATE
 void EDIT::BuildBars(int32_t verticalID, int32_t horizontalID) {
     const Rect client = m_ClientRect;
     if (m_pHorizontalBar == nullptr) {
         m_pHorizontalBar = MakeBar(0, client.bottom - kBarSize, client.Width(), kBarSize,
-                                   kHorizontalBarStyle, horizontalID);
+                                   TScrollBar::kHorizontal, horizontalID);
     }
     if (m_pVerticalBar == nullptr) {
         m_pVerticalBar = MakeBar(client.Width() - kBarSize, 0, kBarSize, client.Height() - kBarSize,
@@ -140,7 +136,8 @@ TScrollBar* EDIT::MakeBar(int32_t x, int32_t y, int32_t width, int32_t height, u
                           int32_t id) {
     auto* bar = new TScrollBar(x, y, width, height, style, id);
     CComponent* component = bar;
-    for (const int32_t part : kBarPartIDs) {
+    for (const int32_t part :
+         {TScrollBar::kFirstArrowID, TScrollBar::kSliderID, TScrollBar::kSecondArrowID}) {
         if (CComponent* child = component->FindChildByID(part)) {
             child->ModifyFlags(CComponent::kNoClickFocus, 0);
         }

@@ -315,6 +315,33 @@ TEST_F(EditTest, AReadOnlyEditTakesNoKey) {
     EXPECT_EQ(m_Output.OfType(OE_CHAR).size(), 1u);
 }
 
+TEST_F(EditTest, ADisabledEditTakesNoCharacter) {
+    CGUIEdit* edit = AddEdit(0, "abc");
+    edit->Enable(false);
+    CComponentEvent typed(CE_CHAR);
+    typed.code = 'x';
+    EXPECT_FALSE(edit->ProcessEvent(typed));
+    EXPECT_EQ(edit->GetCaption(), "abc");
+}
+
+TEST_F(EditTest, AnEditWithoutAFontMeasuresTextsAsNothing) {
+    CGUIEdit* edit = AddEdit(0);
+    edit->SetFont(nullptr);
+    edit->SetCaption(std::string("abc"));
+    Play({Text("de"), Key(kLeft)});
+    EXPECT_EQ(edit->GetCaption(), "abcde");
+    EXPECT_EQ(edit->GetCaretX(), 0);
+    Rect caret;
+    ASSERT_TRUE(edit->GetCaretRect(caret));
+    EXPECT_EQ(caret.Height(), 20);
+    edit->ProcessEvent(At(CE_LBUTTON_DOWN, 5, 5, 1));
+    edit->ProcessEvent(At(CE_MOUSE_MOVE, 5 + 2, 5 + 2, 1));
+    edit->ProcessEvent(At(CE_LBUTTON_UP, 5 + 2, 5 + 2, 0));
+    EXPECT_EQ(Where(edit->GetCaret()), "5,0");
+    edit->DisplayOnPage(&m_Renderer, 12, 12);
+    EXPECT_TRUE(Calls("DrawText").empty());
+}
+
 TEST_F(EditTest, SetSelectionTakesAllOrPositionsInsideTheText) {
     CGUIEdit* edit = AddEdit(0x200, "a\r\nb");
     EXPECT_THAT(edit->GetLines(), ElementsAre("a", "b"));
@@ -600,6 +627,21 @@ TEST_F(EditTest, TheBarsScrollTheEditAndTheWheelGoesToTheVerticalOne) {
     }
     EXPECT_EQ(Where(edit->GetCaret()), "1,7");
     EXPECT_EQ(edit->GetFirstColumn(), 0u);
+}
+
+TEST_F(EditTest, AClickOnABarArrowScrollsAndLeavesTheFocusInTheEdit) {
+    CGUIEdit* edit = AddEdit(0x200, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8", 120, kFiveLines);
+    // The vertical bar's second arrow: client (96, 30) to (116, 50).
+    const int32_t x = 10 + 2 + 96 + 5;
+    const int32_t y = 10 + 2 + 30 + 5;
+    Manager().ProcessEvent(Brakko::tInputEvent(1, (x << 16) | y, 0));
+    Manager().ProcessEvent(Brakko::tInputEvent(1, (x << 16) | y, 1));
+    Manager().ProcessEvent(Brakko::tInputEvent(1, (x << 16) | y, 0));
+    ASSERT_EQ(m_Output.OfType(OE_SCROLLED).size(), 1u);
+    EXPECT_EQ(m_Output.OfType(OE_SCROLLED)[0].param1, 1);
+    EXPECT_EQ(edit->GetFirstLine(), 1u);
+    EXPECT_EQ(Manager().GetFocus(), edit);
+    EXPECT_EQ(Manager().GetCapture(), nullptr);
 }
 
 TEST_F(EditTest, TheMultiLineStyleBuildsAndDropsTheBars) {
