@@ -1,8 +1,12 @@
 #include "gui/CGUIComponentDisplayer.h"
 
+#include "foundation/DebugLog.h"
 #include "foundation/Environment.h"
+#include "frame/BAsset.h"
+#include "frame/BAssetLoader.h"
 #include "frame/BRenderer.h"
 #include "gui/CGUIComponent.h"
+#include "gui/CGUIScreen.h"
 #include "gui/GUIClassRegistrar.h"
 #include "gui/GUILoader.h"
 #include "math3d/Viewport.h"
@@ -312,4 +316,39 @@ void CGUIComponentDisplayer::SetDefaultFont(Brakko::BFont* font) {
 
 std::unique_ptr<Brakko::IGUIDocumentLoader> CGUIComponentDisplayer::CreateDocumentLoader() {
     return std::make_unique<GUI::Loader>();
+}
+
+void CGUIComponentDisplayer::DisplayBackground() {
+    if (m_Children.empty() || m_pRenderer == nullptr || m_Children.front()->GetName() != "Screen") {
+        return;
+    }
+    const auto* screen = dynamic_cast<const CGUIScreen*>(m_Children.front());
+    if (screen == nullptr || screen->GetImageName().empty()) {
+        return;
+    }
+    if (m_Background.Tiles().empty()) {
+        LoadBackground(screen->GetImageName());
+    }
+    m_Background.Draw(m_pRenderer, 0, 0, 0xFFFFFFFF);
+}
+
+// The picture is loaded again only under another file name.
+void CGUIComponentDisplayer::LoadBackground(const std::string& image) {
+    Brakko::Asset::IAssetLoader* loader = FindAssetLoader();
+    Brakko::Asset::BAsset* asset =
+        loader != nullptr ? loader->HandleByName(Brakko::Asset::kImage, image.c_str()) : nullptr;
+    const intptr_t file = asset != nullptr ? asset->Get("Texture") : 0;
+    if (file == 0) {
+        LogToViewer("CGUIComponentDisplayer::DisplayBackground Image (%s) not found",
+                    image.c_str());
+        return;
+    }
+    if (m_Background.Renderer() == nullptr) {
+        m_Background.Attach(m_pRenderer, m_pFramework);
+    }
+    const char* name = reinterpret_cast<const char*>(file);
+    if (m_Background.ImageName() != name) {
+        m_Background.Release();
+        m_Background.Load(name, CGUIScreen::kTileSize, CGUIScreen::kTileSize);
+    }
 }

@@ -1,10 +1,21 @@
 #include "DocumentFixture.h"
+#include "gui/CGUIButton.h"
+#include "gui/CGUICheckBox.h"
+#include "gui/CGUIComboBox.h"
+#include "gui/CGUIDialog.h"
+#include "gui/CGUIEdit.h"
+#include "gui/CGUILabel.h"
+#include "gui/CGUIListBox.h"
+#include "gui/CGUIScreen.h"
+#include "gui/CGUIScrollBar.h"
+#include "gui/CGUISlider.h"
 #include "gui/GUIClassRegistrar.h"
 
 #include <gmock/gmock.h>
 
 #include <memory>
 #include <tuple>
+#include <typeinfo>
 
 namespace quarnel::test {
 namespace {
@@ -215,13 +226,61 @@ TEST_F(ComponentXMLTest, TheLoadedNotificationSetsTheDefaultFont) {
 
 class GUIClassesTest : public DocumentTest {};
 
-TEST_F(GUIClassesTest, TheComponentIsMadeByItsRegisteredName) {
-    std::unique_ptr<VQ::ICloneAble> made(Manager().Create("GUI.Component"));
-    auto* component = dynamic_cast<CGUIComponent*>(made.get());
-    ASSERT_NE(component, nullptr);
-    EXPECT_EQ(component->GetName(), "GUI.Component");
-    EXPECT_EQ(component->GetID(), 0);
-    EXPECT_EQ(component->GetWidth(), 0);
+// Each factory's object, its size and the name it carries.
+TEST_F(GUIClassesTest, EveryClassIsMadeByItsRegisteredName) {
+    struct Case {
+        const char* name;
+        bool (*isClass)(const CComponent*);
+        int32_t width;
+        // The combo box keeps room for its drop button.
+        int32_t height;
+    };
+    const Case cases[] = {
+        {"Button",
+         [](const CComponent* c) { return dynamic_cast<const CGUIButton*>(c) != nullptr; }, 20, 20},
+        {"Checkbox",
+         [](const CComponent* c) { return dynamic_cast<const CGUICheckBox*>(c) != nullptr; }, 0, 0},
+        {"Combobox",
+         [](const CComponent* c) { return dynamic_cast<const CGUIComboBox*>(c) != nullptr; }, 0,
+         20},
+        {"GUI.Component", [](const CComponent* c) { return typeid(*c) == typeid(CGUIComponent); },
+         0, 0},
+        {"Dialog",
+         [](const CComponent* c) { return dynamic_cast<const CGUIDialog*>(c) != nullptr; }, 0, 0},
+        {"Edit", [](const CComponent* c) { return dynamic_cast<const CGUIEdit*>(c) != nullptr; }, 0,
+         0},
+        {"Label", [](const CComponent* c) { return dynamic_cast<const CGUILabel*>(c) != nullptr; },
+         0, 0},
+        {"ListBox",
+         [](const CComponent* c) { return dynamic_cast<const CGUIListBox*>(c) != nullptr; }, 0, 0},
+        {"Screen", [](const CComponent* c) { return typeid(*c) == typeid(CGUIScreen); }, 0, 0},
+        {"Scrollbar",
+         [](const CComponent* c) { return dynamic_cast<const CGUIScrollBar*>(c) != nullptr; }, 20,
+         20},
+        {"Slider",
+         [](const CComponent* c) { return dynamic_cast<const CGUISlider*>(c) != nullptr; }, 20, 20},
+    };
+    std::vector<std::string> order;
+    for (const GUIClassRegistrar::Entry& entry : GUIClassRegistrar::Entries()) {
+        order.push_back(entry.first);
+    }
+    ASSERT_GE(order.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(order[i], c.name);
+        std::unique_ptr<VQ::ICloneAble> made(Manager().Create(c.name));
+        auto* component = dynamic_cast<CComponent*>(made.get());
+        ASSERT_NE(component, nullptr);
+        EXPECT_TRUE(c.isClass(component));
+        EXPECT_EQ(component->GetName(), c.name);
+        EXPECT_EQ(component->GetID(), 0);
+        EXPECT_EQ(component->GetPosition().x, 0);
+        EXPECT_EQ(component->GetWidth(), c.width);
+        EXPECT_EQ(component->GetHeight(), c.height);
+    }
+    EXPECT_EQ(CGUICheckBox(0, 0, 0, 0, 0).GetName(), "CheckBox");
+    EXPECT_EQ(CGUIComboBox(0, 0, 0, 0, 0, 0).GetName(), "ComboBox");
 }
 
 TEST_F(GUIClassesTest, UnregisteredNamesMakeNothing) {
@@ -252,9 +311,9 @@ public:
 };
 
 TEST_F(ComponentFromXMLTest, AnElementWithoutFlagsGivesAnEmptyComponentWithoutTabStop) {
-    XMLElement element = Element({{"Class", "GUI.Component"}});
+    XMLElement element = Element({{"Class", "Button"}});
     std::unique_ptr<CComponent> component(Manager().ComponentFromXML(&element));
-    ASSERT_NE(component, nullptr);
+    ASSERT_NE(dynamic_cast<CGUIButton*>(component.get()), nullptr);
     EXPECT_EQ(component->GetWidth(), 0);
     EXPECT_EQ(component->GetFlags() & CComponent::kTabStop, 0u);
     XMLElement classless = Element({{"Caption", "x"}});

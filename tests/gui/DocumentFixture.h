@@ -6,6 +6,7 @@
 // class that can be registered for a test.
 
 #include "GuiFixture.h"
+#include "ImageFiles.h"
 #include "foundation/LocalRegistry.h"
 #include "foundation/SimpleTable.h"
 #include "foundation/XMLElement.h"
@@ -85,6 +86,7 @@ protected:
     <Section Name="frame"/><Section Name="knob"/><Section Name="hollow"/>
   </AssetGroup>
   <AssetGroup Type="Font"><Font Name="F"/><Font Name="GUI.Default"/><Font Name="hollow"/></AssetGroup>
+  <AssetGroup Type="Image"><Image Name="backdrop"/></AssetGroup>
 </AssetProject></Game>
 )";
         Assets().LoadAssetProject(project.c_str());
@@ -95,6 +97,10 @@ protected:
         SetAsset(kSection, "hollow", "Section", 0);
         SetAsset(kFont, "F", "Font", reinterpret_cast<intptr_t>(m_Fonts[0]));
         SetAsset(kFont, "GUI.Default", "Font", reinterpret_cast<intptr_t>(m_Fonts[1]));
+        m_Picture =
+            WriteImageFile(m_Folder, "backdrop.tga", 300, 100, VQ::Graphic::ImageData::IF_A8R8G8B8);
+        SetAsset(Brakko::Asset::kImage, "backdrop", "Texture",
+                 reinterpret_cast<intptr_t>(m_Picture.c_str()));
         VQ::GetEnvironment()->SetService("AssetLoader", &Assets());
         m_Texts.AddKey(0, 0);
         m_Texts.AddKey(1, 0);
@@ -144,6 +150,7 @@ protected:
     }
 
     TempDir m_Folder;
+    std::string m_Picture;
     TextureSection m_FrameSection{nullptr, 1, 2, 3, 4};
     TextureSection m_KnobSection{nullptr, 5, 6, 7, 8};
     Brakko::BFont* m_Fonts[2] = {nullptr, nullptr};

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace quarnel::test {
@@ -279,6 +280,31 @@ TEST_F(GUILoaderTest, DestroyedComponentsLeaveNoBookkeeping) {
     m_Registry.SetString("B", "4");
     EXPECT_EQ(TestHottip::s_Alive, 0);
     EXPECT_TRUE(Manager().GetChildren().empty());
+}
+
+// Every registered control, hidden and disabled, still reports its
+// deletion, so the loader forgets it.
+TEST_F(GUILoaderTest, HiddenDisabledControlsReportTheirDeletion) {
+    m_Loader.Load(nullptr, &m_Texts, &m_Registry);
+    for (const char* name : {"Button", "Checkbox", "Combobox", "GUI.Component", "Dialog", "Edit",
+                             "Label", "ListBox", "Screen", "Scrollbar", "Slider"}) {
+        SCOPED_TRACE(name);
+        auto* control = dynamic_cast<CComponent*>(Manager().Create(name));
+        ASSERT_NE(control, nullptr);
+        Manager().AddChild(control);
+        m_Loader.SetComponentText(control, "[A]", true);
+        control->SetVisible(false);
+        control->Enable(false);
+        m_Output.events.clear();
+        Manager().DeleteComponent(control);
+        Manager().Update(0.0f);
+        const auto destroyed = m_Output.OfType(OE_DESTROYED);
+        EXPECT_EQ(
+            std::count_if(destroyed.begin(), destroyed.end(),
+                          [control](const COutputEvent& e) { return e.component == control; }),
+            1);
+        m_Registry.SetString("A", name);
+    }
 }
 
 TEST_F(GUILoaderTest, ALoaderDestroyedFirstLeavesNoHandlerBehind) {

@@ -41,6 +41,10 @@ public:
     // The whole tree, each part clipped to its parent; nothing without a
     // renderer.
     void Display();
+    // The first top-level screen's picture as the full-screen background,
+    // loaded once in tiles through the "AssetLoader"; nothing without a
+    // renderer or such a screen.
+    void DisplayBackground();
     virtual void DisplayComponent(CComponent* component);
     virtual void DisplayChildren(CComponent* component);
     virtual void DisplayChild(CComponent* child, int32_t offsetX, int32_t offsetY, int32_t clipX,
@@ -83,6 +87,7 @@ private:
     Clip SaveClip();
     void RestoreClip(const Clip& saved);
 
+    void LoadBackground(const std::string& image);
     void DisplayAll();
     void DrawFrameOf(CComponent* component);
     // Under that clip, with the window at `at`.
