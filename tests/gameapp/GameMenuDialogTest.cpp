@@ -147,15 +147,15 @@ TEST_F(GameAppTest, PInTheMiddleOfADragStartsTheGameAndTheMouseMovesOn) {
 
 TEST_F(GameAppTest, WithoutTheDiamondMeshTheViewerIsEmpty) {
     RemoveFile("data/diamant.md3");
-    MenuDialog seen;
+    bool emptyViewer = false;
     m_OnUpdate = [&](int update) {
-        if (update == 1) {
-            seen = ReadGui();
+        const MenuDialog seen = ReadGui();
+        if (update == 1 && seen.viewer != nullptr) {
+            emptyViewer = seen.viewer->GetVertexBuffer() == nullptr;
         }
     };
     EXPECT_EQ(RunGame(2), -1);
-    ASSERT_NE(seen.viewer, nullptr);
-    EXPECT_EQ(seen.viewer->GetVertexBuffer(), nullptr);
+    EXPECT_TRUE(emptyViewer);
     EXPECT_FALSE(Logged(m_Log, "DrawVertexBuffer"));
     EXPECT_EQ(LogLines(),
               CallLog{"Unable to find the file: " + ProgramFile("data\\diamant.md3") + "!"});
