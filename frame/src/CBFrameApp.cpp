@@ -35,8 +35,11 @@ CBFrameApp::CBFrameApp() {
     environment->SetService("SubclassManager", &m_SubclassManager);
     environment->SetService("Logger", &m_DebugService);
     // Makes the GUI manager, which registers "GUI" right after "Logger".
+    // Its document loader comes now rather than first thing: made earlier,
+    // the manager would precede the frame's services.
     if (IFrameGUI* gui = GetFrameGUI()) {
         gui->SetFramework(&FrameEvents());
+        m_pGUILoader = gui->CreateDocumentLoader();
     }
     for (size_t i = 0; i < m_EventIds.size(); ++i) {
         m_EventIds[i] = VQ::GetEventQueue()->RegisterEvent(kGlobalEventNames[i]);

@@ -75,8 +75,9 @@ void CBFrameApp::InitAssetTables() {
         loader->Object(Asset::kGUIComponent, Asset::kGroupElement);
     if (theme != nullptr) {
         m_pLanguageProvider = m_Textbase.GetTable(theme->GetAttribute("TextTable"));
-        // The GUI document loader reads the theme here, with the text table
-        // and the settings, once the GUI offers it to the frame.
+        if (m_pGUILoader != nullptr) {
+            m_pGUILoader->Load(theme, m_pLanguageProvider, this);
+        }
     }
     ForEachAnimatedTile(
         [this](Asset::TileEntry& tile) { tile.position = AnimationPos(tile.animation.c_str()); });

@@ -26,7 +26,15 @@ CComponent::CComponent(const CComponent& other)
       m_TextAlignment(other.m_TextAlignment), m_Colors(other.m_Colors),
       m_OwnColors(other.m_OwnColors), m_Handlers(other.m_Handlers), m_pFont(other.m_pFont) {}
 
-CComponent::~CComponent() { DestroyChildren(); }
+// A tree deleted without being attached, or a component whose override
+// swallowed CE_DELETING, still tells its handlers and listeners.
+CComponent::~CComponent() {
+    if (!m_bDestroyedRaised) {
+        m_bDestroyedRaised = true;
+        DispatchOutputEvent(this, m_ID, OE_DESTROYED, 0, 0, 0, 0);
+    }
+    DestroyChildren();
+}
 
 VQ::ICloneAble* CComponent::Clone() const {
     auto* copy = new CComponent(*this);
@@ -65,7 +73,15 @@ void CComponent::RemoveChild(CComponent* component) {
     Unlink(component);
 }
 
+// Each child is told of its deletion before the list is taken, as a
+// deleted child is.
 void CComponent::RemoveAllChildren() {
+    for (CComponent* child : std::vector<CComponent*>(m_Children)) {
+        if (!child->IsBeingDeleted() && !child->m_bDeleteStarted) {
+            child->m_bDeleteStarted = true;
+            child->ProcessEvent(CComponentEvent(CE_DELETING));
+        }
+    }
     for (CComponent* child : TakeAllChildren()) {
         DestroyUnlinked(child);
     }
@@ -208,6 +224,7 @@ bool CComponent::HandleBase(const CComponentEvent& event) {
         if (GetRoot()->GetModal() == this) {
             GetRoot()->SetModal(nullptr);
         }
+        m_bDestroyedRaised = true;
         RaiseOutput(OE_DESTROYED, 0, 0, 0, 0);
         return false;
     case CE_ENABLE:
@@ -364,10 +381,6 @@ int32_t CComponent::GetEdgeWidth(int32_t /*index*/) {
 }
 
 int32_t CComponent::GetEdgeHeight(int32_t index) { return CComponent::GetEdgeWidth(index); }
-
-void CComponent::ParseXML(VQ::Strings::XMLElement* /*element*/) {}
-
-void CComponent::SaveXML(VQ::Strings::XMLElement* /*element*/) {}
 
 void CComponent::SetFont(Brakko::BFont* font) { m_pFont = font; }
 

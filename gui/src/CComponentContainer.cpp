@@ -582,7 +582,8 @@ void CComponentContainer::FlushNow(bool recursive) {
         }
     }
     // A destructor may delete further children of this container (a combo
-    // box gives back its open list); they go in the same flush.
+    // box gives back its open list, a hover tip goes with its component);
+    // they go in the same flush.
     while (!m_Pending.empty()) {
         std::vector<CComponent*> pending;
         pending.swap(m_Pending);

@@ -133,8 +133,6 @@ void CGUIComponent::UpdateClientRect() {
     m_ClientRect.bottom = m_Height - insets.bottom;
 }
 
-void CGUIComponent::ParseXML(VQ::Strings::XMLElement* element) { CComponent::ParseXML(element); }
-
 void CGUIComponent::SetFont(Brakko::BFont* font) { m_pFont = font; }
 
 void CGUIComponent::Display(CGUIComponentDisplayer* manager) {

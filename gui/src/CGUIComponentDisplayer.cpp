@@ -1,8 +1,14 @@
 #include "gui/CGUIComponentDisplayer.h"
 
+#include "foundation/DebugLog.h"
 #include "foundation/Environment.h"
+#include "frame/BAsset.h"
+#include "frame/BAssetLoader.h"
 #include "frame/BRenderer.h"
 #include "gui/CGUIComponent.h"
+#include "gui/CGUIScreen.h"
+#include "gui/GUIClassRegistrar.h"
+#include "gui/GUILoader.h"
 #include "math3d/Viewport.h"
 #include "platform/system.h"
 
@@ -17,24 +23,6 @@ constexpr uint32_t kOpaque = 0xFF000000;
 uint32_t SystemColour(int index) {
     const uint32_t bgr = plat::GetSysColor(index);
     return kOpaque | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-}
-
-// 0 to 24 follow the system colours, 25 to 29 skip system index 25; then
-// the non-client area, the thin border, the cursor and the hot-light text.
-uint32_t DefaultColour(uint32_t index) {
-    if (index <= 24) {
-        return SystemColour(static_cast<int>(index));
-    }
-    if (index <= 29) {
-        return SystemColour(static_cast<int>(index) + 1);
-    }
-    if (index == 30) {
-        return 0xFFFFFFFF;
-    }
-    if (index == 31) {
-        return 0xFF000000;
-    }
-    return SystemColour(plat::COLOR_WINDOWTEXT);
 }
 
 bool Overlaps(const Rect& a, const Rect& b) {
@@ -60,6 +48,8 @@ Brakko::IFrameGUI& ProvideFrameGUI() { return CGUIComponentDisplayer::Instance()
 [[maybe_unused]] const bool s_ProviderStored =
     (Brakko::SetFrameGUIProvider(&ProvideFrameGUI), true);
 
+CGUIComponentDisplayer* s_pExisting = nullptr;
+
 } // namespace
 
 CGUIComponentDisplayer& CGUIComponentDisplayer::Instance() {
@@ -67,16 +57,39 @@ CGUIComponentDisplayer& CGUIComponentDisplayer::Instance() {
     return manager;
 }
 
+// 0 to 24 follow the system colours, 25 to 29 skip system index 25; then
+// the non-client area, the thin border, the cursor and the hot-light text.
+uint32_t CGUIComponentDisplayer::DefaultColor(uint32_t index) {
+    if (index <= 24) {
+        return SystemColour(static_cast<int>(index));
+    }
+    if (index <= 29) {
+        return SystemColour(static_cast<int>(index) + 1);
+    }
+    if (index == 30) {
+        return 0xFFFFFFFF;
+    }
+    if (index == 31) {
+        return 0xFF000000;
+    }
+    return SystemColour(plat::COLOR_WINDOWTEXT);
+}
+
+CGUIComponentDisplayer* CGUIComponentDisplayer::Existing() { return s_pExisting; }
+
 CGUIComponentDisplayer::CGUIComponentDisplayer() {
     for (uint32_t i = 0; i < CComponent::kColorCount; ++i) {
-        m_Colors[i] = DefaultColour(i);
+        m_Colors[i] = DefaultColor(i);
     }
     VQ::GetEnvironment()->SetService("GUI", this);
+    GUIClassRegistrar::RegisterAll(*this);
+    s_pExisting = this;
 }
 
 // Components still in the tree go here, while the manager is whole; they
 // raise OE_DESTROYED to whoever still listens.
 CGUIComponentDisplayer::~CGUIComponentDisplayer() {
+    s_pExisting = nullptr;
     VQ::GetEnvironment()->RemoveService("GUI");
     m_Background.Release();
     DestroyChildren();
@@ -299,4 +312,43 @@ VQ::IEventProducer<COutputEvent>& CGUIComponentDisplayer::OutputEvents() { retur
 
 void CGUIComponentDisplayer::SetDefaultFont(Brakko::BFont* font) {
     CAbstractComponentDisplayer::SetDefaultFont(font);
+}
+
+std::unique_ptr<Brakko::IGUIDocumentLoader> CGUIComponentDisplayer::CreateDocumentLoader() {
+    return std::make_unique<GUI::Loader>();
+}
+
+void CGUIComponentDisplayer::DisplayBackground() {
+    if (m_Children.empty() || m_pRenderer == nullptr || m_Children.front()->GetName() != "Screen") {
+        return;
+    }
+    const auto* screen = dynamic_cast<const CGUIScreen*>(m_Children.front());
+    if (screen == nullptr || screen->GetImageName().empty()) {
+        return;
+    }
+    if (m_Background.Tiles().empty()) {
+        LoadBackground(screen->GetImageName());
+    }
+    m_Background.Draw(m_pRenderer, 0, 0, 0xFFFFFFFF);
+}
+
+// The picture is loaded again only under another file name.
+void CGUIComponentDisplayer::LoadBackground(const std::string& image) {
+    Brakko::Asset::IAssetLoader* loader = FindAssetLoader();
+    Brakko::Asset::BAsset* asset =
+        loader != nullptr ? loader->HandleByName(Brakko::Asset::kImage, image.c_str()) : nullptr;
+    const intptr_t file = asset != nullptr ? asset->Get("Texture") : 0;
+    if (file == 0) {
+        LogToViewer("CGUIComponentDisplayer::DisplayBackground Image (%s) not found",
+                    image.c_str());
+        return;
+    }
+    if (m_Background.Renderer() == nullptr) {
+        m_Background.Attach(m_pRenderer, m_pFramework);
+    }
+    const char* name = reinterpret_cast<const char*>(file);
+    if (m_Background.ImageName() != name) {
+        m_Background.Release();
+        m_Background.Load(name, CGUIScreen::kTileSize, CGUIScreen::kTileSize);
+    }
 }

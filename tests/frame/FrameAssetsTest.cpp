@@ -2,10 +2,13 @@
 #include "FrameTestSupport.h"
 #include "foundation/Database.h"
 #include "foundation/FileStream.h"
+#include "foundation/LocalRegistry.h"
 #include "foundation/SimpleTable.h"
 #include "foundation/StringConversions.h"
+#include "foundation/XMLElement.h"
 #include "frame/AssetKinds.h"
 #include "frame/Framework.h"
+#include "frame/IFrameGUI.h"
 #include "platform/registry.h"
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
@@ -230,6 +233,86 @@ TEST_F(FrameAssetsTest, AProjectWhoseDataFolderCannotBeMadeIsNotLoaded) {
     TestApp app(m_Log);
     EXPECT_FALSE(app.SetAssetProject("project.xml", "Quarnel"));
     EXPECT_EQ(BAssetLoader::Instance()->Count(kTileset), 0u);
+}
+
+// What the frame hands the GUI's document loader.
+struct LoaderCalls {
+    int made = 0;
+    int destroyed = 0;
+    std::vector<std::string> textTables;
+    std::vector<VQ::Database::Table*> tables;
+    std::vector<VQ::LocalRegistry*> registries;
+};
+
+class RecordingDocumentLoader : public Brakko::IGUIDocumentLoader {
+public:
+    explicit RecordingDocumentLoader(LoaderCalls& calls) : m_Calls(calls) { ++m_Calls.made; }
+    ~RecordingDocumentLoader() override { ++m_Calls.destroyed; }
+    bool Load(const VQ::Strings::XMLElement* theme, VQ::Database::Table* texts,
+              VQ::LocalRegistry* registry) override {
+        m_Calls.textTables.push_back(theme->GetAttribute("TextTable"));
+        m_Calls.tables.push_back(texts);
+        m_Calls.registries.push_back(registry);
+        return true;
+    }
+
+private:
+    LoaderCalls& m_Calls;
+};
+
+// A GUI that only makes document loaders.
+class LoaderOnlyGUI : public Brakko::IFrameGUI {
+public:
+    void SetFramework(VQ::IEventProducer<VQ::Gamebase::tBFrameEvent>* /*framework*/) override {}
+    void ReleaseBackground() override {}
+    void DeleteAllComponents() override {}
+    VQ::IEventProducer<COutputEvent>& OutputEvents() override { return m_Output; }
+    void SetDefaultFont(Brakko::BFont* /*font*/) override {}
+    void SetSection(uint32_t /*index*/, const TextureSection& /*section*/) override {}
+    std::unique_ptr<Brakko::IGUIDocumentLoader> CreateDocumentLoader() override {
+        return std::make_unique<RecordingDocumentLoader>(s_Calls);
+    }
+
+    static IFrameGUI& Provide() {
+        static LoaderOnlyGUI gui;
+        return gui;
+    }
+    static inline LoaderCalls s_Calls;
+
+private:
+    VQ::EventProducer<COutputEvent> m_Output;
+};
+
+class FrameDocumentLoaderTest : public FrameAssetsTest {
+protected:
+    FrameDocumentLoaderTest() {
+        LoaderOnlyGUI::s_Calls = LoaderCalls();
+        Brakko::SetFrameGUIProvider(&LoaderOnlyGUI::Provide);
+    }
+    ~FrameDocumentLoaderTest() override { Brakko::SetFrameGUIProvider(nullptr); }
+};
+
+TEST_F(FrameDocumentLoaderTest, TheLoaderReadsTheThemeWithItsTableAndTheFramesSettings) {
+    WriteSampleProject();
+    const LoaderCalls& calls = LoaderOnlyGUI::s_Calls;
+    {
+        TestApp app(m_Log);
+        EXPECT_EQ(calls.made, 1);
+        ASSERT_TRUE(app.SetAssetProject("project.xml", ""));
+        ASSERT_TRUE(CreateWindow(app));
+        EXPECT_EQ(calls.textTables, std::vector<std::string>{"Texts"});
+        ASSERT_EQ(calls.tables.size(), 1u);
+        EXPECT_EQ(calls.tables[0], app.GetTextbase().GetTable("Texts"));
+        EXPECT_EQ(calls.registries[0], static_cast<VQ::LocalRegistry*>(&app));
+        EXPECT_EQ(calls.destroyed, 0);
+    }
+    EXPECT_EQ(calls.destroyed, 1);
+}
+
+TEST_F(FrameDocumentLoaderTest, AProjectWithoutAThemeGivesTheLoaderNothing) {
+    TestApp app(m_Log);
+    ASSERT_TRUE(CreateWindow(app));
+    EXPECT_TRUE(LoaderOnlyGUI::s_Calls.tables.empty());
 }
 
 } // namespace

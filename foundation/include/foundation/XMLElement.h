@@ -63,6 +63,14 @@ public:
     XMLElement* FirstChild();
     const XMLElement* FirstChild() const;
     size_t ChildCount() const { return m_Children.size(); }
+    // Null when the index is not below the count; a walk by index stays
+    // linear where sibling steps search the parent's list.
+    XMLElement* Child(size_t index) {
+        return index < m_Children.size() ? m_Children[index].get() : nullptr;
+    }
+    const XMLElement* Child(size_t index) const {
+        return index < m_Children.size() ? m_Children[index].get() : nullptr;
+    }
     // The number of ancestors: 1 for a document's top-level element.
     size_t Depth() const;
 

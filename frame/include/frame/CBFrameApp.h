@@ -20,6 +20,7 @@
 #include "frame/CSubclassManager.h"
 #include "frame/Console.h"
 #include "frame/Framework.h"
+#include "frame/IGUIDocumentLoader.h"
 #include "frame/IGameStateManager.h"
 #include "math3d/BoundingBox.h"
 #include "math3d/Point.h"
@@ -29,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class BMesh;
@@ -85,8 +87,11 @@ public:
     int GetDepth() const { return m_Depth; }
 
     // After the asset set-up: the theme's text table becomes the language
-    // provider and every animated tile starts its animation.
+    // provider, the GUI's document loader reads the theme, and every
+    // animated tile starts its animation.
     void InitAssetTables();
+    // The GUI's document loader; null without a GUI.
+    IGUIDocumentLoader* GetGUILoader() const { return m_pGUILoader.get(); }
     // Once per drawn frame: the animated tiles move on by the frame time.
     void AdvanceAnimations(float seconds);
     // The theme follows the GUI's "AssetsLoaded" notification.
@@ -215,6 +220,9 @@ private:
     Rect m_PresentSource;
     Rect m_PresentDestination;
     uint32_t m_CursorColour = 0xFFFFFFFF;
+    // The GUI's document loader; null without a GUI. It goes with the
+    // members, before the text base and the registry it refers to.
+    std::unique_ptr<IGUIDocumentLoader> m_pGUILoader;
 };
 
 } // namespace Brakko

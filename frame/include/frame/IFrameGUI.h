@@ -7,7 +7,10 @@
 
 #include "foundation/EventProducer.h"
 #include "frame/COutputEvent.h"
+#include "frame/IGUIDocumentLoader.h"
 #include "frame/tBFrameEvent.h"
+
+#include <memory>
 
 struct TextureSection;
 
@@ -29,6 +32,8 @@ public:
     // The theme: the font and sections new components copy.
     virtual void SetDefaultFont(BFont* font) = 0;
     virtual void SetSection(uint32_t index, const TextureSection& section) = 0;
+    // A new document loader, owned by the caller.
+    virtual std::unique_ptr<IGUIDocumentLoader> CreateDocumentLoader() = 0;
 
     virtual ~IFrameGUI() = default;
 };

@@ -20,7 +20,10 @@
 
 namespace Brakko {
 class BInput;
+namespace Asset {
+class IAssetLoader;
 }
+} // namespace Brakko
 
 class CAbstractComponentDisplayer : public CComponentContainer,
                                     public VQ::CCloneFactory,
@@ -28,6 +31,10 @@ class CAbstractComponentDisplayer : public CComponentContainer,
                                     public VQ::Service::Service,
                                     public VQ::EventListener<VQ::tRenderFrameEvent> {
 public:
+    // Told of each component a document builds, after its attributes are
+    // read and before its children are built.
+    using CreationHook = VQ::Delegate<void(VQ::Strings::XMLElement*, CComponent*)>;
+
     // DirectInput codes the focus moves with.
     static constexpr int32_t kTab = 15;
     static constexpr int32_t kArrowUp = 200;
@@ -93,6 +100,22 @@ public:
     // components' too.
     VQ::IEnvironment* GetEnvironment() const { return m_Environment; }
 
+    // The component tree an element describes, made by registered class
+    // names; null for a null element, an empty or unregistered "Class".
+    // Children whose class is unknown are left out with their subtrees.
+    CComponent* ComponentFromXML(VQ::Strings::XMLElement* element);
+    void AddCreationHook(const CreationHook& hook);
+    void RemoveCreationHook(const CreationHook& hook);
+    size_t CreationHookCount() const { return m_CreationHooks.size(); }
+
+    // "AssetLoader" of the manager's environment; null without one.
+    Brakko::Asset::IAssetLoader* FindAssetLoader() const;
+    // The default font becomes the "GUI.Default" font asset's, when there
+    // is one.
+    void LoadDefaultFont(Brakko::Asset::IAssetLoader* loader);
+
+    // "AssetLoader.AssetsLoaded" loads the default font from the sender.
+    bool OnNotify(const std::string& message, VQ::IService* sender) override;
     void ServiceAdded(const std::string& name, VQ::IService* service) override;
     void ServiceRemoved(const std::string& name, VQ::IService* service) override;
     void Init() override;
@@ -108,6 +131,7 @@ protected:
     std::vector<Rect> m_ClipStack;
     std::vector<Point> m_OffsetStack;
     Rect m_PageRect;
+    std::vector<CreationHook> m_CreationHooks;
 
 private:
     bool RouteKey(const CComponentEvent& event);

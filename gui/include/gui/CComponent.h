@@ -199,6 +199,9 @@ protected:
 private:
     // Set while DeleteChild tells the component, so that it runs once.
     bool m_bDeleteStarted = false;
+    // Set once OE_DESTROYED went out; the destructor raises it otherwise,
+    // so that whoever holds the component hears of every destruction.
+    bool m_bDestroyedRaised = false;
 
     friend class CComponentContainer;
     void SetParentLinks(CComponentContainer* parent, CComponent* parentComponent);

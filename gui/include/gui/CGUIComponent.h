@@ -17,7 +17,10 @@ class CGUIComponentDisplayer;
 
 namespace Brakko {
 class BRenderer;
+namespace Asset {
+class IAssetLoader;
 }
+} // namespace Brakko
 
 class CGUIComponent : public CComponent {
 public:
@@ -60,6 +63,10 @@ public:
     virtual void SetSection(uint32_t index, const TextureSection& section);
     virtual void SetCustomSection(int32_t key, const TextureSection& section);
 
+    // A copy of the named section asset's section; an empty one, with a
+    // line, when the loader has no such asset.
+    static TextureSection Section(Brakko::Asset::IAssetLoader* loader, const std::string& name);
+
     // An empty section when the key is absent.
     TextureSection GetCustomSection(int32_t key) const;
     const TextureSection& GetSection(uint32_t index) const { return m_Sections[index]; }
@@ -86,4 +93,5 @@ protected:
 
 private:
     void TakeTheme();
+    void ReadTheme(const VQ::Strings::XMLElement& element, Brakko::Asset::IAssetLoader& loader);
 };

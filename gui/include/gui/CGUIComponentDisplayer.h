@@ -12,6 +12,7 @@
 #include "math3d/TextureSection.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Brakko {
@@ -23,6 +24,10 @@ public:
     static constexpr uint32_t kMaxSections = 50;
 
     static CGUIComponentDisplayer& Instance();
+    // The manager when it has been made, without making it.
+    static CGUIComponentDisplayer* Existing();
+    // The colour the platform's system colours give an index of the table.
+    static uint32_t DefaultColor(uint32_t index);
 
     CGUIComponentDisplayer(const CGUIComponentDisplayer&) = delete;
     CGUIComponentDisplayer& operator=(const CGUIComponentDisplayer&) = delete;
@@ -36,6 +41,10 @@ public:
     // The whole tree, each part clipped to its parent; nothing without a
     // renderer.
     void Display();
+    // The first top-level screen's picture as the full-screen background,
+    // loaded once in tiles through the "AssetLoader"; nothing without a
+    // renderer or such a screen.
+    void DisplayBackground();
     virtual void DisplayComponent(CComponent* component);
     virtual void DisplayChildren(CComponent* component);
     virtual void DisplayChild(CComponent* child, int32_t offsetX, int32_t offsetY, int32_t clipX,
@@ -60,6 +69,7 @@ public:
     void DeleteAllComponents() override;
     VQ::IEventProducer<COutputEvent>& OutputEvents() override;
     void SetDefaultFont(Brakko::BFont* font) override;
+    std::unique_ptr<Brakko::IGUIDocumentLoader> CreateDocumentLoader() override;
 
 private:
     // The clip and offset in force, pushed for the walk below them.
@@ -77,6 +87,7 @@ private:
     Clip SaveClip();
     void RestoreClip(const Clip& saved);
 
+    void LoadBackground(const std::string& image);
     void DisplayAll();
     void DrawFrameOf(CComponent* component);
     // Under that clip, with the window at `at`.

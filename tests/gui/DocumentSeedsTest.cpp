@@ -1,0 +1,73 @@
+// The GUI documents the fuzz target starts from, written by SaveXML from
+// trees built here, and read back through the loader.
+
+#include "DocumentFixture.h"
+#include "foundation/MemoryStream.h"
+#include "support/TestFlags.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quarnel::test {
+namespace {
+
+using XMLElement = VQ::Strings::XMLElement;
+
+// The component's element with its children's below it.
+XMLElement* Saved(CComponent* component, const char* className) {
+    auto* element = new XMLElement("Component");
+    element->SetAttribute("Class", className);
+    component->SaveXML(element);
+    for (CComponent* child : component->GetChildren()) {
+        element->AddChild(Saved(child, className));
+    }
+    return element;
+}
+
+class DocumentSeedsTest : public DocumentTest {};
+
+TEST_F(DocumentSeedsTest, SavedTreesReadBackThroughTheLoader) {
+    CGUIComponent menu(10, 20, 200, 100, "menu", 5);
+    menu.ModifyEdge(CComponent::kRaised, 0);
+    auto* start = new CGUIComponent(4, 4, 50, 20, "Start [A]", 1);
+    start->SetHottipID(2);
+    menu.AddChild(start);
+    auto* quit = new CGUIComponent(4, 30, 50, 20, "", 2);
+    quit->ModifyFlags(CComponent::kCaptionIsTextId, 0);
+    menu.AddChild(quit);
+
+    VQ::Strings::XML collection;
+    auto* group = new XMLElement("GUIDocument");
+    group->AddChild(Saved(start, "Nope"));
+    group->AddChild(Saved(&menu, "GUI.Component"));
+    collection.AddElement(group);
+    // A file holds one top-level element, which is then the one document.
+    VQ::Strings::XML named;
+    XMLElement* top = Saved(&menu, "GUI.Component");
+    top->SetAttribute("Name", "menu");
+    named.AddElement(top);
+
+    m_Registry.SetString("A", "now");
+    for (const auto& [name, document] : {std::pair{"collection", &collection}, {"named", &named}}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = document->ToString(2);
+        WriteFuzzSeed("gui_document", name, bytes);
+        GUI::Loader loader;
+        loader.Load(nullptr, &m_Texts, &m_Registry);
+        VQ::IO::MemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), 1);
+        ASSERT_TRUE(loader.LoadXML(stream));
+        std::unique_ptr<CComponent> byCaption(loader.CreateByCaption("menu"));
+        std::unique_ptr<CComponent> byID(loader.CreateByID(5));
+        ASSERT_NE(byCaption, nullptr);
+        ASSERT_NE(byID, nullptr);
+        EXPECT_EQ(byID->GetEdge(), static_cast<uint32_t>(CComponent::kRaised));
+        ASSERT_EQ(byCaption->GetChildren().size(), 2u);
+        EXPECT_EQ(byCaption->GetChildren()[0]->GetCaption(), "Start now");
+        EXPECT_EQ(byCaption->GetChildren()[0]->GetHottipID(), 2);
+        EXPECT_EQ(byCaption->GetChildren()[1]->GetCaption(), "t02");
+    }
+}
+
+} // namespace
+} // namespace quarnel::test
