@@ -1,3 +1,4 @@
+#include "ContextAreas.h"
 #include "ContextRoutines.h"
 #include "foundation/DebugLog.h"
 #include "grafik/ContextDescriptor.h"
@@ -14,21 +15,6 @@ namespace VQ::Graphic {
 namespace {
 
 constexpr uint32_t kNoTint = 0xFFFFFFFFu;
-
-bool Usable(const ContextDescriptor& context) {
-    return !context.NoData() && context.Data() != nullptr;
-}
-
-// A copy of `width` x `height` pixels from (x, y) of the source to (dx, dy)
-// of the target.
-struct Area {
-    int32_t x;
-    int32_t y;
-    int32_t width;
-    int32_t height;
-    int32_t dx;
-    int32_t dy;
-};
 
 // Cuts one axis of a copy so that every pixel pair lies inside both clip
 // ranges. Reversed, target position to + k takes source from + count - 1 - k.
@@ -47,17 +33,6 @@ bool ClipAxis(int32_t& from, int32_t& to, int32_t& count, bool reversed, int32_t
     to = static_cast<int32_t>(to + low);
     count = static_cast<int32_t>(high - low + 1);
     return true;
-}
-
-// Both contexts must be drawable; a copy wholly outside either clip
-// rectangle copies nothing.
-bool ClipArea(const ContextDescriptor& source, const ContextDescriptor& target, Area& area,
-              bool mirrorX = false, bool mirrorY = false) {
-    return Usable(source) && Usable(target) &&
-           ClipAxis(area.x, area.dx, area.width, mirrorX, source.ClipLeft(), source.ClipRight(),
-                    target.ClipLeft(), target.ClipRight()) &&
-           ClipAxis(area.y, area.dy, area.height, mirrorY, source.ClipTop(), source.ClipBottom(),
-                    target.ClipTop(), target.ClipBottom());
 }
 
 bool Overlaps(const Area& area) {
@@ -155,43 +130,6 @@ void CopyRowsKeyed(const ContextDescriptor& source, ContextDescriptor& target, c
                     });
 }
 
-enum class Matching {
-    Silent,
-    // Reports only a failure.
-    Full,
-    // Reports the conversion and its outcome.
-    Logged,
-};
-
-// Converts the source for good into the target's format when they differ.
-bool MatchFormat(ContextDescriptor& source, const ContextDescriptor& target, Matching how) {
-    const uint32_t from = source.ImageFormat();
-    const uint32_t to = target.ImageFormat();
-    if (from == to) {
-        return true;
-    }
-    if (how == Matching::Logged) {
-        LogToViewer("ContextDescriptor::CopyArea  Format not matching  (%d != %d)",
-                    static_cast<int>(from), static_cast<int>(to));
-    }
-    if (!source.ConvertSelfTo(to, 0, false, 0, 0, 0, 0, 0)) {
-        if (how != Matching::Silent) {
-            LogToViewer("CopyArea: ConvertSelfTo failed");
-        }
-        if (how == Matching::Full) {
-            LogToViewer("Format not matching  (%d != %d)", static_cast<int>(from),
-                        static_cast<int>(to));
-        }
-        return false;
-    }
-    if (how == Matching::Logged) {
-        LogToViewer("CopyArea - %x (%d,%d) Converted To %d!",
-                    static_cast<unsigned>(reinterpret_cast<uintptr_t>(&source)), source.Width(),
-                    source.Height(), static_cast<int>(source.Depth()));
-    }
-    return true;
-}
-
 bool DepthsMatch(const ContextDescriptor& source, const ContextDescriptor& target,
                  const char* operation) {
     if (source.Depth() == target.Depth()) {
@@ -200,14 +138,6 @@ bool DepthsMatch(const ContextDescriptor& source, const ContextDescriptor& targe
     LogToViewer("ContextDescriptor::%s depths differ (%d != %d)", operation,
                 static_cast<int>(source.Depth()), static_cast<int>(target.Depth()));
     return false;
-}
-
-uint32_t AddSaturated(uint32_t a, uint32_t b) {
-    uint32_t result = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        result |= std::min<uint32_t>((a >> shift & 0xFF) + (b >> shift & 0xFF), 255) << shift;
-    }
-    return result;
 }
 
 // Mirrored copies: across the columns pixel by pixel, across the rows as
@@ -236,6 +166,64 @@ void Mirror(ContextDescriptor& source, ContextDescriptor& target, const Area& ar
 }
 
 } // namespace
+
+bool ClipArea(const ContextDescriptor& source, const ContextDescriptor& target, Area& area,
+              bool mirrorX, bool mirrorY) {
+    return Usable(source) && Usable(target) &&
+           ClipAxis(area.x, area.dx, area.width, mirrorX, source.ClipLeft(), source.ClipRight(),
+                    target.ClipLeft(), target.ClipRight()) &&
+           ClipAxis(area.y, area.dy, area.height, mirrorY, source.ClipTop(), source.ClipBottom(),
+                    target.ClipTop(), target.ClipBottom());
+}
+
+bool MatchFormat(ContextDescriptor& source, const ContextDescriptor& target, Matching how) {
+    const uint32_t from = source.ImageFormat();
+    const uint32_t to = target.ImageFormat();
+    if (from == to) {
+        return true;
+    }
+    if (how == Matching::Logged) {
+        LogToViewer("ContextDescriptor::CopyArea  Format not matching  (%d != %d)",
+                    static_cast<int>(from), static_cast<int>(to));
+    }
+    if (!source.ConvertSelfTo(to, 0, false, 0, 0, 0, 0, 0)) {
+        if (how != Matching::Silent) {
+            LogToViewer("CopyArea: ConvertSelfTo failed");
+        }
+        if (how == Matching::Full) {
+            LogToViewer("Format not matching  (%d != %d)", static_cast<int>(from),
+                        static_cast<int>(to));
+        }
+        return false;
+    }
+    if (how == Matching::Logged) {
+        LogToViewer("CopyArea - %x (%d,%d) Converted To %d!",
+                    static_cast<unsigned>(reinterpret_cast<uintptr_t>(&source)), source.Width(),
+                    source.Height(), static_cast<int>(source.Depth()));
+    }
+    return true;
+}
+
+ContextDescriptor* Snapshot(ContextDescriptor& source, const ContextDescriptor& target,
+                            std::unique_ptr<ContextDescriptor>& copy) {
+    if (&source != &target) {
+        return &source;
+    }
+    copy = std::make_unique<ContextDescriptor>(source);
+    if (!Usable(*copy)) {
+        return nullptr;
+    }
+    copy->SetClipRect(source.ClipLeft(), source.ClipTop(), source.ClipRight(), source.ClipBottom());
+    return copy.get();
+}
+
+uint32_t AddSaturated(uint32_t a, uint32_t b) {
+    uint32_t result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        result |= std::min<uint32_t>((a >> shift & 0xFF) + (b >> shift & 0xFF), 255) << shift;
+    }
+    return result;
+}
 
 void ContextDescriptor::CopyLine(int32_t x, int32_t y, int32_t count, int32_t dx, int32_t dy,
                                  ContextDescriptor* target) {

@@ -239,12 +239,13 @@ void CopyByteRowKeyed(const ContextDescriptor& s, int32_t x, int32_t y, int32_t 
     }
 }
 
-constexpr ContextRoutines kNone{};
+constexpr ContextRoutines kNone{.AlphaCopyArea = GenericAlphaArea};
 
 constexpr ContextRoutines kBits{
     .PutNative = PutBit,
     .HLineRow = BitRow,
     .GetRGB = BitRGB,
+    .AlphaCopyArea = GenericAlphaArea,
     .CopyRow = CopyBitRow,
 };
 
@@ -252,34 +253,51 @@ constexpr ContextRoutines kNibbles{
     .PutNative = PutNibble,
     .HLineRow = NibbleRow,
     .GetRGB = NibbleRGB,
+    .AlphaCopyArea = GenericAlphaArea,
     .CopyRow = CopyNibbleRow,
     .CopyRowKeyed = CopyNibbleRowKeyed,
 };
 
 // The routines of a depth of N whole bytes per pixel.
+// The blended copies' routines of such a depth.
+struct BlendedCopies {
+    decltype(ContextRoutines::BlendPixelRoutine) blend = nullptr;
+    decltype(ContextRoutines::MaskAlphaRows) maskRows = nullptr;
+    decltype(ContextRoutines::ScaledMaskAlpha) scaledMask = nullptr;
+    decltype(ContextRoutines::FillAlphaRows) fill = nullptr;
+};
+
 template <size_t N>
 constexpr ContextRoutines WholeBytes(decltype(ContextRoutines::HLineRow) row,
-                                     decltype(ContextRoutines::GetRGB) rgb,
-                                     decltype(ContextRoutines::BlendPixelRoutine) blend = nullptr,
-                                     decltype(ContextRoutines::FillAlphaRows) fill = nullptr) {
+                                     decltype(ContextRoutines::GetRGB) rgb, BlendedCopies blended) {
+    // Depths that blend native pixels have the native area and keyed copies.
+    const bool native = blended.blend != nullptr;
     return {
         .PutNative = PutBytes<N>,
         .HLineRow = row,
         .GetRGB = rgb,
         .CopyPixel = CopyBytes<N>,
-        .BlendPixelRoutine = blend,
+        .BlendPixelRoutine = blended.blend,
         .CopyPixelMasked = CopyBytesMasked<N>,
-        .FillAlphaRows = fill,
+        .AlphaCopyArea = native ? NativeAlphaArea : GenericAlphaArea,
+        .MaskAlphaRows = blended.maskRows,
+        .ScaledMaskAlpha = blended.scaledMask,
+        .KeyedAlphaRows = native ? NativeKeyedAlphaRows : nullptr,
+        .FillAlphaRows = blended.fill,
         .CopyRow = CopyByteRow<N>,
         .CopyRowKeyed = CopyByteRowKeyed<N>,
     };
 }
 
-constexpr ContextRoutines kBytes = WholeBytes<1>(ByteRow, ByteRGB);
-constexpr ContextRoutines kWords555 = WholeBytes<2>(WordRow, RGB555, Blend555, WordAlphaRows);
-constexpr ContextRoutines kWords565 = WholeBytes<2>(WordRow, RGB565, Blend565, WordAlphaRows);
-constexpr ContextRoutines kTriples = WholeBytes<3>(TripleRow, TripleRGB, BlendColourBytes);
-constexpr ContextRoutines kQuads = WholeBytes<4>(QuadRow, QuadRGB, BlendColourBytes);
+constexpr ContextRoutines kBytes = WholeBytes<1>(ByteRow, ByteRGB, {.maskRows = ByteMaskAlphaRows});
+constexpr ContextRoutines kWords555 =
+    WholeBytes<2>(WordRow, RGB555, {Blend555, MaskAlphaRows555, ScaledMaskAlpha555, WordAlphaRows});
+constexpr ContextRoutines kWords565 =
+    WholeBytes<2>(WordRow, RGB565, {Blend565, MaskAlphaRows565, nullptr, WordAlphaRows});
+constexpr ContextRoutines kTriples = WholeBytes<3>(
+    TripleRow, TripleRGB, {BlendColourBytes, ColourBytesMaskAlphaRows, ColourBytesScaledMaskAlpha});
+constexpr ContextRoutines kQuads = WholeBytes<4>(
+    QuadRow, QuadRGB, {BlendColourBytes, ColourBytesMaskAlphaRows, ColourBytesScaledMaskAlpha});
 
 } // namespace
 

@@ -51,6 +51,37 @@ struct ContextRoutines {
                          ContextDescriptor& target) = nullptr;
 };
 
+// The routines of the blended and scaled copies. The area and row routines
+// take source and target of one format; the row routines an area already
+// clipped to both contexts.
+void GenericAlphaArea(ContextDescriptor& source, int32_t x, int32_t y, int32_t width,
+                      int32_t height, int32_t dx, int32_t dy, int32_t alpha,
+                      ContextDescriptor* target);
+void NativeAlphaArea(ContextDescriptor& source, int32_t x, int32_t y, int32_t width, int32_t height,
+                     int32_t dx, int32_t dy, int32_t alpha, ContextDescriptor* target);
+void NativeKeyedAlphaRows(ContextDescriptor& source, int32_t x, int32_t y, int32_t width,
+                          int32_t height, int32_t dx, int32_t dy, int32_t alpha, uint32_t key,
+                          ContextDescriptor* target);
+void ByteMaskAlphaRows(ContextDescriptor& source, int32_t x, int32_t y, int32_t width,
+                       int32_t height, int32_t dx, int32_t dy, int32_t alpha,
+                       const ContextDescriptor* mask, ContextDescriptor* target);
+void MaskAlphaRows555(ContextDescriptor& source, int32_t x, int32_t y, int32_t width,
+                      int32_t height, int32_t dx, int32_t dy, int32_t alpha,
+                      const ContextDescriptor* mask, ContextDescriptor* target);
+void MaskAlphaRows565(ContextDescriptor& source, int32_t x, int32_t y, int32_t width,
+                      int32_t height, int32_t dx, int32_t dy, int32_t alpha,
+                      const ContextDescriptor* mask, ContextDescriptor* target);
+void ColourBytesMaskAlphaRows(ContextDescriptor& source, int32_t x, int32_t y, int32_t width,
+                              int32_t height, int32_t dx, int32_t dy, int32_t alpha,
+                              const ContextDescriptor* mask, ContextDescriptor* target);
+void ScaledMaskAlpha555(ContextDescriptor& source, int32_t sourceWidth, int32_t sourceHeight,
+                        int32_t dx, int32_t dy, int32_t width, int32_t height, int32_t alpha,
+                        const ContextDescriptor* mask, ContextDescriptor* target);
+void ColourBytesScaledMaskAlpha(ContextDescriptor& source, int32_t sourceWidth,
+                                int32_t sourceHeight, int32_t dx, int32_t dy, int32_t width,
+                                int32_t height, int32_t alpha, const ContextDescriptor* mask,
+                                ContextDescriptor* target);
+
 // The table of a depth; depths without routines get an empty one.
 const ContextRoutines& RoutinesOfDepth(uint32_t depth);
 

@@ -170,6 +170,77 @@ public:
     void CopyAreaMirrorY(int32_t x, int32_t y, int32_t width, int32_t height, int32_t dx,
                          int32_t dy, ContextDescriptor* target);
 
+    // Blended copies: alpha 0..255 of the source over the target (above 255
+    // counts as 255, 0 or less copies nothing). They convert this context
+    // silently into the target's format; a copy into this context itself
+    // reads the pixels as they were before it.
+    void CopyAreaAlpha(int32_t x, int32_t y, int32_t width, int32_t height, int32_t dx, int32_t dy,
+                       int32_t alpha, ContextDescriptor* target);
+    // 15 to 32 bits; source pixels equal to the key stay out.
+    void CopyAreaKeyedAlpha(int32_t x, int32_t y, int32_t width, int32_t height, int32_t dx,
+                            int32_t dy, int32_t alpha, uint32_t key, ContextDescriptor* target);
+    // Through an 8-bit mask of this context's size, read at the source
+    // position; 8 bits and more.
+    void CopyAreaMasked(int32_t x, int32_t y, int32_t width, int32_t height, int32_t dx, int32_t dy,
+                        int32_t alpha, const ContextDescriptor* mask, ContextDescriptor* target);
+    // The tint does not change the colours: the copy is CopyAreaMasked.
+    void CopyAreaMaskedTinted(int32_t x, int32_t y, int32_t width, int32_t height, int32_t dx,
+                              int32_t dy, int32_t alpha, uint32_t tint,
+                              const ContextDescriptor* mask, ContextDescriptor* target);
+    // Tinted colours with alpha x mask in their top byte, pixel by pixel
+    // through the clipped reads and writes.
+    void MaskRowsTinted(int32_t x, int32_t y, int32_t width, int32_t height, int32_t dx, int32_t dy,
+                        int32_t alpha, uint32_t tint, const ContextDescriptor* mask,
+                        ContextDescriptor* target);
+    // This 8-bit context is the mask through which the colour is blended
+    // onto a target of 15 to 32 bits.
+    void PaintThroughMask(int32_t x, int32_t y, int32_t width, int32_t height, int32_t dx,
+                          int32_t dy, uint32_t colour, ContextDescriptor* target);
+
+    // Run-list copies of a sprite with holes. Each row of the list is a
+    // little-endian count and that many run bytes: bits 5-0 the length (0:
+    // this context's width), bits 7-6 the type (0 opaque, 1 alpha from the
+    // alpha context at the area position, 2 and 3 transparent; the tinted
+    // copy draws 3 like 1). The list must describe every row of the area.
+    void CopyAreaCompressed(int32_t x, int32_t y, int32_t width, int32_t height, int32_t dx,
+                            int32_t dy, const uint8_t* const* list,
+                            const ContextDescriptor* alphaContext, ContextDescriptor* target);
+    // A tint of 0xFFFFFFFF is CopyAreaCompressed; others blend the tinted
+    // colours without converting.
+    void CopyAreaCompressedTinted(int32_t x, int32_t y, int32_t width, int32_t height, int32_t dx,
+                                  int32_t dy, const uint8_t* const* list, uint32_t tint,
+                                  const ContextDescriptor* alphaContext, ContextDescriptor* target);
+
+    // The whole context rotated by `angle` degrees and scaled by (sx, sy)
+    // around its centre, which lands on (x, y) of the target. Scales of 0,
+    // values that are not finite and steps beyond 32 bits draw nothing.
+    void CopyRotated(int32_t x, int32_t y, float angle, float sx, float sy,
+                     ContextDescriptor* target);
+    void CopyRotatedKeyed(int32_t x, int32_t y, float angle, float sx, float sy, uint32_t key,
+                          ContextDescriptor* target);
+    void CopyRotatedBlend(int32_t x, int32_t y, float angle, float sx, float sy, int32_t alpha,
+                          ContextDescriptor* target);
+    // The mask is an 8-bit context of at least this context's size.
+    void CopyRotatedMasked(int32_t x, int32_t y, float angle, float sx, float sy, int32_t alpha,
+                           const ContextDescriptor* mask, ContextDescriptor* target);
+    void CopyRotatedMaskedTinted(int32_t x, int32_t y, float angle, float sx, float sy,
+                                 int32_t alpha, uint32_t tint, const ContextDescriptor* mask,
+                                 ContextDescriptor* target);
+    void CopyRotatedAddKeyed(int32_t x, int32_t y, float angle, float sx, float sy, uint32_t key,
+                             ContextDescriptor* target);
+    void CopyRotatedAddKeyedTinted(int32_t x, int32_t y, float angle, float sx, float sy,
+                                   uint32_t key, uint32_t tint, ContextDescriptor* target);
+    // The area (0, 0, sourceWidth, sourceHeight) stretched onto the target
+    // rectangle; reads stay inside this context.
+    void CopyScaled(int32_t sourceWidth, int32_t sourceHeight, int32_t dx, int32_t dy,
+                    int32_t width, int32_t height, ContextDescriptor* target);
+    void CopyScaledKeyed(int32_t sourceWidth, int32_t sourceHeight, int32_t dx, int32_t dy,
+                         int32_t width, int32_t height, uint32_t key, ContextDescriptor* target);
+    // 15, 24 and 32 bits; weights alpha x mask / 255 in 32nds, held at 32.
+    void CopyScaledMasked(int32_t sourceWidth, int32_t sourceHeight, int32_t dx, int32_t dy,
+                          int32_t width, int32_t height, int32_t alpha,
+                          const ContextDescriptor* mask, ContextDescriptor* target);
+
 private:
     bool Drawable() const { return !m_NoData && pixels != nullptr; }
     bool InClip(int64_t x, int64_t y) const {
