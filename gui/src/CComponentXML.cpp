@@ -9,6 +9,7 @@
 #include "gui/CGUIComponent.h"
 #include "gui/CGUIComponentDisplayer.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <strings.h>
@@ -81,6 +82,13 @@ int32_t UnsignedAttribute(const XMLElement& element, const char* name) {
     return static_cast<int32_t>(VQ::StringToUInt(element.GetAttribute(name), 10));
 }
 
+// Positions and sizes from a document are held within 2^28 pixels either
+// way: every sum the layout and the drawing make of a few of them then
+// stays inside 32 bits, and no real screen comes near the bound.
+constexpr int32_t kGeometryBound = 1 << 28;
+
+int32_t Geometry(int32_t value) { return std::clamp(value, -kGeometryBound, kGeometryBound); }
+
 // Only these words switch a component off; anything else leaves it.
 bool SaysNo(const XMLElement& element, const char* name) {
     const std::string value = element.GetAttribute(name);
@@ -110,11 +118,11 @@ void CComponent::ParseXML(VQ::Strings::XMLElement* element) {
         return;
     }
     const XMLElement& e = *element;
-    SetPosition(UnsignedAttribute(e, "X"), UnsignedAttribute(e, "Y"));
+    SetPosition(Geometry(UnsignedAttribute(e, "X")), Geometry(UnsignedAttribute(e, "Y")));
     if (e.HasAttribute("W")) {
-        SetSize(SignedAttribute(e, "W"), SignedAttribute(e, "H"));
+        SetSize(Geometry(SignedAttribute(e, "W")), Geometry(SignedAttribute(e, "H")));
     } else {
-        SetSize(SignedAttribute(e, "Width"), SignedAttribute(e, "Height"));
+        SetSize(Geometry(SignedAttribute(e, "Width")), Geometry(SignedAttribute(e, "Height")));
     }
     SetCaption(e.GetAttribute("Caption"));
     SetID(VQ::StandardToInt(e.GetAttribute("ID")));

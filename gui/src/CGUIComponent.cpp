@@ -1,5 +1,7 @@
 #include "gui/CGUIComponent.h"
 
+#include "ControlNumbers.h"
+
 #include "frame/BRenderer.h"
 #include "gui/CGUIComponentDisplayer.h"
 
@@ -129,8 +131,9 @@ void CGUIComponent::UpdateClientRect() {
     const Rect insets = FrameInsets();
     m_ClientRect.left = insets.left;
     m_ClientRect.top = insets.top;
-    m_ClientRect.right = m_Width - insets.right;
-    m_ClientRect.bottom = m_Height - insets.bottom;
+    // Sizes may come from documents: held to the 32-bit range, never wrapped.
+    m_ClientRect.right = gui_numbers::Clamp32(int64_t{m_Width} - insets.right);
+    m_ClientRect.bottom = gui_numbers::Clamp32(int64_t{m_Height} - insets.bottom);
 }
 
 void CGUIComponent::SetFont(Brakko::BFont* font) { m_pFont = font; }

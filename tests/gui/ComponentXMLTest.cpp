@@ -344,3 +344,39 @@ TEST_F(ComponentFromXMLTest, HooksRunAfterTheAttributesAndBeforeTheChildren) {
 
 } // namespace
 } // namespace quarnel::test
+
+namespace quarnel::test {
+namespace {
+
+// Documents are outside input: sizes and positions at the ends of the 32-bit
+// range build components that lay out, draw and take a click.
+TEST_F(ComponentXMLTest, ExtremeGeometryFromADocumentDrawsAndTakesAClick) {
+    for (const char* className : {"Button", "Dialog", "Edit", "ListBox", "Combobox", "Checkbox",
+                                  "Label", "Scrollbar", "Slider", "Screen"}) {
+        for (const auto& [x, w, h] : {std::tuple{"-2147483648", "2147483647", "-2147483648"},
+                                      std::tuple{"2147483647", "2147483647", "2147483647"},
+                                      std::tuple{"0", "-2147483648", "2147483647"}}) {
+            XMLElement element("Component");
+            for (const auto& [name, value] : {std::pair{"Class", className},
+                                              {"X", x},
+                                              {"Y", x},
+                                              {"Width", w},
+                                              {"Height", h},
+                                              {"Style", "3"},
+                                              {"Edge", "5"}}) {
+                element.SetAttribute(name, value);
+            }
+            CComponent* component = Manager().ComponentFromXML(&element);
+            ASSERT_NE(component, nullptr) << className;
+            Manager().AddChild(component);
+            Manager().SetScreenSize(640, 480);
+            Manager().Display();
+            Manager().ProcessEvent(At(CE_LBUTTON_DOWN, 10, 10, 1));
+            Manager().ProcessEvent(At(CE_LBUTTON_UP, 10, 10));
+            Manager().DeleteChildren(false);
+        }
+    }
+}
+
+} // namespace
+} // namespace quarnel::test
