@@ -22,7 +22,8 @@ namespace quarnel::test {
 namespace {
 
 // Guards only: a server that never answers, a shot that never comes.
-constexpr int kServerStartTries = 200;
+// Only a server that never comes up fails the test, however busy the machine.
+constexpr auto kServerStartLimit = std::chrono::seconds(120);
 constexpr auto kPoll = std::chrono::milliseconds(50);
 
 // An X server of its own on the first free display, stopped by its process
@@ -36,7 +37,8 @@ public:
         if (std::system(command.c_str()) != 0) {
             return;
         }
-        for (int i = 0; i < kServerStartTries && m_Display.empty(); ++i) {
+        const auto limit = std::chrono::steady_clock::now() + kServerStartLimit;
+        while (m_Display.empty() && std::chrono::steady_clock::now() < limit) {
             std::this_thread::sleep_for(kPoll);
             // The server writes the number and a line end once it listens.
             const std::string number = ReadFileBytes(m_Files.File("display"));

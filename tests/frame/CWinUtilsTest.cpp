@@ -177,9 +177,11 @@ TEST_F(CWinUtilsTest, CreateSubDirFailsOnAFileInTheWay) {
                                        root.File("file") + " (b7)\n");
 }
 
-// Waits for the file the child writes (a state, not a time).
+// Waits for the file the child writes (a state, not a time); "" only when
+// the child never writes it.
 std::string AwaitRecord(const std::string& path) {
-    while (!FileExists(path)) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!FileExists(path) && std::chrono::steady_clock::now() < limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return ReadFileBytes(path);
