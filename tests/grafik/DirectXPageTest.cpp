@@ -61,6 +61,7 @@ TEST_F(DirectXPageTest, CreateTakesTheDepthAndFlagsOfTheDisplay) {
         EXPECT_EQ(page.GetDepth(), c.pageDepth);
         EXPECT_EQ(page.GetFlags(), c.flags);
         EXPECT_EQ(page.GetData(), nullptr); // memory comes with the first lock
+        page.FillBox(0, 0, 9, 3, 1, true);  // and draws nothing before it
         ASSERT_TRUE(page.GFXBegin());
         EXPECT_NE(page.GetData(), nullptr);
         EXPECT_EQ(page.GetPitch(), 64u); // the surface's, not the page's own
@@ -217,6 +218,13 @@ TEST_F(DirectXPageTest, DestroyingOnePageLeavesTheOthersWorking) {
     second.PutPixel(0, 0, 0x00ABCDEF, true);
     EXPECT_TRUE(second.GFXUpdate());
     EXPECT_EQ(plat::test::DisplayFrame().At(0, 0), 0xABCDEFu);
+    // A destroyed page may be made again while another keeps the object.
+    EXPECT_TRUE(first.Create(Window(), 4, 4, 32));
+    EXPECT_TRUE(first.GFXUpdate());
+    EXPECT_TRUE(second.Destroy());
+    EXPECT_TRUE(first.Destroy());
+    EXPECT_FALSE(second.Create(Window(), 8, 8, 32));
+    EXPECT_TRUE(m_Log.Has("Fehler: DirectXPage.Create No DirectDraw Object."));
 }
 
 TEST_F(DirectXPageTest, AFailedStepUndoesTheStepsBefore) {

@@ -45,10 +45,16 @@ DirectXPage::DirectXPage() {
                           plat::MB_OK);
     }
     shared.created = true;
-    if (shared.object != nullptr) {
+    Hold();
+}
+
+bool DirectXPage::Hold() {
+    SharedDirectDraw& shared = Shared();
+    if (!m_Holder && shared.object != nullptr) {
         m_Holder = true;
         ++shared.holders;
     }
+    return m_Holder;
 }
 
 DirectXPage::~DirectXPage() { Destroy(); }
@@ -117,11 +123,12 @@ bool DirectXPage::Create(plat::HWND window, int32_t width, int32_t height, uint8
         LogToViewer("Fehler: DirectXPage.Create Unsupported Bit Depth.");
         return false;
     }
-    plat::LPDIRECTDRAW object = Shared().object;
-    if (object == nullptr || !m_Holder) {
+    // A destroyed page holds the object again while other pages keep it.
+    if (!Hold()) {
         LogToViewer("Fehler: DirectXPage.Create No DirectDraw Object.");
         return false;
     }
+    plat::LPDIRECTDRAW object = Shared().object;
     ReleaseChain();
     if (plat::FAILED(
             object->SetCooperativeLevel(window, plat::DDSCL_EXCLUSIVE | plat::DDSCL_FULLSCREEN))) {

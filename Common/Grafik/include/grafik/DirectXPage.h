@@ -53,6 +53,9 @@ private:
         uint8_t blue;
     };
 
+    // Counts this page among the holders of the shared object, when there
+    // is one; whether it is counted.
+    bool Hold();
     // Undoes what Create did, in reverse order.
     void ReleaseChain();
     // Restores both surfaces after a loss; false when one could not be.
