@@ -120,16 +120,6 @@ std::string_view Trim(std::string_view text, char byte) {
     return text.substr(first, text.find_last_not_of(byte) + 1 - first);
 }
 
-// Shrinks the text in place to the given part of itself.
-void Keep(std::string& text, std::string_view part) {
-    if (part.empty()) {
-        text.clear();
-        return;
-    }
-    text.erase(static_cast<size_t>(part.data() + part.size() - text.data()));
-    text.erase(0, static_cast<size_t>(part.data() - text.data()));
-}
-
 bool BeginsWithText(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
@@ -248,7 +238,7 @@ bool XML::Tokenize(std::string_view tag, XMLElement& element) {
             return false;
         }
     }
-    element.m_Name.assign(tag.substr(0, nameEnd));
+    element.Hold(element.m_Name, tag.substr(0, nameEnd));
     return true;
 }
 
@@ -273,15 +263,15 @@ bool XML::LoadStream(IO::IIOStream& stream) {
         stream.Close();
         return false;
     }
-    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
-    if (buffer == nullptr) {
-        LogToViewer("XML::LoadStream out of memory (%u bytes)", size);
+    char* buffer = nullptr;
+    XMLStore* const store = NewStore(size, buffer);
+    if (store == nullptr) {
         stream.Close();
         return false;
     }
-    const uint32_t arrived = std::min(stream.ReadBlock(buffer.get(), size), size);
+    const uint32_t arrived = std::min(stream.ReadBlock(buffer, size), size);
     stream.Close();
-    return ParseLoaded(buffer.get(), arrived);
+    return ParseLoaded(store, buffer, arrived);
 }
 
 bool XML::ParseText(const char* text, uint32_t length) {
@@ -289,8 +279,36 @@ bool XML::ParseText(const char* text, uint32_t length) {
     if (text == nullptr) {
         return false;
     }
+    char* copy = nullptr;
+    XMLStore* const store = NewStore(length, copy);
+    if (store == nullptr) {
+        return false;
+    }
+    std::memcpy(copy, text, length);
     ++m_LoadDepth;
-    return FinishLoad(Parse(text, length));
+    return FinishLoad(ParseStored(store, copy, length));
+}
+
+XMLStore* XML::NewStore(uint32_t length, char*& text) {
+    XMLStore* const store = XMLStore::Create();
+    text = store != nullptr ? store->AllocateText(length) : nullptr;
+    if (text == nullptr) {
+        LogToViewer("XML out of memory (%u bytes)", length);
+        if (store != nullptr) {
+            store->Release();
+        }
+        return nullptr;
+    }
+    return store;
+}
+
+bool XML::ParseStored(XMLStore* store, const char* text, uint32_t length) {
+    XMLStore* const outer = m_Store;
+    m_Store = store;
+    const bool parsed = Parse(text, length);
+    m_Store = outer;
+    store->Release();
+    return parsed;
 }
 
 void XML::BeginLoad() {
@@ -300,21 +318,28 @@ void XML::BeginLoad() {
     m_HeldElement.reset();
 }
 
-bool XML::ParseLoaded(const char* bytes, uint32_t length) {
+bool XML::ParseLoaded(XMLStore* store, const char* bytes, uint32_t length) {
     ++m_LoadDepth;
     if (length >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE) {
         const std::string text = Utf16ToText(bytes + 2, length - 2);
-        return FinishLoad(Parse(text.data(), static_cast<uint32_t>(text.size())));
+        char* narrow = store->AllocateText(text.size());
+        if (narrow == nullptr) {
+            LogToViewer("XML out of memory (%zu bytes)", text.size());
+            store->Release();
+            return FinishLoad(false);
+        }
+        std::memcpy(narrow, text.data(), text.size());
+        return FinishLoad(ParseStored(store, narrow, static_cast<uint32_t>(text.size())));
     }
-    return FinishLoad(Parse(bytes, length));
+    return FinishLoad(ParseStored(store, bytes, length));
 }
 
 bool XML::FinishLoad(bool parsed) {
     --m_LoadDepth;
     m_OpenElement = nullptr;
     m_OpenDepth = 0;
-    m_PendingText.clear();
+    m_PendingText = std::string_view();
     if (!parsed) {
         m_HeldElement.reset();
         return false;
@@ -326,19 +351,19 @@ bool XML::FinishLoad(bool parsed) {
 }
 
 bool XML::Parse(const char* bytes, uint32_t length) {
-    m_PendingText.clear();
+    m_PendingText = std::string_view();
     const std::string_view text(bytes, length);
     size_t at = 0;
     while (at < text.size()) {
         const size_t open = text.find('<', at);
         if (open == std::string_view::npos) {
-            m_PendingText.append(text.substr(at));
+            AppendPendingText(text.substr(at));
             break;
         }
-        m_PendingText.append(text.substr(at, open - at));
+        AppendPendingText(text.substr(at, open - at));
         at = SkipMarkup(text, open + 1);
     }
-    Keep(m_PendingText, Trim(TrimRight(TrimRight(m_PendingText, '\n'), '\r'), ' '));
+    m_PendingText = Trim(TrimRight(TrimRight(m_PendingText, '\n'), '\r'), ' ');
     if (at != kParseFailed && m_OpenElement == nullptr && m_PendingText.empty()) {
         return true;
     }
@@ -414,7 +439,7 @@ bool XML::ReadTag(std::string_view tag) {
         LogToViewer("Error parsing tag (%s)", text.c_str());
         return false;
     }
-    m_PendingText.clear();
+    m_PendingText = std::string_view();
     return true;
 }
 
@@ -423,7 +448,7 @@ bool XML::ParseTag(std::string_view text) {
         LogToViewer("%s", "XML::ParseTag empty tag");
         return false;
     }
-    Keep(m_PendingText, TrimRight(TrimRight(Trim(m_PendingText, ' '), '\n'), '\r'));
+    m_PendingText = TrimRight(TrimRight(Trim(m_PendingText, ' '), '\n'), '\r');
 
     Tag tag;
     std::string_view body = text;
@@ -453,9 +478,12 @@ bool XML::ParseTag(std::string_view text) {
         }
         // Attributes of a closing tag are read and then ignored.
         XMLElement closing;
-        return Tokenize(body, closing) && CheckKnownType(closing) && CloseElement(closing.m_Name);
+        return Tokenize(body, closing) && CheckKnownType(closing) &&
+               CloseElement(closing.m_Name.View());
     }
-    auto element = std::make_unique<XMLElement>();
+    // An instruction's text is a copy of its own, so its element copies too.
+    std::unique_ptr<XMLElement> element(tag.instruction ? new XMLElement()
+                                                        : XMLElement::NewIn(m_Store));
     if (!Tokenize(body, *element) || !CheckKnownType(*element)) {
         return false;
     }
@@ -468,7 +496,7 @@ bool XML::ParseTag(std::string_view text) {
 
 bool XML::CheckKnownType(const XMLElement& element) const {
     if (!IsKnownType(&element)) {
-        LogToViewer("Unknown element type %s", element.m_Name.c_str());
+        LogToViewer("Unknown element type %s", element.Name().c_str());
         return false;
     }
     return true;
@@ -484,7 +512,7 @@ bool XML::ParseCDATA(std::string_view text) {
         return false;
     }
     m_OpenElement->SetCDATA(std::string(text.substr(8, text.size() - 10)));
-    m_PendingText.clear();
+    m_PendingText = std::string_view();
     return true;
 }
 
@@ -510,7 +538,7 @@ bool XML::PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element) {
             ++m_OpenDepth;
         }
     }
-    if (placed->m_Name != "xs:include") {
+    if (placed->m_Name.View() != "xs:include") {
         return true;
     }
     const std::string location = placed->GetAttribute("schemaLocation");
@@ -522,9 +550,9 @@ bool XML::PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element) {
 }
 
 bool XML::CloseElement(std::string_view name) {
-    if (name != m_OpenElement->m_Name) {
+    if (name != m_OpenElement->m_Name.View()) {
         const std::string closing(name);
-        LogToViewer("mismatching closed tag! (%s != %s)", m_OpenElement->m_Name.c_str(),
+        LogToViewer("mismatching closed tag! (%s != %s)", m_OpenElement->Name().c_str(),
                     closing.c_str());
         return false;
     }
@@ -536,9 +564,34 @@ bool XML::CloseElement(std::string_view name) {
     return true;
 }
 
+void XML::AppendPendingText(std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
+    if (m_PendingText.empty()) {
+        m_PendingText = text;
+        m_PendingJoined = false;
+        return;
+    }
+    if (m_PendingJoined) {
+        // The pending text is a part of the joined one: keep just that part.
+        const auto end =
+            static_cast<size_t>(m_PendingText.data() - m_JoinedText.data()) + m_PendingText.size();
+        m_JoinedText.erase(end);
+        m_JoinedText.erase(0, static_cast<size_t>(m_PendingText.data() - m_JoinedText.data()));
+    } else {
+        m_JoinedText.assign(m_PendingText);
+    }
+    m_JoinedText.append(text);
+    m_PendingText = m_JoinedText;
+    m_PendingJoined = true;
+}
+
 void XML::AddPendingText(XMLElement& element) {
-    element.AppendDecodedContent(m_PendingText);
-    m_PendingText.clear();
+    // Joined text goes away with the next join; the element keeps a copy.
+    const bool copy = m_PendingJoined && !m_PendingText.empty() && m_Store != nullptr;
+    element.AppendDecodedContent(copy ? m_Store->Keep(m_PendingText) : m_PendingText);
+    m_PendingText = std::string_view();
 }
 
 bool XML::IncludeSchema(const std::string& location) {
