@@ -4,6 +4,7 @@
 #include "foundation/XMLText.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace VQ::Strings {
@@ -136,14 +137,6 @@ void XMLElement::SetContent(const std::string& text, bool decode) {
     m_Content.Assign(decode ? DecodeReferences(text) : text);
 }
 
-void XMLElement::Hold(XMLStoredText& field, std::string_view text) {
-    if (m_Store != nullptr) {
-        field.Refer(text);
-    } else {
-        field.Assign(text);
-    }
-}
-
 void XMLElement::HoldCopy(XMLStoredText& field, std::string_view text) {
     Hold(field, m_Store != nullptr ? m_Store->Keep(text) : text);
 }
@@ -166,17 +159,26 @@ void XMLElement::AppendDecodedContent(std::string_view text) {
 
 namespace {
 
+// The bytes the encoder replaces.
+constexpr std::array<bool, 256> kEncodedBytes = [] {
+    std::array<bool, 256> encoded{};
+    for (const unsigned char c : {'&', '<', '>', '\'', '"'}) {
+        encoded[c] = true;
+    }
+    return encoded;
+}();
+
 // Whether decoding and encoding again gives the text back: no byte the
 // encoder replaces, and every '&' starts a reference the encoder writes.
 bool IsStoredForm(std::string_view raw) {
     static constexpr std::string_view kReferences[] = {"&lt;", "&gt;", "&amp;", "&apos;", "&quot;"};
     for (size_t at = 0; at < raw.size(); ++at) {
         const char c = raw[at];
-        if (c == '<' || c == '>' || c == '\'' || c == '"') {
-            return false;
+        if (!kEncodedBytes[static_cast<unsigned char>(c)]) {
+            continue;
         }
         if (c != '&') {
-            continue;
+            return false;
         }
         const std::string_view rest = raw.substr(at);
         if (std::none_of(std::begin(kReferences), std::end(kReferences),

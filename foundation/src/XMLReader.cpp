@@ -11,6 +11,7 @@
 #include "foundation/XMLText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <set>
@@ -31,12 +32,18 @@ constexpr uint32_t kMaxNesting = 256;
 // Included files open inside each other at most this deep.
 constexpr uint32_t kMaxIncludeNesting = 16;
 constexpr uint32_t kMaxDocumentBytes = 64u * 1024 * 1024;
-// The first '<' or '>' at or after `at`, or the text's size.
+// The first '<' or '>' at or after `at`, or the text's size: the first
+// '>', unless a '<' comes before it.
 size_t TagEnd(std::string_view text, size_t at) {
-    while (at < text.size() && text[at] != '>' && text[at] != '<') {
-        ++at;
+    const char* const from = text.data() + at;
+    const size_t rest = text.size() - at;
+    const auto* close = static_cast<const char*>(std::memchr(from, '>', rest));
+    const size_t scanned = close != nullptr ? static_cast<size_t>(close - from) : rest;
+    const auto* open = static_cast<const char*>(std::memchr(from, '<', scanned));
+    if (open != nullptr) {
+        return static_cast<size_t>(open - text.data());
     }
-    return at;
+    return at + scanned;
 }
 
 // What the markup readers give back once a tag has failed the parse.
@@ -108,20 +115,21 @@ bool LeavesItsFolder(const std::string& joined) {
 }
 
 std::string_view TrimRight(std::string_view text, char byte) {
-    const size_t last = text.find_last_not_of(byte);
-    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+    while (!text.empty() && text.back() == byte) {
+        text.remove_suffix(1);
+    }
+    return text;
 }
 
 std::string_view Trim(std::string_view text, char byte) {
-    const size_t first = text.find_first_not_of(byte);
-    if (first == std::string_view::npos) {
-        return std::string_view();
+    while (!text.empty() && text.front() == byte) {
+        text.remove_prefix(1);
     }
-    return text.substr(first, text.find_last_not_of(byte) + 1 - first);
+    return TrimRight(text, byte);
 }
 
 bool BeginsWithText(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
 }
 
 std::string_view StripQuotes(std::string_view text) {
@@ -131,7 +139,23 @@ std::string_view StripQuotes(std::string_view text) {
     return text;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// What a byte means to the tag tokenizer, one bit per class.
+enum ByteClass : uint8_t { kSpace = 1, kQuote = 2, kEquals = 4 };
+
+constexpr std::array<uint8_t, 256> kByteClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (const unsigned char space : {' ', '\t', '\r', '\n'}) {
+        classes[space] = kSpace;
+    }
+    classes['"'] = kQuote;
+    classes['\''] = kQuote;
+    classes['='] = kEquals;
+    return classes;
+}();
+
+uint8_t ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
+
+bool IsSpace(char c) { return ClassOf(c) == kSpace; }
 
 // A tag text that tokenizes into its name alone.
 bool IsPlainName(std::string_view text) {
@@ -150,20 +174,23 @@ size_t SkipSpace(std::string_view tag, size_t at) {
 // `toEquals`, '=') outside quotes; npos when a quote is still open at the
 // end of the tag.
 size_t TokenEnd(std::string_view tag, size_t at, bool toEquals) {
-    char quote = 0;
-    for (; at < tag.size(); ++at) {
-        const char c = tag[at];
-        if (quote != 0) {
-            quote = c == quote ? 0 : quote;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (IsSpace(c) || (toEquals && c == '=')) {
+    const uint8_t ends = toEquals ? kSpace | kEquals : kSpace;
+    while (at < tag.size()) {
+        const uint8_t byteClass = ClassOf(tag[at]);
+        if ((byteClass & ends) != 0) {
             return at;
         }
-    }
-    if (quote != 0) {
-        LogToViewer("%s", "Parse error - no closing '\"'");
-        return std::string_view::npos;
+        if (byteClass != kQuote) {
+            ++at;
+            continue;
+        }
+        // Only the same quote closes a quoted stretch.
+        const size_t close = tag.find(tag[at], at + 1);
+        if (close == std::string_view::npos) {
+            LogToViewer("%s", "Parse error - no closing '\"'");
+            return std::string_view::npos;
+        }
+        at = close + 1;
     }
     return at;
 }
@@ -231,7 +258,11 @@ bool XML::Tokenize(std::string_view tag, XMLElement& element) {
     if (nameEnd == std::string_view::npos) {
         return false;
     }
-    element.m_Attributes.reserve(static_cast<size_t>(std::count(tag.begin(), tag.end(), '=')));
+    if (nameEnd < tag.size()) {
+        const std::string_view rest = tag.substr(nameEnd);
+        element.m_Attributes.reserve(
+            static_cast<size_t>(std::count(rest.begin(), rest.end(), '=')));
+    }
     for (size_t at = SkipSpace(tag, nameEnd); at < tag.size(); at = SkipSpace(tag, at)) {
         at = AddAttribute(tag, at, element);
         if (at == std::string_view::npos) {
@@ -495,7 +526,7 @@ bool XML::ParseTag(std::string_view text) {
 }
 
 bool XML::CheckKnownType(const XMLElement& element) const {
-    if (!IsKnownType(&element)) {
+    if (m_Schema && !IsKnownType(&element)) {
         LogToViewer("Unknown element type %s", element.Name().c_str());
         return false;
     }
@@ -524,14 +555,18 @@ bool XML::PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element) {
             m_OpenElement = placed;
             m_OpenDepth = 1;
         }
-        AddKnownType(placed);
+        if (m_Schema) {
+            AddKnownType(placed);
+        }
     } else {
         if (m_OpenDepth >= kMaxNesting) {
             LogToViewer("XML::ParseTag nesting deeper than %u levels", kMaxNesting);
             return false;
         }
         AddPendingText(*m_OpenElement);
-        AddKnownType(placed);
+        if (m_Schema) {
+            AddKnownType(placed);
+        }
         m_OpenElement->AddChild(element.release());
         if (!tag.selfClosing) {
             m_OpenElement = placed;
@@ -588,6 +623,11 @@ void XML::AppendPendingText(std::string_view text) {
 }
 
 void XML::AddPendingText(XMLElement& element) {
+    if (m_PendingText.empty()) {
+        // What appending nothing does.
+        element.m_CDATA = false;
+        return;
+    }
     // Joined text goes away with the next join; the element keeps a copy.
     const bool copy = m_PendingJoined && !m_PendingText.empty() && m_Store != nullptr;
     element.AppendDecodedContent(copy ? m_Store->Keep(m_PendingText) : m_PendingText);

@@ -132,7 +132,13 @@ private:
     // lie in the element's store when it has one.
     void SetReadAttribute(std::string_view name, std::string_view raw);
     // Points at text of the element's store, or keeps a copy without one.
-    void Hold(XMLStoredText& field, std::string_view text);
+    void Hold(XMLStoredText& field, std::string_view text) {
+        if (m_Store != nullptr) {
+            field.Refer(text);
+        } else {
+            field.Assign(text);
+        }
+    }
     void HoldCopy(XMLStoredText& field, std::string_view text);
     void CopyFields(const XMLElement& other);
     void CopyChildrenFrom(const XMLElement& source);
