@@ -4,7 +4,6 @@
 #include "foundation/XMLText.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 
 namespace VQ::Strings {
@@ -157,56 +156,16 @@ void XMLElement::AppendDecodedContent(std::string_view text) {
     HoldCopy(m_Content, joined);
 }
 
-namespace {
-
-// The bytes the encoder replaces.
-constexpr std::array<bool, 256> kEncodedBytes = [] {
-    std::array<bool, 256> encoded{};
-    for (const unsigned char c : {'&', '<', '>', '\'', '"'}) {
-        encoded[c] = true;
-    }
-    return encoded;
-}();
-
-// Whether decoding and encoding again gives the text back: no byte the
-// encoder replaces, and every '&' starts a reference the encoder writes.
-bool IsStoredForm(std::string_view raw) {
-    static constexpr std::string_view kReferences[] = {"&lt;", "&gt;", "&amp;", "&apos;", "&quot;"};
-    for (size_t at = 0; at < raw.size(); ++at) {
-        const char c = raw[at];
-        if (!kEncodedBytes[static_cast<unsigned char>(c)]) {
-            continue;
+void XMLElement::SetReadAttributes(const std::vector<XMLReadAttribute>& attributes) {
+    m_Attributes.reserve(attributes.size());
+    for (const XMLReadAttribute& read : attributes) {
+        Attribute& attribute = m_Attributes.emplace_back();
+        Hold(attribute.name, read.name);
+        if (read.stored) {
+            Hold(attribute.value, read.raw);
+        } else {
+            HoldCopy(attribute.value, XMLEncode(XMLDecode(std::string(read.raw))));
         }
-        if (c != '&') {
-            return false;
-        }
-        const std::string_view rest = raw.substr(at);
-        if (std::none_of(std::begin(kReferences), std::end(kReferences),
-                         [rest](std::string_view r) { return rest.substr(0, r.size()) == r; })) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-void XMLElement::SetReadAttribute(std::string_view name, std::string_view raw) {
-    Attribute* attribute = nullptr;
-    for (Attribute& known : m_Attributes) {
-        if (known.name.View() == name) {
-            attribute = &known;
-            break;
-        }
-    }
-    if (attribute == nullptr) {
-        attribute = &m_Attributes.emplace_back();
-        Hold(attribute->name, name);
-    }
-    if (IsStoredForm(raw)) {
-        Hold(attribute->value, raw);
-    } else {
-        HoldCopy(attribute->value, XMLEncode(XMLDecode(std::string(raw))));
     }
 }
 

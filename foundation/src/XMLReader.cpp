@@ -155,6 +155,38 @@ constexpr std::array<uint8_t, 256> kByteClasses = [] {
 
 uint8_t ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
 
+// The bytes the entity encoder replaces.
+constexpr std::array<bool, 256> kEncodedBytes = [] {
+    std::array<bool, 256> encoded{};
+    for (const unsigned char c : {'&', '<', '>', '\'', '"'}) {
+        encoded[c] = true;
+    }
+    return encoded;
+}();
+
+bool IsEncodedByte(char c) { return kEncodedBytes[static_cast<unsigned char>(c)]; }
+
+// Whether decoding and encoding again gives the text back: no byte the
+// encoder replaces, and every '&' starts a reference the encoder writes.
+bool IsStoredForm(std::string_view raw) {
+    static constexpr std::string_view kReferences[] = {"&lt;", "&gt;", "&amp;", "&apos;", "&quot;"};
+    for (size_t at = 0; at < raw.size(); ++at) {
+        const char c = raw[at];
+        if (!IsEncodedByte(c)) {
+            continue;
+        }
+        if (c != '&') {
+            return false;
+        }
+        const std::string_view rest = raw.substr(at);
+        if (std::none_of(std::begin(kReferences), std::end(kReferences),
+                         [rest](std::string_view r) { return rest.substr(0, r.size()) == r; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool IsSpace(char c) { return ClassOf(c) == kSpace; }
 
 // A tag text that tokenizes into its name alone.
@@ -227,7 +259,7 @@ std::string Utf16ToText(const char* bytes, uint32_t size) {
 
 // One name=value attribute from `at` on, with spaces allowed around the
 // '='; the index after it, or npos when the tag fails.
-size_t XML::AddAttribute(std::string_view tag, size_t at, XMLElement& element) {
+size_t XML::ReadAttributeSlowly(std::string_view tag, size_t at, XMLReadAttribute& read) {
     const size_t nameEnd = TokenEnd(tag, at, true);
     if (nameEnd == std::string_view::npos) {
         return nameEnd;
@@ -246,9 +278,57 @@ size_t XML::AddAttribute(std::string_view tag, size_t at, XMLElement& element) {
     if (valueEnd == std::string_view::npos) {
         return valueEnd;
     }
-    element.SetReadAttribute(StripQuotes(tag.substr(at, nameEnd - at)),
-                             StripQuotes(tag.substr(valueStart, valueEnd - valueStart)));
+    read.name = StripQuotes(tag.substr(at, nameEnd - at));
+    read.raw = StripQuotes(tag.substr(valueStart, valueEnd - valueStart));
+    read.stored = IsStoredForm(read.raw);
     return valueEnd;
+}
+
+// The usual form, a plain name, '=' and a quoted value followed by a space
+// or the tag's end, is read in one pass; every other goes the slow way,
+// which reads the same from it.
+size_t XML::ReadAttribute(std::string_view tag, size_t at) {
+    XMLReadAttribute read;
+    size_t equals = at;
+    while (equals < tag.size() && ClassOf(tag[equals]) == 0) {
+        ++equals;
+    }
+    size_t end = std::string_view::npos;
+    if (equals != at && equals + 1 < tag.size() && tag[equals] == '=' &&
+        ClassOf(tag[equals + 1]) == kQuote) {
+        const char quote = tag[equals + 1];
+        bool plain = true;
+        size_t close = equals + 2;
+        for (; close < tag.size() && tag[close] != quote; ++close) {
+            plain = plain && !IsEncodedByte(tag[close]);
+        }
+        if (close < tag.size() && (close + 1 == tag.size() || IsSpace(tag[close + 1]))) {
+            read.name = tag.substr(at, equals - at);
+            read.raw = tag.substr(equals + 2, close - equals - 2);
+            read.stored = plain || IsStoredForm(read.raw);
+            end = close + 1;
+        }
+    }
+    if (end == std::string_view::npos) {
+        end = ReadAttributeSlowly(tag, at, read);
+        if (end == std::string_view::npos) {
+            return end;
+        }
+    }
+    KeepReadAttribute(read);
+    return end;
+}
+
+// A second attribute of a name in one tag replaces the first one's value.
+void XML::KeepReadAttribute(const XMLReadAttribute& read) {
+    for (XMLReadAttribute& known : m_ReadAttributes) {
+        if (known.name == read.name) {
+            known.raw = read.raw;
+            known.stored = read.stored;
+            return;
+        }
+    }
+    m_ReadAttributes.push_back(read);
 }
 
 // The name runs to the first space outside quotes; attributes follow,
@@ -258,16 +338,15 @@ bool XML::Tokenize(std::string_view tag, XMLElement& element) {
     if (nameEnd == std::string_view::npos) {
         return false;
     }
-    if (nameEnd < tag.size()) {
-        const std::string_view rest = tag.substr(nameEnd);
-        element.m_Attributes.reserve(
-            static_cast<size_t>(std::count(rest.begin(), rest.end(), '=')));
-    }
+    m_ReadAttributes.clear();
     for (size_t at = SkipSpace(tag, nameEnd); at < tag.size(); at = SkipSpace(tag, at)) {
-        at = AddAttribute(tag, at, element);
+        at = ReadAttribute(tag, at);
         if (at == std::string_view::npos) {
             return false;
         }
+    }
+    if (!m_ReadAttributes.empty()) {
+        element.SetReadAttributes(m_ReadAttributes);
     }
     element.Hold(element.m_Name, tag.substr(0, nameEnd));
     return true;

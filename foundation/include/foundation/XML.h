@@ -132,8 +132,12 @@ private:
     bool ParseTag(std::string_view text);
     bool ParseCDATA(std::string_view text);
     bool CheckKnownType(const XMLElement& element) const;
-    static bool Tokenize(std::string_view tag, XMLElement& element);
-    static size_t AddAttribute(std::string_view tag, size_t at, XMLElement& element);
+    bool Tokenize(std::string_view tag, XMLElement& element);
+    // One name=value attribute from `at` on into the read attributes; the
+    // index after it, or npos when the tag fails.
+    size_t ReadAttribute(std::string_view tag, size_t at);
+    static size_t ReadAttributeSlowly(std::string_view tag, size_t at, XMLReadAttribute& read);
+    void KeepReadAttribute(const XMLReadAttribute& read);
     bool PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element);
     bool CloseElement(std::string_view name);
     void AppendPendingText(std::string_view text);
@@ -164,6 +168,8 @@ private:
     std::string_view m_PendingText;
     std::string m_JoinedText;
     bool m_PendingJoined = false;
+    // The attributes of the tag being read.
+    std::vector<XMLReadAttribute> m_ReadAttributes;
     std::vector<std::string> m_Comments;
 };
 

@@ -127,10 +127,11 @@ private:
     // the CDATA mark cleared. The text lies in the element's store when it
     // has one.
     void AppendDecodedContent(std::string_view text);
-    // What SetAttribute (name, XMLDecode (raw)) does, without decoding and
-    // encoding again a value that is stored as it stands. Name and value
-    // lie in the element's store when it has one.
-    void SetReadAttribute(std::string_view name, std::string_view raw);
+    // What SetAttribute (name, XMLDecode (raw)) does for each, in order,
+    // on an element without attributes, without decoding and encoding
+    // again a value that is stored as it stands. Names are unique. Names
+    // and values lie in the element's store when it has one.
+    void SetReadAttributes(const std::vector<XMLReadAttribute>& attributes);
     // Points at text of the element's store, or keeps a copy without one.
     void Hold(XMLStoredText& field, std::string_view text) {
         if (m_Store != nullptr) {

@@ -64,6 +64,15 @@ private:
     size_t m_Holds = 1;
 };
 
+// An attribute as the reader found it in a tag: the name and the value
+// without their quotes, and whether the value is its own stored form, so
+// that decoding and encoding it again would give it back.
+struct XMLReadAttribute {
+    std::string_view name;
+    std::string_view raw;
+    bool stored = false;
+};
+
 // A list allocator that takes from a store, or from the heap without one.
 // Copies of a list go to the heap.
 template <class T> class XMLStoreAllocator {
