@@ -33,17 +33,12 @@ constexpr uint32_t kMaxNesting = 256;
 constexpr uint32_t kMaxIncludeNesting = 16;
 constexpr uint32_t kMaxDocumentBytes = 64u * 1024 * 1024;
 // The first '<' or '>' at or after `at`, or the text's size: the first
-// '>', unless a '<' comes before it.
-size_t TagEnd(std::string_view text, size_t at) {
-    const char* const from = text.data() + at;
-    const size_t rest = text.size() - at;
-    const auto* close = static_cast<const char*>(std::memchr(from, '>', rest));
-    const size_t scanned = close != nullptr ? static_cast<size_t>(close - from) : rest;
-    const auto* open = static_cast<const char*>(std::memchr(from, '<', scanned));
-    if (open != nullptr) {
-        return static_cast<size_t>(open - text.data());
-    }
-    return at + scanned;
+// '>' before the next '<', which is kept in `nextOpen` (npos for none).
+size_t TagEnd(std::string_view text, size_t at, size_t& nextOpen) {
+    nextOpen = text.find('<', at);
+    const size_t limit = nextOpen == std::string_view::npos ? text.size() : nextOpen;
+    const auto* close = static_cast<const char*>(std::memchr(text.data() + at, '>', limit - at));
+    return close != nullptr ? static_cast<size_t>(close - text.data()) : limit;
 }
 
 // What the markup readers give back once a tag has failed the parse.
@@ -464,8 +459,10 @@ bool XML::Parse(const char* bytes, uint32_t length) {
     m_PendingText = std::string_view();
     const std::string_view text(bytes, length);
     size_t at = 0;
+    m_KnowsNextOpen = false;
     while (at < text.size()) {
-        const size_t open = text.find('<', at);
+        const size_t open = m_KnowsNextOpen ? m_NextOpen : text.find('<', at);
+        m_KnowsNextOpen = false;
         if (open == std::string_view::npos) {
             AppendPendingText(text.substr(at));
             break;
@@ -491,7 +488,8 @@ size_t XML::SkipMarkup(std::string_view text, size_t start) {
     if (first == '?') {
         return ReadTagUpTo(text, start, "?>", 1);
     }
-    const size_t end = TagEnd(text, start);
+    size_t nextOpen = 0;
+    const size_t end = TagEnd(text, start, nextOpen);
     if (end == text.size()) {
         return end;
     }
@@ -500,7 +498,13 @@ size_t XML::SkipMarkup(std::string_view text, size_t start) {
         LogToViewer("Parse Error: Tag not closed %s", tag.c_str());
         return kParseFailed;
     }
-    return ReadTag(text.substr(start, end - start)) ? end + 1 : kParseFailed;
+    if (!ReadTag(text.substr(start, end - start))) {
+        return kParseFailed;
+    }
+    // No '<' lies between the tag's end and that one: the next search is done.
+    m_NextOpen = nextOpen;
+    m_KnowsNextOpen = true;
+    return end + 1;
 }
 
 // After "<!": a comment, a CDATA section, or a declaration that keeps
@@ -583,7 +587,8 @@ bool XML::ParseTag(std::string_view text) {
         return ParseCDATA(body);
     }
     if (tag.closing && !tag.selfClosing && m_OpenElement != nullptr) {
-        if (!m_Schema && IsPlainName(body)) {
+        // The open element's own name tokenizes into just that name.
+        if (!m_Schema && (body == m_OpenElement->m_Name.View() || IsPlainName(body))) {
             return CloseElement(body);
         }
         // Attributes of a closing tag are read and then ignored.

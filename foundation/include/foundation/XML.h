@@ -168,6 +168,9 @@ private:
     std::string_view m_PendingText;
     std::string m_JoinedText;
     bool m_PendingJoined = false;
+    // The first '<' after the tag just read, when its search found it.
+    size_t m_NextOpen = 0;
+    bool m_KnowsNextOpen = false;
     // The attributes of the tag being read.
     std::vector<XMLReadAttribute> m_ReadAttributes;
     std::vector<std::string> m_Comments;
