@@ -62,7 +62,9 @@ XMLElement::~XMLElement() {
     if (m_KnownTypeDefinition) {
         ForgetKnownTypeDefinition(this);
     }
-    DeleteAll(m_Children);
+    if (!m_Children.empty()) {
+        DeleteAll(m_Children);
+    }
 }
 
 void XMLElement::DeleteChildren() { DeleteAll(m_Children); }

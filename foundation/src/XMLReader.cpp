@@ -317,7 +317,9 @@ size_t XML::ReadAttribute(std::string_view tag, size_t at) {
 // A second attribute of a name in one tag replaces the first one's value.
 void XML::KeepReadAttribute(const XMLReadAttribute& read) {
     for (XMLReadAttribute& known : m_ReadAttributes) {
-        if (known.name == read.name) {
+        // Most names differ in their size or first byte.
+        if (known.name.size() == read.name.size() &&
+            (read.name.empty() || known.name[0] == read.name[0]) && known.name == read.name) {
             known.raw = read.raw;
             known.stored = read.stored;
             return;
