@@ -147,15 +147,11 @@ void XMLElement::AppendDecodedContent(std::string_view text) {
     const bool plain = text.find('&') == std::string_view::npos;
     if (m_Content.Empty() && plain) {
         Hold(m_Content, text);
-        return;
-    }
-    std::string joined(m_Content.View());
-    if (plain) {
-        joined.append(text);
+    } else if (plain) {
+        m_Content.Append(text);
     } else {
-        joined += DecodeReferences(text);
+        m_Content.Append(DecodeReferences(text));
     }
-    HoldCopy(m_Content, joined);
 }
 
 void XMLElement::SetReadAttributes(const std::vector<XMLReadAttribute>& attributes) {

@@ -107,6 +107,7 @@ TEST(XMLReader, TextReachesTheEnclosingElementDecodedOnce) {
         {"<a>\r\n  text\r\n</a>", "\r\n  text", 0},
         {"<a>  x  </a>", "x", 0},
         {"<a>x<!-- c -->y</a>", "xy", 0},
+        {"<a>x<b/>y<c/>z&amp;<d/>w<e/>v</a>", "xyz&wv", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);

@@ -9,6 +9,7 @@
 //
 // Like the elements, a store is used by one thread.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -117,12 +118,7 @@ public:
     XMLStoredText() = default;
     explicit XMLStoredText(std::string_view text) { Assign(text); }
     XMLStoredText(const XMLStoredText& other) { Assign(other.View()); }
-    XMLStoredText(XMLStoredText&& other) noexcept
-        : m_Data(other.m_Data), m_Size(other.m_Size), m_Owned(other.m_Owned) {
-        other.m_Data = nullptr;
-        other.m_Size = 0;
-        other.m_Owned = false;
-    }
+    XMLStoredText(XMLStoredText&& other) noexcept { Take(other); }
     XMLStoredText& operator=(const XMLStoredText& other) {
         Assign(other.View());
         return *this;
@@ -130,12 +126,7 @@ public:
     XMLStoredText& operator=(XMLStoredText&& other) noexcept {
         if (&other != this) {
             Free();
-            m_Data = other.m_Data;
-            m_Size = other.m_Size;
-            m_Owned = other.m_Owned;
-            other.m_Data = nullptr;
-            other.m_Size = 0;
-            other.m_Owned = false;
+            Take(other);
         }
         return *this;
     }
@@ -145,34 +136,59 @@ public:
     bool Empty() const { return m_Size == 0; }
     // Keeps a copy; the text may be a part of this one.
     void Assign(std::string_view text) {
-        char* copy = nullptr;
-        if (!text.empty()) {
-            copy = new char[text.size()];
-            std::memcpy(copy, text.data(), text.size());
+        XMLStoredText copy;
+        copy.Append(text);
+        *this = std::move(copy);
+    }
+    // Owns the joined text from then on; room grows by doubling, so texts
+    // built piece by piece take linear time.
+    void Append(std::string_view text) {
+        if (text.empty()) {
+            return;
         }
-        Free();
-        m_Data = copy;
-        m_Size = text.size();
-        m_Owned = copy != nullptr;
+        const size_t size = m_Size + text.size();
+        if (size > m_Capacity) {
+            const size_t capacity = std::max(size, 2 * m_Capacity);
+            char* const grown = new char[capacity];
+            if (m_Size > 0) {
+                std::memcpy(grown, m_Data, m_Size);
+            }
+            std::memcpy(grown + m_Size, text.data(), text.size());
+            Free();
+            m_Data = grown;
+            m_Capacity = capacity;
+        } else {
+            std::memcpy(const_cast<char*>(m_Data) + m_Size, text.data(), text.size());
+        }
+        m_Size = size;
     }
     // Points at text that stays as long as the element: a part of its store.
     void Refer(std::string_view text) {
         Free();
         m_Data = text.data();
         m_Size = text.size();
-        m_Owned = false;
+        m_Capacity = 0;
     }
 
 private:
     void Free() {
-        if (m_Owned) {
+        if (m_Capacity != 0) {
             delete[] m_Data;
         }
+    }
+    void Take(XMLStoredText& other) {
+        m_Data = other.m_Data;
+        m_Size = other.m_Size;
+        m_Capacity = other.m_Capacity;
+        other.m_Data = nullptr;
+        other.m_Size = 0;
+        other.m_Capacity = 0;
     }
 
     const char* m_Data = nullptr;
     size_t m_Size = 0;
-    bool m_Owned = false;
+    // Above zero for bytes of its own.
+    size_t m_Capacity = 0;
 };
 
 } // namespace VQ::Strings
