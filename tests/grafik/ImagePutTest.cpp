@@ -44,10 +44,10 @@ Image Columns(uint16_t width, uint8_t depth) {
     return Made(width, 1, depth, [](uint32_t x, uint32_t) { return x + 1; });
 }
 
-// One row of packed bytes.
+// One row of packed bytes, as far as the row holds them.
 Image Raw(uint16_t width, uint8_t depth, const Bytes& row) {
     Image image(width, 1, depth, nullptr, 0);
-    std::copy(row.begin(), row.end(), image.GetData());
+    std::copy_n(row.begin(), std::min<size_t>(row.size(), image.GetLineBytes()), image.GetData());
     return image;
 }
 
