@@ -265,6 +265,15 @@ TEST(PutImage, ShadowMasksMustFitTheImage) {
         EXPECT_TRUE(log.Has(c.line));
         EXPECT_EQ(page.Memory(), Bytes(page.Memory().size(), 0));
     }
+    // Mirrored, the mask is read where the image is.
+    MemoryPage mirrored(2, 1, 16);
+    Image pair = Filled(2, 1, 16, 0xFFFF, 0);
+    Image half = Made(
+        2, 1, 16, [](uint32_t x, uint32_t) { return x == 0 ? 0x99u : 1u; }, 0x99);
+    pair.PutImage(&mirrored, 0, 0,
+                  Image::PI_TRANSPARENT | Image::PI_SHADOW_MASK | Image::PI_MIRROR_X, &half);
+    EXPECT_EQ(PageRow(mirrored, 0), (Natives{0x7BCF, 0xFFFF}));
+
     // A 24-bit mask is converted for good to the page's depth.
     MemoryPage page(1, 1, 16);
     Image image = Filled(1, 1, 16, 0xFFFF, 0);
@@ -635,6 +644,20 @@ TEST(GetImage, NewImagesTakeThePagesDepth) {
     }
     EXPECT_EQ(image.GetNewImage(nullptr, 0, 0, 1, 1), 0);
     EXPECT_TRUE(log.Has("Fehler: Image.GetNewImage No ActualPage."));
+}
+
+TEST(PutImage, PagesWithoutMemoryDrawNothingAndSaySo) {
+    GFXPage page;
+    page.Setup(nullptr, 4, 4, 16);
+    Image image = Filled(2, 2, 16, 1, 0);
+    EXPECT_EQ(image.PutImage(&page, 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(image.GetImage(&page, 0, 0), 0);
+    const float factors[] = {1.0f, 1.0f};
+    EXPECT_EQ(image.PutImageScale(&page, 0, 0, factors, 0.0f, 1, 0), 0);
+    GFXPage bytes;
+    bytes.Setup(nullptr, 4, 4, 8);
+    Image index = Filled(2, 2, 8, 1, 0);
+    EXPECT_EQ(index.PutImageReplaceColor(&bytes, 0, 0, 1, 2), 0);
 }
 
 TEST(PutAnimation, DrawsTheCurrentFrameWithItsResult) {

@@ -11,7 +11,7 @@ namespace VQ::Graphic {
 class PageAccess {
 public:
     explicit PageAccess(GFXPage& page);
-    ~PageAccess();
+    ~PageAccess() = default;
     PageAccess(const PageAccess&) = delete;
     PageAccess& operator=(const PageAccess&) = delete;
 
@@ -20,8 +20,6 @@ public:
     bool Ready() const { return m_Ready; }
 
 private:
-    GFXPage& m_Page;
-    bool m_Locked = false;
     bool m_Ready = false;
 };
 
