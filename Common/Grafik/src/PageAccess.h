@@ -8,10 +8,12 @@
 
 namespace VQ::Graphic {
 
+class DirectXPage;
+
 class PageAccess {
 public:
     explicit PageAccess(GFXPage& page);
-    ~PageAccess() = default;
+    ~PageAccess();
     PageAccess(const PageAccess&) = delete;
     PageAccess& operator=(const PageAccess&) = delete;
 
@@ -20,6 +22,8 @@ public:
     bool Ready() const { return m_Ready; }
 
 private:
+    // The page that BeginDraw was called on, so that EndDraw follows.
+    DirectXPage* m_Locked = nullptr;
     bool m_Ready = false;
 };
 
