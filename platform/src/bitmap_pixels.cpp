@@ -36,6 +36,10 @@ size_t NearestEntry(const RGBQUAD* colours, size_t count, uint32_t rgb) {
     return best;
 }
 
+// A 5-bit field (the low bits of `value`) as 8 bits, and back to nearest.
+uint32_t Widen5(uint32_t value) { return (value & 31) * 255 / 31; }
+uint32_t Narrow5(uint32_t value) { return ((value & 0xFF) * 31 + 127) / 255; }
+
 } // namespace
 
 std::vector<RGBQUAD> GreyRamp(int bits) {
@@ -52,7 +56,7 @@ std::vector<RGBQUAD> GreyRamp(int bits) {
 }
 
 bool KnownDepth(int bits) {
-    return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
 size_t RowBytes(int width, int bits) {
@@ -62,6 +66,11 @@ size_t RowBytes(int width, int bits) {
 uint32_t PixelRows::Rgb(int x, int y) const {
     const uint8_t* row = data + Stride() * static_cast<size_t>(topDown ? y : height - 1 - y);
     switch (bits) {
+    case 16: {
+        const uint8_t* p = row + static_cast<size_t>(x) * 2;
+        const uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8;
+        return Widen5(v >> 10) << 16 | Widen5(v >> 5) << 8 | Widen5(v);
+    }
     case 24:
     case 32: {
         const uint8_t* p = row + static_cast<size_t>(x) * static_cast<size_t>(bits / 8);
@@ -79,6 +88,13 @@ uint32_t PixelRows::Rgb(int x, int y) const {
 void PixelRows::SetRgb(int x, int y, uint32_t rgb) {
     uint8_t* row = data + Stride() * static_cast<size_t>(topDown ? y : height - 1 - y);
     switch (bits) {
+    case 16: {
+        const uint32_t v = Narrow5(rgb >> 16) << 10 | Narrow5(rgb >> 8) << 5 | Narrow5(rgb);
+        uint8_t* p = row + static_cast<size_t>(x) * 2;
+        p[0] = static_cast<uint8_t>(v);
+        p[1] = static_cast<uint8_t>(v >> 8);
+        return;
+    }
     case 24:
     case 32: {
         uint8_t* p = row + static_cast<size_t>(x) * static_cast<size_t>(bits / 8);

@@ -2,7 +2,7 @@
 
 // The pixels of a bitmap as a device-independent bitmap holds them: rows
 // padded to 4 bytes, the first stored row the top one when top-down, else
-// the bottom one; palette depths index a colour table. Every depth a
+// the bottom one; palette depths index a colour table, 16 bits are 5-5-5. Every depth a
 // bitmap may have is one case of the two pixel accessors.
 
 #include "platform/gdi.h"

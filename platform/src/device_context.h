@@ -9,6 +9,8 @@
 namespace plat::detail {
 
 HDC OpenWindowDC(HWND hwnd);
+// The screen's context: no pixels, only the settings.
+HDC OpenScreenDC();
 // The window a context draws into; null for a memory or unknown context.
 HWND WindowOfDC(HDC hdc);
 bool CloseDC(HDC hdc);

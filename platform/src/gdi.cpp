@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -25,7 +26,7 @@
 namespace plat {
 namespace {
 
-enum class ObjectKind { Brush, Font, Bitmap, Icon, Region };
+enum class ObjectKind { Brush, Font, Bitmap, Icon, Region, Palette };
 
 using BitmapPtr = std::shared_ptr<detail::Bitmap>;
 
@@ -45,13 +46,16 @@ struct GdiObject {
     bool dibSection = false;
     IconParts icon{};
     detail::RegionRects region{};
+    std::vector<PALETTEENTRY> palette{};
 };
 
 struct DeviceContext {
-    HWND window = nullptr; // null: a memory context
+    HWND window = nullptr; // null: a memory context or the screen's
+    bool screen = false;
     HGDIOBJ brush = nullptr;
     HGDIOBJ font = nullptr;
     HGDIOBJ bitmap = nullptr; // of a memory context
+    HGDIOBJ palette = nullptr;
     COLORREF text = RGB(0, 0, 0);
     COLORREF back = RGB(255, 255, 255);
     int backMode = OPAQUE;
@@ -62,6 +66,8 @@ struct StockObjects {
     HGDIOBJ whiteBrush;
     HGDIOBJ blackBrush;
     HGDIOBJ guiFont;
+    HGDIOBJ bitmap;  // what a new memory context holds
+    HGDIOBJ palette; // what every context holds first
 };
 
 struct Gdi {
@@ -77,9 +83,13 @@ HGDIOBJ AddObject(Gdi& gdi, GdiObject object) {
 }
 
 void AddStockObjects(Gdi& gdi) {
+    GdiObject bitmap{ObjectKind::Bitmap, 0, true, detail::Bitmap::Make(1, 1, 1, true)};
+    GdiObject palette{ObjectKind::Palette, 0, true};
+    palette.palette = {{0, 0, 0, 0}, {255, 255, 255, 0}};
     gdi.stock = {AddObject(gdi, {ObjectKind::Brush, RGB(255, 255, 255), true}),
                  AddObject(gdi, {ObjectKind::Brush, RGB(0, 0, 0), true}),
-                 AddObject(gdi, {ObjectKind::Font, 0, true})};
+                 AddObject(gdi, {ObjectKind::Font, 0, true}), AddObject(gdi, std::move(bitmap)),
+                 AddObject(gdi, std::move(palette))};
 }
 
 // Never destroyed; stock objects exist from first use on.
@@ -116,6 +126,10 @@ HDC AddDC(DeviceContext context) {
     Gdi& gdi = TheGdi();
     context.brush = gdi.stock.whiteBrush;
     context.font = gdi.stock.guiFont;
+    context.palette = gdi.stock.palette;
+    if (context.window == nullptr && !context.screen) {
+        context.bitmap = gdi.stock.bitmap;
+    }
     const HDC hdc = detail::NewObjectHandle<HDC>();
     gdi.contexts.emplace(detail::HandleValue(hdc), context);
     return hdc;
@@ -210,6 +224,12 @@ HDC OpenWindowDC(HWND hwnd) {
     return AddDC(context);
 }
 
+HDC OpenScreenDC() {
+    DeviceContext context;
+    context.screen = true;
+    return AddDC(context);
+}
+
 HWND WindowOfDC(HDC hdc) {
     const DeviceContext* context = FindDC(hdc);
     return context != nullptr ? context->window : nullptr;
@@ -229,7 +249,7 @@ HDC CreateCompatibleDC(HDC) { return AddDC({}); }
 
 BOOL DeleteDC(HDC hdc) {
     const DeviceContext* context = FindDC(hdc);
-    if (context == nullptr || context->window != nullptr) {
+    if (context == nullptr || context->window != nullptr || context->screen) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -261,6 +281,13 @@ BOOL DeleteObject(HGDIOBJ object) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    const auto& contexts = TheGdi().contexts;
+    if (found->kind == ObjectKind::Bitmap &&
+        std::any_of(contexts.begin(), contexts.end(),
+                    [object](const auto& entry) { return entry.second.bitmap == object; })) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     if (!found->stock) {
         TheGdi().objects.erase(detail::HandleValue(object));
     }
@@ -274,7 +301,10 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (found->kind == ObjectKind::Bitmap && context->window != nullptr) {
+    const bool selectable =
+        found->kind == ObjectKind::Brush || found->kind == ObjectKind::Font ||
+        (found->kind == ObjectKind::Bitmap && context->window == nullptr && !context->screen);
+    if (!selectable) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -284,6 +314,63 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     const HGDIOBJ previous = slot;
     slot = object;
     return previous;
+}
+
+int GetDeviceCaps(HDC hdc, int index) {
+    if (FindDC(hdc) == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    switch (index) {
+    case HORZRES:
+        return GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES:
+        return GetSystemMetrics(SM_CYSCREEN);
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+// --- Palettes ---
+
+HPALETTE CreatePalette(const LOGPALETTE* palette) {
+    if (palette == nullptr || palette->palVersion != 0x300 || palette->palNumEntries == 0 ||
+        palette->palNumEntries > 256) {
+        return detail::FailWith(ERROR_INVALID_PARAMETER, HPALETTE{nullptr});
+    }
+    GdiObject object{ObjectKind::Palette, 0, false};
+    object.palette.resize(palette->palNumEntries);
+    // The entries run on past the one the record declares.
+    std::memcpy(object.palette.data(),
+                reinterpret_cast<const unsigned char*>(palette) + offsetof(LOGPALETTE, palPalEntry),
+                object.palette.size() * sizeof(PALETTEENTRY));
+    return detail::Succeed(static_cast<HPALETTE>(AddObject(TheGdi(), std::move(object))));
+}
+
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL /*forceBackground*/) {
+    DeviceContext* context = FindDC(hdc);
+    if (context == nullptr || FindKind(palette, ObjectKind::Palette) == nullptr) {
+        return detail::FailWith(ERROR_INVALID_HANDLE, HPALETTE{nullptr});
+    }
+    const HGDIOBJ previous = context->palette;
+    context->palette = palette;
+    return detail::Succeed(static_cast<HPALETTE>(previous));
+}
+
+UINT RealizePalette(HDC hdc) {
+    return FindDC(hdc) != nullptr ? detail::Succeed(UINT{0})
+                                  : detail::FailWith(ERROR_INVALID_HANDLE, UINT{0});
+}
+
+UINT GetSystemPaletteEntries(HDC hdc, UINT /*start*/, UINT /*count*/, PALETTEENTRY* /*entries*/) {
+    return FindDC(hdc) != nullptr ? detail::Succeed(UINT{0})
+                                  : detail::FailWith(ERROR_INVALID_HANDLE, UINT{0});
 }
 
 int GetObjectA(HGDIOBJ object, int size, void* out) {
@@ -454,6 +541,12 @@ int DrawTextA(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     return static_cast<int>(lines.size()) * kFontCellHeight;
 }
 
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            DWORD rop) {
+    // Pixels outside the source are left alone, which clips to it.
+    return StretchBlt(dest, x, y, width, height, source, sourceX, sourceY, width, height, rop);
+}
+
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, DWORD rop) {
     const Target to = PixelsOf(dest);
@@ -487,8 +580,9 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
 namespace {
 
 // The colour table behind a DIB header: biClrUsed entries (at most the
-// depth's) or all the depth has.
-std::vector<RGBQUAD> TableOf(const BITMAPINFO& info) {
+// depth's) or all the depth has. Palette indices stand for colours of a
+// logical palette the layer does not map: those entries start black.
+std::vector<RGBQUAD> TableOf(const BITMAPINFO& info, UINT usage = DIB_RGB_COLORS) {
     const BITMAPINFOHEADER& header = info.bmiHeader;
     if (header.biBitCount > 8) {
         return {};
@@ -496,8 +590,10 @@ std::vector<RGBQUAD> TableOf(const BITMAPINFO& info) {
     const uint32_t full = 1u << header.biBitCount;
     const uint32_t count = header.biClrUsed != 0 ? std::min(header.biClrUsed, full) : full;
     std::vector<RGBQUAD> table(count);
-    std::memcpy(table.data(), reinterpret_cast<const unsigned char*>(&info) + header.biSize,
-                count * sizeof(RGBQUAD));
+    if (usage == DIB_RGB_COLORS) {
+        std::memcpy(table.data(), reinterpret_cast<const unsigned char*>(&info) + header.biSize,
+                    count * sizeof(RGBQUAD));
+    }
     return table;
 }
 
@@ -602,7 +698,8 @@ HBITMAP CreateDIBSection(HDC /*hdc*/, const BITMAPINFO* info, UINT usage, void**
     if (bits != nullptr) {
         *bits = nullptr;
     }
-    if (!PlainDib(info, usage) || section != nullptr) {
+    const bool indices = usage == DIB_PAL_COLORS;
+    if (!PlainDib(info, indices ? DIB_RGB_COLORS : usage) || section != nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -614,7 +711,7 @@ HBITMAP CreateDIBSection(HDC /*hdc*/, const BITMAPINFO* info, UINT usage, void**
         return nullptr;
     }
     if (header.biBitCount <= 8) {
-        bitmap->Colours() = TableOf(*info);
+        bitmap->Colours() = TableOf(*info, usage);
     }
     if (bits != nullptr) {
         *bits = bitmap->Data();
@@ -680,6 +777,17 @@ int SetDIBits(HDC /*hdc*/, HBITMAP bitmap, UINT start, UINT lines, const void* b
         }
     }
     return detail::Succeed(static_cast<int>(caller.count));
+}
+
+UINT SetDIBColorTable(HDC hdc, UINT start, UINT count, const RGBQUAD* colours) {
+    const Target target = PixelsOf(hdc);
+    if (target.bitmap == nullptr || target.window != nullptr || colours == nullptr) {
+        return detail::FailWith(ERROR_INVALID_PARAMETER, UINT{0});
+    }
+    std::vector<RGBQUAD>& table = target.bitmap->Colours();
+    const UINT set = start < table.size() ? std::min<UINT>(count, table.size() - start) : 0;
+    std::copy(colours, colours + set, table.begin() + start);
+    return detail::Succeed(set);
 }
 
 // --- Icons ---

@@ -79,7 +79,9 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     return paint != nullptr && FinishDrawing(hwnd, paint->hdc);
 }
 
-HDC GetDC(HWND hwnd) { return detail::OpenWindowDC(hwnd); }
+HDC GetDC(HWND hwnd) {
+    return hwnd != nullptr ? detail::OpenWindowDC(hwnd) : detail::OpenScreenDC();
+}
 
 int ReleaseDC(HWND hwnd, HDC hdc) { return FinishDrawing(hwnd, hdc) ? 1 : 0; }
 

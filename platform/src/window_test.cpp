@@ -6,6 +6,7 @@
 #include "display_events.h"
 #include "hooks.h"
 #include "message_queue.h"
+#include "platform/test.h"
 #include "system_state.h"
 #include "video.h"
 #include "window_class.h"
@@ -218,6 +219,8 @@ void Reset() {
     detail::ResetWindowState();
     detail::ResetCursorState();
     detail::ResetInputState();
+    ResetDirectDraw();
+    ForgetMessageBox();
     if (detail::VideoRunning()) {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }

@@ -3,6 +3,7 @@
 #include "diagnostics.h"
 #include "outcome.h"
 #include "platform/clock.h"
+#include "platform/test.h"
 #include "window_store.h"
 
 #include <algorithm>
@@ -298,9 +299,27 @@ BOOL KillTimer(HWND /*hwnd*/, uintptr_t /*id*/) {
     return FALSE;
 }
 
-int MessageBoxA(HWND /*hwnd*/, const char* /*text*/, const char* /*caption*/, UINT /*type*/) {
+namespace {
+
+test::MessageBoxCall& LastBox() {
+    static test::MessageBoxCall last;
+    return last;
+}
+
+} // namespace
+
+int MessageBoxA(HWND /*hwnd*/, const char* text, const char* caption, UINT type) {
     Meaningless("MessageBoxA");
+    LastBox() = {true, caption != nullptr ? caption : "", text != nullptr ? text : "", type};
     return 0;
 }
+
+namespace test {
+
+MessageBoxCall LastMessageBox() { return LastBox(); }
+
+void ForgetMessageBox() { LastBox() = {}; }
+
+} // namespace test
 
 } // namespace plat

@@ -125,7 +125,7 @@ TEST_F(Bitmaps, RefusedShapesGiveNull) {
     const Case cases[] = {
         {"no width", 0, 1, 32, BI_RGB},
         {"no height", 1, 0, 32, BI_RGB},
-        {"sixteen bits", 1, 1, 16, BI_RGB},
+        {"twelve bits", 1, 1, 12, BI_RGB},
         {"two bits", 1, 1, 2, BI_RGB},
         {"bit fields", 1, 1, 32, BI_BITFIELDS},
         {"gigapixels", 65536, 65536, 32, BI_RGB},
@@ -387,6 +387,151 @@ TEST_F(Regions, RegionDataIsCheckedAgainstItsOwnLength) {
     EXPECT_EQ(CombineRgn(region, region, region, 9), ERROR);
     EXPECT_TRUE(DeleteObject(region));
     EXPECT_FALSE(PtInRegion(region, 0, 0));
+}
+
+// A memory context holding a new top-down DIB section of `info`, copied 1:1
+// into a window.
+class DibCopies : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        RegisterRecordingClass();
+        m_Window = MakeWindow(WS_POPUP, 4, 1);
+        m_Dc = GetDC(m_Window);
+        m_Memory = CreateCompatibleDC(m_Dc);
+    }
+    void TearDown() override {
+        DeleteDC(m_Memory);
+        ReleaseDC(m_Window, m_Dc);
+        WindowTest::TearDown();
+    }
+    uint8_t* Select(Info& info, UINT usage) {
+        void* bits = nullptr;
+        m_Dib = CreateDIBSection(m_Memory, AsInfo(info), usage, &bits, nullptr, 0);
+        EXPECT_NE(m_Dib, nullptr);
+        m_Stock = static_cast<HBITMAP>(SelectObject(m_Memory, m_Dib));
+        return static_cast<uint8_t*>(bits);
+    }
+    uint32_t Shown(int x) const { return Surface(m_Window).At(x, 0); }
+
+    HWND m_Window = nullptr;
+    HDC m_Dc = nullptr;
+    HDC m_Memory = nullptr;
+    HBITMAP m_Dib = nullptr;
+    HBITMAP m_Stock = nullptr;
+};
+
+TEST_F(DibCopies, EveryDepthArrivesInItsColours) {
+    struct Case {
+        int bits;
+        uint8_t first[4];
+        uint32_t shown;
+    } const cases[] = {
+        {1, {0x40}, 0xFF0A141E},
+        {4, {0x01}, 0xFF0A141E},
+        {8, {0x00, 0x01}, 0xFF0A141E},
+        {16, {0x00, 0x7C, 0x21, 0x04}, 0xFF080808},
+        {24, {0, 0, 0, 0x1E}, 0xFF00001E},
+        {32,
+         {
+             0,
+             0,
+             0,
+             0,
+         },
+         0xFF000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        Info info = HeaderOf(2, -1, c.bits);
+        info.colours[1] = {0x1E, 0x14, 0x0A, 0};
+        uint8_t* bits = Select(info, DIB_RGB_COLORS);
+        ASSERT_NE(bits, nullptr);
+        std::memcpy(bits, c.first, sizeof c.first);
+        ASSERT_TRUE(BitBlt(m_Dc, 0, 0, 2, 1, m_Memory, 0, 0, SRCCOPY));
+        EXPECT_EQ(Shown(1), c.shown);
+        SelectObject(m_Memory, m_Stock);
+        DeleteObject(m_Dib);
+    }
+    // 5-5-5 with the fields widened: the first pixel of the 16-bit case.
+    Info info = HeaderOf(1, 1, 16);
+    uint8_t* bits = Select(info, DIB_RGB_COLORS);
+    bits[1] = 0x7C;
+    ASSERT_TRUE(BitBlt(m_Dc, 0, 0, 1, 1, m_Memory, 0, 0, SRCCOPY));
+    EXPECT_EQ(Shown(0), 0xFFFF0000u);
+}
+
+TEST_F(DibCopies, CopiesAreClippedToBothSides) {
+    Info info = HeaderOf(2, -1, 32);
+    auto* bits = reinterpret_cast<uint32_t*>(Select(info, DIB_RGB_COLORS));
+    bits[0] = 0x111111;
+    bits[1] = 0x222222;
+    RECT all{0, 0, 4, 1};
+    FillRect(m_Dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    // One column left of the source and two right of it are not there.
+    ASSERT_TRUE(BitBlt(m_Dc, 0, 0, 4, 1, m_Memory, -1, 0, SRCCOPY));
+    EXPECT_EQ(Shown(0), 0xFFFFFFFFu);
+    EXPECT_EQ(Shown(1), 0xFF111111u);
+    EXPECT_EQ(Shown(2), 0xFF222222u);
+    EXPECT_EQ(Shown(3), 0xFFFFFFFFu);
+    ASSERT_TRUE(BitBlt(m_Dc, 3, 0, 2, 1, m_Memory, 0, 0, SRCCOPY));
+    EXPECT_EQ(Shown(3), 0xFF111111u);
+}
+
+TEST_F(DibCopies, PaletteIndicesStartBlackUntilTheTableIsSet) {
+    Info info = HeaderOf(1, 1, 8);
+    info.colours[1] = {0xFF, 0xFF, 0xFF, 0}; // indices, not colours: ignored
+    uint8_t* bits = Select(info, DIB_PAL_COLORS);
+    bits[0] = 1;
+    ASSERT_TRUE(BitBlt(m_Dc, 0, 0, 1, 1, m_Memory, 0, 0, SRCCOPY));
+    EXPECT_EQ(Shown(0), 0xFF000000u);
+    const RGBQUAD red[4] = {{0, 0, 0xFF, 0}, {0, 0, 0xFF, 0}, {0, 0, 0xFF, 0}, {0, 0, 0xFF, 0}};
+    EXPECT_EQ(SetDIBColorTable(m_Memory, 1, 1, red), 1u);
+    EXPECT_EQ(SetDIBColorTable(m_Memory, 254, 4, red), 2u); // held to the table
+    EXPECT_EQ(SetDIBColorTable(m_Dc, 0, 1, red), 0u);
+    ASSERT_TRUE(BitBlt(m_Dc, 0, 0, 1, 1, m_Memory, 0, 0, SRCCOPY));
+    EXPECT_EQ(Shown(0), 0xFFFF0000u);
+}
+
+TEST_F(DibCopies, ASelectedBitmapIsNotDeleted) {
+    Info info = HeaderOf(1, 1, 24);
+    Select(info, DIB_RGB_COLORS);
+    BITMAP stock{};
+    ASSERT_EQ(GetObjectA(m_Stock, sizeof stock, &stock), static_cast<int>(sizeof stock));
+    EXPECT_EQ(stock.bmWidth, 1);
+    EXPECT_EQ(stock.bmBitsPixel, 1);
+    EXPECT_FALSE(DeleteObject(m_Dib));
+    EXPECT_EQ(SelectObject(m_Memory, m_Stock), m_Dib);
+    EXPECT_TRUE(DeleteObject(m_Dib));
+}
+
+TEST_F(DibCopies, TheScreenIsAPixelLessContextWithoutPalette) {
+    const HDC screen = GetDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, NUMCOLORS), -1);
+    EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 32);
+    RECT all{0, 0, 1, 1};
+    EXPECT_EQ(FillRect(screen, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))), 0);
+    EXPECT_EQ(SelectObject(screen, m_Stock), nullptr);
+    PALETTEENTRY system[10]{};
+    EXPECT_EQ(GetSystemPaletteEntries(screen, 0, 10, system), 0u);
+
+    struct Logical {
+        WORD version;
+        WORD count;
+        PALETTEENTRY entries[2];
+    } logical{0x300, 2, {{1, 2, 3, 0}, {4, 5, 6, PC_NOCOLLAPSE}}};
+    const HPALETTE palette = CreatePalette(reinterpret_cast<const LOGPALETTE*>(&logical));
+    ASSERT_NE(palette, nullptr);
+    const HPALETTE first = SelectPalette(screen, palette, FALSE);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(RealizePalette(screen), 0u);
+    EXPECT_EQ(SelectPalette(screen, first, FALSE), palette);
+    EXPECT_TRUE(DeleteObject(palette));
+    EXPECT_EQ(SelectPalette(screen, palette, FALSE), nullptr);
+    logical.version = 0x200;
+    EXPECT_EQ(CreatePalette(reinterpret_cast<const LOGPALETTE*>(&logical)), nullptr);
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
 }
 
 } // namespace

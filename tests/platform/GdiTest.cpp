@@ -204,7 +204,9 @@ TEST_F(Gdi, StretchBltScalesBetweenSurfaces) {
     const HDC memory = CreateCompatibleDC(m_Dc);
     BITMAP bitmap{};
     EXPECT_EQ(GetObjectA(nullptr, sizeof bitmap, &bitmap), 0);
-    EXPECT_FALSE(StretchBlt(m_Dc, 0, 0, 1, 1, memory, 0, 0, 1, 1, SRCCOPY));
+    // A new memory context holds a black 1 x 1 stock bitmap.
+    EXPECT_TRUE(StretchBlt(m_Dc, 0, 0, 1, 1, memory, 0, 0, 1, 1, SRCCOPY));
+    EXPECT_EQ(Surface(m_Window).At(0, 0), kBlack);
     EXPECT_TRUE(DeleteDC(memory));
     ReleaseDC(source, sourceDc);
 }

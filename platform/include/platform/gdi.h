@@ -63,6 +63,29 @@ struct BITMAPINFO {
 inline constexpr UINT DIB_RGB_COLORS = 0;
 inline constexpr UINT DIB_PAL_COLORS = 1;
 
+// Logical palettes. A palette entry's flags are kept, not acted on.
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+inline constexpr BYTE PC_NOCOLLAPSE = 0x04;
+// palNumEntries entries follow the count.
+struct LOGPALETTE {
+    WORD palVersion; // 0x300
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+
+// GetDeviceCaps.
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+inline constexpr int BITSPIXEL = 12;
+inline constexpr int PLANES = 14;
+inline constexpr int NUMCOLORS = 24;
+inline constexpr int SIZEPALETTE = 104;
+
 // CopyImage.
 inline constexpr UINT IMAGE_BITMAP = 0;
 inline constexpr UINT IMAGE_ICON = 1;
@@ -128,17 +151,31 @@ BOOL UpdateWindow(HWND hwnd);
 // Sends WM_ERASEBKGND first when an erase is pending, then validates.
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+// Null: the screen's context, which has no pixels to draw on.
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
-// A memory context without a surface of its own.
+// A memory context; it draws into the bitmap selected into it, first a
+// 1 x 1 black and white stock bitmap.
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
 
 HGDIOBJ GetStockObject(int which);
 HBRUSH CreateSolidBrush(COLORREF color);
+// FALSE for a bitmap still selected into a live context.
 BOOL DeleteObject(HGDIOBJ object);
-// Returns the object of the same kind that was selected before.
+// Returns the object of the same kind that was selected before; bitmaps
+// only into memory contexts.
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
+// The screen is no palette device: NUMCOLORS is -1, BITSPIXEL 32.
+int GetDeviceCaps(HDC hdc, int index);
+
+// Palettes of 1 to 256 entries. Every surface is 32 bits deep, so
+// selecting and realising change no pixel; the system palette has no
+// entries.
+HPALETTE CreatePalette(const LOGPALETTE* palette);
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground);
+UINT RealizePalette(HDC hdc);
+UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* entries);
 // A bitmap's BITMAP; 0 for anything else.
 int GetObjectA(HGDIOBJ object, int size, void* out);
 // The registered RT_BITMAP resource (a DIB of 1, 4, 8, 24 or 32 bits
@@ -146,12 +183,13 @@ int GetObjectA(HGDIOBJ object, int size, void* out);
 // StretchBlt copy from; null when there is none or it is damaged.
 HBITMAP LoadBitmapA(HINSTANCE instance, const char* name);
 
-// Bitmaps: one plane of 1, 4, 8, 24 or 32 bits (palette depths start with a
+// Bitmaps: one plane of 1, 4, 8, 16 (5-5-5), 24 or 32 bits (palette depths start with a
 // grey ramp, so 1 bit is black and white). `bits`, when given, are rows from
 // the top, each padded to 2 bytes.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
-// BI_RGB rows of a known depth, zeroed, the colour table taken from `info`
-// (DIB_RGB_COLORS); `*bits` receives the rows, which live as long as the
+// BI_RGB rows of a known depth, zeroed, padded to 4 bytes; the colour table
+// is taken from `info` with DIB_RGB_COLORS and starts black with
+// DIB_PAL_COLORS. `*bits` receives the rows, which live as long as the
 // bitmap. No file mapping sections.
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
@@ -163,6 +201,9 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMA
               UINT usage);
 int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
               const BITMAPINFO* info, UINT usage);
+// Colour table entries of the DIB section selected into a memory context;
+// the count set.
+UINT SetDIBColorTable(HDC hdc, UINT start, UINT count, const RGBQUAD* colours);
 // A bitmap (scaled nearest-pixel to width x height unless they are 0) or an
 // icon; LR_CREATEDIBSECTION makes a DIB section, LR_COPYDELETEORG deletes
 // the original.
@@ -207,5 +248,8 @@ int DrawTextA(HDC hdc, const char* text, int count, RECT* rect, UINT format);
 // bitmap (SRCCOPY only); a palette bitmap takes the nearest colour.
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, DWORD rop);
+// The same without scaling, clipped to both sides.
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            DWORD rop);
 
 } // namespace plat

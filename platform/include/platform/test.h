@@ -167,4 +167,70 @@ public:
     std::string Text() const;
 };
 
+// --- Message boxes ---
+
+// What the last MessageBoxA was asked to show (no box is shown).
+struct MessageBoxCall {
+    bool shown = false;
+    std::string caption;
+    std::string text;
+    UINT type = 0;
+};
+MessageBoxCall LastMessageBox();
+void ForgetMessageBox();
+
+// --- DirectDraw ---
+
+// The calls of the emulated DirectDraw a test can make fail.
+enum class DirectDrawCall {
+    Create,
+    SetCooperativeLevel,
+    SetDisplayMode,
+    GetDisplayMode,
+    CreateSurface,
+    GetAttachedSurface,
+    GetCaps,
+    CreatePalette,
+    SetPalette,
+    SetEntries,
+    Lock,
+    Flip,
+    Restore,
+};
+
+// The green mask a 16-bit display mode reports (default 0x7E0, 5-6-5).
+void SetDisplayGreenMask(DWORD mask);
+// Every surface made so far is lost until it is restored.
+void LoseSurfaces();
+// The next `count` Lock and Flip calls give DDERR_WASSTILLDRAWING.
+void StillDrawing(unsigned count);
+// The next call of that kind fails with `result` and does nothing.
+void FailNextDirectDraw(DirectDrawCall call, int32_t result);
+
+// The last frame a flip showed, at the display mode's size, 0x00RRGGBB.
+struct DisplayPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+DisplayPixels DisplayFrame();
+// Undoes the settings above and forgets the frame; live objects stay.
+void ResetDirectDraw();
+
+// Resets DirectDraw and the message box record when it starts and goes.
+class DisplaySeams {
+public:
+    DisplaySeams() { Clear(); }
+    ~DisplaySeams() { Clear(); }
+    DisplaySeams(const DisplaySeams&) = delete;
+    DisplaySeams& operator=(const DisplaySeams&) = delete;
+
+private:
+    static void Clear() {
+        ResetDirectDraw();
+        ForgetMessageBox();
+    }
+};
+
 } // namespace plat::test

@@ -52,7 +52,8 @@ struct SurfacePixels {
 SurfacePixels Surface(HWND hwnd);
 
 // Destroys every window without messages, unregisters the classes, removes
-// the hooks, empties the queue and undoes the settings above.
+// the hooks, empties the queue and undoes the settings above, the
+// DirectDraw seams and the message box record.
 void Reset();
 
 } // namespace plat::test

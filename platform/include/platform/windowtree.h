@@ -93,6 +93,9 @@ HWND GetCapture();
 BOOL LockWindowUpdate(HWND hwnd);
 uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT ms, void* callback);
 BOOL KillTimer(HWND hwnd, uintptr_t id);
+inline constexpr UINT MB_OK = 0x00000000;
+// Shows nothing: a diagnostic, and the call is kept for tests
+// (plat::test::LastMessageBox).
 int MessageBoxA(HWND hwnd, const char* text, const char* caption, UINT type);
 
 } // namespace plat

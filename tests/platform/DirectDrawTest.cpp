@@ -1,0 +1,257 @@
+#include "WindowTestSupport.h"
+
+#include "platform/ddraw.h"
+#include "platform/gl.h"
+#include "platform/test.h"
+
+#include <cstring>
+
+namespace plat::test {
+namespace {
+
+constexpr DWORD kExclusive = DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN;
+
+template <class Record> Record Sized() {
+    Record record{};
+    record.dwSize = sizeof record;
+    return record;
+}
+
+class DirectDraw : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        RegisterRecordingClass();
+        m_Window = MakeWindow(WS_POPUP | WS_VISIBLE, 32, 16);
+        ASSERT_EQ(DirectDrawCreate(nullptr, &m_Object, nullptr), DD_OK);
+    }
+    void TearDown() override {
+        if (m_Object != nullptr) {
+            m_Object->Release();
+        }
+        WindowTest::TearDown();
+    }
+
+    // Exclusive mode at the given mode and a flip chain; its back buffer.
+    LPDIRECTDRAWSURFACE Chain(DWORD width, DWORD height, DWORD bits) {
+        EXPECT_EQ(m_Object->SetCooperativeLevel(m_Window, kExclusive), DD_OK);
+        EXPECT_EQ(m_Object->SetDisplayMode(width, height, bits), DD_OK);
+        DDSURFACEDESC desc = Sized<DDSURFACEDESC>();
+        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        desc.dwBackBufferCount = 1;
+        EXPECT_EQ(m_Object->CreateSurface(&desc, &m_Primary, nullptr), DD_OK);
+        DDSCAPS caps{DDSCAPS_BACKBUFFER};
+        LPDIRECTDRAWSURFACE back = nullptr;
+        EXPECT_EQ(m_Primary->GetAttachedSurface(&caps, &back), DD_OK);
+        return back;
+    }
+
+    HWND m_Window = nullptr;
+    LPDIRECTDRAW m_Object = nullptr;
+    LPDIRECTDRAWSURFACE m_Primary = nullptr;
+};
+
+TEST_F(DirectDraw, ModesAreCheckedAndReported) {
+    struct Case {
+        DWORD width;
+        DWORD height;
+        DWORD bits;
+        HRESULT result;
+    } const cases[] = {
+        {640, 480, 8, DD_OK},
+        {4096, 1, 15, DD_OK},
+        {1, 4096, 32, DD_OK},
+        {0, 480, 16, DDERR_INVALIDMODE},
+        {4097, 480, 16, DDERR_INVALIDMODE},
+        {640, 480, 12, DDERR_INVALIDMODE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(m_Object->SetDisplayMode(c.width, c.height, c.bits), c.result);
+    }
+    struct Format {
+        DWORD bits;
+        DWORD mask; // the injected green mask
+        DWORD count;
+        DWORD red;
+        DWORD green;
+    } const formats[] = {
+        {15, 0x7E0, 16, 0x7C00, 0x3E0},
+        {16, 0x7E0, 16, 0xF800, 0x7E0},
+        {16, 0x3E0, 16, 0x7C00, 0x3E0},
+        {24, 0x7E0, 24, 0xFF0000, 0xFF00},
+    };
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.bits);
+        SetDisplayGreenMask(f.mask);
+        ASSERT_EQ(m_Object->SetDisplayMode(320, 200, f.bits), DD_OK);
+        DDSURFACEDESC mode = Sized<DDSURFACEDESC>();
+        ASSERT_EQ(m_Object->GetDisplayMode(&mode), DD_OK);
+        EXPECT_EQ(mode.dwWidth, 320u);
+        EXPECT_EQ(mode.ddpfPixelFormat.dwFlags & DDPF_RGB, DDPF_RGB);
+        EXPECT_EQ(mode.ddpfPixelFormat.dwRGBBitCount, f.count);
+        EXPECT_EQ(mode.ddpfPixelFormat.dwRBitMask, f.red);
+        EXPECT_EQ(mode.ddpfPixelFormat.dwGBitMask, f.green);
+    }
+    DDSURFACEDESC wrongSize{};
+    EXPECT_EQ(m_Object->GetDisplayMode(&wrongSize), DDERR_INVALIDPARAMS);
+}
+
+TEST_F(DirectDraw, AModeMakesTheExclusiveWindowFullScreenUntilItIsRestored) {
+    ASSERT_EQ(m_Object->SetCooperativeLevel(m_Window, kExclusive), DD_OK);
+    ASSERT_EQ(m_Object->SetDisplayMode(320, 200, 16), DD_OK);
+    EXPECT_TRUE(IsFullscreen(m_Window));
+    ASSERT_EQ(m_Object->RestoreDisplayMode(), DD_OK);
+    EXPECT_FALSE(IsFullscreen(m_Window));
+}
+
+TEST_F(DirectDraw, OnlyOneObjectHoldsTheDisplay) {
+    ASSERT_EQ(m_Object->SetCooperativeLevel(m_Window, kExclusive), DD_OK);
+    LPDIRECTDRAW other = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &other, nullptr), DD_OK);
+    EXPECT_EQ(other->SetCooperativeLevel(m_Window, kExclusive), DDERR_EXCLUSIVEMODEALREADYSET);
+    ASSERT_EQ(m_Object->SetCooperativeLevel(m_Window, DDSCL_NORMAL), DD_OK);
+    EXPECT_EQ(other->SetCooperativeLevel(m_Window, kExclusive), DD_OK);
+    other->Release(); // gives the display back
+    EXPECT_EQ(m_Object->SetCooperativeLevel(m_Window, kExclusive), DD_OK);
+    EXPECT_EQ(m_Object->SetCooperativeLevel(nullptr, kExclusive), DDERR_INVALIDPARAMS);
+    EXPECT_EQ(m_Object->SetCooperativeLevel(m_Window, DDSCL_EXCLUSIVE), DDERR_INVALIDPARAMS);
+}
+
+TEST_F(DirectDraw, AFlipChainNeedsExclusiveModeAndOneBackBuffer) {
+    DDSURFACEDESC desc = Sized<DDSURFACEDESC>();
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    desc.dwBackBufferCount = 1;
+    LPDIRECTDRAWSURFACE surface = nullptr;
+    EXPECT_EQ(m_Object->CreateSurface(&desc, &surface, nullptr), DDERR_NOEXCLUSIVEMODE);
+    ASSERT_EQ(m_Object->SetCooperativeLevel(m_Window, kExclusive), DD_OK);
+    desc.dwBackBufferCount = 2;
+    EXPECT_EQ(m_Object->CreateSurface(&desc, &surface, nullptr), DDERR_INVALIDPARAMS);
+    desc.dwBackBufferCount = 1;
+    desc.ddsCaps.dwCaps = 0;
+    EXPECT_EQ(m_Object->CreateSurface(&desc, &surface, nullptr), DDERR_INVALIDCAPS);
+    EXPECT_EQ(surface, nullptr);
+}
+
+TEST_F(DirectDraw, ALockGivesTheWholeZeroedSurfaceWithAPitchOf64Bytes) {
+    struct Case {
+        DWORD width;
+        DWORD bits;
+        LONG pitch;
+    } const cases[] = {{10, 8, 64}, {32, 16, 64}, {33, 16, 128}, {22, 24, 128}, {16, 32, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        LPDIRECTDRAWSURFACE back = Chain(c.width, 3, c.bits);
+        DDSURFACEDESC locked = Sized<DDSURFACEDESC>();
+        RECT inner{1, 1, 2, 2};
+        ASSERT_EQ(back->Lock(&inner, &locked, 0, nullptr), DD_OK);
+        EXPECT_EQ(back->Lock(nullptr, &locked, 0, nullptr), DDERR_SURFACEBUSY);
+        EXPECT_EQ(back->Unlock(nullptr), DD_OK);
+        ASSERT_EQ(back->Lock(nullptr, &locked, 0, nullptr), DD_OK);
+        EXPECT_EQ(locked.lPitch, c.pitch);
+        EXPECT_EQ(locked.dwWidth, c.width);
+        EXPECT_EQ(locked.dwHeight, 3u);
+        const auto* bytes = static_cast<const uint8_t*>(locked.lpSurface);
+        for (LONG i = 0; i < locked.lPitch * 3; ++i) {
+            ASSERT_EQ(bytes[i], 0) << i;
+        }
+        EXPECT_EQ(back->Unlock(nullptr), DD_OK);
+        EXPECT_EQ(back->Unlock(nullptr), DDERR_NOTLOCKED);
+        back->Release();
+        m_Primary->Release();
+    }
+}
+
+TEST_F(DirectDraw, AFlipExchangesTheBuffersAndShowsTheFront) {
+    LPDIRECTDRAWSURFACE back = Chain(2, 1, 16);
+    DDSURFACEDESC locked = Sized<DDSURFACEDESC>();
+    ASSERT_EQ(back->Lock(nullptr, &locked, 0, nullptr), DD_OK);
+    auto* drawn = static_cast<uint8_t*>(locked.lpSurface);
+    const uint8_t pixels[] = {0x1F, 0x00, 0xE0, 0x07}; // blue, then green (5-6-5)
+    std::memcpy(drawn, pixels, sizeof pixels);
+    ASSERT_EQ(back->Unlock(nullptr), DD_OK);
+    ASSERT_EQ(m_Primary->Flip(nullptr, 0), DD_OK);
+    const DisplayPixels frame = DisplayFrame();
+    ASSERT_EQ(frame.width, 2);
+    ASSERT_EQ(frame.height, 1);
+    EXPECT_EQ(frame.At(0, 0), 0x0000FFu);
+    EXPECT_EQ(frame.At(1, 0), 0x00FF00u);
+    // The old pointer now addresses the shown buffer.
+    drawn[0] = 0;
+    ASSERT_EQ(back->Lock(nullptr, &locked, 0, nullptr), DD_OK);
+    EXPECT_NE(locked.lpSurface, drawn);
+    EXPECT_EQ(static_cast<uint8_t*>(locked.lpSurface)[0], 0);
+    ASSERT_EQ(back->Unlock(nullptr), DD_OK);
+    const SurfacePixels window = Surface(m_Window);
+    EXPECT_EQ(window.At(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(window.At(window.width - 1, window.height - 1), 0xFF00FF00u);
+    back->Release();
+}
+
+TEST_F(DirectDraw, EightBitFramesGoThroughThePrimarysPalette) {
+    LPDIRECTDRAWSURFACE back = Chain(1, 1, 8);
+    PALETTEENTRY entries[256]{};
+    entries[0] = {1, 2, 3, 0};
+    LPDIRECTDRAWPALETTE palette = nullptr;
+    ASSERT_EQ(m_Object->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr),
+              DD_OK);
+    ASSERT_EQ(m_Primary->SetPalette(palette), DD_OK);
+    palette->Release(); // the surface keeps it
+    ASSERT_EQ(m_Primary->Flip(nullptr, 0), DD_OK);
+    EXPECT_EQ(DisplayFrame().At(0, 0), 0x010203u);
+    back->Release();
+}
+
+TEST_F(DirectDraw, LostSurfacesFailUntilRestored) {
+    LPDIRECTDRAWSURFACE back = Chain(4, 4, 32);
+    LoseSurfaces();
+    DDSURFACEDESC locked = Sized<DDSURFACEDESC>();
+    EXPECT_EQ(back->Lock(nullptr, &locked, 0, nullptr), DDERR_SURFACELOST);
+    EXPECT_EQ(m_Primary->Flip(nullptr, 0), DDERR_SURFACELOST);
+    EXPECT_EQ(m_Primary->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(m_Primary->Restore(), DD_OK);
+    EXPECT_EQ(m_Primary->Flip(nullptr, 0), DDERR_SURFACELOST); // the back buffer too
+    EXPECT_EQ(back->Restore(), DD_OK);
+    StillDrawing(2);
+    EXPECT_EQ(m_Primary->Flip(nullptr, 0), DDERR_WASSTILLDRAWING);
+    EXPECT_EQ(back->Lock(nullptr, &locked, 0, nullptr), DDERR_WASSTILLDRAWING);
+    EXPECT_EQ(m_Primary->Flip(nullptr, 0), DD_OK);
+    FailNextDirectDraw(DirectDrawCall::Flip, DDERR_GENERIC);
+    EXPECT_EQ(m_Primary->Flip(nullptr, 0), DDERR_GENERIC);
+    EXPECT_EQ(m_Primary->Flip(nullptr, 0), DD_OK);
+    EXPECT_EQ(back->Flip(nullptr, 0), DDERR_NOTFLIPPABLE);
+    back->Release();
+}
+
+TEST_F(DirectDraw, ReleasingTheObjectReleasesItsSurfacesAndGivesTheDisplayBack) {
+    Chain(4, 4, 16);
+    LPDIRECTDRAWPALETTE palette = nullptr;
+    PALETTEENTRY entries[256]{};
+    ASSERT_EQ(m_Object->CreatePalette(DDPCAPS_8BIT, entries, &palette, nullptr), DD_OK);
+    m_Object->Release(); // the sanitizer finds anything left behind
+    m_Object = nullptr;
+    EXPECT_FALSE(IsFullscreen(m_Window));
+    LPDIRECTDRAW other = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &other, nullptr), DD_OK);
+    EXPECT_EQ(other->SetCooperativeLevel(m_Window, kExclusive), DD_OK);
+    other->Release();
+}
+
+TEST_F(DirectDraw, InjectedFailuresComeOnce) {
+    FailNextDirectDraw(DirectDrawCall::Create, DDERR_OUTOFMEMORY);
+    LPDIRECTDRAW other = m_Object;
+    EXPECT_EQ(DirectDrawCreate(nullptr, &other, nullptr), DDERR_OUTOFMEMORY);
+    EXPECT_EQ(other, nullptr);
+    FailNextDirectDraw(DirectDrawCall::SetDisplayMode, DDERR_GENERIC);
+    EXPECT_EQ(m_Object->SetDisplayMode(64, 64, 8), DDERR_GENERIC);
+    EXPECT_EQ(m_Object->SetDisplayMode(64, 64, 8), DD_OK);
+    DDCAPS caps = Sized<DDCAPS>();
+    EXPECT_EQ(m_Object->GetCaps(&caps, nullptr), DD_OK);
+    caps.dwSize = 316;
+    EXPECT_EQ(m_Object->GetCaps(&caps, nullptr), DDERR_INVALIDPARAMS);
+}
+
+} // namespace
+} // namespace plat::test
