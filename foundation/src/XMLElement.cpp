@@ -4,8 +4,18 @@
 #include "foundation/XMLText.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace VQ::Strings {
+namespace {
+
+// The plain form of a stored value.
+std::string Decoded(std::string_view stored) {
+    std::string text(stored);
+    return stored.find('&') == std::string_view::npos ? text : XMLDecode(text);
+}
+
+} // namespace
 
 XMLElement::XMLElement(const std::string& name, const std::string& content)
     : m_Content(content), m_Name(name) {}
@@ -14,6 +24,26 @@ XMLElement::XMLElement(const XMLElement& other)
     : m_Content(other.m_Content), m_CDATA(other.m_CDATA), m_Attributes(other.m_Attributes),
       m_Name(other.m_Name) {
     CopyChildrenFrom(other);
+}
+
+XMLElement::XMLElement(XMLStore* store)
+    : m_Attributes(XMLStoreAllocator<Attribute>(store)),
+      m_Children(XMLStoreAllocator<std::unique_ptr<XMLElement>>(store)), m_Store(store) {
+    store->Hold();
+}
+
+XMLElement* XMLElement::NewIn(XMLStore* store) {
+    return new (store->Allocate(sizeof(XMLElement))) XMLElement(store);
+}
+
+void XMLElement::operator delete(XMLElement* element, std::destroying_delete_t) {
+    XMLStore* const store = element->m_Store;
+    element->~XMLElement();
+    if (store != nullptr) {
+        store->Release();
+    } else {
+        ::operator delete(element);
+    }
 }
 
 XMLElement& XMLElement::operator=(const XMLElement& other) {
@@ -32,20 +62,26 @@ XMLElement::~XMLElement() {
     if (m_KnownTypeDefinition) {
         ForgetKnownTypeDefinition(this);
     }
-    DeleteAll(std::move(m_Children));
+    if (!m_Children.empty()) {
+        DeleteAll(m_Children);
+    }
 }
 
-void XMLElement::DeleteChildren() {
-    DeleteAll(std::move(m_Children));
-    m_Children.clear();
-}
+void XMLElement::DeleteChildren() { DeleteAll(m_Children); }
 
-void XMLElement::DeleteAll(Children children) {
-    while (!children.empty()) {
-        std::unique_ptr<XMLElement> element = std::move(children.back());
-        children.pop_back();
+void XMLElement::DeleteAll(Children& children) {
+    if (children.empty()) {
+        return;
+    }
+    // A list of the heap's own, so that deleting never fills a store.
+    std::vector<std::unique_ptr<XMLElement>> pending(std::make_move_iterator(children.begin()),
+                                                     std::make_move_iterator(children.end()));
+    children.clear();
+    while (!pending.empty()) {
+        std::unique_ptr<XMLElement> element = std::move(pending.back());
+        pending.pop_back();
         for (std::unique_ptr<XMLElement>& child : element->m_Children) {
-            children.push_back(std::move(child));
+            pending.push_back(std::move(child));
         }
         element->m_Children.clear();
     }
@@ -72,10 +108,11 @@ void XMLElement::CopyChildrenFrom(const XMLElement& source) {
 }
 
 std::string XMLElement::Content(bool markup) const {
+    std::string content(m_Content.View());
     if (!markup) {
-        return m_Content;
+        return content;
     }
-    return m_CDATA ? "![CDATA[" + m_Content + "]]" : XMLEncode(m_Content);
+    return m_CDATA ? "![CDATA[" + content + "]]" : XMLEncode(content);
 }
 
 std::string XMLElement::DecodeReferences(std::string_view text) {
@@ -98,66 +135,49 @@ std::string XMLElement::DecodeReferences(std::string_view text) {
 
 void XMLElement::SetContent(const std::string& text, bool decode) {
     m_CDATA = false;
-    m_Content = decode ? DecodeReferences(text) : text;
+    m_Content.Assign(decode ? DecodeReferences(text) : text);
+}
+
+void XMLElement::HoldCopy(XMLStoredText& field, std::string_view text) {
+    Hold(field, m_Store != nullptr ? m_Store->Keep(text) : text);
 }
 
 void XMLElement::AppendDecodedContent(std::string_view text) {
-    if (text.find('&') == std::string_view::npos) {
-        m_Content.append(text);
-    } else {
-        m_Content += DecodeReferences(text);
-    }
     m_CDATA = false;
+    const bool plain = text.find('&') == std::string_view::npos;
+    if (m_Content.Empty() && plain) {
+        Hold(m_Content, text);
+    } else if (plain) {
+        m_Content.Append(text);
+    } else {
+        m_Content.Append(DecodeReferences(text));
+    }
 }
 
-namespace {
-
-// Whether decoding and encoding again gives the text back: no byte the
-// encoder replaces, and every '&' starts a reference the encoder writes.
-bool IsStoredForm(std::string_view raw) {
-    static constexpr std::string_view kReferences[] = {"&lt;", "&gt;", "&amp;", "&apos;", "&quot;"};
-    for (size_t at = 0; at < raw.size(); ++at) {
-        const char c = raw[at];
-        if (c == '<' || c == '>' || c == '\'' || c == '"') {
-            return false;
-        }
-        if (c != '&') {
-            continue;
-        }
-        const std::string_view rest = raw.substr(at);
-        if (std::none_of(std::begin(kReferences), std::end(kReferences),
-                         [rest](std::string_view r) { return rest.substr(0, r.size()) == r; })) {
-            return false;
+void XMLElement::SetReadAttributes(const std::vector<XMLReadAttribute>& attributes) {
+    m_Attributes.reserve(attributes.size());
+    for (const XMLReadAttribute& read : attributes) {
+        Attribute& attribute = m_Attributes.emplace_back();
+        Hold(attribute.name, read.name);
+        if (read.stored) {
+            Hold(attribute.value, read.raw);
+        } else {
+            HoldCopy(attribute.value, XMLEncode(XMLDecode(std::string(read.raw))));
         }
     }
-    return true;
-}
-
-} // namespace
-
-void XMLElement::SetReadAttribute(std::string_view name, std::string_view raw) {
-    std::string stored =
-        IsStoredForm(raw) ? std::string(raw) : XMLEncode(XMLDecode(std::string(raw)));
-    for (auto& [key, value] : m_Attributes) {
-        if (key == name) {
-            value = std::move(stored);
-            return;
-        }
-    }
-    m_Attributes.emplace_back(std::string(name), std::move(stored));
 }
 
 void XMLElement::SetCDATA(const std::string& text) {
-    m_Content = text;
+    m_Content.Assign(text);
     m_CDATA = true;
 }
 
-std::string XMLElement::EncodedContent() const { return XMLEncode(m_Content); }
+std::string XMLElement::EncodedContent() const { return XMLEncode(std::string(m_Content.View())); }
 
-const std::string* XMLElement::FindStored(const std::string& name) const {
-    for (const auto& [key, value] : m_Attributes) {
-        if (key == name) {
-            return &value;
+const XMLStoredText* XMLElement::FindStored(std::string_view name) const {
+    for (const Attribute& attribute : m_Attributes) {
+        if (attribute.name.View() == name) {
+            return &attribute.value;
         }
     }
     return nullptr;
@@ -166,26 +186,29 @@ const std::string* XMLElement::FindStored(const std::string& name) const {
 bool XMLElement::HasAttribute(const std::string& name) const { return FindStored(name) != nullptr; }
 
 void XMLElement::SetAttribute(const std::string& name, const std::string& value) {
-    for (auto& [key, stored] : m_Attributes) {
-        if (key == name) {
-            stored = XMLEncode(value);
+    for (Attribute& attribute : m_Attributes) {
+        if (attribute.name.View() == name) {
+            attribute.value.Assign(XMLEncode(value));
             return;
         }
     }
-    m_Attributes.emplace_back(name, XMLEncode(value));
+    Attribute& added = m_Attributes.emplace_back();
+    added.name.Assign(name);
+    added.value.Assign(XMLEncode(value));
 }
 
 std::string XMLElement::GetAttribute(const std::string& name) const {
-    const std::string* stored = FindStored(name);
-    return stored != nullptr ? XMLDecode(*stored) : std::string();
+    const XMLStoredText* stored = FindStored(name);
+    return stored != nullptr ? Decoded(stored->View()) : std::string();
 }
 
 std::string XMLElement::AttributeName(size_t index) const {
-    return index < m_Attributes.size() ? m_Attributes[index].first : std::string();
+    return index < m_Attributes.size() ? std::string(m_Attributes[index].name.View())
+                                       : std::string();
 }
 
 std::string XMLElement::AttributeValue(size_t index) const {
-    return index < m_Attributes.size() ? XMLDecode(m_Attributes[index].second) : std::string();
+    return index < m_Attributes.size() ? Decoded(m_Attributes[index].value.View()) : std::string();
 }
 
 XMLElement* XMLElement::FirstChild() {
@@ -219,10 +242,8 @@ void XMLElement::DeleteChild(XMLElement* child) {
     if (found == m_Children.end()) {
         return;
     }
-    Children dropped;
-    dropped.push_back(std::move(*found));
+    std::unique_ptr<XMLElement> dropped = std::move(*found);
     m_Children.erase(found);
-    DeleteAll(std::move(dropped));
 }
 
 bool XMLElement::IsInSubtreeOf(const XMLElement* top) const {
@@ -252,9 +273,8 @@ void XMLElement::Clear() {
 }
 
 XMLElement* XMLElement::Clone(bool deep) const {
-    auto* clone = new XMLElement(m_Name, m_Content);
-    clone->m_CDATA = m_CDATA;
-    clone->m_Attributes = m_Attributes;
+    auto* clone = new XMLElement();
+    clone->CopyFields(*this);
     if (deep) {
         clone->CopyChildrenFrom(*this);
     }
@@ -266,7 +286,7 @@ template <class Element> Element* XMLElement::FindIn(Element* top, const std::st
     while (!pending.empty()) {
         Element* element = pending.back();
         pending.pop_back();
-        if (element->m_Name == name) {
+        if (element->m_Name.View() == name) {
             return element;
         }
         for (auto child = element->m_Children.rbegin(); child != element->m_Children.rend();

@@ -11,6 +11,7 @@
 #include "foundation/XMLText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <set>
@@ -31,12 +32,13 @@ constexpr uint32_t kMaxNesting = 256;
 // Included files open inside each other at most this deep.
 constexpr uint32_t kMaxIncludeNesting = 16;
 constexpr uint32_t kMaxDocumentBytes = 64u * 1024 * 1024;
-// The first '<' or '>' at or after `at`, or the text's size.
-size_t TagEnd(std::string_view text, size_t at) {
-    while (at < text.size() && text[at] != '>' && text[at] != '<') {
-        ++at;
-    }
-    return at;
+// The first '<' or '>' at or after `at`, or the text's size: the first
+// '>' before the next '<', which is kept in `nextOpen` (npos for none).
+size_t TagEnd(std::string_view text, size_t at, size_t& nextOpen) {
+    nextOpen = text.find('<', at);
+    const size_t limit = nextOpen == std::string_view::npos ? text.size() : nextOpen;
+    const auto* close = static_cast<const char*>(std::memchr(text.data() + at, '>', limit - at));
+    return close != nullptr ? static_cast<size_t>(close - text.data()) : limit;
 }
 
 // What the markup readers give back once a tag has failed the parse.
@@ -108,30 +110,21 @@ bool LeavesItsFolder(const std::string& joined) {
 }
 
 std::string_view TrimRight(std::string_view text, char byte) {
-    const size_t last = text.find_last_not_of(byte);
-    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+    while (!text.empty() && text.back() == byte) {
+        text.remove_suffix(1);
+    }
+    return text;
 }
 
 std::string_view Trim(std::string_view text, char byte) {
-    const size_t first = text.find_first_not_of(byte);
-    if (first == std::string_view::npos) {
-        return std::string_view();
+    while (!text.empty() && text.front() == byte) {
+        text.remove_prefix(1);
     }
-    return text.substr(first, text.find_last_not_of(byte) + 1 - first);
-}
-
-// Shrinks the text in place to the given part of itself.
-void Keep(std::string& text, std::string_view part) {
-    if (part.empty()) {
-        text.clear();
-        return;
-    }
-    text.erase(static_cast<size_t>(part.data() + part.size() - text.data()));
-    text.erase(0, static_cast<size_t>(part.data() - text.data()));
+    return TrimRight(text, byte);
 }
 
 bool BeginsWithText(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
 }
 
 std::string_view StripQuotes(std::string_view text) {
@@ -141,7 +134,55 @@ std::string_view StripQuotes(std::string_view text) {
     return text;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// What a byte means to the tag tokenizer, one bit per class.
+enum ByteClass : uint8_t { kSpace = 1, kQuote = 2, kEquals = 4 };
+
+constexpr std::array<uint8_t, 256> kByteClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (const unsigned char space : {' ', '\t', '\r', '\n'}) {
+        classes[space] = kSpace;
+    }
+    classes['"'] = kQuote;
+    classes['\''] = kQuote;
+    classes['='] = kEquals;
+    return classes;
+}();
+
+uint8_t ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
+
+// The bytes the entity encoder replaces.
+constexpr std::array<bool, 256> kEncodedBytes = [] {
+    std::array<bool, 256> encoded{};
+    for (const unsigned char c : {'&', '<', '>', '\'', '"'}) {
+        encoded[c] = true;
+    }
+    return encoded;
+}();
+
+bool IsEncodedByte(char c) { return kEncodedBytes[static_cast<unsigned char>(c)]; }
+
+// Whether decoding and encoding again gives the text back: no byte the
+// encoder replaces, and every '&' starts a reference the encoder writes.
+bool IsStoredForm(std::string_view raw) {
+    static constexpr std::string_view kReferences[] = {"&lt;", "&gt;", "&amp;", "&apos;", "&quot;"};
+    for (size_t at = 0; at < raw.size(); ++at) {
+        const char c = raw[at];
+        if (!IsEncodedByte(c)) {
+            continue;
+        }
+        if (c != '&') {
+            return false;
+        }
+        const std::string_view rest = raw.substr(at);
+        if (std::none_of(std::begin(kReferences), std::end(kReferences),
+                         [rest](std::string_view r) { return rest.substr(0, r.size()) == r; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsSpace(char c) { return ClassOf(c) == kSpace; }
 
 // A tag text that tokenizes into its name alone.
 bool IsPlainName(std::string_view text) {
@@ -160,20 +201,23 @@ size_t SkipSpace(std::string_view tag, size_t at) {
 // `toEquals`, '=') outside quotes; npos when a quote is still open at the
 // end of the tag.
 size_t TokenEnd(std::string_view tag, size_t at, bool toEquals) {
-    char quote = 0;
-    for (; at < tag.size(); ++at) {
-        const char c = tag[at];
-        if (quote != 0) {
-            quote = c == quote ? 0 : quote;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (IsSpace(c) || (toEquals && c == '=')) {
+    const uint8_t ends = toEquals ? kSpace | kEquals : kSpace;
+    while (at < tag.size()) {
+        const uint8_t byteClass = ClassOf(tag[at]);
+        if ((byteClass & ends) != 0) {
             return at;
         }
-    }
-    if (quote != 0) {
-        LogToViewer("%s", "Parse error - no closing '\"'");
-        return std::string_view::npos;
+        if (byteClass != kQuote) {
+            ++at;
+            continue;
+        }
+        // Only the same quote closes a quoted stretch.
+        const size_t close = tag.find(tag[at], at + 1);
+        if (close == std::string_view::npos) {
+            LogToViewer("%s", "Parse error - no closing '\"'");
+            return std::string_view::npos;
+        }
+        at = close + 1;
     }
     return at;
 }
@@ -210,7 +254,7 @@ std::string Utf16ToText(const char* bytes, uint32_t size) {
 
 // One name=value attribute from `at` on, with spaces allowed around the
 // '='; the index after it, or npos when the tag fails.
-size_t XML::AddAttribute(std::string_view tag, size_t at, XMLElement& element) {
+size_t XML::ReadAttributeSlowly(std::string_view tag, size_t at, XMLReadAttribute& read) {
     const size_t nameEnd = TokenEnd(tag, at, true);
     if (nameEnd == std::string_view::npos) {
         return nameEnd;
@@ -229,9 +273,59 @@ size_t XML::AddAttribute(std::string_view tag, size_t at, XMLElement& element) {
     if (valueEnd == std::string_view::npos) {
         return valueEnd;
     }
-    element.SetReadAttribute(StripQuotes(tag.substr(at, nameEnd - at)),
-                             StripQuotes(tag.substr(valueStart, valueEnd - valueStart)));
+    read.name = StripQuotes(tag.substr(at, nameEnd - at));
+    read.raw = StripQuotes(tag.substr(valueStart, valueEnd - valueStart));
+    read.stored = IsStoredForm(read.raw);
     return valueEnd;
+}
+
+// The usual form, a plain name, '=' and a quoted value followed by a space
+// or the tag's end, is read in one pass; every other goes the slow way,
+// which reads the same from it.
+size_t XML::ReadAttribute(std::string_view tag, size_t at) {
+    XMLReadAttribute read;
+    size_t equals = at;
+    while (equals < tag.size() && ClassOf(tag[equals]) == 0) {
+        ++equals;
+    }
+    size_t end = std::string_view::npos;
+    if (equals != at && equals + 1 < tag.size() && tag[equals] == '=' &&
+        ClassOf(tag[equals + 1]) == kQuote) {
+        const char quote = tag[equals + 1];
+        bool plain = true;
+        size_t close = equals + 2;
+        for (; close < tag.size() && tag[close] != quote; ++close) {
+            plain = plain && !IsEncodedByte(tag[close]);
+        }
+        if (close < tag.size() && (close + 1 == tag.size() || IsSpace(tag[close + 1]))) {
+            read.name = tag.substr(at, equals - at);
+            read.raw = tag.substr(equals + 2, close - equals - 2);
+            read.stored = plain || IsStoredForm(read.raw);
+            end = close + 1;
+        }
+    }
+    if (end == std::string_view::npos) {
+        end = ReadAttributeSlowly(tag, at, read);
+        if (end == std::string_view::npos) {
+            return end;
+        }
+    }
+    KeepReadAttribute(read);
+    return end;
+}
+
+// A second attribute of a name in one tag replaces the first one's value.
+void XML::KeepReadAttribute(const XMLReadAttribute& read) {
+    for (XMLReadAttribute& known : m_ReadAttributes) {
+        // Most names differ in their size or first byte.
+        if (known.name.size() == read.name.size() &&
+            (read.name.empty() || known.name[0] == read.name[0]) && known.name == read.name) {
+            known.raw = read.raw;
+            known.stored = read.stored;
+            return;
+        }
+    }
+    m_ReadAttributes.push_back(read);
 }
 
 // The name runs to the first space outside quotes; attributes follow,
@@ -241,14 +335,17 @@ bool XML::Tokenize(std::string_view tag, XMLElement& element) {
     if (nameEnd == std::string_view::npos) {
         return false;
     }
-    element.m_Attributes.reserve(static_cast<size_t>(std::count(tag.begin(), tag.end(), '=')));
+    m_ReadAttributes.clear();
     for (size_t at = SkipSpace(tag, nameEnd); at < tag.size(); at = SkipSpace(tag, at)) {
-        at = AddAttribute(tag, at, element);
+        at = ReadAttribute(tag, at);
         if (at == std::string_view::npos) {
             return false;
         }
     }
-    element.m_Name.assign(tag.substr(0, nameEnd));
+    if (!m_ReadAttributes.empty()) {
+        element.SetReadAttributes(m_ReadAttributes);
+    }
+    element.Hold(element.m_Name, tag.substr(0, nameEnd));
     return true;
 }
 
@@ -273,15 +370,15 @@ bool XML::LoadStream(IO::IIOStream& stream) {
         stream.Close();
         return false;
     }
-    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
-    if (buffer == nullptr) {
-        LogToViewer("XML::LoadStream out of memory (%u bytes)", size);
+    char* buffer = nullptr;
+    XMLStore* const store = NewStore(size, buffer);
+    if (store == nullptr) {
         stream.Close();
         return false;
     }
-    const uint32_t arrived = std::min(stream.ReadBlock(buffer.get(), size), size);
+    const uint32_t arrived = std::min(stream.ReadBlock(buffer, size), size);
     stream.Close();
-    return ParseLoaded(buffer.get(), arrived);
+    return ParseLoaded(store, buffer, arrived);
 }
 
 bool XML::ParseText(const char* text, uint32_t length) {
@@ -289,8 +386,36 @@ bool XML::ParseText(const char* text, uint32_t length) {
     if (text == nullptr) {
         return false;
     }
+    char* copy = nullptr;
+    XMLStore* const store = NewStore(length, copy);
+    if (store == nullptr) {
+        return false;
+    }
+    std::memcpy(copy, text, length);
     ++m_LoadDepth;
-    return FinishLoad(Parse(text, length));
+    return FinishLoad(ParseStored(store, copy, length));
+}
+
+XMLStore* XML::NewStore(uint32_t length, char*& text) {
+    XMLStore* const store = XMLStore::Create();
+    text = store != nullptr ? store->AllocateText(length) : nullptr;
+    if (text == nullptr) {
+        LogToViewer("XML out of memory (%u bytes)", length);
+        if (store != nullptr) {
+            store->Release();
+        }
+        return nullptr;
+    }
+    return store;
+}
+
+bool XML::ParseStored(XMLStore* store, const char* text, uint32_t length) {
+    XMLStore* const outer = m_Store;
+    m_Store = store;
+    const bool parsed = Parse(text, length);
+    m_Store = outer;
+    store->Release();
+    return parsed;
 }
 
 void XML::BeginLoad() {
@@ -300,21 +425,28 @@ void XML::BeginLoad() {
     m_HeldElement.reset();
 }
 
-bool XML::ParseLoaded(const char* bytes, uint32_t length) {
+bool XML::ParseLoaded(XMLStore* store, const char* bytes, uint32_t length) {
     ++m_LoadDepth;
     if (length >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE) {
         const std::string text = Utf16ToText(bytes + 2, length - 2);
-        return FinishLoad(Parse(text.data(), static_cast<uint32_t>(text.size())));
+        char* narrow = store->AllocateText(text.size());
+        if (narrow == nullptr) {
+            LogToViewer("XML out of memory (%zu bytes)", text.size());
+            store->Release();
+            return FinishLoad(false);
+        }
+        std::memcpy(narrow, text.data(), text.size());
+        return FinishLoad(ParseStored(store, narrow, static_cast<uint32_t>(text.size())));
     }
-    return FinishLoad(Parse(bytes, length));
+    return FinishLoad(ParseStored(store, bytes, length));
 }
 
 bool XML::FinishLoad(bool parsed) {
     --m_LoadDepth;
     m_OpenElement = nullptr;
     m_OpenDepth = 0;
-    m_PendingText.clear();
+    m_PendingText = std::string_view();
     if (!parsed) {
         m_HeldElement.reset();
         return false;
@@ -326,19 +458,21 @@ bool XML::FinishLoad(bool parsed) {
 }
 
 bool XML::Parse(const char* bytes, uint32_t length) {
-    m_PendingText.clear();
+    m_PendingText = std::string_view();
     const std::string_view text(bytes, length);
     size_t at = 0;
+    m_KnowsNextOpen = false;
     while (at < text.size()) {
-        const size_t open = text.find('<', at);
+        const size_t open = m_KnowsNextOpen ? m_NextOpen : text.find('<', at);
+        m_KnowsNextOpen = false;
         if (open == std::string_view::npos) {
-            m_PendingText.append(text.substr(at));
+            AppendPendingText(text.substr(at));
             break;
         }
-        m_PendingText.append(text.substr(at, open - at));
+        AppendPendingText(text.substr(at, open - at));
         at = SkipMarkup(text, open + 1);
     }
-    Keep(m_PendingText, Trim(TrimRight(TrimRight(m_PendingText, '\n'), '\r'), ' '));
+    m_PendingText = Trim(TrimRight(TrimRight(m_PendingText, '\n'), '\r'), ' ');
     if (at != kParseFailed && m_OpenElement == nullptr && m_PendingText.empty()) {
         return true;
     }
@@ -356,7 +490,8 @@ size_t XML::SkipMarkup(std::string_view text, size_t start) {
     if (first == '?') {
         return ReadTagUpTo(text, start, "?>", 1);
     }
-    const size_t end = TagEnd(text, start);
+    size_t nextOpen = 0;
+    const size_t end = TagEnd(text, start, nextOpen);
     if (end == text.size()) {
         return end;
     }
@@ -365,7 +500,13 @@ size_t XML::SkipMarkup(std::string_view text, size_t start) {
         LogToViewer("Parse Error: Tag not closed %s", tag.c_str());
         return kParseFailed;
     }
-    return ReadTag(text.substr(start, end - start)) ? end + 1 : kParseFailed;
+    if (!ReadTag(text.substr(start, end - start))) {
+        return kParseFailed;
+    }
+    // No '<' lies between the tag's end and that one: the next search is done.
+    m_NextOpen = nextOpen;
+    m_KnowsNextOpen = true;
+    return end + 1;
 }
 
 // After "<!": a comment, a CDATA section, or a declaration that keeps
@@ -414,7 +555,7 @@ bool XML::ReadTag(std::string_view tag) {
         LogToViewer("Error parsing tag (%s)", text.c_str());
         return false;
     }
-    m_PendingText.clear();
+    m_PendingText = std::string_view();
     return true;
 }
 
@@ -423,7 +564,7 @@ bool XML::ParseTag(std::string_view text) {
         LogToViewer("%s", "XML::ParseTag empty tag");
         return false;
     }
-    Keep(m_PendingText, TrimRight(TrimRight(Trim(m_PendingText, ' '), '\n'), '\r'));
+    m_PendingText = TrimRight(TrimRight(Trim(m_PendingText, ' '), '\n'), '\r');
 
     Tag tag;
     std::string_view body = text;
@@ -448,14 +589,18 @@ bool XML::ParseTag(std::string_view text) {
         return ParseCDATA(body);
     }
     if (tag.closing && !tag.selfClosing && m_OpenElement != nullptr) {
-        if (!m_Schema && IsPlainName(body)) {
+        // The open element's own name tokenizes into just that name.
+        if (!m_Schema && (body == m_OpenElement->m_Name.View() || IsPlainName(body))) {
             return CloseElement(body);
         }
         // Attributes of a closing tag are read and then ignored.
         XMLElement closing;
-        return Tokenize(body, closing) && CheckKnownType(closing) && CloseElement(closing.m_Name);
+        return Tokenize(body, closing) && CheckKnownType(closing) &&
+               CloseElement(closing.m_Name.View());
     }
-    auto element = std::make_unique<XMLElement>();
+    // An instruction's text is a copy of its own, so its element copies too.
+    std::unique_ptr<XMLElement> element(tag.instruction ? new XMLElement()
+                                                        : XMLElement::NewIn(m_Store));
     if (!Tokenize(body, *element) || !CheckKnownType(*element)) {
         return false;
     }
@@ -467,8 +612,8 @@ bool XML::ParseTag(std::string_view text) {
 }
 
 bool XML::CheckKnownType(const XMLElement& element) const {
-    if (!IsKnownType(&element)) {
-        LogToViewer("Unknown element type %s", element.m_Name.c_str());
+    if (m_Schema && !IsKnownType(&element)) {
+        LogToViewer("Unknown element type %s", element.Name().c_str());
         return false;
     }
     return true;
@@ -484,7 +629,7 @@ bool XML::ParseCDATA(std::string_view text) {
         return false;
     }
     m_OpenElement->SetCDATA(std::string(text.substr(8, text.size() - 10)));
-    m_PendingText.clear();
+    m_PendingText = std::string_view();
     return true;
 }
 
@@ -496,21 +641,25 @@ bool XML::PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element) {
             m_OpenElement = placed;
             m_OpenDepth = 1;
         }
-        AddKnownType(placed);
+        if (m_Schema) {
+            AddKnownType(placed);
+        }
     } else {
         if (m_OpenDepth >= kMaxNesting) {
             LogToViewer("XML::ParseTag nesting deeper than %u levels", kMaxNesting);
             return false;
         }
         AddPendingText(*m_OpenElement);
-        AddKnownType(placed);
+        if (m_Schema) {
+            AddKnownType(placed);
+        }
         m_OpenElement->AddChild(element.release());
         if (!tag.selfClosing) {
             m_OpenElement = placed;
             ++m_OpenDepth;
         }
     }
-    if (placed->m_Name != "xs:include") {
+    if (placed->m_Name.View() != "xs:include") {
         return true;
     }
     const std::string location = placed->GetAttribute("schemaLocation");
@@ -522,9 +671,9 @@ bool XML::PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element) {
 }
 
 bool XML::CloseElement(std::string_view name) {
-    if (name != m_OpenElement->m_Name) {
+    if (name != m_OpenElement->m_Name.View()) {
         const std::string closing(name);
-        LogToViewer("mismatching closed tag! (%s != %s)", m_OpenElement->m_Name.c_str(),
+        LogToViewer("mismatching closed tag! (%s != %s)", m_OpenElement->Name().c_str(),
                     closing.c_str());
         return false;
     }
@@ -536,9 +685,39 @@ bool XML::CloseElement(std::string_view name) {
     return true;
 }
 
+void XML::AppendPendingText(std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
+    if (m_PendingText.empty()) {
+        m_PendingText = text;
+        m_PendingJoined = false;
+        return;
+    }
+    if (m_PendingJoined) {
+        // The pending text is a part of the joined one: keep just that part.
+        const auto end =
+            static_cast<size_t>(m_PendingText.data() - m_JoinedText.data()) + m_PendingText.size();
+        m_JoinedText.erase(end);
+        m_JoinedText.erase(0, static_cast<size_t>(m_PendingText.data() - m_JoinedText.data()));
+    } else {
+        m_JoinedText.assign(m_PendingText);
+    }
+    m_JoinedText.append(text);
+    m_PendingText = m_JoinedText;
+    m_PendingJoined = true;
+}
+
 void XML::AddPendingText(XMLElement& element) {
-    element.AppendDecodedContent(m_PendingText);
-    m_PendingText.clear();
+    if (m_PendingText.empty()) {
+        // What appending nothing does.
+        element.m_CDATA = false;
+        return;
+    }
+    // Joined text goes away with the next join; the element keeps a copy.
+    const bool copy = m_PendingJoined && !m_PendingText.empty() && m_Store != nullptr;
+    element.AppendDecodedContent(copy ? m_Store->Keep(m_PendingText) : m_PendingText);
+    m_PendingText = std::string_view();
 }
 
 bool XML::IncludeSchema(const std::string& location) {

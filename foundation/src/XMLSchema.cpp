@@ -145,11 +145,11 @@ void XML::FillFromType(XMLElement* element, const XMLElement* definition) {
         }
         const XMLElement& child = *step.source->m_Children[step.next++];
         XMLElement* const target = step.target;
-        if (child.m_Name == "xs:element") {
+        if (child.m_Name.View() == "xs:element") {
             auto* made = new XMLElement(child.GetAttribute("name"));
             target->AddChild(made);
             steps.push_back({made, &child, 0});
-        } else if (child.m_Name == "xs:attribute") {
+        } else if (child.m_Name.View() == "xs:attribute") {
             target->SetAttribute(child.GetAttribute("name"), DefaultOf(child));
         } else {
             steps.push_back({target, &child, 0});

@@ -46,20 +46,23 @@ bool XMLElement::AppendOpening(std::string& out, size_t depth, size_t width) con
     const std::string& lineEnd = Texts().lineEnd;
     AppendIndent(out, depth, width);
     out += '<';
-    out += m_Name;
+    out += m_Name.View();
     for (size_t i = 0; i < m_Attributes.size(); ++i) {
-        if (i > 0 || !m_Name.empty()) {
+        if (i > 0 || !m_Name.Empty()) {
             out += ' ';
         }
-        out += m_Attributes[i].first + "=\"" + m_Attributes[i].second + '"';
+        out += m_Attributes[i].name.View();
+        out += "=\"";
+        out += m_Attributes[i].value.View();
+        out += '"';
     }
-    if (m_Children.empty() && m_Content.empty()) {
+    if (m_Children.empty() && m_Content.Empty()) {
         out += " />" + lineEnd;
         return false;
     }
     out += '>';
     out += EncodedContent();
-    if (m_Content.empty() || !m_Children.empty()) {
+    if (m_Content.Empty() || !m_Children.empty()) {
         out += lineEnd;
     }
     return true;
@@ -69,7 +72,9 @@ void XMLElement::AppendClosing(std::string& out, size_t depth, size_t width) con
     if (!m_Children.empty()) {
         AppendIndent(out, depth, width);
     }
-    out += "</" + m_Name + ">" + Texts().lineEnd;
+    out += "</";
+    out += m_Name.View();
+    out += ">" + Texts().lineEnd;
 }
 
 std::string XMLElement::ToString(size_t indentWidth) const {
@@ -106,19 +111,20 @@ std::string XMLElement::ToDocumentString(size_t indentWidth) const {
 
 void XMLElement::DumpOpening(const std::string& prefix) const {
     LogToViewer("%s", prefix.c_str());
-    LogToViewer("Element %s (%" PRIxPTR ")", m_Name.c_str(), reinterpret_cast<uintptr_t>(this));
-    if (!m_Content.empty()) {
-        LogToViewer("   Content %s", m_Content.c_str());
+    LogToViewer("Element %s (%" PRIxPTR ")", Name().c_str(), reinterpret_cast<uintptr_t>(this));
+    if (!m_Content.Empty()) {
+        LogToViewer("   Content %s", Content().c_str());
     }
-    for (const auto& [name, value] : m_Attributes) {
-        LogToViewer(" %s=%s", name.c_str(), value.c_str());
+    for (const Attribute& attribute : m_Attributes) {
+        LogToViewer(" %s=%s", std::string(attribute.name.View()).c_str(),
+                    std::string(attribute.value.View()).c_str());
     }
     LogToViewer("%s", "");
 }
 
 void XMLElement::DumpClosing(const std::string& prefix) const {
     LogToViewer("%s", prefix.c_str());
-    LogToViewer("/Element %s", m_Name.c_str());
+    LogToViewer("/Element %s", Name().c_str());
 }
 
 void XMLElement::Dump(const std::string& prefix) const {

@@ -67,6 +67,8 @@ private:
 
 // Guards only: each wait ends as soon as its state is there.
 constexpr auto kStateGuard = std::chrono::seconds(60);
+// The program's start on a machine busy with other builds.
+constexpr auto kWindowGuard = std::chrono::seconds(100);
 // A press that nobody asked for expires in the input plug-in, so a shot
 // that is slow to come is asked for again.
 constexpr auto kShotRetry = std::chrono::seconds(3);
@@ -99,11 +101,22 @@ class Player {
 public:
     explicit Player(std::string folder) : m_Folder(std::move(folder)) {}
 
+    // The window is made hidden and shown later; a loaded machine widens the
+    // moment in which it is found unmapped, and an unmapped window takes no
+    // focus. So only a shown window is taken, and found again until one
+    // takes the focus, within the guard.
     bool FocusWindow() {
-        const std::string found =
-            OutputOf("timeout 60 xdotool search --sync --name '^Quarnel$' | head -n 1");
-        m_Window = found.substr(0, found.find('\n'));
-        return !m_Window.empty() && Succeeds("xdotool windowfocus --sync " + m_Window);
+        const auto guard = std::chrono::steady_clock::now() + kWindowGuard;
+        while (std::chrono::steady_clock::now() < guard) {
+            const std::string found = OutputOf(
+                "timeout 10 xdotool search --sync --onlyvisible --name '^Quarnel$' | tail -n 1");
+            m_Window = found.substr(0, found.find('\n'));
+            if (!m_Window.empty() &&
+                Succeeds("timeout 10 xdotool windowfocus --sync " + m_Window)) {
+                return true;
+            }
+        }
+        return false;
     }
     bool Down(const char* key) { return Succeeds(std::string("xdotool keydown ") + key); }
     bool Up(const char* key) { return Succeeds(std::string("xdotool keyup ") + key); }

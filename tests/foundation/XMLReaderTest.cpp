@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 namespace VQ::Strings {
 namespace {
 
@@ -104,6 +107,7 @@ TEST(XMLReader, TextReachesTheEnclosingElementDecodedOnce) {
         {"<a>\r\n  text\r\n</a>", "\r\n  text", 0},
         {"<a>  x  </a>", "x", 0},
         {"<a>x<!-- c -->y</a>", "xy", 0},
+        {"<a>x<b/>y<c/>z&amp;<d/>w<e/>v</a>", "xyz&wv", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -342,6 +346,35 @@ TEST(XMLDocument, CommentsAreIndexedAndRemovedSafely) {
     // Loading keeps them.
     ASSERT_TRUE(Parse(document, "<a/>"));
     EXPECT_EQ(document.CommentCount(), 1u);
+}
+
+// Read elements keep what they read after the text and the document are
+// gone, wherever they were moved, and change like any other element.
+TEST(XMLDocument, ReadElementsOutliveTheTextAndTheirDocument) {
+    XMLElement holder("holder");
+    XMLElement* clone = nullptr;
+    {
+        std::string text = "<a x='1' y=\"it&apos;s\"><b>one &amp; two</b><c>t<!-- - -->u</c>"
+                           "<d><![CDATA[<raw>]]></d></a>";
+        auto document = std::make_unique<XML>();
+        ASSERT_TRUE(Parse(*document, text));
+        text.assign(text.size(), '#');
+        clone = document->FirstElement()->Clone(true);
+        document->FirstElement()->MoveChildrenTo(&holder);
+        document->FirstElement()->SetAttribute("x", "2");
+        EXPECT_EQ(document->FirstElement()->ToString(0), "<a x=\"2\" y=\"it&apos;s\" />\r\n");
+    }
+    const std::string children = "<b>one &amp; two</b>\r\n<c>tu</c>\r\n<d>&lt;raw&gt;</d>\r\n";
+    EXPECT_EQ(holder.ToString(0), "<holder>\r\n" + children + "</holder>\r\n");
+    EXPECT_EQ(holder.FirstChild()->Parent(), &holder);
+    EXPECT_TRUE(holder.Child(2)->IsCDATA());
+    holder.FirstChild()->SetName("e");
+    holder.FirstChild()->SetContent("&lt;", true);
+    holder.Child(1)->SetAttribute("z", "3");
+    holder.DeleteChild(holder.Child(2));
+    EXPECT_EQ(holder.ToString(0), "<holder>\r\n<e>&lt;</e>\r\n<c z=\"3\">tu</c>\r\n</holder>\r\n");
+    EXPECT_EQ(clone->ToString(0), "<a x=\"1\" y=\"it&apos;s\">\r\n" + children + "</a>\r\n");
+    delete clone;
 }
 
 } // namespace

@@ -111,7 +111,13 @@ private:
 
     static void RegisterBuiltInTypes();
     void BeginLoad();
-    bool ParseLoaded(const char* bytes, uint32_t length);
+    // A new store holding a block for `length` bytes of text; null, with
+    // the reason logged, when memory ran out.
+    static XMLStore* NewStore(uint32_t length, char*& text);
+    // Parses the text, which lies in the store, and gives up the reader's
+    // hold on the store.
+    bool ParseStored(XMLStore* store, const char* text, uint32_t length);
+    bool ParseLoaded(XMLStore* store, const char* bytes, uint32_t length);
     bool FinishLoad(bool parsed);
     // Splits the text into tags and the text between them.
     bool Parse(const char* bytes, uint32_t length);
@@ -126,10 +132,15 @@ private:
     bool ParseTag(std::string_view text);
     bool ParseCDATA(std::string_view text);
     bool CheckKnownType(const XMLElement& element) const;
-    static bool Tokenize(std::string_view tag, XMLElement& element);
-    static size_t AddAttribute(std::string_view tag, size_t at, XMLElement& element);
+    bool Tokenize(std::string_view tag, XMLElement& element);
+    // One name=value attribute from `at` on into the read attributes; the
+    // index after it, or npos when the tag fails.
+    size_t ReadAttribute(std::string_view tag, size_t at);
+    static size_t ReadAttributeSlowly(std::string_view tag, size_t at, XMLReadAttribute& read);
+    void KeepReadAttribute(const XMLReadAttribute& read);
     bool PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element);
     bool CloseElement(std::string_view name);
+    void AppendPendingText(std::string_view text);
     void AddPendingText(XMLElement& element);
     // Takes over the top-level elements of the file at `location`, once per
     // process.
@@ -150,7 +161,18 @@ private:
     // How many elements are open, the document element included.
     uint32_t m_OpenDepth = 0;
     bool m_Schema = false;
-    std::string m_PendingText;
+    // The store the running load builds its elements in.
+    XMLStore* m_Store = nullptr;
+    // The bytes read since the last tag: a part of the text, or of the
+    // joined text when markup stood between them.
+    std::string_view m_PendingText;
+    std::string m_JoinedText;
+    bool m_PendingJoined = false;
+    // The first '<' after the tag just read, when its search found it.
+    size_t m_NextOpen = 0;
+    bool m_KnowsNextOpen = false;
+    // The attributes of the tag being read.
+    std::vector<XMLReadAttribute> m_ReadAttributes;
     std::vector<std::string> m_Comments;
 };
 

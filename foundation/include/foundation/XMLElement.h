@@ -8,9 +8,12 @@
 // writing, dumping all keep their own stack), so a tree of any depth the
 // heap can hold is safe to handle.
 
+#include "foundation/XMLStore.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,9 +35,12 @@ public:
     // copies. The source may lie inside or above the target.
     XMLElement& operator=(const XMLElement& other);
     virtual ~XMLElement();
+    // Elements a document read live in its store, all others on the heap;
+    // `delete` gives each back where it came from.
+    void operator delete(XMLElement* element, std::destroying_delete_t);
 
-    std::string Name() const { return m_Name; }
-    void SetName(const std::string& name) { m_Name = name; }
+    std::string Name() const { return std::string(m_Name.View()); }
+    void SetName(const std::string& name) { m_Name.Assign(name); }
 
     // With `markup` the form it has inside a tag: "![CDATA[...]]" for CDATA
     // content, else the encoded content.
@@ -102,16 +108,39 @@ public:
 private:
     friend class XML;
     friend class XMLElementIterator;
-    using Children = std::vector<std::unique_ptr<XMLElement>>;
+    using Children =
+        std::vector<std::unique_ptr<XMLElement>, XMLStoreAllocator<std::unique_ptr<XMLElement>>>;
+    struct Attribute {
+        XMLStoredText name;
+        // The encoded form.
+        XMLStoredText value;
+    };
+    using Attributes = std::vector<Attribute, XMLStoreAllocator<Attribute>>;
+
+    // An element the reader builds inside the store, holding it.
+    explicit XMLElement(XMLStore* store);
+    static XMLElement* NewIn(XMLStore* store);
 
     // Resolves each reference once; bytes of an unterminated one are dropped.
     static std::string DecodeReferences(std::string_view text);
     // What the reader does with text before a tag: decoded, appended, and
-    // the CDATA mark cleared.
+    // the CDATA mark cleared. The text lies in the element's store when it
+    // has one.
     void AppendDecodedContent(std::string_view text);
-    // What SetAttribute (name, XMLDecode (raw)) does, without decoding and
-    // encoding again a value that is stored as it stands.
-    void SetReadAttribute(std::string_view name, std::string_view raw);
+    // What SetAttribute (name, XMLDecode (raw)) does for each, in order,
+    // on an element without attributes, without decoding and encoding
+    // again a value that is stored as it stands. Names are unique. Names
+    // and values lie in the element's store when it has one.
+    void SetReadAttributes(const std::vector<XMLReadAttribute>& attributes);
+    // Points at text of the element's store, or keeps a copy without one.
+    void Hold(XMLStoredText& field, std::string_view text) {
+        if (m_Store != nullptr) {
+            field.Refer(text);
+        } else {
+            field.Assign(text);
+        }
+    }
+    void HoldCopy(XMLStoredText& field, std::string_view text);
     void CopyFields(const XMLElement& other);
     void CopyChildrenFrom(const XMLElement& source);
     bool IsInSubtreeOf(const XMLElement* top) const;
@@ -120,20 +149,23 @@ private:
     void DumpOpening(const std::string& prefix) const;
     void DumpClosing(const std::string& prefix) const;
     template <class Element> static Element* FindIn(Element* top, const std::string& name);
-    const std::string* FindStored(const std::string& name) const;
+    const XMLStoredText* FindStored(std::string_view name) const;
     void DeleteChildren();
-    // Deletes whole subtrees one element at a time.
-    static void DeleteAll(Children children);
+    // Deletes whole subtrees one element at a time and leaves the list
+    // empty.
+    static void DeleteAll(Children& children);
 
-    std::string m_Content;
+    XMLStoredText m_Content;
     bool m_CDATA = false;
     // Set once the known-type table refers to this element, which then
     // tells the table when it goes.
     bool m_KnownTypeDefinition = false;
     XMLElement* m_Parent = nullptr;
-    std::vector<std::pair<std::string, std::string>> m_Attributes;
+    Attributes m_Attributes;
     Children m_Children;
-    std::string m_Name;
+    XMLStoredText m_Name;
+    // The store this element lives in, or null for one on the heap.
+    XMLStore* m_Store = nullptr;
 };
 
 // A cursor on one element; the null iterator ends every walk.

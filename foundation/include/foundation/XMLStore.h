@@ -1,0 +1,194 @@
+#pragma once
+
+// Where the elements of a read document live: the reader copies the
+// document's text into a store once, and builds the elements, their lists
+// and the few texts it has to rewrite there, one after another. Names,
+// values and contents point into the text until they change. The store is
+// given back as a whole when the last element read into it goes, so
+// elements may move to other trees and outlive their document.
+//
+// Like the elements, a store is used by one thread.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace VQ::Strings {
+
+class XMLStore {
+public:
+    // A new store with one hold, the caller's; null when memory ran out.
+    static XMLStore* Create();
+    XMLStore(const XMLStore&) = delete;
+    XMLStore& operator=(const XMLStore&) = delete;
+
+    void Hold() { ++m_Holds; }
+    // Frees the store with its last hold.
+    void Release() {
+        if (--m_Holds == 0) {
+            delete this;
+        }
+    }
+
+    // Room for `bytes` bytes, aligned for any element member; it stays
+    // until the store goes.
+    void* Allocate(size_t bytes) {
+        bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
+        if (bytes > m_Left) {
+            return AllocateBlock(bytes);
+        }
+        void* const room = m_Next;
+        m_Next += bytes;
+        m_Left -= bytes;
+        return room;
+    }
+    // A copy of the text inside the store.
+    std::string_view Keep(std::string_view text);
+    // A block of its own for a document's text; null when memory ran out.
+    char* AllocateText(size_t bytes);
+
+private:
+    static constexpr size_t kAlignment = 8;
+
+    XMLStore() = default;
+    ~XMLStore() = default;
+    void* AllocateBlock(size_t bytes);
+
+    std::vector<std::unique_ptr<char[]>> m_Blocks;
+    char* m_Next = nullptr;
+    size_t m_Left = 0;
+    size_t m_BlockSize = 0;
+    size_t m_Holds = 1;
+};
+
+// An attribute as the reader found it in a tag: the name and the value
+// without their quotes, and whether the value is its own stored form, so
+// that decoding and encoding it again would give it back.
+struct XMLReadAttribute {
+    std::string_view name;
+    std::string_view raw;
+    bool stored = false;
+};
+
+// A list allocator that takes from a store, or from the heap without one.
+// Copies of a list go to the heap.
+template <class T> class XMLStoreAllocator {
+public:
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::false_type;
+    using propagate_on_container_move_assignment = std::false_type;
+    using propagate_on_container_swap = std::false_type;
+    using is_always_equal = std::false_type;
+
+    XMLStoreAllocator() = default;
+    explicit XMLStoreAllocator(XMLStore* store) : m_Store(store) {}
+    template <class U>
+    XMLStoreAllocator(const XMLStoreAllocator<U>& other) : m_Store(other.Store()) {}
+
+    T* allocate(size_t count) {
+        if (m_Store == nullptr) {
+            return std::allocator<T>().allocate(count);
+        }
+        static_assert(alignof(T) <= 8);
+        return static_cast<T*>(m_Store->Allocate(count * sizeof(T)));
+    }
+    void deallocate(T* items, size_t count) {
+        if (m_Store == nullptr) {
+            std::allocator<T>().deallocate(items, count);
+        }
+    }
+    XMLStoreAllocator select_on_container_copy_construction() const { return XMLStoreAllocator(); }
+    XMLStore* Store() const { return m_Store; }
+    template <class U> bool operator==(const XMLStoreAllocator<U>& other) const {
+        return m_Store == other.Store();
+    }
+
+private:
+    XMLStore* m_Store = nullptr;
+};
+
+// A text an element holds: its own copy, or a part of the store the
+// element lives in. Copies always own their bytes.
+class XMLStoredText {
+public:
+    XMLStoredText() = default;
+    explicit XMLStoredText(std::string_view text) { Assign(text); }
+    XMLStoredText(const XMLStoredText& other) { Assign(other.View()); }
+    XMLStoredText(XMLStoredText&& other) noexcept { Take(other); }
+    XMLStoredText& operator=(const XMLStoredText& other) {
+        Assign(other.View());
+        return *this;
+    }
+    XMLStoredText& operator=(XMLStoredText&& other) noexcept {
+        if (&other != this) {
+            Free();
+            Take(other);
+        }
+        return *this;
+    }
+    ~XMLStoredText() { Free(); }
+
+    std::string_view View() const { return std::string_view(m_Data, m_Size); }
+    bool Empty() const { return m_Size == 0; }
+    // Keeps a copy; the text may be a part of this one.
+    void Assign(std::string_view text) {
+        XMLStoredText copy;
+        copy.Append(text);
+        *this = std::move(copy);
+    }
+    // Owns the joined text from then on; room grows by doubling, so texts
+    // built piece by piece take linear time.
+    void Append(std::string_view text) {
+        if (text.empty()) {
+            return;
+        }
+        const size_t size = m_Size + text.size();
+        if (size > m_Capacity) {
+            const size_t capacity = std::max(size, 2 * m_Capacity);
+            char* const grown = new char[capacity];
+            if (m_Size > 0) {
+                std::memcpy(grown, m_Data, m_Size);
+            }
+            std::memcpy(grown + m_Size, text.data(), text.size());
+            Free();
+            m_Data = grown;
+            m_Capacity = capacity;
+        } else {
+            std::memcpy(const_cast<char*>(m_Data) + m_Size, text.data(), text.size());
+        }
+        m_Size = size;
+    }
+    // Points at text that stays as long as the element: a part of its store.
+    void Refer(std::string_view text) {
+        Free();
+        m_Data = text.data();
+        m_Size = text.size();
+        m_Capacity = 0;
+    }
+
+private:
+    void Free() {
+        if (m_Capacity != 0) {
+            delete[] m_Data;
+        }
+    }
+    void Take(XMLStoredText& other) {
+        m_Data = other.m_Data;
+        m_Size = other.m_Size;
+        m_Capacity = other.m_Capacity;
+        other.m_Data = nullptr;
+        other.m_Size = 0;
+        other.m_Capacity = 0;
+    }
+
+    const char* m_Data = nullptr;
+    size_t m_Size = 0;
+    // Above zero for bytes of its own.
+    size_t m_Capacity = 0;
+};
+
+} // namespace VQ::Strings
