@@ -3,6 +3,7 @@
 // target pixel outside its clip rectangle changes, and the cases without
 // blending, rotation or scaling agree with a plain per-pixel reference.
 
+#include "RandomCases.h"
 #include "grafik/ContextDescriptor.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kCases = 4000;
-constexpr size_t kGuard = 64;
-constexpr uint8_t kGuardByte = 0xA5;
+using test::kGuard;
+using test::kGuardByte;
 const uint32_t kFormats[] = {12, 11, 1, 3, 4, 5, 6};
 constexpr uint32_t kAllBits = 0xFFFFFFFFu;
 
@@ -67,34 +68,23 @@ private:
     ContextDescriptor m_Context;
 };
 
-using Natives = std::vector<uint32_t>;
+using test::Natives;
 
 Natives NativesOf(const ContextDescriptor& c) {
-    Natives natives;
-    for (int32_t y = 0; y < c.Height(); ++y) {
-        for (int32_t x = 0; x < c.Width(); ++x) {
-            natives.push_back(c.GetDirectPixel(x, y));
-        }
-    }
-    return natives;
+    return test::ReadAll(c.Width(), c.Height(),
+                         [&](int32_t x, int32_t y) { return c.GetDirectPixel(x, y); });
 }
 
 bool InClip(const ContextDescriptor& c, int64_t x, int64_t y) {
     return x >= c.ClipLeft() && x <= c.ClipRight() && y >= c.ClipTop() && y <= c.ClipBottom();
 }
 
-class Dice {
+class Dice : public test::SeededDice {
 public:
-    int32_t operator()(int32_t low, int32_t high) {
-        return std::uniform_int_distribution<int32_t>(low, high)(m_Engine);
-    }
-    float Real(float low, float high) {
-        return std::uniform_real_distribution<float>(low, high)(m_Engine);
-    }
     std::unique_ptr<Guarded> Context(uint32_t format, int32_t width, int32_t height) {
         // Padding in whole 4-byte steps, as page and image rows have.
         auto guarded =
-            std::make_unique<Guarded>(format, width, height, 4 * (*this)(0, 2), m_Engine);
+            std::make_unique<Guarded>(format, width, height, 4 * (*this)(0, 2), Engine());
         if ((*this)(0, 2) == 0) {
             guarded->Context().SetClipRect((*this)(-3, width + 2), (*this)(-3, height + 2),
                                            (*this)(-3, width + 2), (*this)(-3, height + 2));
@@ -114,18 +104,6 @@ public:
         }
         return list;
     }
-    float Odd() {
-        const float odd[] = {0.0f,
-                             -1.0f,
-                             std::numeric_limits<float>::quiet_NaN(),
-                             std::numeric_limits<float>::infinity(),
-                             1e-7f,
-                             1e7f};
-        return odd[(*this)(0, 5)];
-    }
-
-private:
-    std::mt19937 m_Engine{20261215};
 };
 
 // The area copy's reference: (dx + k, dy + i) gets (x + k, y + i) where both

@@ -15,6 +15,20 @@ inline uint32_t Load24(const uint8_t* p) {
 }
 inline uint32_t Load32(const uint8_t* p) { return Load24(p) | uint32_t{p[3]} << 24; }
 
+// A pixel of 1 to 4 bytes.
+inline uint32_t LoadPixelBytes(const uint8_t* p, uint32_t bytes) {
+    switch (bytes) {
+    case 1:
+        return p[0];
+    case 2:
+        return Load16(p);
+    case 3:
+        return Load24(p);
+    default:
+        return Load32(p);
+    }
+}
+
 inline void Store16(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);

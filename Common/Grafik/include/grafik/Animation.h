@@ -67,6 +67,9 @@ public:
     void SetPosition(uint32_t position);
     // One frame on as the mode says; the first matching flag decides.
     void Step();
+    // The current frame through Image::PutImage, with its result; 0 with a
+    // log line when the position holds no frame.
+    int PutAnimation(GFXPage* page, int32_t x, int32_t y, uint32_t flags, Image* mask);
     // Sets the colour and rebuilds the list of every frame.
     void SetTransparentColor(uint32_t rgb);
 

@@ -19,9 +19,26 @@
 namespace VQ::Graphic {
 
 class BoundedReader;
+class GFXPage;
 
 class Image {
 public:
+    // Flags of PutImage.
+    enum PutImageFlags : uint32_t {
+        PI_TRANSPARENT = 0x1,
+        // The mirrors only with PI_TRANSPARENT.
+        PI_MIRROR_X = 0x2,
+        PI_MIRROR_Y = 0x4,
+        // With PI_TRANSPARENT on 15- and 16-bit pages.
+        PI_SHADOW_MASK = 0x40,
+        PI_ALPHA_MASK = 0x100,
+        PI_HALF_BLEND = 0x200,
+        PI_COMPRESSED = 0x400,
+        PI_ALPHA_COLOR = 0x800,
+        // Given alone: PI_COMPRESSED with a transparency list, else 0.
+        PI_AUTO = 0x1000,
+    };
+
     Image() = default;
     explicit Image(const char* path);
     explicit Image(IO::IIOStream& stream);
@@ -90,6 +107,27 @@ public:
     // 1 when the pixels now have `depth`; the list stays as it is. From
     // depth 8 the palette is needed and no palette is referred to after.
     int Convert(uint8_t depth, const Palette* palette);
+
+    // Draws at (x, y) from the page origin, cut at the clip rectangle. 1
+    // when the call was taken, also when nothing showed; 0 without pixels,
+    // without a page, or when the image could not be converted for good to
+    // the page's depth (8-bit images show their indices as grey levels).
+    // `mask` is the shadow or alpha mask, or for PI_ALPHA_COLOR the image
+    // whose transparent colour is painted through this image's alpha bytes.
+    int PutImage(GFXPage* page, int32_t x, int32_t y, uint32_t flags, Image* mask);
+    // An 8-bit image at (x, y) without the origin: pixels other than the
+    // transparent colour are drawn, `from` drawn as `to`.
+    int PutImageReplaceColor(GFXPage* page, int32_t x, int32_t y, uint32_t from, uint8_t to);
+    // 15 and 16 bits: each row stretched about its middle by a factor of
+    // the table (count + 1 values) at a position running from phase over
+    // the rows, bounded by the page without origin or clip rectangle.
+    int PutImageScale(GFXPage* page, int32_t x, int32_t y, const float* factors, float phase,
+                      uint32_t count, int32_t extra);
+    // Copies the page area under the image (no origin, cut at the page)
+    // into its pixels; 0 when nothing overlaps.
+    int GetImage(GFXPage* page, int32_t x, int32_t y);
+    // A new image of the size at the page's depth, then GetImage.
+    int GetNewImage(GFXPage* page, int32_t x, int32_t y, int32_t width, int32_t height);
 
     // New objects owned by the caller, or null.
     ImageData* ToImageData() const;
