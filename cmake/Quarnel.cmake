@@ -11,6 +11,27 @@ function(quarnel_warnings target)
     target_compile_options(${target} PRIVATE ${QUARNEL_WARNINGS})
 endfunction()
 
+# quarnel_test_executable(<target>): the flags every test program has.
+# Test files are built in batches of eight, so GoogleTest's headers are read
+# once per batch instead of once per file; a file whose private helpers clash
+# with a neighbour's is listed in tests/separate-test-files.txt and built on
+# its own. The Release build optimises the code under test; the test
+# programs' own code needs no -O3.
+function(quarnel_test_executable target)
+    quarnel_warnings(${target})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+    file(STRINGS ${CMAKE_SOURCE_DIR}/tests/separate-test-files.txt separate REGEX "^[^#]")
+    get_target_property(sources ${target} SOURCES)
+    foreach(source ${sources})
+        cmake_path(ABSOLUTE_PATH source NORMALIZE)
+        cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${CMAKE_SOURCE_DIR}/tests OUTPUT_VARIABLE relative)
+        if(relative IN_LIST separate)
+            set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
+endfunction()
+
 # quarnel_add_library(<name> DIR <folder> [DEPS <libs>...] [EXTRA_SOURCES <files>...])
 # A library with sources in <folder>/src is SHARED; without any it is an
 # INTERFACE library of the same name, so the first source switches it here.
@@ -60,7 +81,7 @@ function(quarnel_add_test lib)
     target_link_libraries(${target} PRIVATE ${lib} quarnel_test_support ${ARG_LIBS}
         quarnel_test_main GTest::gmock)
     target_include_directories(${target} PRIVATE ${ARG_DIR})
-    quarnel_warnings(${target})
+    quarnel_test_executable(${target})
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         TEST_PREFIX "${lib}."
