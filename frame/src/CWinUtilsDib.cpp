@@ -2,6 +2,7 @@
 
 #include "foundation/DebugLog.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -108,7 +109,7 @@ void Convert565Rows(uint8_t* row, int64_t width) {
 int CWinUtils::DIBColorCount(const void* header) {
     const DibHeader dib = ReadHeader(header);
     if (dib.size == kInfoHeaderSize && dib.colorsUsed != 0) {
-        return static_cast<int>(dib.colorsUsed);
+        return static_cast<int>(std::min<uint32_t>(dib.colorsUsed, INT_MAX));
     }
     switch (dib.bits) {
     case 1:
@@ -124,7 +125,9 @@ int CWinUtils::DIBColorCount(const void* header) {
 
 int CWinUtils::DIBPaletteSize(const void* header) {
     const DibHeader dib = ReadHeader(header);
-    return DIBColorCount(header) * (dib.size == kInfoHeaderSize ? 4 : 3);
+    // Above 8 bits the header's count is not bounded by the depth.
+    const int64_t bytes = int64_t{DIBColorCount(header)} * (dib.size == kInfoHeaderSize ? 4 : 3);
+    return static_cast<int>(std::min<int64_t>(bytes, INT_MAX));
 }
 
 ImageData CWinUtils::CreateImageFromHDIB(plat::HGLOBAL handle) {

@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The root's length is 16 bits: two of its largest fit in any case.
     std::vector<uint8_t> block(2 * 0x10000, 0);
-    std::memcpy(block.data(), data, size);
+    if (size > 0) { // an empty input may come without a buffer
+        std::memcpy(block.data(), data, size);
+    }
     const char* paths[] = {"\\", "\\VarFileInfo\\Translation",
                            "\\StringFileInfo\\040904b0\\FileVersion", "\\StringFileInfo",
                            "\\a\\b\\c\\d"};

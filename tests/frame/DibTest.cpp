@@ -143,6 +143,12 @@ TEST_F(DibTest, HostileBlocksGiveAnEmptyImageAndOneLine) {
         {"huge rows", Header(INT_MAX, INT_MAX, 32) + pixels,
          "HDIB rejected: too short for its rows"},
         {"three bytes", std::string("\x28\0\0", 3), "HDIB rejected: header"},
+        // Tables above 8 bits are not bounded by the depth: their byte count
+        // must neither overflow nor wrap the pixels' offset below the block.
+        {"huge table", Header(4, 2, 24, 0, 0xFFFFFFFF) + pixels + pixels + pixels,
+         "HDIB rejected: too short for its rows"},
+        {"wrapping table", Header(1, 1, 16, 3, 0xD1000000) + std::string(16, '\0'),
+         "HDIB rejected: too short for its rows"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
