@@ -150,5 +150,11 @@ function(quarnel_add_fuzz_target name)
         quarnel_fuzz_executable(${fuzzer} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
         target_compile_options(${fuzzer} PRIVATE -fsanitize=fuzzer)
         target_link_options(${fuzzer} PRIVATE -fsanitize=fuzzer)
+        # What fuzz/run builds: the fuzzers and their libraries, not the
+        # program, the plug-ins, the assets or the replays.
+        if(NOT TARGET fuzzers)
+            add_custom_target(fuzzers)
+        endif()
+        add_dependencies(fuzzers ${fuzzer})
     endif()
 endfunction()
