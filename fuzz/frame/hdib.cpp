@@ -1,6 +1,7 @@
 // Any bytes as a DIB in global memory: a block the reader takes must give
 // an image that goes out as a DIB and comes back with the same pixels.
 
+#include "Harness.h"
 #include "frame/CWinUtils.h"
 #include "platform/memory.h"
 
@@ -45,12 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (image.Width() == 0) {
         return 0;
     }
+    // An allocation the footer makes fail may leave either copy empty.
     const plat::HGLOBAL again = Brakko::CWinUtils::CreateHDIBFromImage(image);
     if (again == nullptr) {
+        if (quarnel::fuzz::AnAllocationFails()) {
+            return 0;
+        }
         std::abort();
     }
     const ImageData back = Brakko::CWinUtils::CreateImageFromHDIB(again);
     plat::GlobalFree(again);
+    if (back.Width() == 0 && quarnel::fuzz::AnAllocationFails()) {
+        return 0;
+    }
     if (!SameRows(image, back)) {
         std::abort();
     }

@@ -22,6 +22,8 @@ std::vector<EntryPoint>& EntryPoints() {
     return entries;
 }
 
+unsigned g_FailingAllocation = 0;
+
 std::vector<void (*)()>& FuzzerOnlySetups() {
     static std::vector<void (*)()> setups;
     return setups;
@@ -44,6 +46,8 @@ MoreEntryPoints::MoreEntryPoints(std::initializer_list<EntryPoint> entries) {
 
 size_t EntryPointCount() { return EntryPoints().size(); }
 
+bool AnAllocationFails() { return g_FailingAllocation != 0; }
+
 FuzzerOnlySetup::FuzzerOnlySetup(void (*setup)()) { FuzzerOnlySetups().push_back(setup); }
 
 } // namespace quarnel::fuzz
@@ -62,8 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A copy of exactly the data, so a read into the footer is still a read
     // past the input's end.
     const std::vector<uint8_t> input(data, data + control.size);
+    g_FailingAllocation = control.failingAllocation;
     plat::test::FailNthAllocation(control.failingAllocation);
     const int result = entry(input.empty() ? nullptr : input.data(), input.size());
     plat::test::FailNthAllocation(0);
+    g_FailingAllocation = 0;
     return result;
 }

@@ -39,6 +39,10 @@ public:
 // Entry point 0 and those declared above.
 size_t EntryPointCount();
 
+// Whether the running input's footer makes an allocation fail, so that a
+// target's own checks may accept an empty result.
+bool AnAllocationFails();
+
 // Runs once, before the first input, in a libFuzzer binary only: the place
 // for seams that lower a reader's own size limit, so the replay keeps
 // checking the corpus against the real limit.

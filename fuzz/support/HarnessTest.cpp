@@ -16,13 +16,15 @@ struct Call {
     int entryPoint = -1;
     std::vector<uint8_t> data;
     int failedAllocation = 0; // 1-based; 0: all ten succeeded
+    bool toldFailing = false; // what AnAllocationFails said
 };
 
 Call g_call;
 
 // Makes ten blocks and notes the first that failed.
 int Record(int entryPoint, const uint8_t* data, size_t size) {
-    g_call = {entryPoint, std::vector<uint8_t>(data, data + size), 0};
+    g_call = {entryPoint, std::vector<uint8_t>(data, data + size), 0,
+              quarnel::fuzz::AnAllocationFails()};
     for (int i = 1; i <= 10; ++i) {
         void* block = plat::GlobalAlloc(plat::GMEM_FIXED, 16);
         if (block == nullptr && g_call.failedAllocation == 0) {
@@ -49,8 +51,11 @@ struct Case {
 bool Passes(const Case& c) {
     g_call = {};
     LLVMFuzzerTestOneInput(c.input.data(), c.input.size());
+    const bool asked =
+        quarnel::fuzz::ReadControl(c.input.data(), c.input.size()).failingAllocation != 0;
     const bool passes = g_call.entryPoint == c.entryPoint && g_call.data == c.data &&
-                        g_call.failedAllocation == c.failedAllocation;
+                        g_call.failedAllocation == c.failedAllocation &&
+                        g_call.toldFailing == asked && !quarnel::fuzz::AnAllocationFails();
     if (!passes) {
         std::fprintf(stderr, "%s: entry point %d with %zu bytes, allocation %d failed\n", c.name,
                      g_call.entryPoint, g_call.data.size(), g_call.failedAllocation);
