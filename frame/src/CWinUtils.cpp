@@ -418,7 +418,82 @@ bool CWinUtils::CreateSubDir(const char* path) {
     return true;
 }
 
-std::string CWinUtils::BrowseForFolder(plat::HWND /*owner*/, const char* /*title*/) { return ""; }
+namespace {
+
+// A desktop to show another program's window on: an empty variable counts
+// as none.
+bool HasDesktop() {
+    char value[2];
+    return plat::GetEnvironmentVariableA("DISPLAY", value, sizeof value) != 0 ||
+           plat::GetEnvironmentVariableA("WAYLAND_DISPLAY", value, sizeof value) != 0;
+}
+
+// Desktop programs take UTF-8; the program's texts are Latin-1.
+std::string Utf8(const std::string& latin1) {
+    std::string utf8;
+    for (const char c : latin1) {
+        const auto unit = static_cast<unsigned char>(c);
+        if (unit < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xC0 | unit >> 6);
+            utf8 += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+struct FolderDialog {
+    const char* program;
+    std::vector<std::string> args;
+};
+
+// The desktop's folder dialogs, in the order they are tried; the title is
+// one argument, whatever it holds.
+std::vector<FolderDialog> FolderDialogs(const std::string& title) {
+    return {{"zenity", {"--file-selection", "--directory", "--title=" + title}},
+            {"kdialog", {"--getexistingdirectory", ".", "--title", title}}};
+}
+
+std::string WithoutLineEnd(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+bool IsFolder(const std::string& path) {
+    const plat::DWORD attributes = plat::GetFileAttributesA(path.c_str());
+    return attributes != plat::INVALID_FILE_ATTRIBUTES &&
+           (attributes & plat::FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+} // namespace
+
+std::string CWinUtils::BrowseForFolder(plat::HWND /*owner*/, const char* title) {
+    if (!HasDesktop()) {
+        LogToViewer("CWinUtils::BrowseForFolder  No folder dialog: there is no desktop display");
+        return "";
+    }
+    for (const FolderDialog& dialog : FolderDialogs(Utf8(title != nullptr ? title : ""))) {
+        if (plat::FindProgram(dialog.program).empty()) {
+            continue;
+        }
+        plat::ProgramOutput answer;
+        if (!plat::RunProgram(dialog.program, dialog.args, answer) || answer.exitCode != 0) {
+            return ""; // cancelled, or the dialog could not be shown
+        }
+        const std::string folder = WithoutLineEnd(answer.output);
+        if (folder.empty() || !IsFolder(folder)) {
+            return "";
+        }
+        // The file layer reads a backslash as a folder separator.
+        return folder.back() == '\\' ? folder : folder + '\\';
+    }
+    LogToViewer("CWinUtils::BrowseForFolder  No folder dialog: neither zenity nor kdialog is "
+                "installed");
+    return "";
+}
 
 bool CWinUtils::WaitWithMessages(plat::DWORD ms) {
     const plat::DWORD start = plat::GetTickCount();

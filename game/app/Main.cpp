@@ -1,6 +1,7 @@
 // The program's entry: the one application object and the entry function
 // that opens its window and runs the main loop.
 
+#include "ProgramIcon.h"
 #include "game/CQuarnel.h"
 
 #include "platform/system.h"
@@ -10,8 +11,7 @@ namespace {
 
 // Visible, with a system menu and a sizing frame; the frame adds the caption.
 constexpr plat::DWORD kWindowStyle = 0x100C0000;
-// The icon group of the program; the platform layer has no icon resources
-// yet, so the window class gets none.
+// The icon group of the program, which the window class carries.
 constexpr int kIconId = 106;
 
 CQuarnel theApp;
@@ -25,7 +25,10 @@ int WinMain(plat::HINSTANCE /*instance*/, plat::HINSTANCE /*previous*/, char* /*
     return theApp.Run();
 }
 
+// The resources a program of the original platform carries in its file are
+// registered before the entry function runs.
 int main(int argc, char** argv) {
     plat::SetCommandLine(argc, argv);
+    quarnel::RegisterProgramIcon(kIconId);
     return WinMain(plat::GetModuleHandleA(nullptr), nullptr, nullptr, 0);
 }

@@ -5,6 +5,7 @@
 #include "platform/window.h"
 #include "platform/windowtree.h"
 #include "text_codec.h"
+#include "window_icon.h"
 #include "window_store.h"
 #include "window_table.h"
 
@@ -100,6 +101,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return CopyTitle(*window, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(window->title.size());
+    case WM_SETICON:
+        return detail::SetIconMessage(*window, wParam, reinterpret_cast<HICON>(lParam));
+    case WM_GETICON:
+        return detail::GetIconMessage(*window, wParam);
     default:
         return 0;
     }

@@ -4,6 +4,7 @@
 #include "device_context.h"
 #include "diagnostics.h"
 #include "dib_decode.h"
+#include "icon_pixels.h"
 #include "object_handles.h"
 #include "outcome.h"
 #include "platform/font8x13.h"
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -834,6 +836,20 @@ HICON CopyIcon(const IconParts& icon, int width, int height) {
     return detail::Succeed(AddIcon(MakeParts(colour, mask, icon.isIcon, icon.hotX, icon.hotY)));
 }
 
+// The alpha bytes of 32-bit rows stored from the bottom, into the fourth
+// byte of the bitmap's top-down pixels, where the display takes them from.
+void KeepAlpha(const unsigned char* rows, detail::Bitmap& pixels) {
+    const int width = pixels.Width();
+    const int height = pixels.Height();
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* from = rows + static_cast<size_t>(height - 1 - y) * width * 4;
+        uint8_t* to = pixels.Data() + static_cast<size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            to[x * 4 + 3] = from[x * 4 + 3];
+        }
+    }
+}
+
 // One RT_ICON image: a 40-byte header of twice the icon's height, the
 // colour rows, then the 1-bit mask rows, both from the bottom.
 bool DecodeIconImage(const unsigned char* bytes, size_t size, IconParts& out) {
@@ -862,6 +878,9 @@ bool DecodeIconImage(const unsigned char* bytes, size_t size, IconParts& out) {
         return false;
     }
     std::memcpy(mask->Data(), bytes + end, maskBytes);
+    if (header[14] == 32) {
+        KeepAlpha(bytes + end - static_cast<size_t>(colour.Width()) * 4 * height, *pixels);
+    }
     out = MakeParts(pixels, mask, true, 0, 0);
     return true;
 }
@@ -904,6 +923,51 @@ const unsigned char* ResourceBytes(HINSTANCE instance, HRSRC resource, size_t& s
 }
 
 } // namespace
+
+namespace detail {
+namespace {
+
+uint8_t AlphaAt(const PixelRows& rows, int x, int y) {
+    const int row = rows.topDown ? y : rows.height - 1 - y;
+    return rows.data[rows.Stride() * static_cast<size_t>(row) + static_cast<size_t>(x) * 4 + 3];
+}
+
+// A 32-bit image whose fourth bytes are not all 0 carries its own alpha.
+bool HasAlpha(const PixelRows& rows) {
+    if (rows.bits != 32) {
+        return false;
+    }
+    const size_t bytes = rows.Stride() * static_cast<size_t>(rows.height);
+    for (size_t i = 3; i < bytes; i += 4) {
+        if (rows.data[i] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool IconPictureOf(HICON icon, IconPicture& out) {
+    const GdiObject* found = FindKind(icon, ObjectKind::Icon);
+    if (found == nullptr) {
+        return false;
+    }
+    const PixelRows rows = std::as_const(*found->icon.colour).Rows();
+    const PixelRows mask = std::as_const(*found->icon.mask).Rows();
+    const bool alpha = HasAlpha(rows);
+    out = {rows.width, rows.height, {}};
+    out.pixels.reserve(static_cast<size_t>(rows.width) * static_cast<size_t>(rows.height));
+    for (int y = 0; y < rows.height; ++y) {
+        for (int x = 0; x < rows.width; ++x) {
+            const uint32_t a = alpha ? AlphaAt(rows, x, y) : mask.Rgb(x, y) != 0 ? 0u : 255u;
+            out.pixels.push_back(a << 24 | rows.Rgb(x, y));
+        }
+    }
+    return true;
+}
+
+} // namespace detail
 
 BOOL GetIconInfo(HICON icon, ICONINFO* info) {
     const GdiObject* found = FindKind(icon, ObjectKind::Icon);

@@ -9,6 +9,7 @@
 #include "platform/timers.h"
 #include "platform/window.h"
 #include "timer_queue.h"
+#include "update_lock.h"
 #include "video.h"
 #include "window_store.h"
 #include "window_sync.h"
@@ -95,7 +96,7 @@ bool FindPaint(MSG* out, const Filter& filter) {
         return false;
     }
     for (const detail::WindowPtr& window : detail::LiveWindows()) {
-        if (window->visible && window->invalid.any &&
+        if (window->visible && window->invalid.any && !detail::PaintingLocked(*window) &&
             (filter.hwnd == nullptr || filter.hwnd == window->handle)) {
             *out = {window->handle, WM_PAINT, 0, 0};
             return true;

@@ -1,6 +1,7 @@
 #include "device_context.h"
 #include "platform/window.h"
 #include "surface_display.h"
+#include "update_lock.h"
 #include "window_store.h"
 #include "window_sync.h"
 
@@ -19,7 +20,11 @@ BOOL FinishDrawing(HWND hwnd, HDC hdc) {
         return FALSE;
     }
     if (const detail::WindowPtr window = detail::FindWindowRecord(hwnd)) {
-        detail::ShowSurface(*window);
+        if (detail::PaintingLocked(*window)) {
+            detail::NoteDrawnWhileLocked(hwnd);
+        } else {
+            detail::ShowSurface(*window);
+        }
     }
     return TRUE;
 }
@@ -53,7 +58,7 @@ BOOL UpdateWindow(HWND hwnd) {
     if (window == nullptr) {
         return FALSE;
     }
-    if (window->visible && window->invalid.any) {
+    if (window->visible && window->invalid.any && !detail::PaintingLocked(*window)) {
         detail::SendToWindow(window, WM_PAINT, 0, 0);
     }
     return TRUE;

@@ -7,6 +7,7 @@
 #include "text_codec.h"
 #include "video.h"
 #include "window_class.h"
+#include "window_icon.h"
 #include "window_store.h"
 #include "window_sync.h"
 #include "window_table.h"
@@ -206,6 +207,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     window->handle = detail::AddWindow(detail::WindowKind::Real, window->title, window->className,
                                        DelivererFor(window));
     detail::AddWindowRecord(window);
+    detail::ShowWindowIcon(*window);
     CREATESTRUCTA create = CreateStructFor(*window, args, param);
     return RunCreation(window, create);
 }

@@ -84,8 +84,8 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
     }
     ClassRegistry& registry = Registry();
     const ATOM atom = registry.nextAtom++;
-    registry.classes.push_back(
-        {wc->lpszClassName, wc->style, wc->lpfnWndProc, wc->hbrBackground, wc->hCursor, atom});
+    registry.classes.push_back({wc->lpszClassName, wc->style, wc->lpfnWndProc, wc->hbrBackground,
+                                wc->hCursor, atom, wc->hIcon, wc->hIconSm});
     SetLastError(ERROR_SUCCESS);
     return atom;
 }

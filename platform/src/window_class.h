@@ -17,6 +17,8 @@ struct ClassRecord {
     HBRUSH background = nullptr;
     HCURSOR cursor = nullptr;
     ATOM atom = 0;
+    HICON icon = nullptr;
+    HICON smallIcon = nullptr;
 };
 
 // Names compare ignoring ASCII case.

@@ -10,8 +10,10 @@
 #include "platform/test.h"
 #include "system_state.h"
 #include "timer_queue.h"
+#include "update_lock.h"
 #include "video.h"
 #include "window_class.h"
+#include "window_icon.h"
 #include "window_store.h"
 #include "window_sync.h"
 
@@ -223,6 +225,8 @@ void Reset() {
     detail::ResetInputState();
     detail::ResetInputOwners();
     detail::ResetTimers();
+    detail::ResetUpdateLock();
+    detail::ResetWindowIcons();
     ResetDirectDraw();
     ForgetMessageBox();
     if (detail::VideoRunning()) {

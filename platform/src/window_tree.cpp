@@ -98,10 +98,6 @@ void EnsureDialogClass(HINSTANCE instance) {
     RegisterClassExA(&wc); // already there after the first dialog
 }
 
-void Meaningless(const char* function) {
-    detail::DiagnoseOnce(function, "%s: not offered here", function);
-}
-
 } // namespace
 
 HWND GetDlgItem(HWND dialog, int id) {
@@ -263,33 +259,5 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* dialogTem
     }
     return hwnd;
 }
-
-BOOL LockWindowUpdate(HWND /*hwnd*/) {
-    Meaningless("LockWindowUpdate");
-    return FALSE;
-}
-
-namespace {
-
-test::MessageBoxCall& LastBox() {
-    static test::MessageBoxCall last;
-    return last;
-}
-
-} // namespace
-
-int MessageBoxA(HWND /*hwnd*/, const char* text, const char* caption, UINT type) {
-    Meaningless("MessageBoxA");
-    LastBox() = {true, caption != nullptr ? caption : "", text != nullptr ? text : "", type};
-    return 0;
-}
-
-namespace test {
-
-MessageBoxCall LastMessageBox() { return LastBox(); }
-
-void ForgetMessageBox() { LastBox() = {}; }
-
-} // namespace test
 
 } // namespace plat

@@ -226,7 +226,6 @@ TEST_F(CWinUtilsTest, WaitWithMessagesDispatchesUntilTheTimeOrAQuit) {
 
 TEST_F(CWinUtilsTest, AdministratorIsTheEffectiveRoot) {
     EXPECT_EQ(CWinUtils::IsUserAdmin(), plat::IsUserAnAdmin() != 0);
-    EXPECT_EQ(CWinUtils::BrowseForFolder(nullptr, "Pick"), "");
 }
 
 TEST(CommandLineSplit, QuotedPartsAndBlanks) {

@@ -3,6 +3,7 @@
 #include "grafik/Palette.h"
 #include "platform/ddraw.h"
 #include "platform/gl.h"
+#include "platform/messagebox.h"
 #include "platform/test.h"
 #include "platform/windowtest.h"
 #include "support/TestWindow.h"
@@ -194,9 +195,11 @@ TEST_F(DirectXPageTest, APaletteOnA16BitPageIsOnlyKept) {
 
 TEST_F(DirectXPageTest, WithoutDirectDrawAMessageIsShownAndCreateFails) {
     plat::test::FailNextDirectDraw(DirectDrawCall::Create, plat::DDERR_GENERIC);
+    plat::test::AnswerNextMessageBox(plat::IDOK);
     DirectXPage page;
     const plat::test::MessageBoxCall box = plat::test::LastMessageBox();
     EXPECT_TRUE(box.shown);
+    EXPECT_EQ(box.type, plat::MB_OK);
     EXPECT_EQ(box.caption, "Fehler/Error");
     EXPECT_EQ(box.text, "Couldn\xB4t create DirectDraw Object.");
     EXPECT_FALSE(page.Create(Window(), 8, 8, 16));

@@ -17,7 +17,8 @@
 namespace quarnel::test {
 
 // A 32-bit icon image; `clear` marks the transparent pixels (mask bit 1).
-// Pixels are 0x00RRGGBB, row by row from the top.
+// Pixels are 0xAARRGGBB (alpha all 0: the image has none), row by row from
+// the top.
 inline std::string IconImage32(int width, int height, const std::vector<uint32_t>& pixels,
                                const std::vector<bool>& clear) {
     const uint32_t header[10] = {40,
@@ -35,8 +36,8 @@ inline std::string IconImage32(int width, int height, const std::vector<uint32_t
     for (int y = height - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
             const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-            bytes +=
-                {static_cast<char>(p), static_cast<char>(p >> 8), static_cast<char>(p >> 16), '\0'};
+            bytes += {static_cast<char>(p), static_cast<char>(p >> 8), static_cast<char>(p >> 16),
+                      static_cast<char>(p >> 24)};
         }
     }
     const size_t maskStride = (static_cast<size_t>(width) + 31) / 32 * 4;

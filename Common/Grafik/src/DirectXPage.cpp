@@ -2,6 +2,7 @@
 
 #include "foundation/DebugLog.h"
 #include "grafik/Palette.h"
+#include "platform/messagebox.h"
 #include "platform/windowstate.h"
 #include "platform/windowtree.h"
 

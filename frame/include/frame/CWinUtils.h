@@ -85,7 +85,10 @@ public:
     static bool RunProcessAndWait(const char* commandLine, plat::DWORD* exitCode, int show);
     // Makes every missing folder along the path; the working folder stays.
     static bool CreateSubDir(const char* path);
-    // No folder dialog here: "" as when cancelled.
+    // The desktop's folder dialog (zenity, else kdialog): the chosen
+    // folder with a backslash at its end, "" when cancelled, when the
+    // answer is no folder, or (with a log line) when there is no desktop
+    // or no dialog program.
     static std::string BrowseForFolder(plat::HWND owner, const char* title);
     // False when WM_QUIT came (posted again), true when the time is up.
     static bool WaitWithMessages(plat::DWORD ms);

@@ -169,14 +169,33 @@ public:
 
 // --- Message boxes ---
 
-// What the last MessageBoxA was asked to show (no box is shown).
+enum class MessageBoxIcon { None, Error, Warning, Information };
+
+struct MessageBoxButton {
+    int id = 0;
+    std::string label;
+    bool returnKey = false; // Return presses it
+    bool escapeKey = false; // Escape presses it
+    bool operator==(const MessageBoxButton&) const = default;
+};
+
+// What the last MessageBoxA was asked to show, the buttons and icon it had,
+// whether the display was asked to show it, and its answer.
 struct MessageBoxCall {
     bool shown = false;
     std::string caption;
     std::string text;
     UINT type = 0;
+    std::vector<MessageBoxButton> buttons;
+    MessageBoxIcon icon = MessageBoxIcon::None;
+    bool onDisplay = false;
+    int answer = 0;
 };
 MessageBoxCall LastMessageBox();
+// The next box shows nothing and is answered as if the button with this
+// id was pressed; an id the box has no button for closes it.
+void AnswerNextMessageBox(int id);
+// Forgets the last box and an answer not yet used.
 void ForgetMessageBox();
 
 // --- DirectDraw ---

@@ -50,6 +50,8 @@ struct SurfacePixels {
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 SurfacePixels Surface(HWND hwnd);
+// The picture last put on a window's display window as its icon.
+SurfacePixels WindowIcon(HWND hwnd);
 
 // Destroys every window without messages, unregisters the classes, removes
 // the hooks, empties the queue, forgets the timers, the focus and the

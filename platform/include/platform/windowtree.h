@@ -1,10 +1,11 @@
 #pragma once
 
 // Child windows by control id, window order, window texts, deferred
-// positioning, waiting for input, dialogs made from a template header, and
-// the calls that mean nothing here. Focus, capture and timers come with it.
+// positioning, waiting for input, dialogs made from a template header and
+// the update lock. Focus, capture, timers and message boxes come with it.
 
 #include "platform/focus.h"
+#include "platform/messagebox.h"
 #include "platform/queue.h"
 #include "platform/timers.h"
 #include "platform/window.h"
@@ -87,11 +88,11 @@ inline constexpr const char* kDialogClass = "#32770";
 HWND CreateDialogIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND parent,
                                 DLGPROC proc, LPARAM param);
 
-// Meaningless here: the failure value, with one diagnostic per function.
+// Holds back the painting of `hwnd` and its children until
+// LockWindowUpdate (null): no WM_PAINT, and drawing through their contexts
+// stays off the screen; the area invalidated or drawn meanwhile is painted
+// after the unlock. One window at a time: while one is locked, locking
+// fails.
 BOOL LockWindowUpdate(HWND hwnd);
-inline constexpr UINT MB_OK = 0x00000000;
-// Shows nothing: a diagnostic, and the call is kept for tests
-// (plat::test::LastMessageBox).
-int MessageBoxA(HWND hwnd, const char* text, const char* caption, UINT type);
 
 } // namespace plat

@@ -1,5 +1,6 @@
 #include "assetgen/Assets.h"
 
+#include "FileWriting.h"
 #include "assetgen/FontSheet.h"
 #include "assetgen/GameMeshes.h"
 #include "assetgen/TileTexture.h"
@@ -10,15 +11,12 @@
 #include <system_error>
 
 namespace assetgen {
-namespace {
 
 bool WriteBytes(const std::string& path, const std::string& bytes) {
     return VQ::IO::SaveReplacing(path, [&bytes](VQ::IO::IIOStream& stream) {
         return stream.WriteBlock(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
     });
 }
-
-} // namespace
 
 std::vector<std::string> WriteAssets(const std::string& programFolder, const FontFiles& fonts) {
     const std::string images = programFolder + "/images/";

@@ -4,9 +4,15 @@
 // function of its arguments, so two runs draw the same bytes.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace assetgen {
+
+// The game's diamond: a cut gem of four cyan facets (upper left, upper
+// right, lower left, lower right) inside a dark outline.
+inline constexpr std::array<uint32_t, 4> kGemFacets{0xA0F0FF, 0x60E0FF, 0x30B0E0, 0x2090C0};
+inline constexpr uint32_t kGemOutline = 0x105070;
 
 // Each channel times `factor`, clamped to 0..255.
 inline uint32_t Shade(uint32_t rgb, double factor) {

@@ -149,7 +149,7 @@ uint32_t Shield(int x, int y, int, int) {
     return 0x2850C0;
 }
 
-// A cut gem: four facets in shades of cyan inside a dark outline.
+// The gem, pixel by pixel.
 uint32_t DiamondIcon(int x, int y, int width, int height) {
     const double dx = x + 0.5 - width / 2.0;
     const double dy = y + 0.5 - height / 2.0;
@@ -158,10 +158,9 @@ uint32_t DiamondIcon(int x, int y, int width, int height) {
         return kKeyRgb;
     }
     if (reach > 9.0) {
-        return 0x105070;
+        return kGemOutline;
     }
-    static constexpr std::array<uint32_t, 4> kFacets{0xA0F0FF, 0x60E0FF, 0x30B0E0, 0x2090C0};
-    return kFacets[(dx >= 0 ? 1 : 0) + (dy >= 0 ? 2 : 0)];
+    return kGemFacets[(dx >= 0 ? 1 : 0) + (dy >= 0 ? 2 : 0)];
 }
 
 double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by) {
