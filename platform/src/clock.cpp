@@ -194,6 +194,8 @@ DWORD_PTR SetThreadAffinityMask(HANDLE thread, DWORD_PTR mask) {
 
 namespace detail {
 
+uint64_t ClockNowNs() { return NowNs(); }
+
 bool SleepSkipsAhead() {
     bool skips = false;
     WithFake([&](Fake& fake) { skips = fake.sleepAdvances; });

@@ -1,7 +1,8 @@
 #include "platform/ddraw.h"
 
 #include "diagnostics.h"
-#include "platform/gl.h"
+#include "display_modes.h"
+#include "flip_pacing.h"
 #include "platform/system.h"
 #include "platform/test.h"
 #include "surface_display.h"
@@ -213,8 +214,9 @@ public:
         ReleasePalette();
         m_Palette = palette;
     }
-    // Shows the front buffer in the window it was made for.
-    void Present();
+    // Shows the front buffer in the window it was made for, at the next
+    // refresh unless `immediate`.
+    void Present(bool immediate);
 
 private:
     void ReleasePalette() {
@@ -384,7 +386,7 @@ HRESULT Surface::Unlock(void* /*pointer*/) {
     return DD_OK;
 }
 
-HRESULT Surface::Flip(IDirectDrawSurface* target, DWORD /*flags*/) {
+HRESULT Surface::Flip(IDirectDrawSurface* target, DWORD flags) {
     Surface* back = m_Chain.Back();
     if (!m_Front || back == nullptr || (target != nullptr && target != back)) {
         return DDERR_NOTFLIPPABLE;
@@ -399,7 +401,7 @@ HRESULT Surface::Flip(IDirectDrawSurface* target, DWORD /*flags*/) {
         return DDERR_WASSTILLDRAWING;
     }
     ExchangeMemory(*back);
-    m_Chain.Present();
+    m_Chain.Present((flags & DDFLIP_NOVSYNC) != 0);
     return DD_OK;
 }
 
@@ -441,11 +443,12 @@ test::DisplayPixels Surface::Frame() const {
     return frame;
 }
 
-void Chain::Present() {
+void Chain::Present(bool immediate) {
     Display& display = TheDisplay();
     display.frame = m_Front.Frame();
     const detail::WindowPtr window = detail::FindWindowRecord(m_Window);
     if (window == nullptr || window->surface.Width() == 0 || window->surface.Height() == 0) {
+        detail::PresentFlip(nullptr, immediate);
         return;
     }
     detail::Surface shown;
@@ -457,7 +460,7 @@ void Chain::Present() {
     }
     window->surface.Stretch({0, 0, window->surface.Width(), window->surface.Height()}, shown,
                             {0, 0, shown.Width(), shown.Height()});
-    detail::ShowSurface(*window);
+    detail::PresentFlip(window.get(), immediate);
 }
 
 // --- The DirectDraw object ---
@@ -515,10 +518,12 @@ HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPe
     Display& display = TheDisplay();
     display.mode = {width, height, bitsPerPixel};
     display.modeOwner = this;
-    // No mode is switched: the window covers the desktop instead. A display
-    // without full screen still takes the mode.
-    if (display.exclusiveWindow != nullptr) {
-        SetFullscreen(display.exclusiveWindow, true);
+    // Where the display has no mode of that size, the window covers the
+    // desktop instead; a display without full screen still takes the mode.
+    if (display.exclusiveWindow != nullptr &&
+        !detail::SwitchDisplayMode(display.exclusiveWindow, static_cast<int>(width),
+                                   static_cast<int>(height))) {
+        detail::DesktopFullscreen(display.exclusiveWindow, true);
     }
     return DD_OK;
 }
@@ -531,7 +536,7 @@ HRESULT DirectDrawObject::RestoreDisplayMode() {
     display.modeOwner = nullptr;
     display.mode = {};
     if (display.exclusiveWindow != nullptr) {
-        SetFullscreen(display.exclusiveWindow, false);
+        detail::LeaveFullscreen(display.exclusiveWindow);
     }
     return DD_OK;
 }
@@ -665,6 +670,7 @@ void FailNextDirectDraw(DirectDrawCall call, int32_t result) {
 DisplayPixels DisplayFrame() { return TheDisplay().frame; }
 
 void ResetDirectDraw() {
+    detail::ResetFlipPacing();
     Display& display = TheDisplay();
     display.greenMask = 0x7E0;
     display.stillDrawing = 0;

@@ -1,13 +1,10 @@
 #include "platform/gl.h"
 
 #include "diagnostics.h"
-#include "display_window.h"
+#include "display_modes.h"
 #include "surface_display.h"
 #include "video.h"
 #include "window_store.h"
-#include "window_sync.h"
-
-#include <algorithm>
 
 namespace plat {
 namespace {
@@ -140,40 +137,7 @@ bool IsMinimized(HWND hwnd) {
     return window != nullptr && window->minimized;
 }
 
-bool SetFullscreen(HWND hwnd, bool on) {
-    const detail::WindowPtr window = detail::FindWindowRecord(hwnd);
-    if (window == nullptr || window->sdl == nullptr) {
-        return false;
-    }
-    if (on && !window->fullscreen) {
-        window->windowedOrigin = window->origin;
-        window->windowedClient = window->client;
-    }
-    if (SDL_SetWindowFullscreen(window->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        detail::DiagnoseOnce("fullscreen", "SetFullscreen: %s", SDL_GetError());
-        return false;
-    }
-    if (!on && window->fullscreen) {
-        // Not every display puts the window back by itself.
-        SDL_SetWindowSize(window->sdl, std::max<LONG>(window->windowedClient.cx, 1),
-                          std::max<LONG>(window->windowedClient.cy, 1));
-        SDL_SetWindowPosition(window->sdl, window->windowedOrigin.x, window->windowedOrigin.y);
-    }
-    window->fullscreen = on;
-    // Without a window manager the request changes SDL's idea of the
-    // window, not the window: the renderer would draw for a size the
-    // screen does not show.
-    detail::MatchDisplayWindow(window->sdl);
-    // The display may report the new geometry later or never; take it now.
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowPosition(window->sdl, &x, &y);
-    SDL_GetWindowSize(window->sdl, &width, &height);
-    detail::AdoptDisplayGeometry(window, {x, y}, {width, height});
-    return true;
-}
+bool SetFullscreen(HWND hwnd, bool on) { return detail::DesktopFullscreen(hwnd, on); }
 
 bool IsFullscreen(HWND hwnd) {
     const detail::WindowPtr window = detail::FindWindowRecord(hwnd);

@@ -5,6 +5,7 @@
 #include "object_handles.h"
 #include "outcome.h"
 #include "platform/windowtree.h"
+#include "window_shape.h"
 #include "window_store.h"
 #include "window_sync.h"
 
@@ -395,6 +396,9 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
     window->extras.region = std::move(rects);
     if (region != nullptr) {
         DeleteObject(region); // the window's now
+    }
+    if (window->IsTopLevel()) {
+        detail::ShapeDisplayWindow(*window);
     }
     if (redraw != FALSE) {
         detail::MarkInvalid(*window, nullptr, true);

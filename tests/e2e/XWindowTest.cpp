@@ -6,6 +6,7 @@
 #include "WholeGame.h"
 
 #include "support/FileBytes.h"
+#include "support/TempDir.h"
 #include "support/TestFlags.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace quarnel::test {
@@ -118,6 +120,8 @@ public:
         }
         return false;
     }
+    // The window's icon as the X server has it, as xprop shows it.
+    std::string IconOnServer() const { return OutputOf("xprop -id " + m_Window + " _NET_WM_ICON"); }
     bool Down(const char* key) { return Succeeds(std::string("xdotool keydown ") + key); }
     bool Up(const char* key) { return Succeeds(std::string("xdotool keyup ") + key); }
     bool Tap(const char* key) { return Succeeds(std::string("xdotool key ") + key); }
@@ -203,10 +207,17 @@ Picture TopLeft(const Picture& picture, int width, int height) {
 }
 
 struct Play {
+    std::string icon;
     Picture levelTwo;   // windowed, as level 2 begins
     Picture fullScreen; // after Alt+Enter
     WindowSize onServer;
 };
+
+// xprop draws the picture, or (older ones) lists its numbers.
+bool ShowsA32PixelIcon(const std::string& property) {
+    return property.find("Icon (32 x 32)") != std::string::npos ||
+           property.find("= 32, 32, ") != std::string::npos;
+}
 
 // Level 1 is a corridor that holding Right wins; level 2's player stands
 // against a wall, so Right may be released late. Each step waits for the
@@ -217,6 +228,7 @@ Play PlayLevelOne(Player& player) {
         ADD_FAILURE() << "the window did not come up";
         return play;
     }
+    play.icon = player.IconOnServer();
     // The first shot shows that the menu reads keys.
     player.ShotShowing([](const Picture&) { return true; });
     player.Tap("p");
@@ -259,6 +271,7 @@ TEST(XWindowTest, LevelOneIsWonByHoldingRightInARealWindow) {
     playing.join();
 
     EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(ShowsA32PixelIcon(play.icon)) << play.icon;
     ASSERT_EQ(play.levelTwo.width, 640);
     ASSERT_EQ(play.levelTwo.height, 480);
     EXPECT_TRUE(MatchesGolden(kLevelTwoHudGolden, HeadUpStrip(play.levelTwo)));
@@ -269,6 +282,26 @@ TEST(XWindowTest, LevelOneIsWonByHoldingRightInARealWindow) {
     EXPECT_EQ(play.fullScreen.height, play.onServer.height);
     EXPECT_TRUE(
         LooksLikeGolden(kLevelTwoHudGolden, TopLeft(HeadUpStrip(play.fullScreen), 640, 480)));
+}
+
+// The window layer's own checks of what only a display shows (icons,
+// shapes, message boxes, mode switches, the captured pointer), on a server
+// of their own; a run that hangs in a box is ended by SIGKILL, which an
+// unanswered box outlives SIGTERM without.
+TEST(XWindowTest, TheWindowLayersServicesHoldOnARealDisplay) {
+    const XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start: " << server.Log();
+    const ScopedEnv display("DISPLAY", server.Display().c_str());
+    const ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    const ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+    const ScopedEnv leaks("LSAN_OPTIONS", "suppressions=" QUARNEL_SYSTEM_LEAKS);
+    const TempDir files;
+    const std::string command = std::string("timeout -s KILL 240 ") + QUARNEL_DISPLAY_TESTS + " >" +
+                                files.File("out") + " 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string out = ReadFileBytes(files.File("out"));
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << out;
 }
 
 } // namespace

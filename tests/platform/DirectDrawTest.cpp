@@ -5,6 +5,8 @@
 #include "platform/test.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace plat::test {
 namespace {
@@ -104,6 +106,56 @@ TEST_F(DirectDraw, AModeMakesTheExclusiveWindowFullScreenUntilItIsRestored) {
     EXPECT_TRUE(IsFullscreen(m_Window));
     ASSERT_EQ(m_Object->RestoreDisplayMode(), DD_OK);
     EXPECT_FALSE(IsFullscreen(m_Window));
+}
+
+// The offscreen display takes a mode of any size; a real display's
+// fallback to desktop full screen is shown by the X display test.
+TEST_F(DirectDraw, AModeSwitchesTheDisplayAndTheWindowCoversIt) {
+    ASSERT_EQ(m_Object->SetCooperativeLevel(m_Window, kExclusive), DD_OK);
+    ForgetDiagnostics();
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(m_Object->SetDisplayMode(320, 200, 16), DD_OK);
+    EXPECT_EQ(FullScreenOf(m_Window), FullScreen::DisplayMode);
+    RECT client{};
+    GetClientRect(m_Window, &client);
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(client.bottom, 200);
+    DDSURFACEDESC mode = Sized<DDSURFACEDESC>();
+    ASSERT_EQ(m_Object->GetDisplayMode(&mode), DD_OK);
+    EXPECT_EQ(mode.dwWidth, 320u);
+    EXPECT_EQ(mode.ddpfPixelFormat.dwGBitMask, 0x7E0u);
+    ASSERT_EQ(m_Object->RestoreDisplayMode(), DD_OK);
+    EXPECT_EQ(FullScreenOf(m_Window), FullScreen::Windowed);
+    GetClientRect(m_Window, &client);
+    EXPECT_EQ(client.right, 32);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().find("SetDisplayMode"), std::string::npos);
+}
+
+// Without a vertical blank (the offscreen display) flips keep the display's
+// beat, 60 Hz where it gives none, on the platform's clock.
+TEST_F(DirectDraw, FlipsKeepTheRefreshRateUnlessTheyAskForNone) {
+    const FakeClock clock(1'000'000'000);
+    Chain(4, 4, 32)->Release();
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(m_Primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    }
+    const auto sleeps = [] {
+        std::vector<uint64_t> ms;
+        for (const ClockCall& call : RecordedClockCalls()) {
+            if (call.kind == ClockCallKind::Sleep) {
+                ms.push_back(call.value);
+            }
+        }
+        return ms;
+    };
+    EXPECT_EQ(sleeps(), (std::vector<uint64_t>{17, 17, 16}));
+    EXPECT_EQ(GetTickCount(), 1'000u + 50);
+    ASSERT_EQ(m_Primary->Flip(nullptr, DDFLIP_NOVSYNC), DD_OK);
+    // A flip that comes late waits for nothing and starts the beat anew.
+    AdvanceFakeClock(40'000'000);
+    ASSERT_EQ(m_Primary->Flip(nullptr, 0), DD_OK);
+    ASSERT_EQ(m_Primary->Flip(nullptr, 0), DD_OK);
+    EXPECT_EQ(sleeps(), (std::vector<uint64_t>{17, 17, 16, 17}));
 }
 
 TEST_F(DirectDraw, OnlyOneObjectHoldsTheDisplay) {

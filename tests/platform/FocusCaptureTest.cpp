@@ -10,7 +10,7 @@
 namespace plat::test {
 namespace {
 
-constexpr int kScanA = 4;
+constexpr int kLetterAScancode = 4;
 
 // One message a window got: who, what, and the window it names.
 struct Got {
@@ -148,9 +148,9 @@ TEST_F(FocusAndCapture, KeysGoToTheFocusWindowAsItIsWhenTheQueueIsRead) {
         UINT msg;
     } cases[] = {
         {"a focus child", [&] { SetFocus(m_Child); },
-         [&] { return InjectKey(m_Top, kScanA, true); }, m_Child, WM_KEYDOWN},
+         [&] { return InjectKey(m_Top, kLetterAScancode, true); }, m_Child, WM_KEYDOWN},
         {"no focus: system keys to the active window", [] { SetFocus(nullptr); },
-         [&] { return InjectKey(m_Top, kScanA, false); }, m_Top, WM_SYSKEYUP},
+         [&] { return InjectKey(m_Top, kLetterAScancode, false); }, m_Top, WM_SYSKEYUP},
         {"no focus: system characters", [] { SetFocus(nullptr); },
          [&] { return InjectText(m_Top, "x"); }, m_Top, WM_SYSCHAR},
         {"focus taken after the key came, before it was read",

@@ -1,9 +1,12 @@
 #pragma once
 
-// An emulated DirectDraw: one display and one exclusive window. Display
-// modes are not switched: a mode puts the exclusive window in desktop full
-// screen, and a flip shows the new front buffer scaled into the window's
-// surface. Only the interfaces and methods the imaging pages use exist.
+// An emulated DirectDraw: one display and one exclusive window. A mode
+// switches the display to its mode of that size and puts the exclusive
+// window in full screen on it; where the display has none, the window
+// covers the desktop instead. A flip shows the new front buffer scaled into
+// the window's surface at the vertical blank, or paced to the display's
+// refresh rate on the platform's clock where there is none. Only the
+// interfaces and methods the imaging pages use exist.
 // Objects are counted: the last Release frees one, and releasing the
 // DirectDraw object frees every surface and palette made from it.
 
@@ -58,6 +61,10 @@ inline constexpr DWORD DDSCAPS_PRIMARYSURFACE = 0x00000200;
 // Pixel formats.
 inline constexpr DWORD DDPF_PALETTEINDEXED8 = 0x00000020;
 inline constexpr DWORD DDPF_RGB = 0x00000040;
+
+// Flip flags: DDFLIP_NOVSYNC shows the buffer at once.
+inline constexpr DWORD DDFLIP_WAIT = 0x00000001;
+inline constexpr DWORD DDFLIP_NOVSYNC = 0x00000008;
 
 // Palette capabilities.
 inline constexpr DWORD DDPCAPS_8BIT = 0x00000004;

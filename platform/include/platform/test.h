@@ -234,7 +234,12 @@ struct DisplayPixels {
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 DisplayPixels DisplayFrame();
-// Undoes the settings above and forgets the frame; live objects stay.
+// How a window covers the screen: not at all, as desktop full screen, or
+// in full screen on a display mode it switched to.
+enum class FullScreen { Windowed, Desktop, DisplayMode };
+FullScreen FullScreenOf(HWND hwnd);
+// Undoes the settings above, forgets the frame and the last flip's time;
+// live objects stay.
 void ResetDirectDraw();
 
 // Resets DirectDraw and the message box record when it starts and goes.

@@ -5,8 +5,8 @@
 // update area, dialog items and their tab order, scroll bars, the caret,
 // window regions and files dropped on a window. The layer keeps the state
 // and sends the messages that go with it; nothing of it is drawn (windows
-// have no non-client area), a region does not shape the window, and
-// disabled windows get no keyboard or mouse input.
+// have no non-client area), and disabled windows get no keyboard or mouse
+// input. A top-level window's region shapes its window on an X display.
 
 #include "platform/gdi.h"
 #include "platform/window.h"
@@ -85,8 +85,10 @@ BOOL SetCaretPos(int x, int y);
 BOOL GetCaretPos(POINT* point);
 
 // The window owns the region once it is set (the handle is gone); null
-// removes it. GetWindowRgn copies it into `region`: its type, or ERROR when
-// the window has none.
+// removes it. A top-level window on an X display with the Shape extension
+// takes the region's shape (null: its rectangle again); elsewhere the
+// region is only kept, and one line says so. GetWindowRgn copies it into `region`: its type, or
+// ERROR when the window has none.
 int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
 int GetWindowRgn(HWND hwnd, HRGN region);
 

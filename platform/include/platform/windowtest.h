@@ -54,9 +54,9 @@ SurfacePixels Surface(HWND hwnd);
 SurfacePixels WindowIcon(HWND hwnd);
 
 // Destroys every window without messages, unregisters the classes, removes
-// the hooks, empties the queue, forgets the timers, the focus and the
-// capture, and undoes the settings above, the DirectDraw seams and the
-// message box record.
+// the hooks, empties the queue, forgets the timers, the focus, the capture,
+// the update lock and the windows' icons, and undoes the settings above,
+// the DirectDraw seams and the message box record.
 void Reset();
 
 } // namespace plat::test

@@ -1,0 +1,367 @@
+// The window layer's services on a real X display: the window's icon and
+// shape as the server has them, message boxes answered with their keys, a
+// mode switch and its fallback, and the pointer captured outside a window.
+// The X-window test of tests/e2e runs this program on its private server;
+// without a display every test is skipped. Waits are for states, each
+// bounded by a guard that only a dead server reaches.
+
+#include "platform/ddraw.h"
+#include "platform/focus.h"
+#include "platform/gdi.h"
+#include "platform/messagebox.h"
+#include "platform/process.h"
+#include "platform/queue.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "platform/test.h"
+#include "platform/window.h"
+#include "platform/windowstate.h"
+#include "platform/windowtest.h"
+#include "support/GdiTestObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Xlib's macros (None, True, Bool...) come last and stay in this file.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+namespace plat::test {
+namespace {
+
+constexpr auto kGuard = std::chrono::seconds(60);
+constexpr const char* kClass = "DisplayCheck";
+
+bool OnXDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    return driver != nullptr && std::string(driver) == "x11" && display != nullptr &&
+           display[0] != '\0';
+}
+
+// Dispatches what comes until `done` holds; false when the guard passed.
+bool PumpUntil(const std::function<bool()>& done) {
+    const auto guard = std::chrono::steady_clock::now() + kGuard;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > guard) {
+            return false;
+        }
+        MSG msg{};
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageA(&msg);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::vector<MSG> g_Seen;
+
+LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    g_Seen.push_back({hwnd, msg, wParam, lParam});
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+bool Saw(UINT message, const std::function<bool(const MSG&)>& also = {}) {
+    for (const MSG& msg : g_Seen) {
+        if (msg.message == message && (!also || also(msg))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string RunTool(const std::string& program, const std::vector<std::string>& args) {
+    ProgramOutput out;
+    return RunProgram(program, args, out) && out.exitCode == 0 ? out.output : "";
+}
+
+// A window's name as the display's boxes and windows set it: UTF-8 in
+// _NET_WM_NAME (SDL's boxes give WM_NAME a type other clients do not read).
+std::string NameOf(Display* display, Window xwindow) {
+    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display, xwindow, netWmName, 0, 1024, False, utf8, &type, &format,
+                           &count, &left, &data) == Success &&
+        data != nullptr) {
+        name.assign(reinterpret_cast<const char*>(data), count);
+    }
+    XFree(data);
+    return name;
+}
+
+// The mapped top-level X window of that name, or 0.
+Window FindXWindow(Display* display, const std::string& title) {
+    XSync(display, False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes{};
+        if (NameOf(display, children[i]) == title &&
+            XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable) {
+            found = children[i];
+        }
+    }
+    XFree(children);
+    return found;
+}
+
+class OnTheDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OnXDisplay()) {
+            GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X display";
+        }
+        Reset();
+        ClearResources();
+        g_Seen.clear();
+        m_Display = XOpenDisplay(nullptr);
+        ASSERT_NE(m_Display, nullptr);
+    }
+    void TearDown() override {
+        Reset();
+        ClearResources();
+        g_Seen.clear();
+        if (m_Display != nullptr) {
+            XCloseDisplay(m_Display);
+        }
+    }
+
+    HWND Make(const char* title, DWORD style, int x, int y, int width, int height,
+              HICON icon = nullptr) {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = RecordingProc;
+        wc.hIcon = icon;
+        wc.lpszClassName = kClass;
+        UnregisterClassA(kClass, nullptr);
+        RegisterClassExA(&wc);
+        const HWND hwnd = CreateWindowExA(0, kClass, title, style | WS_VISIBLE, x, y, width, height,
+                                          nullptr, nullptr, nullptr, nullptr);
+        EXPECT_NE(hwnd, nullptr);
+        return hwnd;
+    }
+
+    // The mapped top-level X window of that name, once it is there.
+    Window XWindowNamed(const std::string& title) {
+        Window found = 0;
+        PumpUntil([&] { return (found = FindXWindow(m_Display, title)) != 0; });
+        return found;
+    }
+
+    std::vector<XRectangle> Shape(Window xwindow) {
+        XSync(m_Display, False);
+        int count = 0;
+        int ordering = 0;
+        XRectangle* rects =
+            XShapeGetRectangles(m_Display, xwindow, ShapeBounding, &count, &ordering);
+        std::vector<XRectangle> shape(rects, rects + count);
+        XFree(rects);
+        return shape;
+    }
+
+    Display* m_Display = nullptr;
+};
+
+bool Same(const std::vector<XRectangle>& a, const std::vector<XRectangle>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].width != b[i].width ||
+            a[i].height != b[i].height) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(OnTheDisplay, TheClassIconIsTheWindowsIconOnTheServer) {
+    std::vector<uint32_t> pixels(32 * 32);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = (i % 3 == 0 ? 0x80000000u : 0xFF000000u) | static_cast<uint32_t>(i * 5);
+    }
+    quarnel::test::RegisterIcon32(GetModuleHandleA(nullptr), 7, 7, 32, 32, pixels,
+                                  std::vector<bool>(pixels.size(), false));
+    const HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(7));
+    ASSERT_NE(icon, nullptr);
+    Make("Display check icon", WS_POPUP, 10, 10, 64, 64, icon);
+    const Window xwindow = XWindowNamed("Display check icon");
+    ASSERT_NE(xwindow, 0u);
+
+    const Atom netWmIcon = XInternAtom(m_Display, "_NET_WM_ICON", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(m_Display, xwindow, netWmIcon, 0, 1 << 16, False, XA_CARDINAL,
+                                 &type, &format, &count, &left, &data),
+              Success);
+    // 32-bit items arrive as longs.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    ASSERT_EQ(count, 2u + pixels.size());
+    const auto item = [&](size_t i) { return static_cast<uint32_t>(items[i]); };
+    EXPECT_EQ(item(0), 32u);
+    EXPECT_EQ(item(1), 32u);
+    EXPECT_EQ(item(2), pixels[0]);
+    EXPECT_EQ(item(2 + 100), pixels[100]);
+    XFree(data);
+}
+
+TEST_F(OnTheDisplay, ARegionShapesTheWindowAndNullGivesItsRectangleBack) {
+    const struct {
+        const char* name;
+        DWORD style;
+        std::vector<RECT> region; // window coordinates
+        std::vector<XRectangle> shape;
+    } cases[] = {
+        {"two parts of a popup",
+         WS_POPUP,
+         {{10, 10, 50, 30}, {60, 40, 90, 70}},
+         {{10, 10, 40, 20}, {60, 40, 30, 30}}},
+        {"below a caption, in window coordinates", WS_CAPTION, {{1, 21, 41, 41}}, {{0, 0, 40, 20}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND hwnd = Make(c.name, c.style, 200, 200, 100, 80);
+        const Window xwindow = XWindowNamed(c.name);
+        ASSERT_NE(xwindow, 0u);
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        for (const RECT& r : c.region) {
+            const HRGN part = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+            CombineRgn(region, region, part, RGN_OR);
+            DeleteObject(part);
+        }
+        ASSERT_NE(SetWindowRgn(hwnd, region, TRUE), 0);
+        EXPECT_TRUE(PumpUntil([&] { return Same(Shape(xwindow), c.shape); }));
+
+        ASSERT_NE(SetWindowRgn(hwnd, nullptr, TRUE), 0);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const std::vector<XRectangle> whole{{0, 0, static_cast<unsigned short>(client.right),
+                                             static_cast<unsigned short>(client.bottom)}};
+        EXPECT_TRUE(PumpUntil([&] { return Same(Shape(xwindow), whole); }));
+        DestroyWindow(hwnd);
+    }
+}
+
+// Answers the next box of that title with a key, from another thread while
+// the box waits: the box is focused, then the key typed.
+std::thread AnswerBox(const std::string& title, const std::string& key) {
+    return std::thread([title, key] {
+        Display* display = XOpenDisplay(nullptr);
+        const auto guard = std::chrono::steady_clock::now() + kGuard;
+        Window box = 0;
+        while (display != nullptr && (box = FindXWindow(display, title)) == 0 &&
+               std::chrono::steady_clock::now() < guard) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+        RunTool("xdotool", {"windowfocus", "--sync", std::to_string(box)});
+        RunTool("xdotool", {"key", key});
+    });
+}
+
+TEST_F(OnTheDisplay, AMessageBoxIsShownAndAnsweredWithItsKeys) {
+    const struct {
+        const char* key;
+        UINT type;
+        int answer;
+    } cases[] = {
+        {"Return", MB_YESNOCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION, IDNO},
+        {"Escape", MB_OKCANCEL | MB_ICONWARNING, IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::thread answering = AnswerBox("Display check box", c.key);
+        EXPECT_EQ(MessageBoxA(nullptr, "Press a key.", "Display check box", c.type), c.answer);
+        answering.join();
+        EXPECT_TRUE(LastMessageBox().onDisplay);
+    }
+}
+
+std::string ScreenOnServer() {
+    const std::string all = RunTool("xrandr", {});
+    const size_t at = all.find("current ");
+    return at == std::string::npos ? "" : all.substr(at, all.find(',', at) - at);
+}
+
+TEST_F(OnTheDisplay, AModeOfTheScreensSizeSwitchesAndOtherSizesCoverTheDesktop) {
+    const HWND hwnd = Make("Display check mode", WS_POPUP, 0, 0, 64, 48);
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const std::string screen = ScreenOnServer();
+    ASSERT_FALSE(screen.empty());
+    LPDIRECTDRAW ddraw = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &ddraw, nullptr), DD_OK);
+    ASSERT_EQ(ddraw->SetCooperativeLevel(hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+
+    ForgetDiagnostics();
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(ddraw->SetDisplayMode(static_cast<DWORD>(width), static_cast<DWORD>(height), 32),
+              DD_OK);
+    EXPECT_EQ(FullScreenOf(hwnd), FullScreen::DisplayMode);
+    ASSERT_EQ(ddraw->RestoreDisplayMode(), DD_OK);
+    EXPECT_EQ(FullScreenOf(hwnd), FullScreen::Windowed);
+    // The server has only its screen's size.
+    ASSERT_EQ(ddraw->SetDisplayMode(640, 480, 16), DD_OK);
+    EXPECT_EQ(FullScreenOf(hwnd), FullScreen::Desktop);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("SetDisplayMode: the display has no 640 x 480 mode; the page covers the "
+                        "desktop instead"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ScreenOnServer(), screen);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.right, width);
+    EXPECT_EQ(client.bottom, height);
+    ddraw->Release();
+    EXPECT_EQ(FullScreenOf(hwnd), FullScreen::Windowed);
+}
+
+TEST_F(OnTheDisplay, TheCaptureWindowFollowsThePointerOutsideIt) {
+    const HWND hwnd = Make("Display check capture", WS_POPUP, 100, 100, 200, 150);
+    const Window xwindow = XWindowNamed("Display check capture");
+    ASSERT_NE(xwindow, 0u);
+    // The display captures the pointer only for the window with the
+    // keyboard focus: a key that arrives shows it has it.
+    RunTool("xdotool", {"mousemove", "150", "150"});
+    RunTool("xdotool", {"windowfocus", "--sync", std::to_string(xwindow)});
+    RunTool("xdotool", {"key", "a"});
+    ASSERT_TRUE(PumpUntil([] { return Saw(WM_KEYDOWN) && Saw(WM_MOUSEMOVE); }));
+
+    SetCapture(hwnd);
+    RunTool("xdotool", {"mousemove", "900", "700"});
+    EXPECT_TRUE(PumpUntil([] {
+        return Saw(WM_MOUSEMOVE, [](const MSG& m) {
+            return GET_X_LPARAM(m.lParam) == 800 && GET_Y_LPARAM(m.lParam) == 600;
+        });
+    }));
+    EXPECT_TRUE(ReleaseCapture());
+    EXPECT_TRUE(Saw(WM_CAPTURECHANGED));
+}
+
+} // namespace
+} // namespace plat::test
