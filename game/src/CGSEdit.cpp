@@ -252,13 +252,19 @@ void CGSEdit::StepFace(int code) {
     face = index % 2 == 0 ? FaceUp(face, sections) : FaceDown(face, sections);
 }
 
+// A unit stands on the floor of the cell below its own; the bottom layer
+// has none, and a unit there would stand inside the ground, out of sight.
 void CGSEdit::PlaceUnit() {
     CUnit* unit = CreateUnit(m_BrushType);
     if (unit == nullptr) {
         return;
     }
     const vector3i& cell = m_SelectedCell;
-    // Standing on the floor of the cell below.
+    if (cell.z == 0) {
+        delete unit;
+        LogToViewer("CGSEdit: units stand on the floor below; Page Up selects the cell above");
+        return;
+    }
     unit->SetPosition(static_cast<float>(cell.x + 0.5), static_cast<float>(cell.y + 0.5),
                       static_cast<float>(cell.z - 1));
     unit->m_Tile = cell;

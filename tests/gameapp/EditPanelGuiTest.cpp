@@ -323,6 +323,7 @@ TEST_F(EditorTypingTest, AClickOnTheLevelGivesTheKeysBack) {
     ClickOnTheLevel();
     Then([&] { EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(12, 10, 0)); });
     Tap(kKeyOne);
+    Tap(kPageUp);
     Tap(kSpace);
     Then([&] {
         CLevel& level = m_Data.m_Level;
@@ -331,7 +332,7 @@ TEST_F(EditorTypingTest, AClickOnTheLevelGivesTheKeysBack) {
         // The brush stayed the player.
         ASSERT_EQ(level.m_Units.size(), 3u);
         EXPECT_EQ(level.m_Units.back()->m_Type, 1);
-        EXPECT_EQ(level.m_Units.back()->m_Tile, vector3i(12, 10, 0));
+        EXPECT_EQ(level.m_Units.back()->m_Tile, vector3i(12, 10, 1));
     });
     Run();
 }
