@@ -202,12 +202,19 @@ void CGSEdit::MoveCamera(const Brakko::BInput& input, float seconds) {
 
 // Every key is asked on every update, so that a press made while the keys
 // are blocked is used up then and cannot act later.
+// Once the keys have acted, the panel shows the selection they leave, so
+// that what is typed there goes into the entry it shows.
 void CGSEdit::EditSelection(Brakko::BInput& input) {
     const bool blocked = input.ModifierDown() || PanelHasKeys();
+    bool acted = false;
     for (const int code : kEditKeys) {
         if (input.KeyPressed(code) && !blocked && m_SelectedCell.x != -1) {
             EditKey(code);
+            acted = true;
         }
+    }
+    if (acted) {
+        ShowSelectionData();
     }
 }
 
@@ -339,9 +346,11 @@ void CGSEdit::FixedUpdate() {
     }
 }
 
+// The selection stays where it was, in the cells of the level now in hand.
 void CGSEdit::SwitchLevel(int32_t number) {
     m_LevelNumber = number;
     LoadLevel();
+    ShowSelectionData();
 }
 
 std::string CGSEdit::LevelPath() const {
@@ -633,6 +642,7 @@ void CGSEdit::ApplySize() {
     }
     Level().Resize(VQ::StandardToInt(width->GetCaption()), VQ::StandardToInt(height->GetCaption()),
                    VQ::StandardToInt(depth->GetCaption()));
+    ShowSelectionData();
 }
 
 void CGSEdit::RaiseLevel() { ShiftLayers(1); }
@@ -657,6 +667,8 @@ void CGSEdit::ShiftLayers(int up) {
         unit->Move(0.0f, 0.0f, static_cast<float>(up));
         unit->m_Tile.z += up;
     }
+    // Another cell's content now lies at the selection.
+    ShowSelectionData();
 }
 
 void CGSEdit::ToggleExtraData(bool checked) {
@@ -676,8 +688,7 @@ void CGSEdit::ToggleExtraData(bool checked) {
     EnableExtraEdits(checked);
 }
 
-// The entry of the cell selected now, which keys may have moved since the
-// panel showed it.
+// The entry of the cell selected now, the one the panel shows.
 void CGSEdit::StoreExtraText(int32_t id, const std::string& text) {
     const vector3i& cell = m_SelectedCell;
     tExtraData* entry = Level().ExtraDataAt(cell.x, cell.y, cell.z);
