@@ -19,6 +19,10 @@ namespace Brakko {
 class BRenderer;
 }
 
+namespace GUI::test {
+void ResetManager();
+}
+
 class CGUIComponentDisplayer : public CAbstractComponentDisplayer, public Brakko::IFrameGUI {
 public:
     static constexpr uint32_t kMaxSections = 50;
@@ -83,6 +87,9 @@ private:
     };
 
     CGUIComponentDisplayer();
+    friend void GUI::test::ResetManager();
+    void ResetToMade();
+    void SetDefaultColors();
 
     Clip SaveClip();
     void RestoreClip(const Clip& saved);
