@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #ifdef QUARNEL_SANITIZERS
+#include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 
 #include <cstdio>
@@ -28,9 +29,25 @@ void NameTheRunningTest() {
     }
 }
 
+// With g++ the undefined-behaviour checks live in a runtime library of
+// their own, which keeps a death callback of its own.
+void WatchUndefinedBehaviourReports() {
+    using SetDeathCallback = void (*)(void (*)());
+    void* runtime = dlopen("libubsan.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (runtime == nullptr) {
+        return;
+    }
+    if (auto set =
+            reinterpret_cast<SetDeathCallback>(dlsym(runtime, "__sanitizer_set_death_callback"))) {
+        set(NameTheRunningTest);
+    }
+    dlclose(runtime);
+}
+
 void WatchForSanitizerReports() {
     testing::UnitTest::GetInstance()->listeners().Append(new RunningTestName);
     __sanitizer_set_death_callback(NameTheRunningTest);
+    WatchUndefinedBehaviourReports();
 }
 
 } // namespace
