@@ -9,6 +9,7 @@
 #include "platform/queue.h"
 #include "platform/resources.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/window.h"
 #include "platform/windowtree.h"
 
@@ -428,21 +429,6 @@ bool HasDesktop() {
            plat::GetEnvironmentVariableA("WAYLAND_DISPLAY", value, sizeof value) != 0;
 }
 
-// Desktop programs take UTF-8; the program's texts are Latin-1.
-std::string Utf8(const std::string& latin1) {
-    std::string utf8;
-    for (const char c : latin1) {
-        const auto unit = static_cast<unsigned char>(c);
-        if (unit < 0x80) {
-            utf8 += c;
-        } else {
-            utf8 += static_cast<char>(0xC0 | unit >> 6);
-            utf8 += static_cast<char>(0x80 | (unit & 0x3F));
-        }
-    }
-    return utf8;
-}
-
 struct FolderDialog {
     const char* program;
     std::vector<std::string> args;
@@ -475,7 +461,9 @@ std::string CWinUtils::BrowseForFolder(plat::HWND /*owner*/, const char* title) 
         LogToViewer("CWinUtils::BrowseForFolder  No folder dialog: there is no desktop display");
         return "";
     }
-    for (const FolderDialog& dialog : FolderDialogs(Utf8(title != nullptr ? title : ""))) {
+    // Desktop programs take UTF-8.
+    const std::string utf8Title = plat::Utf8FromLatin1(title != nullptr ? title : "");
+    for (const FolderDialog& dialog : FolderDialogs(utf8Title)) {
         if (plat::FindProgram(dialog.program).empty()) {
             continue;
         }

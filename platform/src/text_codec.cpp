@@ -56,6 +56,18 @@ int32_t NextCodePoint(std::string_view utf8, size_t& at) {
     return code;
 }
 
+std::string Latin1FromUtf8(std::string_view utf8, char replacement) {
+    std::string latin1;
+    DecodeUtf8(utf8, [&](int32_t code) {
+        latin1 += code >= 0 && code <= 0xFF ? static_cast<char>(code) : replacement;
+    });
+    return latin1;
+}
+
+} // namespace plat::detail
+
+namespace plat {
+
 std::string Utf8FromLatin1(std::string_view latin1) {
     std::string utf8;
     utf8.reserve(latin1.size());
@@ -71,12 +83,4 @@ std::string Utf8FromLatin1(std::string_view latin1) {
     return utf8;
 }
 
-std::string Latin1FromUtf8(std::string_view utf8, char replacement) {
-    std::string latin1;
-    DecodeUtf8(utf8, [&](int32_t code) {
-        latin1 += code >= 0 && code <= 0xFF ? static_cast<char>(code) : replacement;
-    });
-    return latin1;
-}
-
-} // namespace plat::detail
+} // namespace plat

@@ -2,13 +2,15 @@
 
 // The program's texts are Latin-1 bytes; SDL speaks UTF-8.
 
+#include "platform/text.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace plat::detail {
 
-std::string Utf8FromLatin1(std::string_view latin1);
+using plat::Utf8FromLatin1;
 
 // Characters beyond Latin-1 and malformed parts become `replacement`.
 std::string Latin1FromUtf8(std::string_view utf8, char replacement);

@@ -3,7 +3,6 @@
 #include "diagnostics.h"
 #include "outcome.h"
 #include "platform/clock.h"
-#include "platform/test.h"
 #include "window_store.h"
 
 #include <algorithm>

@@ -83,24 +83,34 @@ std::string RunTool(const std::string& program, const std::vector<std::string>& 
     return RunProgram(program, args, out) && out.exitCode == 0 ? out.output : "";
 }
 
+// A window property as Xlib gives it: items of 8 bits as bytes, of 32 bits
+// as longs.
+struct Property {
+    unsigned char* data = nullptr;
+    unsigned long count = 0;
+    Property() = default;
+    Property(const Property&) = delete;
+    Property& operator=(const Property&) = delete;
+    ~Property() { XFree(data); }
+};
+
+bool Read(Display* display, Window xwindow, const char* name, Atom type, Property& out) {
+    Atom got = 0;
+    int format = 0;
+    unsigned long left = 0;
+    return XGetWindowProperty(display, xwindow, XInternAtom(display, name, False), 0, 1 << 16,
+                              False, type, &got, &format, &out.count, &left,
+                              &out.data) == Success &&
+           out.data != nullptr;
+}
+
 // A window's name as the display's boxes and windows set it: UTF-8 in
 // _NET_WM_NAME (SDL's boxes give WM_NAME a type other clients do not read).
 std::string NameOf(Display* display, Window xwindow) {
-    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    std::string name;
-    if (XGetWindowProperty(display, xwindow, netWmName, 0, 1024, False, utf8, &type, &format,
-                           &count, &left, &data) == Success &&
-        data != nullptr) {
-        name.assign(reinterpret_cast<const char*>(data), count);
-    }
-    XFree(data);
-    return name;
+    Property name;
+    return Read(display, xwindow, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False), name)
+               ? std::string(reinterpret_cast<const char*>(name.data), name.count)
+               : "";
 }
 
 // The mapped top-level X window of that name, or 0.
@@ -207,24 +217,16 @@ TEST_F(OnTheDisplay, TheClassIconIsTheWindowsIconOnTheServer) {
     const Window xwindow = XWindowNamed("Display check icon");
     ASSERT_NE(xwindow, 0u);
 
-    const Atom netWmIcon = XInternAtom(m_Display, "_NET_WM_ICON", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(m_Display, xwindow, netWmIcon, 0, 1 << 16, False, XA_CARDINAL,
-                                 &type, &format, &count, &left, &data),
-              Success);
+    Property property;
+    ASSERT_TRUE(Read(m_Display, xwindow, "_NET_WM_ICON", XA_CARDINAL, property));
     // 32-bit items arrive as longs.
-    const auto* items = reinterpret_cast<const unsigned long*>(data);
-    ASSERT_EQ(count, 2u + pixels.size());
+    const auto* items = reinterpret_cast<const unsigned long*>(property.data);
+    ASSERT_EQ(property.count, 2u + pixels.size());
     const auto item = [&](size_t i) { return static_cast<uint32_t>(items[i]); };
     EXPECT_EQ(item(0), 32u);
     EXPECT_EQ(item(1), 32u);
     EXPECT_EQ(item(2), pixels[0]);
     EXPECT_EQ(item(2 + 100), pixels[100]);
-    XFree(data);
 }
 
 TEST_F(OnTheDisplay, ARegionShapesTheWindowAndNullGivesItsRectangleBack) {

@@ -237,18 +237,7 @@ TEST_F(Icons, AnIconsHotSpotIsItsCentreAndACursorKeepsItsOwn) {
     EXPECT_EQ(CreateIconIndirect(&noColour), nullptr);
 }
 
-class IconResources : public WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        ClearResources();
-    }
-    void TearDown() override {
-        ClearResources();
-        WindowTest::TearDown();
-    }
-    HMODULE m_Self = GetModuleHandleA(nullptr);
-};
+using IconResources = WindowResourceTest;
 
 TEST_F(IconResources, LoadIconTakesTheImageNearestThirtyTwoPixelsAndItsMask) {
     const std::vector<uint32_t> pixels{0xFF0000, 0x00FF00, 0x0000FF, 0x123456};

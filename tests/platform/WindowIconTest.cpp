@@ -13,17 +13,8 @@ using quarnel::test::RegisterIcon32;
 constexpr const char* kIconClass = "IconClass";
 const std::vector<bool> kOpaque(4, false);
 
-class WindowIcons : public WindowTest {
+class WindowIcons : public WindowResourceTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        ClearResources();
-    }
-    void TearDown() override {
-        ClearResources();
-        WindowTest::TearDown();
-    }
-
     // An icon group of one 2 x 2 image, loaded.
     HICON Icon(uint16_t id, const std::vector<uint32_t>& pixels, const std::vector<bool>& clear) {
         RegisterIcon32(m_Self, id, id, 2, 2, pixels, clear);
@@ -42,8 +33,6 @@ protected:
         return CreateWindowExA(0, kIconClass, "", style, 0, 0, 50, 50, nullptr, nullptr, nullptr,
                                nullptr);
     }
-
-    HMODULE m_Self = GetModuleHandleA(nullptr);
 };
 
 TEST_F(WindowIcons, TheClassIconIsOnTheDisplayWindowWithItsAlphaOrItsMask) {

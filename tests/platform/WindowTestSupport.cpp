@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "platform/resources.h"
+
 namespace plat::test {
 
 std::vector<UINT> Recording::Messages() const {
@@ -72,6 +74,16 @@ void WindowTest::SetUp() {
 void WindowTest::TearDown() {
     Reset();
     TheRecording() = {};
+}
+
+void WindowResourceTest::SetUp() {
+    WindowTest::SetUp();
+    ClearResources();
+}
+
+void WindowResourceTest::TearDown() {
+    ClearResources();
+    WindowTest::TearDown();
 }
 
 } // namespace plat::test

@@ -58,4 +58,13 @@ protected:
     void TearDown() override;
 };
 
+// The same, with no resources registered before and after.
+class WindowResourceTest : public WindowTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    HMODULE m_Self = GetModuleHandleA(nullptr);
+};
+
 } // namespace plat::test
