@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace VQ::Strings {
 namespace {
@@ -138,7 +139,8 @@ TEST(XMLReader, ADocumentCutInsideATagSaysSo) {
         XML document;
         EXPECT_EQ(Parse(document, c.input), c.loads);
         EXPECT_EQ(Logged(log), c.lines);
-        EXPECT_EQ(document.FirstElement() != nullptr, c.loads && c.input[1] == 'a');
+        EXPECT_EQ(document.FirstElement() != nullptr,
+                  std::string_view(c.input).substr(0, 4) == "<a/>");
     }
 }
 
