@@ -148,6 +148,8 @@ void WriteGeneratedLevel() {
 struct PassTimes {
     std::vector<double> frame;
     std::vector<double> cpu;
+    // GL draw calls the renderer plug-in made in each pass.
+    std::vector<double> glDraws;
 };
 
 // The game itself, with the scripted input in place of the real one and
@@ -234,6 +236,13 @@ PassTimes RunTimed(Scene scene, const char* item, std::string& glStrings) {
         Fail(item, "no scripted input");
     }
     control()->Reset();
+    // The library the game loads; asked here for its count of GL draw calls.
+    quarnel::test::PluginModule<Brakko::BRenderer> renderer("dx8renderer.dll");
+    using DrawCallCount = uint64_t (*)();
+    const auto drawCalls = renderer.Entry<DrawCallCount>("DrawCallCount");
+    if (drawCalls == nullptr) {
+        Fail(item, "the renderer plug-in counts no draw calls");
+    }
     PassTimes times;
     {
         BenchGame game(scene, false);
@@ -242,6 +251,7 @@ PassTimes RunTimed(Scene scene, const char* item, std::string& glStrings) {
         }
         GlFinish finish = nullptr;
         Clock::time_point last;
+        uint64_t lastDraws = 0;
         const int total = WarmUpPasses() + TimedPasses();
         control()->onUpdate = [&](int update) {
             if (finish == nullptr) {
@@ -254,11 +264,14 @@ PassTimes RunTimed(Scene scene, const char* item, std::string& glStrings) {
             const Clock::time_point before = Clock::now();
             finish();
             const Clock::time_point after = Clock::now();
+            const uint64_t draws = drawCalls();
             if (update > WarmUpPasses()) {
                 times.frame.push_back(Seconds(after - last));
                 times.cpu.push_back(Seconds(before - last));
+                times.glDraws.push_back(static_cast<double>(draws - lastDraws));
             }
             last = after;
+            lastDraws = draws;
             if (update == total) {
                 game.ShutDown(0);
             }
@@ -341,6 +354,7 @@ void PlayFrame(benchmark::State& state, Scene scene, const char* item) {
         state.counters["frame_p95_ms"] = Percentile(times.frame, 0.95) * 1e3;
         state.counters["cpu_median_ms"] = Percentile(times.cpu, 0.5) * 1e3;
         state.counters["cpu_p95_ms"] = Percentile(times.cpu, 0.95) * 1e3;
+        state.counters["gl_draw_calls"] = Percentile(times.glDraws, 0.5);
     }
     CountCalls(scene, item, state);
     state.SetLabel(glStrings);

@@ -293,6 +293,8 @@ bool CGLRenderer::SaveScreenshot(const char* path) {
     return true;
 }
 
+uint64_t CGLRenderer::DrawCalls() const { return m_Device->pipeline.DrawCalls(); }
+
 bool CGLRenderer::MakeCurrent() const { return plat::GLContext(m_Window); }
 
 bool CGLRenderer::Drawing(const char* operation) {

@@ -132,6 +132,7 @@ void GLPipeline::Flush() {
     m_GL.TexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_Batch[0].u);
     m_GL.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), m_Batch[0].rgba);
     m_GL.DrawArrays(call.primitive, 0, static_cast<GLsizei>(m_Batch.size()));
+    ++m_DrawCalls;
     m_Batch.clear();
 }
 

@@ -22,6 +22,7 @@
 #include "renderer/CRenderStates.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Brakko {
@@ -55,6 +56,8 @@ public:
     void Flush();
     // Forgets what is batched, for a context that is gone.
     void Drop() { m_Batch.clear(); }
+    // The GL draw calls made since the pipeline was built.
+    uint64_t DrawCalls() const { return m_DrawCalls; }
     void SetTransforms(const matrix4& world, const matrix4& view, const matrix4& projection);
     // Every draw is cut to the viewport; scene draws map onto it.
     void SetViewport(const Viewport& viewport);
@@ -98,6 +101,7 @@ private:
     // The draws not yet sent, all asking for `m_BatchCall`.
     DrawCall m_BatchCall;
     std::vector<Vertex> m_Batch;
+    uint64_t m_DrawCalls = 0;
 };
 
 } // namespace Brakko

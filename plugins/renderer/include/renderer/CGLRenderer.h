@@ -89,6 +89,9 @@ public:
     // The last finished frame, 0xAARRGGBB, top row first; empty without a
     // device.
     std::vector<uint32_t> ReadFrame();
+    // The GL draw calls this renderer has made, counted across Init and
+    // Release; a benchmark reads it per frame.
+    uint64_t DrawCalls() const;
 
 private:
     struct Device;
