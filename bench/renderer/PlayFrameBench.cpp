@@ -267,9 +267,7 @@ private:
     bool EnterScene() {
         switch (m_Scene.kind) {
         case Kind::Baseline:
-            m_SceneState = new BaselineState(m_Scene.quad);
-            ChangeState(m_SceneState);
-            return true;
+            return Enter(new BaselineState(m_Scene.quad));
         case Kind::Play:
             return EnterPlay();
         case Kind::Editor:
@@ -278,13 +276,18 @@ private:
         return false;
     }
 
+    // False when the state did not come on top.
+    bool Enter(GameState* state) {
+        ChangeState(state);
+        m_SceneState = GetTopState() == state ? state : nullptr;
+        return m_SceneState != nullptr;
+    }
+
     bool EnterPlay() {
         auto* game = new CGSGame;
-        ChangeState(game);
-        if (GetTopState() != game) {
+        if (!Enter(game)) {
             return false;
         }
-        m_SceneState = game;
         if (m_Scene.make == nullptr) {
             return game->LoadLevel(m_Scene.starter > 0 ? m_Scene.starter : LargestStarterLevel());
         }
@@ -296,12 +299,9 @@ private:
 
     // The editor starts on level 1 and is then given the scene's level.
     bool EnterEditor() {
-        auto* editor = new CGSEdit;
-        ChangeState(editor);
-        if (GetTopState() != editor) {
+        if (!Enter(new CGSEdit)) {
             return false;
         }
-        m_SceneState = editor;
         m_Scene.make(CGameData::Instance().m_Level);
         return true;
     }
