@@ -295,6 +295,13 @@ bool CGLRenderer::SaveScreenshot(const char* path) {
 
 uint64_t CGLRenderer::DrawCalls() const { return m_Device->pipeline.DrawCalls(); }
 
+void CGLRenderer::SetJoinDraws(bool on) {
+    if (m_Ready && MakeCurrent()) {
+        m_Device->pipeline.Flush();
+    }
+    m_Device->pipeline.SetJoining(on);
+}
+
 bool CGLRenderer::MakeCurrent() const { return plat::GLContext(m_Window); }
 
 bool CGLRenderer::Drawing(const char* operation) {
