@@ -5,6 +5,7 @@
 #include "game/CLevel.h"
 #include "game/CUnit.h"
 #include "game/SceneLights.h"
+#include "game/VisibleCells.h"
 
 #include "foundation/AppPath.h"
 #include "foundation/ByteBuffer.h"
@@ -507,15 +508,16 @@ void CGSEdit::Render(Brakko::BRenderer* renderer) {
         static_cast<float>(static_cast<double>(unsigned(renderer->Width())) /
                            static_cast<double>(unsigned(renderer->Height()))),
         1.0f, 50.0f);
+    const matrix4 view = m_Camera.GetViewMatrix();
     renderer->SetTransform(0, world);
     renderer->SetTransform(1, projection);
-    renderer->SetTransform(2, m_Camera.GetViewMatrix());
+    renderer->SetTransform(2, view);
     // Without input the ray of the last frame stays.
     if (const Brakko::BInput* input = Input()) {
         renderer->GetPickRay(input->MouseX(), input->MouseY(), m_PickStart, m_PickEnd, 0.1f);
     }
     renderer->SetRenderMode(1);
-    Level().Draw(renderer);
+    Level().Draw(renderer, VisibleCells::Of(Level(), view, projection));
     if (m_pBrushUnit != nullptr) {
         m_pBrushUnit->SetPosition(m_Camera.GetTarget() + vector3(-3.0f, -2.0f, -3.0f));
         m_pBrushUnit->Render(renderer);
