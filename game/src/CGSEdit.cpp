@@ -4,6 +4,7 @@
 #include "game/CGameData.h"
 #include "game/CLevel.h"
 #include "game/CUnit.h"
+#include "game/CellPicking.h"
 #include "game/SceneLights.h"
 #include "game/VisibleCells.h"
 
@@ -26,7 +27,6 @@
 #include "gui/CGUILabel.h"
 #include "gui/CGUIPullIn.h"
 #include "gui/CGUIScreen.h"
-#include "math3d/BoundingBox.h"
 #include "math3d/matrix4.h"
 #include "platform/error.h"
 #include "platform/file.h"
@@ -67,9 +67,6 @@ constexpr int32_t tLevelTile::*kFaces[] = {&tLevelTile::Floor, &tLevelTile::Wall
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kOutlineColour = 0xFFFF00FF;
-// Farther than any hit in a level.
-constexpr float kNoHitDistance = 5e7f;
-
 // Label texts centred both ways.
 constexpr uint32_t kCentred = 15;
 
@@ -456,36 +453,8 @@ void CGSEdit::OnActivated(const COutputEvent& event) {
     }
 }
 
-// The nearest cell with a floor whose whole space the ray enters; of equally
-// near cells the first in x, y, z order.
 void CGSEdit::PickHoverCell() {
-    CLevel& level = Level();
-    m_HoverCell = vector3i(-1, -1, -1);
-    float best = kNoHitDistance;
-    for (int x = 0; x < level.Width(); ++x) {
-        for (int y = 0; y < level.Height(); ++y) {
-            for (int z = 0; z < level.Depth(); ++z) {
-                if (level.GetTile(x, y, z).Floor == -1) {
-                    continue;
-                }
-                BoundingBox box;
-                box.AddPoint(
-                    vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
-                box.AddPoint(vector3(static_cast<float>(x + 1), static_cast<float>(y + 1),
-                                     static_cast<float>(z - 1)));
-                vector3 entry;
-                vector3 exit;
-                if (!box.IntersectRay(m_PickStart, m_PickEnd, entry, exit)) {
-                    continue;
-                }
-                const float distance = (entry - m_PickStart).length();
-                if (distance < best) {
-                    best = distance;
-                    m_HoverCell = vector3i(x, y, z);
-                }
-            }
-        }
-    }
+    m_HoverCell = PickCellTestingEveryCell(Level(), m_PickStart, m_PickEnd);
 }
 
 void CGSEdit::Render(Brakko::BRenderer* renderer) {

@@ -1,4 +1,6 @@
 #include "platform/clock.h"
+
+#include "clock_state.h"
 #include "outcome.h"
 #include "platform/test.h"
 
@@ -189,6 +191,16 @@ DWORD_PTR SetThreadAffinityMask(HANDLE thread, DWORD_PTR mask) {
     t_ThreadMask = mask;
     return detail::Succeed(previous);
 }
+
+namespace detail {
+
+bool SleepSkipsAhead() {
+    bool skips = false;
+    WithFake([&](Fake& fake) { skips = fake.sleepAdvances; });
+    return skips;
+}
+
+} // namespace detail
 
 namespace test {
 

@@ -1,5 +1,6 @@
 #include "geometry.h"
 #include "platform/cursor.h"
+#include "platform/focus.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
 #include "platform/windowtree.h"
@@ -75,6 +76,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCCREATE:
         return TRUE;
+    case WM_ACTIVATE:
+        // A stale posted activation must not take the focus back.
+        if (LOWORD(wParam) != WA_INACTIVE && !window->minimized && GetActiveWindow() == hwnd) {
+            SetFocus(hwnd);
+        }
+        return 0;
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;

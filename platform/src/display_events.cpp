@@ -91,8 +91,9 @@ WPARAM MouseKeys() {
            ((mods & KMOD_CTRL) != 0 ? MK_CONTROL : 0);
 }
 
-void Post(const WindowPtr& window, UINT msg, WPARAM wParam, LPARAM lParam) {
-    PostToQueue({window->handle, msg, wParam, lParam});
+void Post(const WindowPtr& window, UINT msg, WPARAM wParam, LPARAM lParam,
+          InputRoute route = InputRoute::None) {
+    PostToQueue({window->handle, msg, wParam, lParam}, route);
 }
 
 // Keyboard events without a window of ours go to the active window.
@@ -202,14 +203,14 @@ void OnKey(const SDL_KeyboardEvent& event) {
     }
     const LPARAM flags = KeyFlags(down, repeat, alt);
     const UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-    Post(window, msg, key, flags);
+    Post(window, msg, key, flags, InputRoute::Keyboard);
     if (!down) {
         return;
     }
     if (alt && key == VK_RETURN) {
-        Post(window, WM_SYSCHAR, 13, flags);
+        Post(window, WM_SYSCHAR, 13, flags, InputRoute::Keyboard);
     } else if (!alt && ControlCharacter(key) != 0) {
-        Post(window, WM_CHAR, ControlCharacter(key), flags);
+        Post(window, WM_CHAR, ControlCharacter(key), flags, InputRoute::Keyboard);
     }
 }
 
@@ -226,7 +227,7 @@ void OnText(const SDL_TextInputEvent& event) {
         raw.kind = RawKind::Text;
         raw.character = static_cast<uint8_t>(code);
         window->raw.Push(raw);
-        Post(window, WM_CHAR, static_cast<WPARAM>(code), 1);
+        Post(window, WM_CHAR, static_cast<WPARAM>(code), 1, InputRoute::Keyboard);
     });
 }
 
@@ -246,9 +247,10 @@ void OnMotion(const SDL_MouseMotionEvent& event) {
         event.x >= 0 && event.y >= 0 && event.x < window->client.cx && event.y < window->client.cy;
     if (overClient) {
         Post(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window->handle),
-             MAKELPARAM(static_cast<int>(HTCLIENT), static_cast<int>(WM_MOUSEMOVE)));
+             MAKELPARAM(static_cast<int>(HTCLIENT), static_cast<int>(WM_MOUSEMOVE)),
+             InputRoute::Mouse);
     }
-    Post(window, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM(event.x, event.y));
+    Post(window, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM(event.x, event.y), InputRoute::Mouse);
 }
 
 struct ButtonMessages {
@@ -290,7 +292,8 @@ void OnButton(const SDL_MouseButtonEvent& event) {
     raw.x = event.x;
     raw.y = event.y;
     window->raw.Push(raw);
-    Post(window, down ? button.down : button.up, MouseKeys(), MAKELPARAM(event.x, event.y));
+    Post(window, down ? button.down : button.up, MouseKeys(), MAKELPARAM(event.x, event.y),
+         InputRoute::Mouse);
 }
 
 void OnWheel(const SDL_MouseWheelEvent& event) {
@@ -306,7 +309,7 @@ void OnWheel(const SDL_MouseWheelEvent& event) {
     // The wheel message carries the pointer in screen coordinates.
     const POINT origin = ClientOriginOnScreen(*window);
     Post(window, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(MouseKeys()), steps * WHEEL_DELTA),
-         MAKELPARAM(origin.x + window->mouse.x, origin.y + window->mouse.y));
+         MAKELPARAM(origin.x + window->mouse.x, origin.y + window->mouse.y), InputRoute::Wheel);
 }
 
 } // namespace

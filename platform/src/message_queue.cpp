@@ -1,13 +1,19 @@
 #include "message_queue.h"
 
+#include "clock_state.h"
 #include "diagnostics.h"
 #include "display_events.h"
+#include "input_owners.h"
+#include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/timers.h"
 #include "platform/window.h"
+#include "timer_queue.h"
 #include "video.h"
 #include "window_store.h"
 #include "window_sync.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace plat {
@@ -16,8 +22,13 @@ namespace {
 // The longest GetMessageA waits in SDL before it serves the endpoints.
 constexpr int kWaitSliceMs = 100;
 
+struct Queued {
+    MSG msg;
+    detail::InputRoute route;
+};
+
 struct MessageQueue {
-    std::deque<MSG> posted;
+    std::deque<Queued> posted;
     bool quit = false;
     int quitCode = 0;
     bool neverBlock = false;
@@ -42,16 +53,19 @@ struct Filter {
     }
 };
 
-// Messages for windows destroyed since they were posted are dropped here.
+// Input finds its window now; messages for windows destroyed since they
+// were posted, and input nobody takes, are dropped here.
 bool TakePosted(MSG* out, const Filter& filter, bool remove) {
-    std::deque<MSG>& posted = Queue().posted;
+    std::deque<Queued>& posted = Queue().posted;
     for (auto it = posted.begin(); it != posted.end();) {
-        if (it->hwnd != nullptr && detail::FindWindowRecord(it->hwnd) == nullptr) {
+        MSG msg = it->msg;
+        if (!detail::AddressInput(msg, it->route) ||
+            (msg.hwnd != nullptr && detail::FindWindowRecord(msg.hwnd) == nullptr)) {
             it = posted.erase(it);
             continue;
         }
-        if (filter.Matches(*it)) {
-            *out = *it;
+        if (filter.Matches(msg)) {
+            *out = msg;
             if (remove) {
                 posted.erase(it);
             }
@@ -102,20 +116,35 @@ void PumpDisplay() {
 
 bool Fetch(MSG* out, const Filter& filter, bool remove) {
     PumpDisplay();
-    return TakePosted(out, filter, remove) || TakeQuit(out, remove) || FindPaint(out, filter);
+    return TakePosted(out, filter, remove) || TakeQuit(out, remove) || FindPaint(out, filter) ||
+           detail::TakeDueTimer(out, filter.hwnd, filter.min, filter.max, remove);
 }
 
-bool WaitForDisplay() {
+// Waits for the display, or at most until the next timer is due. Under
+// the test clock that moves with Sleep, the wait for a timer is a Sleep
+// that jumps to it.
+bool WaitForDisplay(const Filter& filter) {
+    const std::optional<DWORD> timer = detail::UntilNextTimer(filter.hwnd, filter.min, filter.max);
+    if (timer && detail::SleepSkipsAhead()) {
+        Sleep(*timer);
+        return true;
+    }
     if (Queue().neverBlock) {
         detail::Diagnose("GetMessageA: nothing to wait for");
         return false;
     }
+    const int slice =
+        timer ? static_cast<int>(std::min<DWORD>(*timer, kWaitSliceMs)) : kWaitSliceMs;
     if (!detail::EnsureVideo()) {
+        if (timer) {
+            Sleep(static_cast<DWORD>(slice));
+            return true;
+        }
         detail::DiagnoseOnce("wait-without-video", "GetMessageA: cannot wait without a display");
         return false;
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kWaitSliceMs) != 0) {
+    if (SDL_WaitEventTimeout(&event, slice) != 0) {
         detail::TranslateEvent(event);
     }
     return true;
@@ -137,7 +166,7 @@ bool BadFilterWindow(HWND hwnd) { return hwnd != nullptr && !detail::FindWindowR
 
 namespace detail {
 
-void PostToQueue(const MSG& msg) { Queue().posted.push_back(msg); }
+void PostToQueue(const MSG& msg, InputRoute route) { Queue().posted.push_back({msg, route}); }
 
 void SetNeverBlock(bool on) { Queue().neverBlock = on; }
 
@@ -160,7 +189,7 @@ int GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     }
     const Filter filter{hwnd, filterMin, filterMax};
     while (!Fetch(msg, filter, true)) {
-        if (!WaitForDisplay()) {
+        if (!WaitForDisplay(filter)) {
             SetLastError(ERROR_GEN_FAILURE);
             return -1;
         }
@@ -178,7 +207,16 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {
-    if (msg == nullptr || msg->hwnd == nullptr) {
+    if (msg == nullptr) {
+        return 0;
+    }
+    // Only the callback a timer was made with is called: a posted WM_TIMER
+    // cannot name code to run.
+    if (detail::IsTimerCallback(*msg)) {
+        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        return 0;
+    }
+    if (msg->hwnd == nullptr) {
         return 0;
     }
     return detail::SendToWindow(detail::FindWindowRecord(msg->hwnd), msg->message, msg->wParam,

@@ -3,6 +3,7 @@
 #include "diagnostics.h"
 #include "geometry.h"
 #include "hooks.h"
+#include "input_owners.h"
 #include "text_codec.h"
 #include "video.h"
 #include "window_class.h"
@@ -55,6 +56,7 @@ WindowPtr NewRecord(const detail::ClassRecord& cls, const CreationArgs& args) {
     window->exStyle = args.exStyle;
     window->parent = args.parent;
     window->instance = args.instance;
+    window->thread = GetCurrentThreadId();
     // A child's menu argument is its id; windows never have menu bars.
     window->id = window->IsChild() ? reinterpret_cast<LONG_PTR>(args.menu) : 0;
     detail::PlaceFromOuter(*window, args.x, args.y, args.width, args.height);
@@ -128,6 +130,7 @@ void HideNow(const WindowPtr& window) {
     if (detail::GetActive() == window->handle) {
         detail::Activate(nullptr, detail::Delivery::Send);
     }
+    detail::MoveInputAway(*window, false);
 }
 
 // The messages of a successful creation, in the original platform's order;
@@ -220,6 +223,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (detail::GetActive() == hwnd) {
         detail::Activate(nullptr, detail::Delivery::Send);
     }
+    detail::MoveInputAway(*window, true);
     detail::SendToWindow(window, WM_DESTROY, 0, 0);
     for (const WindowPtr& other : detail::LiveWindows()) {
         if (other->parent == hwnd) {

@@ -54,6 +54,7 @@ struct WindowRecord {
     HWND parent = nullptr; // of a child window; the owner of a top-level one
     LONG_PTR id = 0;
     HINSTANCE instance = nullptr;
+    DWORD thread = 0; // the thread that made it
     LONG_PTR userData = 0;
     POINT origin{}; // client origin in the parent's client area, or on screen
     SIZE client{};

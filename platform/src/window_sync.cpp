@@ -1,5 +1,6 @@
 #include "window_sync.h"
 
+#include "input_owners.h"
 #include "message_queue.h"
 #include "platform/window.h"
 
@@ -66,6 +67,7 @@ void Activate(HWND next, Delivery delivery) {
     if (const WindowPtr now = FindWindowRecord(next)) {
         Deliver(delivery, now, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
     }
+    FocusFollowsActivation(next, delivery);
 }
 
 void MarkInvalid(WindowRecord& window, const RECT* rect, bool erase) {

@@ -5,9 +5,11 @@
 #include "diagnostics.h"
 #include "display_events.h"
 #include "hooks.h"
+#include "input_owners.h"
 #include "message_queue.h"
 #include "platform/test.h"
 #include "system_state.h"
+#include "timer_queue.h"
 #include "video.h"
 #include "window_class.h"
 #include "window_store.h"
@@ -219,6 +221,8 @@ void Reset() {
     detail::ResetWindowState();
     detail::ResetCursorState();
     detail::ResetInputState();
+    detail::ResetInputOwners();
+    detail::ResetTimers();
     ResetDirectDraw();
     ForgetMessageBox();
     if (detail::VideoRunning()) {

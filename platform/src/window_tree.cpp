@@ -264,38 +264,8 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* dialogTem
     return hwnd;
 }
 
-HWND SetFocus(HWND /*hwnd*/) {
-    Meaningless("SetFocus");
-    return nullptr;
-}
-
-HWND GetFocus() {
-    Meaningless("GetFocus");
-    return nullptr;
-}
-
-HWND SetCapture(HWND /*hwnd*/) {
-    Meaningless("SetCapture");
-    return nullptr;
-}
-
-HWND GetCapture() {
-    Meaningless("GetCapture");
-    return nullptr;
-}
-
 BOOL LockWindowUpdate(HWND /*hwnd*/) {
     Meaningless("LockWindowUpdate");
-    return FALSE;
-}
-
-uintptr_t SetTimer(HWND /*hwnd*/, uintptr_t /*id*/, UINT /*ms*/, void* /*callback*/) {
-    Meaningless("SetTimer");
-    return 0;
-}
-
-BOOL KillTimer(HWND /*hwnd*/, uintptr_t /*id*/) {
-    Meaningless("KillTimer");
     return FALSE;
 }
 

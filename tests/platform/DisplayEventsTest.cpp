@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "platform/cursor.h"
+#include "platform/focus.h"
 #include "platform/gdi.h"
 #include "platform/keys.h"
 #include "platform/rawinput.h"
@@ -80,7 +81,7 @@ TEST_F(DisplayEvents, BecomeTheMessagesOfTheOriginalPlatform) {
         {"quit closes the main window", [](HWND) { return InjectQuit(); }, {{WM_CLOSE, 0}}},
         {"focus lost",
          [](HWND h) { return InjectWindowEvent(h, WindowEvent::FocusLost); },
-         {{WM_ACTIVATE, WA_INACTIVE}}},
+         {{WM_ACTIVATE, WA_INACTIVE}, {WM_KILLFOCUS, 0}}},
         {"minimised",
          [](HWND h) { return InjectWindowEvent(h, WindowEvent::Minimized); },
          {{WM_SIZE, SIZE_MINIMIZED, 0}}},

@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "platform/focus.h"
 #include "platform/system.h"
 
 namespace plat::test {
@@ -141,7 +142,8 @@ TEST_F(WindowGeometry, StyleChangesKeepVisibilityToShowWindow) {
     TheRecording().Clear();
     EXPECT_FALSE(ShowWindow(hwnd, SW_SHOW));
     EXPECT_TRUE(IsWindowVisible(hwnd));
-    EXPECT_EQ(TheRecording().Messages(), (std::vector<UINT>{WM_SHOWWINDOW, WM_ACTIVATE}));
+    EXPECT_EQ(TheRecording().Messages(),
+              (std::vector<UINT>{WM_SHOWWINDOW, WM_ACTIVATE, WM_SETFOCUS}));
     EXPECT_NE(GetWindowLongA(hwnd, GWL_STYLE) & static_cast<LONG>(WS_VISIBLE), 0);
     EXPECT_EQ(GetWindowLongA(hwnd, GWLP_WNDPROC), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);

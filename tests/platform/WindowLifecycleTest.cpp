@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "platform/focus.h"
+
 #include <optional>
 #include <string>
 
@@ -38,7 +40,8 @@ TEST_F(WindowLifecycle, CreationSendsItsMessagesInOrderBeforeItReturns) {
          {},
          {},
          true,
-         {kHookCreate, WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_ACTIVATE}},
+         {kHookCreate, WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_ACTIVATE,
+          WM_SETFOCUS}},
         {"invisible",
          kTopLevel,
          {},
@@ -112,19 +115,16 @@ TEST_F(WindowLifecycle, DestroyingTheActiveWindowDeactivatesItAndItsChildrenGoFi
     EXPECT_TRUE(DestroyWindow(parent));
 
     const std::vector<Seen>& seen = TheRecording().seen;
-    const std::vector<UINT> expected = {kHookMessage + HCBT_DESTROYWND,
-                                        WM_ACTIVATE,
-                                        WM_DESTROY,
-                                        kHookMessage + HCBT_DESTROYWND,
-                                        WM_DESTROY,
-                                        WM_NCDESTROY,
-                                        WM_NCDESTROY};
+    const std::vector<UINT> expected = {
+        kHookMessage + HCBT_DESTROYWND, WM_ACTIVATE, WM_KILLFOCUS, WM_DESTROY,
+        kHookMessage + HCBT_DESTROYWND, WM_DESTROY,  WM_NCDESTROY, WM_NCDESTROY};
     ASSERT_EQ(TheRecording().Messages(), expected);
     EXPECT_EQ(LOWORD(seen[1].wParam), WA_INACTIVE);
     EXPECT_EQ(seen[2].hwnd, parent);
-    EXPECT_EQ(seen[4].hwnd, child);
+    EXPECT_EQ(seen[3].hwnd, parent);
     EXPECT_EQ(seen[5].hwnd, child);
-    EXPECT_EQ(seen[6].hwnd, parent);
+    EXPECT_EQ(seen[6].hwnd, child);
+    EXPECT_EQ(seen[7].hwnd, parent);
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_FALSE(IsWindow(child));
     EXPECT_EQ(GetActiveWindow(), nullptr);

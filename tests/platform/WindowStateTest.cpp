@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "platform/clipboard.h"
+#include "platform/focus.h"
 #include "platform/memory.h"
 #include "platform/windowstate.h"
 #include "platform/windowtree.h"
@@ -54,7 +55,9 @@ TEST_F(WindowState, ActivationMovesBetweenTopLevelWindows) {
     ASSERT_EQ(GetForegroundWindow(), second);
     TheRecording().Clear();
     EXPECT_EQ(SetActiveWindow(first), second);
-    ASSERT_EQ(TheRecording().seen.size(), 2u);
+    // The focus follows.
+    ASSERT_EQ(TheRecording().Messages(),
+              (std::vector<UINT>{WM_ACTIVATE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS}));
     EXPECT_EQ(TheRecording().seen[0].hwnd, second);
     EXPECT_EQ(TheRecording().seen[0].wParam, WPARAM{WA_INACTIVE});
     EXPECT_EQ(TheRecording().seen[1].hwnd, first);

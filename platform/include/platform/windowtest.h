@@ -52,8 +52,9 @@ struct SurfacePixels {
 SurfacePixels Surface(HWND hwnd);
 
 // Destroys every window without messages, unregisters the classes, removes
-// the hooks, empties the queue and undoes the settings above, the
-// DirectDraw seams and the message box record.
+// the hooks, empties the queue, forgets the timers, the focus and the
+// capture, and undoes the settings above, the DirectDraw seams and the
+// message box record.
 void Reset();
 
 } // namespace plat::test

@@ -2,9 +2,11 @@
 
 // Child windows by control id, window order, window texts, deferred
 // positioning, waiting for input, dialogs made from a template header, and
-// the calls that mean nothing here.
+// the calls that mean nothing here. Focus, capture and timers come with it.
 
+#include "platform/focus.h"
 #include "platform/queue.h"
+#include "platform/timers.h"
 #include "platform/window.h"
 
 namespace plat {
@@ -86,13 +88,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* dialogTem
                                 DLGPROC proc, LPARAM param);
 
 // Meaningless here: the failure value, with one diagnostic per function.
-HWND SetFocus(HWND hwnd);
-HWND GetFocus();
-HWND SetCapture(HWND hwnd);
-HWND GetCapture();
 BOOL LockWindowUpdate(HWND hwnd);
-uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT ms, void* callback);
-BOOL KillTimer(HWND hwnd, uintptr_t id);
 inline constexpr UINT MB_OK = 0x00000000;
 // Shows nothing: a diagnostic, and the call is kept for tests
 // (plat::test::LastMessageBox).
