@@ -8,6 +8,7 @@
 // thread's page faults; the game's draw calls and texture changes per pass
 // come from one untimed pass through the recording renderer.
 
+#include "common/TwoLayerLevel.h"
 #include "doubles/TestPluginControl.h"
 #include "foundation/AppPath.h"
 #include "foundation/ByteBuffer.h"
@@ -181,33 +182,8 @@ void MakeFull(CLevel& level) {
     AddUnit(level, kPlayerKind, vector3i(10, 10, 3));
 }
 
-// The ground of every look but glass, walls on some cells of the layer
-// above, and a few units around the player at (10, 17, 1): the same cells
-// around the same camera at any size from 20 x 20 on.
-void MakeTwoLayers(CLevel& level, int side) {
-    level.Create(side, side, 2, "bench");
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const int look = (x * 3 + y) % 16;
-            level.SetTile(x, y, 0, tLevelTile(look < 2 ? look : look + 1, -1, -1, -1, -1));
-            if ((x * 7 + y * 3) % 11 == 0) {
-                level.SetTile(x, y, 1, tLevelTile(-1, 7, 4, 7, 4));
-            }
-        }
-    }
-    const struct {
-        int kind;
-        int x;
-        int y;
-    } units[] = {{2, 12, 15}, {7, 7, 13}, {6, 14, 11}, {10, 5, 9}, {kDiamondKind, 11, 6}};
-    for (const auto& unit : units) {
-        AddUnit(level, unit.kind, vector3i(unit.x, unit.y, 1));
-    }
-    AddUnit(level, kPlayerKind, vector3i(10, 17, 1));
-}
-
-void MakeSmall(CLevel& level) { MakeTwoLayers(level, 20); }
-void MakeBig(CLevel& level) { MakeTwoLayers(level, 1000); }
+void MakeSmall(CLevel& level) { bench::MakeTwoLayers(level, 20); }
+void MakeBig(CLevel& level) { bench::MakeTwoLayers(level, 1000); }
 
 void WriteLevel(LevelMaker make, int number) {
     CLevel level;

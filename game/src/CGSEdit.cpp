@@ -454,7 +454,7 @@ void CGSEdit::OnActivated(const COutputEvent& event) {
 }
 
 void CGSEdit::PickHoverCell() {
-    m_HoverCell = PickCellTestingEveryCell(Level(), m_PickStart, m_PickEnd);
+    m_HoverCell = PickCell(Level(), m_PickStart, m_PickEnd);
 }
 
 void CGSEdit::Render(Brakko::BRenderer* renderer) {
