@@ -128,6 +128,7 @@ void CGLRenderer::FreeResources() {
         record.alive = false;
     });
     m_Device->fonts.ForEachAlive([](CGLFont& font) { font.alive = false; });
+    m_Device->texels.clear();
     m_Device->buffers.ForEachAlive([](BVertexBuffer& buffer) {
         buffer.corners = {};
         buffer.alive = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace Brakko {
 namespace {
@@ -16,6 +17,7 @@ struct ScreenBounds {
 
     bool Empty() const { return !(low[0] <= high[0]); }
     bool AddClipped(const ClipPoint* corners, size_t count);
+    void Add(const ClipPoint* corners, size_t count);
 };
 
 // How far back a draw looks for a batch of its kind, and how many draws of
@@ -83,15 +85,19 @@ bool ScreenBounds::AddClipped(const ClipPoint* corners, size_t count) {
         polygon = kept;
         size = out;
     }
-    for (size_t i = 0; i < size; ++i) {
-        const ClipPoint& p = polygon[i];
+    Add(polygon.data(), size);
+    return true;
+}
+
+void ScreenBounds::Add(const ClipPoint* corners, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const ClipPoint& p = corners[i];
         for (size_t k = 0; k < 3; ++k) {
             const double ndc = p[k] / p[3];
             low[k] = std::min(low[k], ndc);
             high[k] = std::max(high[k], ndc);
         }
     }
-    return true;
 }
 
 bool SameSpace(const SceneSpace& a, const SceneSpace& b) {
@@ -120,28 +126,6 @@ std::array<double, 16> Combined(const SceneSpace& space) {
 }
 
 } // namespace
-
-bool PixelBox::Contains(const PixelBox& o) const {
-    return o.Empty() || (o.left >= left && o.top >= top && o.right <= right && o.bottom <= bottom);
-}
-
-bool PixelBox::Meets(const PixelBox& o) const { return !Cut(o).Empty(); }
-
-PixelBox PixelBox::Cut(const PixelBox& o) const {
-    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
-            std::min(bottom, o.bottom)};
-}
-
-PixelBox PixelBox::Join(const PixelBox& o) const {
-    if (Empty()) {
-        return o;
-    }
-    if (o.Empty()) {
-        return *this;
-    }
-    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
-            std::max(bottom, o.bottom)};
-}
 
 namespace {
 
@@ -276,8 +260,14 @@ Footprint DrawQueue::Measure(const DrawCall& call, size_t scene, const PixelBox&
     }
     const size_t corners = call.primitive == GL_TRIANGLES ? 3 : call.primitive == GL_LINES ? 2 : 1;
     ScreenBounds bounds;
+    // All in front of the near plane, the usual case, nothing is clipped.
+    const bool unclipped = std::all_of(points.begin(), points.end(), [](const ClipPoint& p) {
+        return p[3] >= kNearestW && p[2] + p[3] >= 0.0 && std::isfinite(p[0] + p[1] + p[2] + p[3]);
+    });
     for (size_t first = 0; first + corners <= points.size(); first += corners) {
-        if (!bounds.AddClipped(&points[first], corners)) {
+        if (unclipped) {
+            bounds.Add(&points[first], corners);
+        } else if (!bounds.AddClipped(&points[first], corners)) {
             print.pixels = scissor;
             return print;
         }
@@ -314,6 +304,162 @@ void DrawQueue::Measure(Entry& entry) const {
                                            batch.vertices.data() + start, end - start));
         entry.bounds = entry.bounds.Join(entry.footprints.back().pixels);
     }
+}
+
+// A quad from the renderer: corners top-left, top-right, bottom-left,
+// bottom-right as the triangles (0, 1, 2) and (2, 1, 3).
+bool IsQuad(const Vertex* v, size_t count) {
+    const auto same = [](const Vertex& a, const Vertex& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v;
+    };
+    return count == 6 && same(v[3], v[2]) && same(v[4], v[1]);
+}
+
+bool DrawQueue::Occluder(const Entry& entry, size_t draw, const TexelLookup& texels,
+                         DepthTiles::Corner (&corners)[4]) const {
+    const Batch& batch = entry.batch;
+    const DrawCall& call = batch.call;
+    const size_t start = batch.starts[draw];
+    const size_t end =
+        draw + 1 < batch.starts.size() ? batch.starts[draw + 1] : batch.vertices.size();
+    const Vertex* v = batch.vertices.data() + start;
+    if (!OpaqueDepth(call.settings) || call.primitive != GL_TRIANGLES || !IsQuad(v, end - start) ||
+        batch.scene >= m_Scenes.size()) {
+        return false;
+    }
+    const std::array<double, 16>& m = m_Combined[batch.scene];
+    const Viewport& viewport = m_Scenes[batch.scene].viewport;
+    const ViewportArea area = MappedArea(viewport);
+    // Around the quad: top-left, top-right, bottom-right, bottom-left.
+    const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
+    double nearestW = INFINITY;
+    double farthestW = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        const double x = around[i]->x;
+        const double y = around[i]->y;
+        const double z = around[i]->z;
+        const double w = x * m[3] + y * m[7] + z * m[11] + m[15];
+        const double cz = x * m[2] + y * m[6] + z * m[10] + m[14];
+        // Wholly between the near and the far plane: nothing of it is clipped.
+        if (!(w > kNearestW) || !(cz >= -w) || !(cz <= w)) {
+            return false;
+        }
+        nearestW = std::min(nearestW, w);
+        farthestW = std::max(farthestW, w);
+        const double nx = (x * m[0] + y * m[4] + z * m[8] + m[12]) / w;
+        const double ny = (x * m[1] + y * m[5] + z * m[9] + m[13]) / w;
+        corners[i].x = area.left + (nx + 1.0) * 0.5 * area.width;
+        corners[i].y = area.top + (1.0 - ny) * 0.5 * area.height;
+        corners[i].depth =
+            viewport.minDepth + (cz / w + 1.0) * 0.5 * (viewport.maxDepth - viewport.minDepth);
+        if (!std::isfinite(corners[i].x + corners[i].y + corners[i].depth)) {
+            return false;
+        }
+    }
+    if (!call.settings.textured) {
+        return true;
+    }
+    const OpaqueTexels* known = texels(call.texture);
+    if (known == nullptr) {
+        return false;
+    }
+    const float lowU = std::min({v[0].u, v[1].u, v[2].u, v[5].u});
+    const float lowV = std::min({v[0].v, v[1].v, v[2].v, v[5].v});
+    const float highU = std::max({v[0].u, v[1].u, v[2].u, v[5].u});
+    const float highV = std::max({v[0].v, v[1].v, v[2].v, v[5].v});
+    // The least change of texel per pixel across the quad; perspective
+    // slows it down toward the near side by up to the square of the ratio
+    // of the corners' w.
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (const DepthTiles::Corner& corner : corners) {
+        left = std::min(left, corner.x);
+        right = std::max(right, corner.x);
+        top = std::min(top, corner.y);
+        bottom = std::max(bottom, corner.y);
+    }
+    const double ratio = nearestW / farthestW;
+    const double perPixel = known->Extent(highU - lowU, highV - lowV) * ratio * ratio * 0.5 /
+                            std::hypot(right - left, bottom - top);
+    const bool nearest =
+        call.magnification == TextureFilter::Nearest && call.minification == TextureFilter::Nearest;
+    return known->Opaque(lowU, lowV, highU, highV, nearest && perPixel * kPaintedInside > 1e-3);
+}
+
+void DrawQueue::DropHidden(const TexelLookup& texels) {
+    std::vector<Candidate>& candidates = m_Candidates;
+    candidates.clear();
+    for (size_t i = 0; i < m_Used; ++i) {
+        Entry& entry = m_Batches[i];
+        entry.dropped.assign(entry.batch.starts.size(), 0);
+        if (entry.batch.call.space != Space::Scene || !entry.batch.call.settings.depthTest) {
+            continue;
+        }
+        Measure(entry);
+        for (size_t draw = 0; draw < entry.footprints.size(); ++draw) {
+            candidates.push_back({entry.footprints[draw].nearest, i, draw});
+        }
+    }
+    if (candidates.size() < 2) {
+        return;
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return std::tie(a.nearest, a.batch, a.draw) < std::tie(b.nearest, b.batch, b.draw);
+    });
+    // Front to back, every quad that may paint and is not hidden already
+    // paints; then every draw is held against the whole picture. A draw
+    // hidden there stays hidden however many of those that hide it are
+    // hidden themselves, for each of them lies nearer still.
+    m_Tiles.Reset(m_TargetWidth, m_TargetHeight);
+    for (const Candidate& candidate : candidates) {
+        Entry& entry = m_Batches[candidate.batch];
+        const Footprint& print = entry.footprints[candidate.draw];
+        DepthTiles::Corner corners[4];
+        if (!m_Tiles.Hides(print.pixels, print.nearest) &&
+            Occluder(entry, candidate.draw, texels, corners)) {
+            m_Tiles.Paint(corners, entry.batch.scissor);
+        }
+    }
+    bool dropped = false;
+    for (const Candidate& candidate : candidates) {
+        Entry& entry = m_Batches[candidate.batch];
+        const Footprint& print = entry.footprints[candidate.draw];
+        if (m_Tiles.Hides(print.pixels, print.nearest)) {
+            entry.dropped[candidate.draw] = 1;
+            dropped = true;
+        }
+    }
+    if (dropped) {
+        for (size_t i = 0; i < m_Used; ++i) {
+            Leave(m_Batches[i]);
+        }
+    }
+}
+
+// Keeps the draws not dropped, in their order.
+void DrawQueue::Leave(Entry& entry) {
+    Batch& batch = entry.batch;
+    if (std::find(entry.dropped.begin(), entry.dropped.end(), 1) == entry.dropped.end()) {
+        return;
+    }
+    size_t kept = 0;
+    size_t keptDraws = 0;
+    const size_t total = batch.vertices.size();
+    for (size_t draw = 0; draw < batch.starts.size(); ++draw) {
+        const size_t start = batch.starts[draw];
+        const size_t end = draw + 1 < batch.starts.size() ? batch.starts[draw + 1] : total;
+        if (entry.dropped[draw] != 0) {
+            continue;
+        }
+        std::copy(batch.vertices.begin() + static_cast<std::ptrdiff_t>(start),
+                  batch.vertices.begin() + static_cast<std::ptrdiff_t>(end),
+                  batch.vertices.begin() + static_cast<std::ptrdiff_t>(kept));
+        batch.starts[keptDraws++] = kept;
+        kept += end - start;
+    }
+    batch.vertices.resize(kept);
+    batch.starts.resize(keptDraws);
+    entry.footprints.clear();
+    entry.bounds = PixelBox();
 }
 
 void DrawQueue::Add(const DrawCall& call, const Vertex* vertices, size_t count) {

@@ -15,6 +15,8 @@
 // with draws inside that same rectangle, which GL then cuts to.
 
 #include "GLApi.h"
+#include "Occlusion.h"
+#include "PixelBox.h"
 #include "Vertex.h"
 #include "math3d/Viewport.h"
 #include "math3d/matrix4.h"
@@ -23,24 +25,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Brakko {
-
-// Target pixels, (0, 0) at the top-left, right and bottom excluded.
-struct PixelBox {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    bool Empty() const { return right <= left || bottom <= top; }
-    bool Contains(const PixelBox& other) const;
-    bool Meets(const PixelBox& other) const;
-    PixelBox Cut(const PixelBox& other) const;
-    PixelBox Join(const PixelBox& other) const;
-    bool operator==(const PixelBox&) const = default;
-};
 
 // The pixels a draw may touch and the window depths it may write there.
 struct Footprint {
@@ -116,9 +104,15 @@ public:
     // Pixel draws from now on are cut to this rectangle.
     void SetClip(const PixelBox& clip) { m_Clip = clip.Cut(Target()); }
 
-    // Off, every draw is a batch of its own, in the order made: the
-    // reference the joined batches must match.
+    // Off, every draw is a batch of its own, in the order made, and none
+    // is left out: the reference the joined batches must match.
     void SetJoining(bool on) { m_Joining = on; }
+
+    // Leaves out the 3D draws that cannot show (see Occlusion.h), asking
+    // `texels` which texels of a texture are opaque (null: none known).
+    using TexelLookup = std::function<const OpaqueTexels*(GLuint texture)>;
+    void DropHidden(const TexelLookup& texels);
+    bool Joining() const { return m_Joining; }
 
     // The call must be normalized; its vertices are in its space.
     void Add(const DrawCall& call, const Vertex* vertices, size_t count);
@@ -153,6 +147,8 @@ private:
         bool scissorFree = false;
         std::vector<Footprint> footprints;
         PixelBox bounds;
+        // Per draw: left out as hidden.
+        std::vector<uint8_t> dropped;
     };
 
     // Measures the draws of the batch not measured yet.
@@ -164,6 +160,11 @@ private:
     // True when the draw may go in front of every batch after `from`.
     bool MovesPast(const Footprint& draw, size_t from);
     Entry& Append(const DrawCall& call, bool inside);
+    // A draw that may paint the depth tiles: an opaque quad wholly between
+    // the near and the far plane, its corners on the target.
+    bool Occluder(const Entry& entry, size_t draw, const TexelLookup& texels,
+                  DepthTiles::Corner (&corners)[4]) const;
+    void Leave(Entry& entry);
     // Of a pixel draw: the box around its vertices.
     PixelBox Cover(const DrawCall& call, const Vertex* vertices, size_t count) const;
     size_t Scene() const { return m_Scenes.empty() ? 0 : m_Scenes.size() - 1; }
@@ -179,6 +180,14 @@ private:
     bool m_Joining = true;
     // Reused by Measure: a draw's corners in clip space.
     mutable std::vector<std::array<double, 4>> m_Points;
+    // Reused by DropHidden: the draws front to back, and the tiles.
+    struct Candidate {
+        float nearest;
+        size_t batch;
+        size_t draw;
+    };
+    std::vector<Candidate> m_Candidates;
+    DepthTiles m_Tiles;
 };
 
 } // namespace Brakko

@@ -129,6 +129,12 @@ void GLPipeline::Draw(const DrawCall& call, const Vertex* vertices, size_t count
 }
 
 void GLPipeline::Flush() {
+    if (m_Queue.Joining()) {
+        m_Queue.DropHidden([this](GLuint texture) -> const OpaqueTexels* {
+            const auto found = m_Texels.find(texture);
+            return found != m_Texels.end() ? &found->second : nullptr;
+        });
+    }
     for (size_t i = 0; i < m_Queue.Size(); ++i) {
         Send(m_Queue.At(i));
     }
@@ -140,6 +146,9 @@ void GLPipeline::Flush() {
 }
 
 void GLPipeline::Send(const DrawQueue::Batch& batch) {
+    if (batch.vertices.empty()) {
+        return;
+    }
     const DrawCall& call = batch.call;
     const bool textured = call.settings.textured && call.texture != 0;
     ApplySpace(batch);

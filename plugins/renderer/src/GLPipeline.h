@@ -5,7 +5,8 @@
 // and its texture, changed only where they differ from the draw before.
 //
 // Draws go out in batches (see DrawQueue): a level of thousands of quads
-// costs a few GL calls. A clear, and whatever the renderer does to GL
+// costs a few GL calls, and what lies hidden behind opaque quads is left
+// out (see Occlusion.h). A clear, and whatever the renderer does to GL
 // behind the pipeline (textures, the target, reading pixels), sends the
 // batches first: call Flush before such work. A change of transforms or
 // viewport does not: each batch keeps the space its draws were made in.
@@ -24,13 +25,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace Brakko {
 
 class GLPipeline {
 public:
-    explicit GLPipeline(const GLApi& gl) : m_GL(gl) {}
+    // `texels` tells which texels of each living texture are opaque.
+    GLPipeline(const GLApi& gl, const std::unordered_map<GLuint, OpaqueTexels>& texels)
+        : m_GL(gl), m_Texels(texels) {}
 
     // Sets every fixed state and forgets what was applied, so that the next
     // draw applies all of its own.
@@ -68,6 +72,7 @@ private:
     void Switch(GLenum capability, bool on, bool& applied);
 
     const GLApi& m_GL;
+    const std::unordered_map<GLuint, OpaqueTexels>& m_Texels;
     int m_TargetWidth = 0;
     int m_TargetHeight = 0;
     matrix4 m_World;

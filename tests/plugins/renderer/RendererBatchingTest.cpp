@@ -284,6 +284,60 @@ const Case kCases[] = {
                                   Quad(-3, -3, 1, 1, b), Quad(2, -3, -2, 1, a)};
      },
      3},
+    {"a quad behind an opaque one is left out",
+     [](BTexture* a, BTexture*, Brakko::BFont*) {
+         return std::vector<Step>{Quad(-8, -8, -1, 16, nullptr, kBlue), Quad(-2, -2, 1, 3, a)};
+     },
+     1},
+    {"a quad behind one with transparent texels is drawn",
+     [](BTexture* a, BTexture*, Brakko::BFont*) {
+         return std::vector<Step>{Quad(-8, -8, -1, 16, a), Quad(-2, -2, 1, 3, nullptr, kRed)};
+     },
+     2},
+    {"a quad behind a blended one is drawn",
+     [](BTexture* a, BTexture*, Brakko::BFont*) {
+         return std::vector<Step>{Mode(4), Quad(-8, -8, -1, 16, nullptr, 0x80FFFFFF), Mode(1),
+                                  Quad(-2, -2, 1, 3, a)};
+     },
+     2},
+    {"a quad touching the opaque one in front of it is drawn",
+     [](BTexture* a, BTexture*, Brakko::BFont*) {
+         return std::vector<Step>{Quad(-8, -8, 0, 16, nullptr, kBlue), [a](CGLRenderer& r) {
+                                      r.DrawQuad(vector3(-2, 1, 0), vector3(1, 1, 0),
+                                                 vector3(-2, -2, 2), vector3(1, -2, 2),
+                                                 TextureSection(a), kWhite, 0, 0, 0, -1);
+                                  }};
+     },
+     2},
+    {"a quad behind an opaque one shows in the pixel it reaches beyond its edge",
+     [](BTexture* a, BTexture*, Brakko::BFont*) {
+         const auto rectangle = [](float left, float right, float bottom, float top, float z,
+                                   BTexture* texture, uint32_t colour) {
+             return [=](CGLRenderer& r) {
+                 r.DrawQuad(vector3(left, top, z), vector3(right, top, z), vector3(left, bottom, z),
+                            vector3(right, bottom, z), TextureSection(texture), colour, 0, 0, 0,
+                            -1);
+             };
+         };
+         // In front 6 pixels a unit, its edge on pixel 38; behind 4 a unit,
+         // its edge at 38.75: the only pixel it shows in is 38.
+         return std::vector<Step>{rectangle(-8, 1, -8, 8, -1, nullptr, kBlue),
+                                  rectangle(-6, 1.6875f, -1, 1, 1, a, kWhite)};
+     },
+     2},
+    {"a quad behind the part of an opaque one nearer than the near plane shows",
+     [](BTexture* a, BTexture*, Brakko::BFont*) {
+         return std::vector<Step>{
+             [](CGLRenderer& r) {
+                 r.DrawQuad(vector3(-8, 0.3f, -4.5f), vector3(8, 0.3f, -4.5f), vector3(-8, -8, 3),
+                            vector3(8, -8, 3), TextureSection(), kBlue, 0, 0, 0, -1);
+             },
+             [a](CGLRenderer& r) {
+                 r.DrawQuad(vector3(-8, 2.9f, 5), vector3(8, 2.9f, 5), vector3(-8, -1.5f, 5),
+                            vector3(8, -1.5f, 5), TextureSection(a), kWhite, 0, 0, 0, -1);
+             }};
+     },
+     2},
     {"pixel draws inside their clips join across clip changes",
      [](BTexture*, BTexture*, Brakko::BFont*) {
          return std::vector<Step>{Mode(2), Clip(0, 0, 30, 20), Fill(2, 2, 10, 10, kRed),
