@@ -453,9 +453,7 @@ void CGSEdit::OnActivated(const COutputEvent& event) {
     }
 }
 
-void CGSEdit::PickHoverCell() {
-    m_HoverCell = PickCell(Level(), m_PickStart, m_PickEnd);
-}
+void CGSEdit::PickHoverCell() { m_HoverCell = PickCell(Level(), m_PickStart, m_PickEnd); }
 
 void CGSEdit::Render(Brakko::BRenderer* renderer) {
     if (renderer == nullptr) {
@@ -486,7 +484,8 @@ void CGSEdit::Render(Brakko::BRenderer* renderer) {
         renderer->GetPickRay(input->MouseX(), input->MouseY(), m_PickStart, m_PickEnd, 0.1f);
     }
     renderer->SetRenderMode(1);
-    Level().Draw(renderer, VisibleCells::Of(Level(), view, projection));
+    m_Visible.See(Level(), view, projection);
+    Level().Draw(renderer, m_Visible);
     if (m_pBrushUnit != nullptr) {
         m_pBrushUnit->SetPosition(m_Camera.GetTarget() + vector3(-3.0f, -2.0f, -3.0f));
         m_pBrushUnit->Render(renderer);

@@ -79,7 +79,8 @@ void CGSGame::Render(Brakko::BRenderer* renderer) {
     renderer->SetTransform(1, projection);
     renderer->SetTransform(2, view);
     renderer->SetRenderMode(1);
-    Level().Draw(renderer, VisibleCells::Of(Level(), view, projection));
+    m_Visible.See(Level(), view, projection);
+    Level().Draw(renderer, m_Visible);
     renderer->SetState(2, 1, 0);
     renderer->SetRenderMode(3);
     Brakko::BFont* font = CGameData::Instance().m_pGameFont;

@@ -170,23 +170,36 @@ VisibleCells::Columns Join(const VisibleCells::Columns& a, const VisibleCells::C
 
 VisibleCells VisibleCells::All(const CLevel& level) {
     VisibleCells all;
-    const Columns whole{0, level.Width() - 1, 0, level.Height() - 1};
-    all.m_Layers.assign(static_cast<size_t>(std::max(level.Depth(), 0)), whole);
-    all.m_Around = level.Depth() > 0 ? whole : Columns();
+    all.SeeAll(level);
     return all;
 }
 
 VisibleCells VisibleCells::Of(const CLevel& level, const matrix4& view, const matrix4& projection) {
+    VisibleCells seen;
+    seen.See(level, view, projection);
+    return seen;
+}
+
+void VisibleCells::SeeAll(const CLevel& level) {
+    const Columns whole{0, level.Width() - 1, 0, level.Height() - 1};
+    m_Layers.assign(static_cast<size_t>(std::max(level.Depth(), 0)), whole);
+    m_Around = level.Depth() > 0 ? whole : Columns();
+    m_Everything = true;
+}
+
+void VisibleCells::See(const CLevel& level, const matrix4& view, const matrix4& projection) {
     const Matrix combined = Product(view, projection);
     const std::optional<std::array<Point, 8>> corners = Corners(combined);
     if (!corners) {
-        return All(level);
+        SeeAll(level);
+        return;
     }
-    VisibleCells seen;
-    seen.m_Everything = false;
+    m_Everything = false;
+    m_Layers.clear();
+    m_Around = Columns();
     for (int z = 0; z < level.Depth(); ++z) {
-        seen.m_Layers.push_back(Slab(*corners, z - 1.0, z, level.Width(), level.Height()));
-        seen.m_Around = Join(seen.m_Around, seen.m_Layers.back());
+        m_Layers.push_back(Slab(*corners, z - 1.0, z, level.Width(), level.Height()));
+        m_Around = Join(m_Around, m_Layers.back());
     }
     // Clip space x, y and z of a row vector are its products with the
     // matrix's columns 0, 1 and 2, w with column 3: inside is -w <= x <= w,
@@ -199,7 +212,7 @@ VisibleCells VisibleCells::Of(const CLevel& level, const matrix4& view, const ma
     const std::array<std::array<double, 4>, 6> sides{
         {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}, {0, 0, 1, 0}, {0, 0, -1, 1}}};
     for (size_t plane = 0; plane < 6; ++plane) {
-        std::array<double, 4>& out = seen.m_Planes[plane];
+        std::array<double, 4>& out = m_Planes[plane];
         for (size_t k = 0; k < 4; ++k) {
             out[k] = sides[plane][0] * column(0)[k] + sides[plane][1] * column(1)[k] +
                      sides[plane][2] * column(2)[k] + sides[plane][3] * w[k];
@@ -209,7 +222,6 @@ VisibleCells VisibleCells::Of(const CLevel& level, const matrix4& view, const ma
             value = length > 0.0 ? value / length : 0.0;
         }
     }
-    return seen;
 }
 
 const VisibleCells::Columns& VisibleCells::Layer(int z) const {

@@ -37,6 +37,9 @@ public:
     // The view and projection as the renderer gets them (row vectors,
     // depth 0 to 1).
     static VisibleCells Of(const CLevel& level, const matrix4& view, const matrix4& projection);
+    // The same into this object, whose storage stays for the next frame.
+    void SeeAll(const CLevel& level);
+    void See(const CLevel& level, const matrix4& view, const matrix4& projection);
 
     // The rectangle of layer z; empty outside the level.
     const Columns& Layer(int z) const;
