@@ -9,6 +9,9 @@
 #include "foundation/PathUtils.h"
 #include "foundation/StringConversions.h"
 #include "foundation/XMLText.h"
+#include "foundation/test/Seams.h"
+
+#include "XMLKnownTypes.h"
 
 #include <algorithm>
 #include <array>
@@ -745,3 +748,12 @@ bool XML::IncludeSchema(const std::string& location) {
 }
 
 } // namespace VQ::Strings
+
+namespace VQ::test {
+
+void ResetXML() {
+    Strings::IncludedFiles().clear();
+    Strings::ForgetKnownTypes();
+}
+
+} // namespace VQ::test

@@ -203,12 +203,19 @@ void CGSEdit::MoveCamera(const Brakko::BInput& input, float seconds) {
 
 // Every key is asked on every update, so that a press made while the keys
 // are blocked is used up then and cannot act later.
+// Once the keys have acted, the panel shows the selection they leave, so
+// that what is typed there goes into the entry it shows.
 void CGSEdit::EditSelection(Brakko::BInput& input) {
     const bool blocked = input.ModifierDown() || PanelHasKeys();
+    bool acted = false;
     for (const int code : kEditKeys) {
         if (input.KeyPressed(code) && !blocked && m_SelectedCell.x != -1) {
             EditKey(code);
+            acted = true;
         }
+    }
+    if (acted) {
+        ShowSelectionData();
     }
 }
 
@@ -253,13 +260,19 @@ void CGSEdit::StepFace(int code) {
     face = index % 2 == 0 ? FaceUp(face, sections) : FaceDown(face, sections);
 }
 
+// A unit stands on the floor of the cell below its own; the bottom layer
+// has none, and a unit there would stand inside the ground, out of sight.
 void CGSEdit::PlaceUnit() {
     CUnit* unit = CreateUnit(m_BrushType);
     if (unit == nullptr) {
         return;
     }
     const vector3i& cell = m_SelectedCell;
-    // Standing on the floor of the cell below.
+    if (cell.z == 0) {
+        delete unit;
+        LogToViewer("CGSEdit: units stand on the floor below; Page Up selects the cell above");
+        return;
+    }
     unit->SetPosition(static_cast<float>(cell.x + 0.5), static_cast<float>(cell.y + 0.5),
                       static_cast<float>(cell.z - 1));
     unit->m_Tile = cell;
@@ -334,9 +347,11 @@ void CGSEdit::FixedUpdate() {
     }
 }
 
+// The selection stays where it was, in the cells of the level now in hand.
 void CGSEdit::SwitchLevel(int32_t number) {
     m_LevelNumber = number;
     LoadLevel();
+    ShowSelectionData();
 }
 
 std::string CGSEdit::LevelPath() const {
@@ -628,6 +643,7 @@ void CGSEdit::ApplySize() {
     }
     Level().Resize(VQ::StandardToInt(width->GetCaption()), VQ::StandardToInt(height->GetCaption()),
                    VQ::StandardToInt(depth->GetCaption()));
+    ShowSelectionData();
 }
 
 void CGSEdit::RaiseLevel() { ShiftLayers(1); }
@@ -652,6 +668,8 @@ void CGSEdit::ShiftLayers(int up) {
         unit->Move(0.0f, 0.0f, static_cast<float>(up));
         unit->m_Tile.z += up;
     }
+    // Another cell's content now lies at the selection.
+    ShowSelectionData();
 }
 
 void CGSEdit::ToggleExtraData(bool checked) {
@@ -671,8 +689,7 @@ void CGSEdit::ToggleExtraData(bool checked) {
     EnableExtraEdits(checked);
 }
 
-// The entry of the cell selected now, which keys may have moved since the
-// panel showed it.
+// The entry of the cell selected now, the one the panel shows.
 void CGSEdit::StoreExtraText(int32_t id, const std::string& text) {
     const vector3i& cell = m_SelectedCell;
     tExtraData* entry = Level().ExtraDataAt(cell.x, cell.y, cell.z);

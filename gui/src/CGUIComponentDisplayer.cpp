@@ -13,6 +13,7 @@
 #include "platform/system.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -78,9 +79,7 @@ uint32_t CGUIComponentDisplayer::DefaultColor(uint32_t index) {
 CGUIComponentDisplayer* CGUIComponentDisplayer::Existing() { return s_pExisting; }
 
 CGUIComponentDisplayer::CGUIComponentDisplayer() {
-    for (uint32_t i = 0; i < CComponent::kColorCount; ++i) {
-        m_Colors[i] = DefaultColor(i);
-    }
+    SetDefaultColors();
     VQ::GetEnvironment()->SetService("GUI", this);
     GUIClassRegistrar::RegisterAll(*this);
     s_pExisting = this;
@@ -95,7 +94,45 @@ CGUIComponentDisplayer::~CGUIComponentDisplayer() {
     DestroyChildren();
 }
 
-void CGUIComponentDisplayer::SetClipRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+void CGUIComponentDisplayer::SetDefaultColors() {
+    for (uint32_t i = 0; i < CComponent::kColorCount; ++i) {
+        m_Colors[i] = DefaultColor(i);
+    }
+}
+
+// The state a test can leave behind; the input stays with the "Input"
+// service and the classes with their registration.
+void CGUIComponentDisplayer::ResetToMade() {
+    DestroyChildren();
+    m_pFocus = nullptr;
+    m_pCapture = nullptr;
+    m_pModal = nullptr;
+    m_pHovered = nullptr;
+    m_pDragged = nullptr;
+    m_LastButtons = 0;
+    m_bInputDisabled = false;
+    // Made again: a released background keeps its renderer and image name,
+    // and would not load that image again.
+    m_Background.~BHugeTexture();
+    new (&m_Background) Brakko::BHugeTexture(nullptr, nullptr);
+    m_pFramework = nullptr;
+    m_pRenderer = nullptr;
+    m_pDefaultFont = nullptr;
+    SetDefaultColors();
+    m_Sections.clear();
+    m_CustomSections.clear();
+    m_ClipStack.clear();
+    m_OffsetStack.clear();
+    m_ClipRect = Rect();
+    m_Offset = Point();
+    m_bNothingVisible = false;
+    m_PageRect = Rect();
+    m_ClientRect = Rect();
+    m_CreationHooks.clear();
+    m_Elapsed = 0.0f;
+}
+
+void CGUIComponentDisplayer::ClampClip(int32_t x, int32_t y, int32_t width, int32_t height) {
     const int64_t screenWidth = m_pRenderer != nullptr ? m_pRenderer->Width() : 0;
     const int64_t screenHeight = m_pRenderer != nullptr ? m_pRenderer->Height() : 0;
     int64_t cx = x;
@@ -127,16 +164,20 @@ void CGUIComponentDisplayer::SetClipRect(int32_t x, int32_t y, int32_t width, in
     cw = std::max<int64_t>(cw, 0);
     ch = std::max<int64_t>(ch, 0);
     m_bNothingVisible = cw == 0 || ch == 0;
+    m_ClipRect = Rect(Clamp32(cx), Clamp32(cy), Clamp32(cw), Clamp32(ch));
+}
+
+void CGUIComponentDisplayer::SetClipRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    ClampClip(x, y, width, height);
     if (!m_bNothingVisible && m_pRenderer != nullptr) {
         Viewport viewport;
         m_pRenderer->GetViewport(viewport);
-        viewport.x = static_cast<uint32_t>(cx);
-        viewport.y = static_cast<uint32_t>(cy);
-        viewport.width = static_cast<uint32_t>(cw);
-        viewport.height = static_cast<uint32_t>(ch);
+        viewport.x = static_cast<uint32_t>(m_ClipRect.left);
+        viewport.y = static_cast<uint32_t>(m_ClipRect.top);
+        viewport.width = static_cast<uint32_t>(m_ClipRect.Width());
+        viewport.height = static_cast<uint32_t>(m_ClipRect.Height());
         m_pRenderer->SetViewport(viewport);
     }
-    m_ClipRect = Rect(Clamp32(cx), Clamp32(cy), Clamp32(cw), Clamp32(ch));
 }
 
 void CGUIComponentDisplayer::SetOffset(int32_t x, int32_t y) { m_Offset = Point(x, y); }
@@ -153,7 +194,8 @@ void CGUIComponentDisplayer::Display() {
     DeliveryScope delivery(*this);
     m_pRenderer->SetState(0, 1, 0);
     m_pRenderer->SetRenderMode(1);
-    SetClipRect(0, 0, m_pRenderer->Width(), m_pRenderer->Height());
+    // The walk below sets the viewport; the frame's start sets only the clip.
+    ClampClip(0, 0, m_pRenderer->Width(), m_pRenderer->Height());
     DisplayAll();
 }
 

@@ -45,6 +45,7 @@ struct Entry {
     Name name;
     WORD language;
     std::string bytes;
+    bool cleared = false; // its handle stays an index, but no search finds it
 };
 
 struct VersionSettings {
@@ -74,7 +75,7 @@ HRSRC Find(HMODULE module, const char* type, const char* name, const WORD* langu
     const Name wantedName = NameOf(name);
     for (size_t i = 0; i < all.entries.size(); ++i) {
         const Entry& entry = all.entries[i];
-        if (entry.module == module && SameName(entry.type, wantedType) &&
+        if (!entry.cleared && entry.module == module && SameName(entry.type, wantedType) &&
             SameName(entry.name, wantedName) &&
             (language == nullptr || entry.language == *language)) {
             return detail::Succeed(reinterpret_cast<HRSRC>(i + 1));
@@ -328,7 +329,7 @@ void ClearResources() {
     Resources& all = TheResources();
     const std::lock_guard lock(all.mutex);
     for (Entry& entry : all.entries) {
-        entry.module = nullptr; // handles given out stay indices, but find nothing
+        entry.cleared = true;
         entry.bytes.clear();
     }
     all.versionBlocks.clear();

@@ -1,5 +1,6 @@
 #include "XMLTestSupport.h"
 #include "foundation/XML.h"
+#include "foundation/test/Seams.h"
 #include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,12 @@ using VQ::test::TopLevelNames;
 
 using Lines = std::vector<std::string>;
 
-// Included paths are remembered for the whole process, so every case uses
-// file names of its own.
+// Included paths are remembered for the whole process: every case uses
+// file names of its own, and the fixture forgets them around it.
+class XMLInclude : public ::testing::Test {
+    VQ::test::XMLReset m_Reset;
+};
+
 std::string Including(const std::string& name, const std::string& location) {
     return "<" + name + "><xs:include schemaLocation='" + location + "'/></" + name + ">";
 }
@@ -28,7 +33,7 @@ std::string IncludeTag(const std::string& location) {
     return "Error parsing tag (xs:include schemaLocation='" + location + "'/)";
 }
 
-TEST(XMLInclude, AFileIsTakenOverOncePerProcess) {
+TEST_F(XMLInclude, AFileIsTakenOverOncePerProcess) {
     FixtureFolder folder;
     ASSERT_TRUE(WriteFileBytes("once_defs.xml", "<defs><d/></defs>"));
     XML first;
@@ -40,7 +45,7 @@ TEST(XMLInclude, AFileIsTakenOverOncePerProcess) {
     EXPECT_EQ(TopLevelNames(second), Lines{"b"});
 }
 
-TEST(XMLInclude, AFailedIncludeFailsTheLoadAndIsTriedAgainLater) {
+TEST_F(XMLInclude, AFailedIncludeFailsTheLoadAndIsTriedAgainLater) {
     FixtureFolder folder;
     ViewerLines log;
     XML document;
@@ -52,7 +57,7 @@ TEST(XMLInclude, AFailedIncludeFailsTheLoadAndIsTriedAgainLater) {
     EXPECT_EQ(TopLevelNames(document), (Lines{"d", "a"}));
 }
 
-TEST(XMLInclude, IncludedElementsSurviveAFailedLoad) {
+TEST_F(XMLInclude, IncludedElementsSurviveAFailedLoad) {
     FixtureFolder folder;
     ASSERT_TRUE(WriteFileBytes("survive_defs.xml", "<d/>"));
     XML document;
@@ -60,7 +65,7 @@ TEST(XMLInclude, IncludedElementsSurviveAFailedLoad) {
     EXPECT_EQ(TopLevelNames(document), Lines{"d"});
 }
 
-TEST(XMLInclude, CyclesFailWithoutLoadingAgainAndAgain) {
+TEST_F(XMLInclude, CyclesFailWithoutLoadingAgainAndAgain) {
     FixtureFolder folder;
     ASSERT_TRUE(WriteFileBytes("cycle_a.xml", Including("a", "cycle_b.xml")));
     ASSERT_TRUE(WriteFileBytes("cycle_b.xml", Including("b", "cycle_a.xml")));
@@ -85,7 +90,7 @@ TEST(XMLInclude, CyclesFailWithoutLoadingAgainAndAgain) {
     EXPECT_EQ(Logged(log).size(), 4u);
 }
 
-TEST(XMLInclude, IncludesNestAtMostSixteenFilesDeep) {
+TEST_F(XMLInclude, IncludesNestAtMostSixteenFilesDeep) {
     struct Case {
         const char* prefix;
         int files;
@@ -116,7 +121,7 @@ TEST(XMLInclude, IncludesNestAtMostSixteenFilesDeep) {
     }
 }
 
-TEST(XMLInclude, LocationsOutsideTheirFolderAreRefused) {
+TEST_F(XMLInclude, LocationsOutsideTheirFolderAreRefused) {
     FixtureFolder folder;
     std::filesystem::create_directories("inner");
     ASSERT_TRUE(WriteFileBytes("outside.xml", "<never/>"));
@@ -134,7 +139,7 @@ TEST(XMLInclude, LocationsOutsideTheirFolderAreRefused) {
     }
 }
 
-TEST(XMLInclude, OneLeadingSeparatorIsDroppedAndBackslashesSeparate) {
+TEST_F(XMLInclude, OneLeadingSeparatorIsDroppedAndBackslashesSeparate) {
     FixtureFolder folder;
     std::filesystem::create_directories("sub");
     ASSERT_TRUE(WriteFileBytes("sub/lead_defs.xml", "<lead/>"));

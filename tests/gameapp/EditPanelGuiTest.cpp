@@ -4,6 +4,8 @@
 
 #include "EditorGuiFixture.h"
 
+#include "foundation/MemoryStream.h"
+#include "game/CLevel.h"
 #include "gui/CGUICheckBox.h"
 #include "platform/clipboard.h"
 #include "support/FileBytes.h"
@@ -323,6 +325,7 @@ TEST_F(EditorTypingTest, AClickOnTheLevelGivesTheKeysBack) {
     ClickOnTheLevel();
     Then([&] { EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(12, 10, 0)); });
     Tap(kKeyOne);
+    Tap(kPageUp);
     Tap(kSpace);
     Then([&] {
         CLevel& level = m_Data.m_Level;
@@ -331,7 +334,7 @@ TEST_F(EditorTypingTest, AClickOnTheLevelGivesTheKeysBack) {
         // The brush stayed the player.
         ASSERT_EQ(level.m_Units.size(), 3u);
         EXPECT_EQ(level.m_Units.back()->m_Type, 1);
-        EXPECT_EQ(level.m_Units.back()->m_Tile, vector3i(12, 10, 0));
+        EXPECT_EQ(level.m_Units.back()->m_Tile, vector3i(12, 10, 1));
     });
     Run();
 }
@@ -436,4 +439,55 @@ TEST_F(EditorTypingTest, ANewLevelGetsItsFirstFloorWithAClickAndOne) {
     Run();
     EXPECT_EQ((std::array{m_Data.m_Level.Width(), m_Data.m_Level.Height(), m_Data.m_Level.Depth()}),
               (std::array{5, 1, 2}));
+}
+
+// After the arrows have moved the selection, the panel shows the cell they
+// moved to, and what is typed there goes into that cell's entry.
+TEST_F(EditorTypingTest, ThePanelFollowsTheArrowsAndItsTypingIsSaved) {
+    WriteLevel(1,
+               "size 20 20 2\n"
+               "unit player 0 0 1\n"
+               "unit diamond 1 0 1\n"
+               "text 10 10 0 \"hint\"\n",
+               FloorLayerZero);
+    const auto checked = [] {
+        return dynamic_cast<CGUICheckBox&>(*Control(CGSEdit::kExtraDataBoxId)).IsChecked();
+    };
+    MoveTo(kCellTenX, kCellTenY);
+    Wait(1);
+    Click();
+    Then([&] {
+        EXPECT_TRUE(checked());
+        EXPECT_EQ(Control(CGSEdit::kTextEditId)->GetCaption(), "hint");
+    });
+    Tap(kRight);
+    Then([&] {
+        EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(11, 10, 0));
+        EXPECT_FALSE(checked());
+        EXPECT_FALSE(Control(CGSEdit::kTextEditId)->IsEnabled());
+    });
+    PullPanelOut();
+    MoveTo([] { return RightPartOf(CGSEdit::kExtraDataBoxId, 60); });
+    Click();
+    // A tick leaves the texts as they were.
+    ClickInto(CGSEdit::kTextEditId);
+    for (int i = 0; i < 4; ++i) {
+        Tap(kBackspace);
+    }
+    Tap(49, "n");
+    Tap(18, "e");
+    Tap(17, "w");
+    Tap(kF2);
+    Run();
+    const std::string saved = quarnel::test::ReadFileBytes(ProgramFile("data/level1.dat"));
+    CLevel level;
+    VQ::IO::MemoryStream stream(saved.data(), static_cast<uint32_t>(saved.size()), 1);
+    ASSERT_TRUE(level.Load(stream));
+    const tExtraData* hint = level.ExtraDataAt(10, 10, 0);
+    const tExtraData* typed = level.ExtraDataAt(11, 10, 0);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(hint->Text, "hint");
+    EXPECT_EQ(typed->Text, "new");
+    EXPECT_EQ(level.m_ExtraData.size(), 2u);
 }
