@@ -200,7 +200,8 @@ void CGLRenderer::Present(const Rect* source, const Rect* destination) {
     const Rect from =
         Within(source != nullptr ? *source : WholeOf(m_Width, m_Height), m_Width, m_Height);
     const Rect to = destination != nullptr ? *destination : WholeOf(window.cx, window.cy);
-    m_Device->pipeline.Flush();
+    // A frame ends here: the next one starts with a clear.
+    m_Device->pipeline.Flush(true);
     m_Device->target.Finish(from, to, window.cy);
     plat::SwapBuffers(m_Window);
 }

@@ -385,9 +385,58 @@ bool DrawQueue::Occluder(const Entry& entry, size_t draw, const TexelLookup& tex
     return known->Opaque(lowU, lowV, highU, highV, nearest && perPixel * kPaintedInside > 1e-3);
 }
 
-void DrawQueue::DropHidden(const TexelLookup& texels) {
+// The pixels whose centres surely lie inside an axis-aligned quad of pixel
+// draws, cut to its batch's scissor; empty for any other draw or one that
+// does not paint every pixel it covers the same whatever lies below: a
+// blended one, or one whose texels may fail the alpha test.
+PixelBox DrawQueue::Opaque2D(const Entry& entry, size_t draw, const TexelLookup& texels) const {
+    const Batch& batch = entry.batch;
+    const DrawCall& call = batch.call;
+    const size_t start = batch.starts[draw];
+    const size_t end =
+        draw + 1 < batch.starts.size() ? batch.starts[draw + 1] : batch.vertices.size();
+    const Vertex* v = batch.vertices.data() + start;
+    // Corners top-left 0, top-right 1, bottom-left 2, bottom-right 5.
+    if (call.settings.blend || call.primitive != GL_TRIANGLES || !IsQuad(v, end - start) ||
+        v[0].y != v[1].y || v[2].y != v[5].y || v[0].x != v[2].x || v[1].x != v[5].x) {
+        return {};
+    }
+    const double left = std::min(v[0].x, v[1].x);
+    const double right = std::max(v[0].x, v[1].x);
+    const double top = std::min(v[0].y, v[2].y);
+    const double bottom = std::max(v[0].y, v[2].y);
+    if (call.settings.textured) {
+        const OpaqueTexels* known = texels(call.texture);
+        const float lowU = std::min({v[0].u, v[1].u, v[2].u, v[5].u});
+        const float lowV = std::min({v[0].v, v[1].v, v[2].v, v[5].v});
+        const float highU = std::max({v[0].u, v[1].u, v[2].u, v[5].u});
+        const float highV = std::max({v[0].v, v[1].v, v[2].v, v[5].v});
+        const double perPixel = known != nullptr ? known->Extent(highU - lowU, highV - lowV) /
+                                                       std::hypot(right - left, bottom - top)
+                                                 : 0.0;
+        const bool nearest = call.magnification == TextureFilter::Nearest &&
+                             call.minification == TextureFilter::Nearest;
+        if (known == nullptr ||
+            !known->Opaque(lowU, lowV, highU, highV, nearest && perPixel * kPaintedInside > 1e-3)) {
+            return {};
+        }
+    }
+    const auto first = [](double edge) {
+        return static_cast<int>(std::clamp(std::ceil(edge - 0.5 + kPaintedInside), -1.0, 1e6));
+    };
+    const auto last = [](double edge) {
+        return static_cast<int>(std::clamp(std::floor(edge - 0.5 - kPaintedInside), -2.0, 1e6));
+    };
+    return PixelBox{first(left), first(top), last(right) + 1, last(bottom) + 1}.Cut(batch.scissor);
+}
+
+void DrawQueue::DropHidden(const TexelLookup& texels, bool frameEnds) {
     std::vector<Candidate>& candidates = m_Candidates;
     candidates.clear();
+    size_t lastScene = m_Used;
+    for (size_t i = 0; i < m_Used; ++i) {
+        lastScene = m_Batches[i].batch.call.space == Space::Scene ? i : lastScene;
+    }
     for (size_t i = 0; i < m_Used; ++i) {
         Entry& entry = m_Batches[i];
         entry.dropped.assign(entry.batch.starts.size(), 0);
@@ -399,7 +448,7 @@ void DrawQueue::DropHidden(const TexelLookup& texels) {
             candidates.push_back({entry.footprints[draw].nearest, i, draw});
         }
     }
-    if (candidates.size() < 2) {
+    if (candidates.empty()) {
         return;
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
@@ -410,6 +459,14 @@ void DrawQueue::DropHidden(const TexelLookup& texels) {
     // hidden there stays hidden however many of those that hide it are
     // hidden themselves, for each of them lies nearer still.
     m_Tiles.Reset(m_TargetWidth, m_TargetHeight);
+    // At the frame's end, an opaque pixel draw after every 3D draw paints
+    // over whatever they left, at any depth: nothing depth-tested follows
+    // that could see what they wrote to the depth buffer.
+    for (size_t i = lastScene + 1; frameEnds && lastScene < m_Used && i < m_Used; ++i) {
+        for (size_t draw = 0; draw < m_Batches[i].batch.starts.size(); ++draw) {
+            m_Tiles.PaintOver(Opaque2D(m_Batches[i], draw, texels));
+        }
+    }
     for (const Candidate& candidate : candidates) {
         Entry& entry = m_Batches[candidate.batch];
         const Footprint& print = entry.footprints[candidate.draw];

@@ -110,8 +110,9 @@ public:
 
     // Leaves out the 3D draws that cannot show (see Occlusion.h), asking
     // `texels` which texels of a texture are opaque (null: none known).
+    // `frameEnds`: nothing will be drawn before the next clear.
     using TexelLookup = std::function<const OpaqueTexels*(GLuint texture)>;
-    void DropHidden(const TexelLookup& texels);
+    void DropHidden(const TexelLookup& texels, bool frameEnds);
     bool Joining() const { return m_Joining; }
 
     // The call must be normalized; its vertices are in its space.
@@ -165,6 +166,7 @@ private:
     bool Occluder(const Entry& entry, size_t draw, const TexelLookup& texels,
                   DepthTiles::Corner (&corners)[4]) const;
     void Leave(Entry& entry);
+    PixelBox Opaque2D(const Entry& entry, size_t draw, const TexelLookup& texels) const;
     // Of a pixel draw: the box around its vertices.
     PixelBox Cover(const DrawCall& call, const Vertex* vertices, size_t count) const;
     size_t Scene() const { return m_Scenes.empty() ? 0 : m_Scenes.size() - 1; }

@@ -118,6 +118,9 @@ void GLPipeline::Draw(const DrawCall& call, const Vertex* vertices, size_t count
     if (count == 0) {
         return;
     }
+    if (call.space == Space::Scene && call.settings.depthTest && !m_DepthCleared) {
+        m_FrameWithoutClear = true;
+    }
     if (call.space == Space::Scene && m_MoveIntoWorld) {
         m_Moved.clear();
         for (size_t i = 0; i < count; ++i) {
@@ -128,12 +131,20 @@ void GLPipeline::Draw(const DrawCall& call, const Vertex* vertices, size_t count
     m_Queue.Add(Normalized(call), vertices, count);
 }
 
-void GLPipeline::Flush() {
+void GLPipeline::Flush(bool frameEnds) {
+    const bool framesClear = m_ClearedFrames > 0 && !m_FrameWithoutClear;
+    if (frameEnds) {
+        m_ClearedFrames += m_DepthCleared ? 1 : 0;
+        m_DepthCleared = false;
+    }
+    frameEnds = frameEnds && framesClear;
     if (m_Queue.Joining()) {
-        m_Queue.DropHidden([this](GLuint texture) -> const OpaqueTexels* {
-            const auto found = m_Texels.find(texture);
-            return found != m_Texels.end() ? &found->second : nullptr;
-        });
+        m_Queue.DropHidden(
+            [this](GLuint texture) -> const OpaqueTexels* {
+                const auto found = m_Texels.find(texture);
+                return found != m_Texels.end() ? &found->second : nullptr;
+            },
+            frameEnds);
     }
     for (size_t i = 0; i < m_Queue.Size(); ++i) {
         Send(m_Queue.At(i));
@@ -173,6 +184,7 @@ void GLPipeline::Clear(bool colour, bool depth) {
         buffers |= GL_COLOR_BUFFER_BIT;
     }
     if (depth) {
+        m_DepthCleared = true;
         m_GL.ClearDepth(1.0);
         // The mask also holds back clearing.
         m_GL.DepthMask(GL_TRUE);

@@ -41,8 +41,11 @@ public:
     void Setup(int targetWidth, int targetHeight);
     // After GL objects were bound or deleted behind the pipeline's back.
     void Forget() { m_Known = false; }
-    // Draws what is batched. The context must be current.
-    void Flush();
+    // Draws what is batched. The context must be current. At a frame's end
+    // what 3D draws left in the depth buffer may be painted over and left
+    // out, as long as every frame so far has cleared the depth buffer
+    // before its first depth-tested draw.
+    void Flush(bool frameEnds = false);
     // Forgets what is batched, for a context that is gone.
     void Drop() { m_Queue.Clear(); }
     // The GL draw calls made since the pipeline was built.
@@ -100,6 +103,12 @@ private:
     bool m_DepthTest = false;
     bool m_Textured = false;
     GLuint m_Texture = 0;
+
+    // Frames that cleared the depth buffer before their first depth-tested
+    // draw; once one did not, never again.
+    int64_t m_ClearedFrames = 0;
+    bool m_DepthCleared = false;
+    bool m_FrameWithoutClear = false;
 
     DrawQueue m_Queue;
     // Reused for vertices moved into the world.

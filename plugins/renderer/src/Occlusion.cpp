@@ -8,6 +8,8 @@ namespace {
 
 constexpr int kTile = 8;
 constexpr uint64_t kWholeTile = ~uint64_t{0};
+// Nearer than any depth a draw can have.
+constexpr float kNoDepth = -1.0f;
 // The texel range coordinates from `low` to `high` may sample in a texture
 // `size` texels wide. Either filter reaches a texel further; the nearest
 // one, well inside the range, stays within the texels the range covers.
@@ -137,6 +139,7 @@ void DepthTiles::Reset(int width, int height) {
             Tile& tile = At(column, row);
             tile.outside = Outside(column, row, width, height);
             tile.painted = tile.outside;
+            tile.paintedDepth = kNoDepth;
         }
     }
 }
@@ -256,16 +259,39 @@ void DepthTiles::Paint(const Corner (&c)[4], const PixelBox& scissor) {
             const double y0 = row * kTile;
             const auto farthest = static_cast<float>(
                 std::max(first.Highest(x0, y0, kTile), second.Highest(x0, y0, kTile)));
-            if (tile.hidden <= farthest) {
-                continue;
+            Merge(tile, bits, farthest);
+        }
+    }
+}
+
+void DepthTiles::Merge(Tile& tile, uint64_t bits, float depth) {
+    if (tile.hidden <= depth) {
+        return;
+    }
+    tile.painted |= bits;
+    tile.paintedDepth = std::max(tile.paintedDepth, depth);
+    if (tile.painted == kWholeTile) {
+        tile.hidden = std::min(tile.hidden, tile.paintedDepth);
+        tile.painted = tile.outside;
+        tile.paintedDepth = kNoDepth;
+    }
+}
+
+void DepthTiles::PaintOver(const PixelBox& area) {
+    const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
+    if (box.Empty()) {
+        return;
+    }
+    for (int row = box.top / kTile; row <= (box.bottom - 1) / kTile; ++row) {
+        for (int column = box.left / kTile; column <= (box.right - 1) / kTile; ++column) {
+            uint64_t bits = 0;
+            for (int y = std::max(box.top - row * kTile, 0);
+                 y < std::min(box.bottom - row * kTile, kTile); ++y) {
+                const int first = std::max(box.left - column * kTile, 0);
+                const int last = std::min(box.right - column * kTile, kTile) - 1;
+                bits |= ((uint64_t{2} << (last - first)) - 1) << (y * kTile + first);
             }
-            tile.painted |= bits;
-            tile.paintedDepth = std::max(tile.paintedDepth, farthest);
-            if (tile.painted == kWholeTile) {
-                tile.hidden = std::min(tile.hidden, tile.paintedDepth);
-                tile.painted = tile.outside;
-                tile.paintedDepth = 0.0f;
-            }
+            Merge(At(column, row), bits, kNoDepth);
         }
     }
 }

@@ -58,7 +58,9 @@ private:
 inline constexpr double kPaintedInside = 0.05;
 
 // The target in tiles of 8 x 8 pixels: per tile the pixels painted by
-// quads so far and the depth behind which the whole tile is hidden.
+// quads so far and the depth behind which the whole tile is hidden. At the
+// frame's end, opaque pixel draws after every 3D draw paint too, nearer
+// than any depth.
 class DepthTiles {
 public:
     void Reset(int width, int height);
@@ -72,6 +74,8 @@ public:
         double depth;
     };
     void Paint(const Corner (&corners)[4], const PixelBox& scissor);
+    // The box painted over at no depth at all: whatever lay there is gone.
+    void PaintOver(const PixelBox& box);
 
 private:
     struct Tile {
@@ -80,10 +84,12 @@ private:
         uint64_t painted = 0;
         // The farthest depth of the quads painted since the tile was last
         // wholly covered.
-        float paintedDepth = 0.0f;
+        float paintedDepth = -1.0f;
         float hidden = 2.0f;
     };
     Tile& At(int column, int row) { return m_Tiles[static_cast<size_t>(row * m_Columns + column)]; }
+    // Adds painted pixels of the tile lying at `depth` at the farthest.
+    void Merge(Tile& tile, uint64_t bits, float depth);
 
     int m_Width = 0;
     int m_Height = 0;

@@ -338,6 +338,22 @@ const Case kCases[] = {
              }};
      },
      2},
+    {"3D draws under an opaque fill at the frame's end are left out",
+     [](BTexture* a, BTexture*, Brakko::BFont*) {
+         return std::vector<Step>{Quad(-2, -2, 1, 3, a), Mode(2), Fill(0, 0, 64, 48, kGreen)};
+     },
+     1},
+    {"3D draws under a fill that lets them through are drawn",
+     [](BTexture* a, BTexture*, Brakko::BFont*) {
+         return std::vector<Step>{Quad(-2, -2, 1, 3, a), Mode(3), Fill(0, 0, 64, 48, 0x80FFFFFF)};
+     },
+     2},
+    {"a fill followed by 3D draws hides nothing",
+     [](BTexture* a, BTexture* b, Brakko::BFont*) {
+         return std::vector<Step>{Quad(-2, -2, 1, 3, a), Mode(2), Fill(0, 0, 64, 48, kGreen),
+                                  Mode(1), Quad(-1, -1, 2, 1, b)};
+     },
+     3},
     {"pixel draws inside their clips join across clip changes",
      [](BTexture*, BTexture*, Brakko::BFont*) {
          return std::vector<Step>{Mode(2), Clip(0, 0, 30, 20), Fill(2, 2, 10, 10, kRed),
