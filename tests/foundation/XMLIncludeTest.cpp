@@ -29,8 +29,13 @@ std::string Including(const std::string& name, const std::string& location) {
     return "<" + name + "><xs:include schemaLocation='" + location + "'/></" + name + ">";
 }
 
+// The tag's failure line, then where it stands in Including's text.
 std::string IncludeTag(const std::string& location) {
     return "Error parsing tag (xs:include schemaLocation='" + location + "'/)";
+}
+
+std::string IncludeWhere(const std::string& location) {
+    return "XML: line 1, column 4: included file " + location + " cannot be read";
 }
 
 TEST_F(XMLInclude, AFileIsTakenOverOncePerProcess) {
@@ -50,8 +55,8 @@ TEST_F(XMLInclude, AFailedIncludeFailsTheLoadAndIsTriedAgainLater) {
     ViewerLines log;
     XML document;
     EXPECT_FALSE(Parse(document, Including("a", "later_defs.xml")));
-    EXPECT_EQ(Logged(log),
-              (Lines{"xs::include (later_defs.xml) failed", IncludeTag("later_defs.xml")}));
+    EXPECT_EQ(Logged(log), (Lines{"xs::include (later_defs.xml) failed",
+                                  IncludeTag("later_defs.xml"), IncludeWhere("later_defs.xml")}));
     ASSERT_TRUE(WriteFileBytes("later_defs.xml", "<d/>"));
     ASSERT_TRUE(Parse(document, Including("a", "later_defs.xml")));
     EXPECT_EQ(TopLevelNames(document), (Lines{"d", "a"}));
@@ -76,18 +81,19 @@ TEST_F(XMLInclude, CyclesFailWithoutLoadingAgainAndAgain) {
         EXPECT_FALSE(document.Load("cycle_a.xml"));
         EXPECT_EQ(Logged(log),
                   (Lines{"xs::include (cycle_a.xml) failed", IncludeTag("cycle_a.xml"),
-                         "xs::include (cycle_b.xml) failed", IncludeTag("cycle_b.xml")}));
+                         IncludeWhere("cycle_a.xml"), "xs::include (cycle_b.xml) failed",
+                         IncludeTag("cycle_b.xml"), IncludeWhere("cycle_b.xml")}));
         EXPECT_EQ(document.FirstElement(), nullptr);
     }
     ViewerLines log;
     XML document;
     EXPECT_FALSE(document.Load("cycle_self.xml"));
-    EXPECT_EQ(Logged(log),
-              (Lines{"xs::include (cycle_self.xml) failed", IncludeTag("cycle_self.xml")}));
+    EXPECT_EQ(Logged(log), (Lines{"xs::include (cycle_self.xml) failed",
+                                  IncludeTag("cycle_self.xml"), IncludeWhere("cycle_self.xml")}));
     // Through a text in memory the file meets itself one level further in.
     log.Clear();
     EXPECT_FALSE(Parse(document, Including("t", "cycle_self.xml")));
-    EXPECT_EQ(Logged(log).size(), 4u);
+    EXPECT_EQ(Logged(log).size(), 6u);
 }
 
 TEST_F(XMLInclude, IncludesNestAtMostSixteenFilesDeep) {
@@ -132,10 +138,10 @@ TEST_F(XMLInclude, LocationsOutsideTheirFolderAreRefused) {
         ViewerLines log;
         XML document;
         EXPECT_FALSE(Parse(document, Including("a", location)));
-        EXPECT_EQ(
-            Logged(log),
-            (Lines{std::string("XML::IncludeSchema refused path (") + location + ")",
-                   std::string("xs::include (") + location + ") failed", IncludeTag(location)}));
+        EXPECT_EQ(Logged(log),
+                  (Lines{std::string("XML::IncludeSchema refused path (") + location + ")",
+                         std::string("xs::include (") + location + ") failed", IncludeTag(location),
+                         IncludeWhere(location)}));
     }
 }
 

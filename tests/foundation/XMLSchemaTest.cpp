@@ -39,7 +39,8 @@ TEST_F(XMLSchema, ATypeIsKnownOnlyAfterItsDefiningTag) {
         XML schema(true);
         EXPECT_TRUE(schema.IsSchema());
         EXPECT_FALSE(Parse(schema, "<Foo/>"));
-        EXPECT_EQ(Logged(log), (Lines{"Unknown element type Foo", "Error parsing tag (Foo/)"}));
+        EXPECT_EQ(Logged(log), (Lines{"Unknown element type Foo", "Error parsing tag (Foo/)",
+                                      "XML: line 1, column 1: element <Foo> is not a known type"}));
     }
     ViewerLines log;
     XML schema(true);
