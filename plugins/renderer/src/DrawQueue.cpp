@@ -297,11 +297,9 @@ Footprint DrawQueue::Measure(const DrawCall& call, size_t scene, const PixelBox&
 void DrawQueue::Measure(Entry& entry) const {
     const Batch& batch = entry.batch;
     for (size_t draw = entry.footprints.size(); draw < batch.starts.size(); ++draw) {
-        const size_t start = batch.starts[draw];
-        const size_t end =
-            draw + 1 < batch.starts.size() ? batch.starts[draw + 1] : batch.vertices.size();
-        entry.footprints.push_back(Measure(batch.call, batch.scene, batch.scissor,
-                                           batch.vertices.data() + start, end - start));
+        const std::span<const Vertex> vertices = batch.DrawVertices(draw);
+        entry.footprints.push_back(
+            Measure(batch.call, batch.scene, batch.scissor, vertices.data(), vertices.size()));
         entry.bounds = entry.bounds.Join(entry.footprints.back().pixels);
     }
 }
@@ -319,12 +317,10 @@ bool DrawQueue::Occluder(const Entry& entry, size_t draw, const TexelLookup& tex
                          DepthTiles::Corner (&corners)[4]) const {
     const Batch& batch = entry.batch;
     const DrawCall& call = batch.call;
-    const size_t start = batch.starts[draw];
-    const size_t end =
-        draw + 1 < batch.starts.size() ? batch.starts[draw + 1] : batch.vertices.size();
-    const Vertex* v = batch.vertices.data() + start;
-    if (!OpaqueDepth(call.settings) || call.primitive != GL_TRIANGLES || !IsQuad(v, end - start) ||
-        batch.scene >= m_Scenes.size()) {
+    const std::span<const Vertex> vertices = batch.DrawVertices(draw);
+    const Vertex* v = vertices.data();
+    if (!OpaqueDepth(call.settings) || call.primitive != GL_TRIANGLES ||
+        !IsQuad(v, vertices.size()) || batch.scene >= m_Scenes.size()) {
         return false;
     }
     const std::array<double, 16>& m = m_Combined[batch.scene];
@@ -392,12 +388,10 @@ bool DrawQueue::Occluder(const Entry& entry, size_t draw, const TexelLookup& tex
 PixelBox DrawQueue::Opaque2D(const Entry& entry, size_t draw, const TexelLookup& texels) const {
     const Batch& batch = entry.batch;
     const DrawCall& call = batch.call;
-    const size_t start = batch.starts[draw];
-    const size_t end =
-        draw + 1 < batch.starts.size() ? batch.starts[draw + 1] : batch.vertices.size();
-    const Vertex* v = batch.vertices.data() + start;
+    const std::span<const Vertex> vertices = batch.DrawVertices(draw);
+    const Vertex* v = vertices.data();
     // Corners top-left 0, top-right 1, bottom-left 2, bottom-right 5.
-    if (call.settings.blend || call.primitive != GL_TRIANGLES || !IsQuad(v, end - start) ||
+    if (call.settings.blend || call.primitive != GL_TRIANGLES || !IsQuad(v, vertices.size()) ||
         v[0].y != v[1].y || v[2].y != v[5].y || v[0].x != v[2].x || v[1].x != v[5].x) {
         return {};
     }

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace Brakko {
@@ -127,6 +128,12 @@ public:
         std::vector<Vertex> vertices;
         // Where each draw's vertices start.
         std::vector<size_t> starts;
+
+        // The vertices of one of its draws.
+        std::span<const Vertex> DrawVertices(size_t draw) const {
+            const size_t end = draw + 1 < starts.size() ? starts[draw + 1] : vertices.size();
+            return {vertices.data() + starts[draw], end - starts[draw]};
+        }
     };
     // The batches in the order they go to GL, and the spaces they use.
     size_t Size() const { return m_Used; }
