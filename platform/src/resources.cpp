@@ -2,6 +2,7 @@
 
 #include "outcome.h"
 #include "platform/window.h"
+#include "template_bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,6 +46,7 @@ struct Entry {
     Name name;
     WORD language;
     std::string bytes;
+    bool cleared = false; // forgotten, its handle still an index
 };
 
 struct VersionSettings {
@@ -74,7 +76,7 @@ HRSRC Find(HMODULE module, const char* type, const char* name, const WORD* langu
     const Name wantedName = NameOf(name);
     for (size_t i = 0; i < all.entries.size(); ++i) {
         const Entry& entry = all.entries[i];
-        if (entry.module == module && SameName(entry.type, wantedType) &&
+        if (!entry.cleared && entry.module == module && SameName(entry.type, wantedType) &&
             SameName(entry.name, wantedName) &&
             (language == nullptr || entry.language == *language)) {
             return detail::Succeed(reinterpret_cast<HRSRC>(i + 1));
@@ -175,7 +177,7 @@ void RegisterResource(HMODULE module, const char* type, const char* name, WORD l
     }
     Resources& all = TheResources();
     const std::lock_guard lock(all.mutex);
-    all.entries.push_back({module, NameOf(type), NameOf(name), language, std::move(bytes)});
+    all.entries.push_back({module, NameOf(type), NameOf(name), language, std::move(bytes), false});
 }
 
 HRSRC FindResourceA(HMODULE module, const char* name, const char* type) {
@@ -322,13 +324,30 @@ int WideCharToMultiByte(UINT /*codePage*/, DWORD /*flags*/, const char16_t* wide
     return Latin1Of(wide, count, out, size);
 }
 
+namespace detail {
+
+size_t ResourceBytesFrom(const void* at) {
+    Resources& all = TheResources();
+    const std::lock_guard lock(all.mutex);
+    const auto address = reinterpret_cast<uintptr_t>(at);
+    for (const Entry& entry : all.entries) {
+        const auto start = reinterpret_cast<uintptr_t>(entry.bytes.data());
+        if (!entry.cleared && address >= start && address < start + entry.bytes.size()) {
+            return start + entry.bytes.size() - address;
+        }
+    }
+    return 0;
+}
+
+} // namespace detail
+
 namespace test {
 
 void ClearResources() {
     Resources& all = TheResources();
     const std::lock_guard lock(all.mutex);
     for (Entry& entry : all.entries) {
-        entry.module = nullptr; // handles given out stay indices, but find nothing
+        entry.cleared = true; // handles given out stay indices, but find nothing
         entry.bytes.clear();
     }
     all.versionBlocks.clear();
