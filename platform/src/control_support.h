@@ -64,6 +64,9 @@ void NotifyParent(HWND control, WORD code);
 // The control's style bits.
 DWORD StyleOf(HWND hwnd);
 
+// Forgets every dialog (between tests; dialog.cpp).
+void ResetDialogs();
+
 // Whether the window has the focus (platform/focus.h's GetFocus).
 bool HasFocus(HWND hwnd);
 

@@ -281,6 +281,8 @@ LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return answer != 0 ? answer : DefaultDialogProc(hwnd, msg, wParam, lParam);
 }
 
+void ResetDialogs() { TheDialogs() = {}; }
+
 } // namespace detail
 
 HWND CreateDialogIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND parent,

@@ -123,7 +123,10 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
     }
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        Activate(window->handle, Delivery::Post);
+        // Popup menus never become the active window.
+        if ((window->exStyle & WS_EX_NOACTIVATE) == 0) {
+            Activate(window->handle, Delivery::Post);
+        }
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         if (GetActive() == window->handle) {

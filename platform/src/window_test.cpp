@@ -1,6 +1,7 @@
 #include "platform/windowtest.h"
 
 #include "caret.h"
+#include "control_support.h"
 #include "cursor_state.h"
 #include "device_context.h"
 #include "diagnostics.h"
@@ -253,6 +254,7 @@ void Reset() {
     detail::ResetWindowState();
     detail::ResetCaret();
     detail::ResetMenus();
+    detail::ResetDialogs();
     detail::ResetFrameState();
     detail::ResetCursorState();
     detail::ResetInputState();

@@ -4,6 +4,7 @@
 
 #include "Golden.h"
 #include "WholeGame.h"
+#include "XServer.h"
 
 #include "support/FileBytes.h"
 #include "support/TestFlags.h"
@@ -21,50 +22,6 @@
 namespace quarnel::test {
 namespace {
 
-// Guards only: a server that never answers, a shot that never comes.
-// Only a server that never comes up fails the test, however busy the machine.
-constexpr auto kServerStartLimit = std::chrono::seconds(120);
-constexpr auto kPoll = std::chrono::milliseconds(50);
-
-// An X server of its own on the first free display, stopped by its process
-// id when the test is over.
-class XServer {
-public:
-    XServer() {
-        const std::string command = "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" +
-                                    m_Files.File("display") + " 2>" + m_Files.File("log") +
-                                    " & echo $! >" + m_Files.File("pid");
-        if (std::system(command.c_str()) != 0) {
-            return;
-        }
-        const auto limit = std::chrono::steady_clock::now() + kServerStartLimit;
-        while (m_Display.empty() && std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(kPoll);
-            // The server writes the number and a line end once it listens.
-            const std::string number = ReadFileBytes(m_Files.File("display"));
-            if (!number.empty() && number.back() == '\n') {
-                m_Display.assign(1, ':').append(number, 0, number.size() - 1);
-            }
-        }
-    }
-    ~XServer() {
-        const std::string pid = ReadFileBytes(m_Files.File("pid"));
-        if (!pid.empty()) {
-            (void)std::system(("kill " + pid).c_str());
-        }
-    }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-
-    // Empty when the server did not start.
-    const std::string& Display() const { return m_Display; }
-    std::string Log() const { return ReadFileBytes(m_Files.File("log")); }
-
-private:
-    TempDir m_Files;
-    std::string m_Display;
-};
-
 // Guards only: each wait ends as soon as its state is there.
 constexpr auto kStateGuard = std::chrono::seconds(60);
 // The program's start on a machine busy with other builds.
@@ -72,22 +29,6 @@ constexpr auto kWindowGuard = std::chrono::seconds(100);
 // A press that nobody asked for expires in the input plug-in, so a shot
 // that is slow to come is asked for again.
 constexpr auto kShotRetry = std::chrono::seconds(3);
-
-bool Succeeds(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-std::string OutputOf(const std::string& command) {
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return output;
-    }
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-        output += buffer.data();
-    }
-    ::pclose(pipe);
-    return output;
-}
 
 struct WindowSize {
     int width = 0;
@@ -242,10 +183,7 @@ TEST(XWindowTest, LevelOneIsWonByHoldingRightInARealWindow) {
     }
     const XServer server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start: " << server.Log();
-    const ScopedEnv display("DISPLAY", server.Display().c_str());
-    const ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-    const ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
-    const ScopedEnv leaks("LSAN_OPTIONS", "suppressions=" QUARNEL_SYSTEM_LEAKS);
+    const XSession session(server);
 
     ProgramRun run;
     Player player(run.Folder());

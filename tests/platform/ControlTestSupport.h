@@ -51,16 +51,15 @@ quarnel::test::Picture PictureOf(HWND hwnd);
 // A part of a picture.
 quarnel::test::Picture Part(const quarnel::test::Picture& picture, RECT rect);
 
-// The sample dialog: a static text, an edit, two check boxes, two radio
-// buttons, a list box and OK and Cancel, with these ids.
-inline constexpr int kNameLabel = 100;
-inline constexpr int kNameEdit = 101;
-inline constexpr int kSoundCheck = 102;
-inline constexpr int kMusicCheck = 103;
-inline constexpr int kEasyRadio = 104;
-inline constexpr int kHardRadio = 105;
-inline constexpr int kLevelList = 106;
-quarnel::test::DialogBox SampleDialog();
+// The sample dialog (support/ResourceTemplates.h).
+using quarnel::test::kEasyRadio;
+using quarnel::test::kHardRadio;
+using quarnel::test::kLevelList;
+using quarnel::test::kMusicCheck;
+using quarnel::test::kNameEdit;
+using quarnel::test::kNameLabel;
+using quarnel::test::kSoundCheck;
+inline quarnel::test::DialogBox SampleDialog() { return quarnel::test::SettingsDialog(); }
 std::string SampleDialogBytes();
 inline const DLGTEMPLATE* AsTemplate(const std::string& bytes) {
     return reinterpret_cast<const DLGTEMPLATE*>(bytes.data());

@@ -96,11 +96,7 @@ TEST_F(Dialogs, AnItemOfAClassNobodyRegisteredRefusesTheDialog) {
     EXPECT_EQ(FindWindowA(kDialogClass, nullptr), nullptr); // nothing was made
 
     // A program's own class of that name is taken.
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "Grid";
-    ASSERT_NE(RegisterClassExA(&wc), 0);
+    ASSERT_NE(RegisterProcClass("Grid", DefWindowProcA), 0);
     const HWND dialog = CreateDialogIndirectParamA(nullptr, AsTemplate(bytes), nullptr, nullptr, 0);
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(GetDlgItem(dialog, kMusicCheck), nullptr);

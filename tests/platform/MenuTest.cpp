@@ -261,12 +261,9 @@ class MenuLoop : public Menus {
 protected:
     void SetUp() override {
         Menus::SetUp();
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = Proc;
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t{COLOR_WINDOW + 1});
-        wc.lpszClassName = "MenuOwner";
-        ASSERT_NE(RegisterClassExA(&wc), 0);
+        ASSERT_NE(RegisterProcClass("MenuOwner", Proc,
+                                    reinterpret_cast<HBRUSH>(uintptr_t{COLOR_WINDOW + 1})),
+                  0);
         const DWORD style = WS_CAPTION | WS_VISIBLE;
         RECT outer{0, 0, 200, 100};
         AdjustWindowRectEx(&outer, style, TRUE, 0);

@@ -1,5 +1,8 @@
 #include "support/ResourceTemplates.h"
 
+#include "platform/dialog.h"
+#include "platform/windowstate.h"
+
 namespace quarnel::test {
 namespace {
 
@@ -100,6 +103,38 @@ std::string DialogTemplate(const DialogBox& dialog) {
         out += item.creationData;
     }
     return out;
+}
+
+DialogBox SettingsDialog() {
+    using namespace plat;
+    constexpr DWORD kItem = WS_CHILD | WS_VISIBLE;
+    DialogBox dialog;
+    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    dialog.x = 20;
+    dialog.y = 20;
+    dialog.cx = 147;
+    dialog.cy = 118;
+    dialog.title = "Settings";
+    dialog.items = {
+        {kItem | SS_LEFT, 0, 7, 9, 30, 8, kNameLabel, kStaticAtom, "", "&Name:", 0, ""},
+        {kItem | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 40, 7, 100, 12, kNameEdit,
+         kEditAtom, "", "", 0, ""},
+        {kItem | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 7, 24, 60, 10, kSoundCheck, kButtonAtom, "",
+         "&Sound", 0, ""},
+        {kItem | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 7, 36, 60, 10, kMusicCheck, kButtonAtom, "",
+         "&Music", 0, ""},
+        {kItem | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0, 80, 24, 60, 10, kEasyRadio,
+         kButtonAtom, "", "&Easy", 0, ""},
+        {kItem | BS_AUTORADIOBUTTON, 0, 80, 36, 60, 10, kHardRadio, kButtonAtom, "", "&Hard", 0,
+         ""},
+        {kItem | WS_TABSTOP | WS_GROUP | WS_VSCROLL | LBS_NOTIFY, WS_EX_CLIENTEDGE, 7, 50, 133, 40,
+         kLevelList, kListBoxAtom, "", "", 0, ""},
+        {kItem | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0, 36, 98, 50, 14, IDOK, kButtonAtom, "",
+         "OK", 0, ""},
+        {kItem | WS_TABSTOP | BS_PUSHBUTTON, 0, 90, 98, 50, 14, IDCANCEL, kButtonAtom, "", "Cancel",
+         0, ""},
+    };
+    return dialog;
 }
 
 } // namespace quarnel::test

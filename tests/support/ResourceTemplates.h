@@ -59,6 +59,18 @@ struct DialogBox {
 // A DLGTEMPLATE, no menu, the dialog class, then the items.
 std::string DialogTemplate(const DialogBox& dialog);
 
+// "Settings", a dialog of each kind of item: a static text, an edit, two
+// check boxes, two radio buttons, a list box and OK and Cancel (ids 1 and
+// 2), 147 x 118 dialog units.
+inline constexpr int kNameLabel = 100;
+inline constexpr int kNameEdit = 101;
+inline constexpr int kSoundCheck = 102;
+inline constexpr int kMusicCheck = 103;
+inline constexpr int kEasyRadio = 104;
+inline constexpr int kHardRadio = 105;
+inline constexpr int kLevelList = 106;
+DialogBox SettingsDialog();
+
 // The UTF-16 form of a Latin-1 text, with its terminator.
 std::string Utf16Text(const std::string& latin1);
 

@@ -4,6 +4,7 @@
 // as child windows of the control classes (platform/controls.h), modeless
 // or modal, and the keyboard dialogs answer to.
 
+#include "platform/controls.h"
 #include "platform/queue.h"
 #include "platform/window.h"
 
