@@ -4,6 +4,7 @@
 #include "game/CGameData.h"
 #include "game/CLevel.h"
 #include "game/CUnit.h"
+#include "game/CellPicking.h"
 #include "game/SceneLights.h"
 
 #include "foundation/AppPath.h"
@@ -25,7 +26,6 @@
 #include "gui/CGUILabel.h"
 #include "gui/CGUIPullIn.h"
 #include "gui/CGUIScreen.h"
-#include "math3d/BoundingBox.h"
 #include "math3d/matrix4.h"
 #include "platform/error.h"
 #include "platform/file.h"
@@ -66,9 +66,6 @@ constexpr int32_t tLevelTile::*kFaces[] = {&tLevelTile::Floor, &tLevelTile::Wall
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kOutlineColour = 0xFFFF00FF;
-// Farther than any hit in a level.
-constexpr float kNoHitDistance = 5e7f;
-
 // Label texts centred both ways.
 constexpr uint32_t kCentred = 15;
 
@@ -205,12 +202,19 @@ void CGSEdit::MoveCamera(const Brakko::BInput& input, float seconds) {
 
 // Every key is asked on every update, so that a press made while the keys
 // are blocked is used up then and cannot act later.
+// Once the keys have acted, the panel shows the selection they leave, so
+// that what is typed there goes into the entry it shows.
 void CGSEdit::EditSelection(Brakko::BInput& input) {
     const bool blocked = input.ModifierDown() || PanelHasKeys();
+    bool acted = false;
     for (const int code : kEditKeys) {
         if (input.KeyPressed(code) && !blocked && m_SelectedCell.x != -1) {
             EditKey(code);
+            acted = true;
         }
+    }
+    if (acted) {
+        ShowSelectionData();
     }
 }
 
@@ -255,13 +259,19 @@ void CGSEdit::StepFace(int code) {
     face = index % 2 == 0 ? FaceUp(face, sections) : FaceDown(face, sections);
 }
 
+// A unit stands on the floor of the cell below its own; the bottom layer
+// has none, and a unit there would stand inside the ground, out of sight.
 void CGSEdit::PlaceUnit() {
     CUnit* unit = CreateUnit(m_BrushType);
     if (unit == nullptr) {
         return;
     }
     const vector3i& cell = m_SelectedCell;
-    // Standing on the floor of the cell below.
+    if (cell.z == 0) {
+        delete unit;
+        LogToViewer("CGSEdit: units stand on the floor below; Page Up selects the cell above");
+        return;
+    }
     unit->SetPosition(static_cast<float>(cell.x + 0.5), static_cast<float>(cell.y + 0.5),
                       static_cast<float>(cell.z - 1));
     unit->m_Tile = cell;
@@ -336,9 +346,11 @@ void CGSEdit::FixedUpdate() {
     }
 }
 
+// The selection stays where it was, in the cells of the level now in hand.
 void CGSEdit::SwitchLevel(int32_t number) {
     m_LevelNumber = number;
     LoadLevel();
+    ShowSelectionData();
 }
 
 std::string CGSEdit::LevelPath() const {
@@ -455,36 +467,8 @@ void CGSEdit::OnActivated(const COutputEvent& event) {
     }
 }
 
-// The nearest cell with a floor whose whole space the ray enters; of equally
-// near cells the first in x, y, z order.
 void CGSEdit::PickHoverCell() {
-    CLevel& level = Level();
-    m_HoverCell = vector3i(-1, -1, -1);
-    float best = kNoHitDistance;
-    for (int x = 0; x < level.Width(); ++x) {
-        for (int y = 0; y < level.Height(); ++y) {
-            for (int z = 0; z < level.Depth(); ++z) {
-                if (level.GetTile(x, y, z).Floor == -1) {
-                    continue;
-                }
-                BoundingBox box;
-                box.AddPoint(
-                    vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
-                box.AddPoint(vector3(static_cast<float>(x + 1), static_cast<float>(y + 1),
-                                     static_cast<float>(z - 1)));
-                vector3 entry;
-                vector3 exit;
-                if (!box.IntersectRay(m_PickStart, m_PickEnd, entry, exit)) {
-                    continue;
-                }
-                const float distance = (entry - m_PickStart).length();
-                if (distance < best) {
-                    best = distance;
-                    m_HoverCell = vector3i(x, y, z);
-                }
-            }
-        }
-    }
+    m_HoverCell = PickCellTestingEveryCell(Level(), m_PickStart, m_PickEnd);
 }
 
 void CGSEdit::Render(Brakko::BRenderer* renderer) {
@@ -658,6 +642,7 @@ void CGSEdit::ApplySize() {
     }
     Level().Resize(VQ::StandardToInt(width->GetCaption()), VQ::StandardToInt(height->GetCaption()),
                    VQ::StandardToInt(depth->GetCaption()));
+    ShowSelectionData();
 }
 
 void CGSEdit::RaiseLevel() { ShiftLayers(1); }
@@ -682,6 +667,8 @@ void CGSEdit::ShiftLayers(int up) {
         unit->Move(0.0f, 0.0f, static_cast<float>(up));
         unit->m_Tile.z += up;
     }
+    // Another cell's content now lies at the selection.
+    ShowSelectionData();
 }
 
 void CGSEdit::ToggleExtraData(bool checked) {
@@ -701,8 +688,7 @@ void CGSEdit::ToggleExtraData(bool checked) {
     EnableExtraEdits(checked);
 }
 
-// The entry of the cell selected now, which keys may have moved since the
-// panel showed it.
+// The entry of the cell selected now, the one the panel shows.
 void CGSEdit::StoreExtraText(int32_t id, const std::string& text) {
     const vector3i& cell = m_SelectedCell;
     tExtraData* entry = Level().ExtraDataAt(cell.x, cell.y, cell.z);

@@ -112,14 +112,20 @@ bool CLevel::Load(VQ::IO::IIOStream& stream) {
 }
 
 // Sizes the cells may not exceed, nor the bytes the stream still holds: a
-// file cannot make the level allocate what it does not contain.
+// file cannot make the level allocate what it does not contain. A refused
+// size leaves no cells.
 bool CLevel::ReadCells(VQ::IO::IIOStream& stream, uint32_t width, uint32_t height, uint32_t depth) {
-    const bool fits = VQ::Gamebase::IsTileGridSizeValid(width, height, depth) &&
-                      uint64_t{width} * height * depth * sizeof(tLevelTile) <= BytesLeft(stream);
-    if (fits) {
+    const uint64_t cells = uint64_t{width} * height * depth;
+    const bool valid = VQ::Gamebase::IsTileGridSizeValid(width, height, depth);
+    if (valid && cells * sizeof(tLevelTile) > BytesLeft(stream)) {
+        Create(0, 0, 0, "");
+        return CutShort("Cells");
+    }
+    if (valid) {
         Create(static_cast<int>(width), static_cast<int>(height), static_cast<int>(depth), "");
     }
-    if (!fits || (DataSize() == 0 && uint64_t{width} * height * depth != 0)) {
+    // A size the grid refuses, or cells it could not allocate.
+    if (!valid || (DataSize() == 0 && cells != 0)) {
         LogToViewer("CLevel::Load Invalid size %u x %u x %u", width, height, depth);
         Create(0, 0, 0, "");
         return false;

@@ -95,7 +95,7 @@ CGUIComponentDisplayer::~CGUIComponentDisplayer() {
     DestroyChildren();
 }
 
-void CGUIComponentDisplayer::SetClipRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+void CGUIComponentDisplayer::ClampClip(int32_t x, int32_t y, int32_t width, int32_t height) {
     const int64_t screenWidth = m_pRenderer != nullptr ? m_pRenderer->Width() : 0;
     const int64_t screenHeight = m_pRenderer != nullptr ? m_pRenderer->Height() : 0;
     int64_t cx = x;
@@ -127,16 +127,20 @@ void CGUIComponentDisplayer::SetClipRect(int32_t x, int32_t y, int32_t width, in
     cw = std::max<int64_t>(cw, 0);
     ch = std::max<int64_t>(ch, 0);
     m_bNothingVisible = cw == 0 || ch == 0;
+    m_ClipRect = Rect(Clamp32(cx), Clamp32(cy), Clamp32(cw), Clamp32(ch));
+}
+
+void CGUIComponentDisplayer::SetClipRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    ClampClip(x, y, width, height);
     if (!m_bNothingVisible && m_pRenderer != nullptr) {
         Viewport viewport;
         m_pRenderer->GetViewport(viewport);
-        viewport.x = static_cast<uint32_t>(cx);
-        viewport.y = static_cast<uint32_t>(cy);
-        viewport.width = static_cast<uint32_t>(cw);
-        viewport.height = static_cast<uint32_t>(ch);
+        viewport.x = static_cast<uint32_t>(m_ClipRect.left);
+        viewport.y = static_cast<uint32_t>(m_ClipRect.top);
+        viewport.width = static_cast<uint32_t>(m_ClipRect.Width());
+        viewport.height = static_cast<uint32_t>(m_ClipRect.Height());
         m_pRenderer->SetViewport(viewport);
     }
-    m_ClipRect = Rect(Clamp32(cx), Clamp32(cy), Clamp32(cw), Clamp32(ch));
 }
 
 void CGUIComponentDisplayer::SetOffset(int32_t x, int32_t y) { m_Offset = Point(x, y); }
@@ -153,7 +157,8 @@ void CGUIComponentDisplayer::Display() {
     DeliveryScope delivery(*this);
     m_pRenderer->SetState(0, 1, 0);
     m_pRenderer->SetRenderMode(1);
-    SetClipRect(0, 0, m_pRenderer->Width(), m_pRenderer->Height());
+    // The walk below sets the viewport; the frame's start sets only the clip.
+    ClampClip(0, 0, m_pRenderer->Width(), m_pRenderer->Height());
     DisplayAll();
 }
 

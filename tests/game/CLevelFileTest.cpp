@@ -225,7 +225,7 @@ TEST_F(LevelFileTest, AFileCutAnywhereIsRefused) {
         if (cut > 0 && cut < kCells) {
             line = "CLevel::Load Header cut short\n";
         } else if (cut >= kCells && cut < kUnits) {
-            line = "CLevel::Load Invalid size 1 x 1 x 2\n";
+            line = "CLevel::Load Cells cut short\n";
         } else if (cut >= kUnits && cut < kEntries) {
             line = "CLevel::Load Unit cut short\n";
         } else if (cut >= kEntries && cut < bytes.size()) {
@@ -300,7 +300,7 @@ TEST_F(LevelFileTest, HostileFilesAreRefused) {
         {"65536 x 65536 x 2", Header(65536, 65536, 2) + std::string(1000, '\0'),
          "CLevel::Load Invalid size 65536 x 65536 x 2", 0, 0},
         {"cells cut short", Header(20, 20, 4) + std::string(10, '\0'),
-         "CLevel::Load Invalid size 20 x 20 x 4", 0, 0},
+         "CLevel::Load Cells cut short", 0, 0},
         {"text longer than the file",
          empty + U32(0) + U32(1) + U32(1) + U32(0) + U32(0xFFFFFFF0) + "abc",
          "CLevel::Load Extra data cut short", 0, 0},
@@ -321,7 +321,8 @@ TEST_F(LevelFileTest, HostileFilesAreRefused) {
         EXPECT_EQ(log.Lines(), std::vector<std::string>{c.line + "\n"});
         EXPECT_EQ(level.m_Units.size(), c.units);
         EXPECT_EQ(level.m_ExtraData.size(), c.entries);
-        if (c.line.find("Invalid size") != std::string::npos) {
+        if (c.line.find("Invalid size") != std::string::npos ||
+            c.line.find("Cells") != std::string::npos) {
             EXPECT_EQ((std::array{level.Width(), level.Height(), level.Depth()}),
                       (std::array{0, 0, 0}));
         }

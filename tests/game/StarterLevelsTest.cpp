@@ -7,6 +7,8 @@
 
 #include "leveltext/LevelText.h"
 
+#include "game/CellPicking.h"
+
 #include "foundation/AppPath.h"
 #include "foundation/FileStream.h"
 
@@ -188,6 +190,33 @@ TEST_F(StarterLevelsTest, TheSecondLevelStartsWithAWallOnThePlayersRight) {
     }
     EXPECT_EQ(player->m_Tile, start);
     EXPECT_FALSE(player->m_Moving);
+}
+
+// Straight down from above, the editor points at a column's top floor, or
+// at its bottom cell when it has none; next to the grid at nothing.
+TEST_F(StarterLevelsTest, TheEditorPointsAtEachColumnsTopFloorFromAbove) {
+    for (int number = 1; number <= Count(); ++number) {
+        SCOPED_TRACE(sources[number - 1]);
+        ASSERT_TRUE(LoadGenerated(number));
+        const float above = static_cast<float>(level.Depth() + 5);
+        for (int x = -1; x <= level.Width(); ++x) {
+            for (int y = -1; y <= level.Height(); ++y) {
+                vector3i expected(-1, -1, -1);
+                if (level.IsInside(x, y, 0)) {
+                    expected = vector3i(x, y, 0);
+                    for (int z = 0; z < level.Depth(); ++z) {
+                        expected.z = level.GetTile(x, y, z).Floor != -1 ? z : expected.z;
+                    }
+                }
+                const float cx = static_cast<float>(x) + 0.5f;
+                const float cy = static_cast<float>(y) + 0.5f;
+                EXPECT_EQ(
+                    PickCellTestingEveryCell(level, vector3(cx, cy, above), vector3(cx, cy, 0.0f)),
+                    expected)
+                    << "column " << x << ", " << y;
+            }
+        }
+    }
 }
 
 } // namespace

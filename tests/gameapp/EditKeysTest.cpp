@@ -189,6 +189,36 @@ TEST_F(EditorTest, SpaceAndDeletePlaceAndRemoveTheBrushUnit) {
     EXPECT_EQ(level.m_Units.size(), units);
 }
 
+// A unit stands on the floor of the cell below its own, so the bottom layer
+// takes none.
+TEST_F(EditorTest, SpacePlacesNoUnitInTheBottomLayer) {
+    EditorProbe& editor = Open();
+    const std::string refused =
+        "CGSEdit: units stand on the floor below; Page Up selects the cell above";
+    const struct {
+        vector3i cell;
+        int32_t brush;
+        bool placed;
+        bool logged;
+    } cases[] = {
+        {{10, 10, 0}, 1, false, true},
+        {{10, 10, 1}, 1, true, false},
+        {{10, 10, 0}, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell.z * 10 + c.brush);
+        log.Clear();
+        editor.m_BrushType = c.brush;
+        editor.m_SelectedCell = c.cell;
+        const size_t units = level.m_Units.size();
+        Update({kSpace});
+        EXPECT_EQ(level.m_Units.size(), units + (c.placed ? 1 : 0));
+        EXPECT_EQ(Logged(refused), c.logged);
+    }
+    // Over the floor of (10, 10, 0), as the level file has it.
+    EXPECT_EQ(Xyz(level.m_Units.back()->GetPosition()), Xyz(vector3(10.5f, 10.5f, 0.0f)));
+}
+
 TEST_F(EditorTest, TheModifierBlocksEveryEditingKeyAndUsesUpItsPresses) {
     EditorProbe& editor = Open();
     editor.m_SelectedCell = vector3i(5, 5, 1);

@@ -4,13 +4,18 @@
 
 #include "EditorGuiFixture.h"
 
+#include "foundation/MemoryStream.h"
+#include "game/CLevel.h"
 #include "gui/CGUICheckBox.h"
 #include "platform/clipboard.h"
 #include "support/FileBytes.h"
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 using namespace editkeys;
 using ::testing::Contains;
@@ -70,13 +75,13 @@ TEST_F(EditorGuiTest, TheLeftButtonSelectsTheCellUnderTheMouse) {
     Tap(kSpace);
     Tap(kF2);
     Then([&] { EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(10, 10, 1)); });
-    // Where no floored cell lies, a press clears the selection.
+    // Where no floored cell lies, a press selects the bottom cell there.
     LeftButton(false);
     MoveTo(2, 470);
     Wait(1);
     LeftButton(true);
     Wait(1);
-    Then([&] { EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(-1, -1, -1)); });
+    Then([&] { EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(2, 15, 0)); });
     Run();
 
     EXPECT_THAT(m_Log, Contains(HasSubstr("Sel. 10,10,1")));
@@ -219,6 +224,7 @@ constexpr int kBackspace = 14;
 constexpr int kKeyOne = 2;
 constexpr int kKeyThree = 4;
 constexpr int kKeySeven = 8;
+constexpr int kKeyZero = 11;
 
 // Level 1 with an entry for cell (10, 10, 0).
 void EntryOnCellTen(CLevel& level) {
@@ -248,6 +254,21 @@ protected:
     // Right of the edit's text, where the caret goes.
     void ClickInto(int32_t edit) {
         MoveTo([edit] { return RightPartOf(edit); });
+        Click();
+    }
+    // One digit each typed over the width, height and depth, then Apply
+    // Size pressed.
+    void ApplySize(const std::string& digits) {
+        const int32_t edits[] = {CGSEdit::kWidthEditId, CGSEdit::kHeightEditId,
+                                 CGSEdit::kDepthEditId};
+        for (size_t i = 0; i < std::size(edits); ++i) {
+            const char digit = digits.at(i);
+            ClickInto(edits[i]);
+            Tap(kBackspace);
+            // The main row's keys: 1 to 9, then 0.
+            Tap(digit == '0' ? kKeyZero : kKeyOne + (digit - '1'), std::string(1, digit));
+        }
+        MoveTo([] { return RightPartOf(CGSEdit::kApplySizeId); });
         Click();
     }
     // Back on the level, right of the panel: cell (12, 10, 0).
@@ -304,6 +325,7 @@ TEST_F(EditorTypingTest, AClickOnTheLevelGivesTheKeysBack) {
     ClickOnTheLevel();
     Then([&] { EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(12, 10, 0)); });
     Tap(kKeyOne);
+    Tap(kPageUp);
     Tap(kSpace);
     Then([&] {
         CLevel& level = m_Data.m_Level;
@@ -312,7 +334,7 @@ TEST_F(EditorTypingTest, AClickOnTheLevelGivesTheKeysBack) {
         // The brush stayed the player.
         ASSERT_EQ(level.m_Units.size(), 3u);
         EXPECT_EQ(level.m_Units.back()->m_Type, 1);
-        EXPECT_EQ(level.m_Units.back()->m_Tile, vector3i(12, 10, 0));
+        EXPECT_EQ(level.m_Units.back()->m_Tile, vector3i(12, 10, 1));
     });
     Run();
 }
@@ -329,18 +351,7 @@ TEST_F(EditorTypingTest, ANewLevelIsSizedInThePanelAndSaved) {
         }
     });
     PullPanelOut();
-    const struct {
-        int32_t edit;
-        int key;
-        const char* text;
-    } typed[] = {{2, 5, "4"}, {3, 4, "3"}, {4, 3, "2"}};
-    for (const auto& t : typed) {
-        ClickInto(t.edit);
-        Tap(kBackspace);
-        Tap(t.key, t.text);
-    }
-    MoveTo([] { return RightPartOf(CGSEdit::kApplySizeId); });
-    Click();
+    ApplySize("432");
     Tap(kF2);
     Run();
     EXPECT_EQ(sizes, (std::vector<std::string>{"0", "0", "0"}));
@@ -393,4 +404,90 @@ TEST_F(EditorTypingTest, PastedTextIsReadAsTheCLibraryReadsNumbers) {
         EXPECT_EQ(CellTen().Floor, 0);
     });
     Run();
+}
+
+// A level number without a file, sized in the panel: a click on its bottom
+// layer selects a cell there, and 1 gives it the level's first floor.
+TEST_F(EditorTypingTest, ANewLevelGetsItsFirstFloorWithAClickAndOne) {
+    RemoveFile("data/level9.dat");
+    HoldKeys({kShift});
+    for (int i = 0; i < 8; ++i) {
+        Tap(kBracket, "", {kShift});
+    }
+    PullPanelOut();
+    ApplySize("512");
+    // The camera over the middle of the new grid, right of the panel.
+    Then([&] {
+        EXPECT_EQ(m_Editor->m_LevelNumber, 9);
+        m_Editor->m_Camera.Set(vector3(2.5f, 0.5f, 6.0f), vector3(2.5f, 0.5f, 0.0f),
+                               vector3(0.0f, -1.0f, 0.0f));
+    });
+    MoveTo(320, 240);
+    Wait(1);
+    Click();
+    Tap(kKeyOne);
+    Then([&] {
+        EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(2, 0, 0));
+        EXPECT_EQ(m_Data.m_Level.GetTile(2, 0, 0).Floor, 0);
+    });
+    // Right of the grid's last column.
+    MoveTo(600, 240);
+    Wait(1);
+    Click();
+    Wait(1);
+    Then([&] { EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(-1, -1, -1)); });
+    Run();
+    EXPECT_EQ((std::array{m_Data.m_Level.Width(), m_Data.m_Level.Height(), m_Data.m_Level.Depth()}),
+              (std::array{5, 1, 2}));
+}
+
+// After the arrows have moved the selection, the panel shows the cell they
+// moved to, and what is typed there goes into that cell's entry.
+TEST_F(EditorTypingTest, ThePanelFollowsTheArrowsAndItsTypingIsSaved) {
+    WriteLevel(1,
+               "size 20 20 2\n"
+               "unit player 0 0 1\n"
+               "unit diamond 1 0 1\n"
+               "text 10 10 0 \"hint\"\n",
+               FloorLayerZero);
+    const auto checked = [] {
+        return dynamic_cast<CGUICheckBox&>(*Control(CGSEdit::kExtraDataBoxId)).IsChecked();
+    };
+    MoveTo(kCellTenX, kCellTenY);
+    Wait(1);
+    Click();
+    Then([&] {
+        EXPECT_TRUE(checked());
+        EXPECT_EQ(Control(CGSEdit::kTextEditId)->GetCaption(), "hint");
+    });
+    Tap(kRight);
+    Then([&] {
+        EXPECT_EQ(m_Editor->m_SelectedCell, vector3i(11, 10, 0));
+        EXPECT_FALSE(checked());
+        EXPECT_FALSE(Control(CGSEdit::kTextEditId)->IsEnabled());
+    });
+    PullPanelOut();
+    MoveTo([] { return RightPartOf(CGSEdit::kExtraDataBoxId, 60); });
+    Click();
+    // A tick leaves the texts as they were.
+    ClickInto(CGSEdit::kTextEditId);
+    for (int i = 0; i < 4; ++i) {
+        Tap(kBackspace);
+    }
+    Tap(49, "n");
+    Tap(18, "e");
+    Tap(17, "w");
+    Tap(kF2);
+    Run();
+    const std::string saved = quarnel::test::ReadFileBytes(ProgramFile("data/level1.dat"));
+    CLevel level;
+    VQ::IO::MemoryStream stream(saved.data(), static_cast<uint32_t>(saved.size()), 1);
+    ASSERT_TRUE(level.Load(stream));
+    const tExtraData* hint = level.ExtraDataAt(10, 10, 0);
+    const tExtraData* typed = level.ExtraDataAt(11, 10, 0);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(hint->Text, "hint");
+    EXPECT_EQ(typed->Text, "new");
+    EXPECT_EQ(level.m_ExtraData.size(), 2u);
 }

@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 using namespace editkeys;
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -380,4 +382,53 @@ TEST_F(EditPanelTest, SelectingACellShowsItsEntry) {
     EXPECT_TRUE(Control(9)->IsEnabled());
     EXPECT_EQ(Control(9)->GetCaption(), "8");
     EXPECT_THAT(level.m_ExtraData, Contains(testing::Key(1)));
+}
+
+// Whatever moves the selection or changes what lies there, the panel shows
+// the entry of the selected cell as it is then.
+TEST_F(EditPanelTest, ThePanelFollowsTheSelection) {
+    EditorProbe& editor = Open();
+    level.GetTile(3, 3, 0).ExtraDataId = level.NewExtraDataId();
+    level.m_ExtraData[1].Param1 = 3;
+    editor.m_SelectedCell = vector3i(3, 3, 0);
+    editor.ShowSelectionData();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        vector3i selected;
+        bool shown;
+    } steps[] = {
+        {"Right", [&] { Update({kRight}); }, {4, 3, 0}, false},
+        {"Left", [&] { Update({kLeft}); }, {3, 3, 0}, true},
+        {"copied to the right",
+         [&] {
+             Update({kCopy});
+             Update({kRight, kPaste});
+         },
+         {4, 3, 0},
+         true},
+        {"raised away", [&] { editor.RaiseLevel(); }, {4, 3, 0}, false},
+        {"Page Up after it", [&] { Update({kPageUp}); }, {4, 3, 1}, true},
+        {"lowered away", [&] { editor.LowerLevel(); }, {4, 3, 1}, false},
+        {"Page Down after it", [&] { Update({kPageDown}); }, {4, 3, 0}, true},
+        {"cut off",
+         [&] {
+             SetSizeTexts("4", "20", "4");
+             editor.ApplySize();
+         },
+         {4, 3, 0},
+         false},
+        {"Left into the grid", [&] { Update({kLeft}); }, {3, 3, 0}, true},
+        {"in a new level", [&] { Step({kBracket}, {kShift}); }, {3, 3, 0}, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(editor.m_SelectedCell, step.selected);
+        EXPECT_EQ(CheckBox().IsChecked(), step.shown);
+        EXPECT_EQ(Control(CGSEdit::kParam1EditId)->IsEnabled(), step.shown);
+        if (step.shown) {
+            EXPECT_EQ(Control(CGSEdit::kParam1EditId)->GetCaption(), "3");
+        }
+    }
 }

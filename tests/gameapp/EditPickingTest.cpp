@@ -133,3 +133,55 @@ TEST_F(EditorTest, WithoutInputNothingActsAndTheLastRayStays) {
     EXPECT_EQ(editor.m_SelectedCell, vector3i(5, 5, 1));
     EXPECT_EQ(SavedBytes(level), before);
 }
+
+// Where the ray meets no floored cell, the bottom layer's cell under it is
+// pointed at, so that a new level can be given its first floor.
+TEST_F(EditorTest, WithoutAFlooredCellOnTheRayTheBottomLayerIsPointedAt) {
+    EditorProbe& editor = Open();
+    const struct {
+        const char* name;
+        std::vector<vector3i> floors;
+        vector3 start, end;
+        vector3i picked;
+    } cases[] = {
+        {"no floors, straight down", {}, {2.5f, 0.5f, 6.0f}, {2.5f, 0.5f, 0.0f}, {2, 0, 0}},
+        // From the start camera, through the side boxes below the one whose
+        // top the ray enters first.
+        {"no floors, slanting", {}, {10.0f, 10.0f, 6.0f}, {2.6f, 0.6f, 0.0f}, {2, 0, 0}},
+        {"a floor beside the ray", {{4, 0, 0}}, {1.5f, 0.5f, 6.0f}, {1.5f, 0.5f, 0.0f}, {1, 0, 0}},
+        {"a floor above the bottom layer",
+         {{2, 0, 1}},
+         {2.5f, 0.5f, 6.0f},
+         {2.5f, 0.5f, 0.0f},
+         {2, 0, 1}},
+        // The ray enters the bottom cell (0, 0, 0) first, then the floored
+        // one beside it through its side.
+        {"a farther floored cell wins",
+         {{1, 0, 0}},
+         {0.2f, 0.5f, 0.2f},
+         {1.8f, 0.5f, -0.8f},
+         {1, 0, 0}},
+        {"outside the grid", {}, {8.5f, 0.5f, 6.0f}, {8.5f, 0.5f, 0.0f}, {-1, -1, -1}},
+        {"beside the grid's bottom", {}, {2.5f, 3.5f, -0.5f}, {2.5f, 2.5f, -0.5f}, {2, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        level.Create(5, 1, 2, "");
+        for (const vector3i& cell : c.floors) {
+            level.GetTile(cell).Floor = 0;
+        }
+        editor.m_SelectedCell = vector3i(3, 3, 0);
+        editor.m_PickStart = c.start;
+        editor.m_PickEnd = c.end;
+        Input({}, {}, kSelectButton);
+        m_App.ProcessEvent(MouseMove(16));
+        EXPECT_EQ(editor.m_HoverCell, c.picked);
+        EXPECT_EQ(editor.m_SelectedCell, c.picked);
+    }
+    // A level without cells has nothing to point at.
+    level.Create(0, 0, 0, "");
+    editor.m_PickStart = vector3(0.5f, 0.5f, 6.0f);
+    editor.m_PickEnd = vector3(0.5f, 0.5f, 0.0f);
+    m_App.ProcessEvent(MouseMove(16));
+    EXPECT_EQ(editor.m_SelectedCell, vector3i(-1, -1, -1));
+}

@@ -56,13 +56,12 @@ TEST_F(GamePlayTest, InitSetsTwoLightsAndRenderDrawsTheHeadUpTexts) {
         "SetTransform(2, [1 0 0 0 0 -0.894427 -0.447214 0 0 0.447214 -0.894427 0 -2.5 2.23607 "
         "7.82624 1])",
         "SetRenderMode(1)"};
-    const CallLog after{"SetState(2, 1, 0)", "SetRenderMode(3)",
-                        "DrawText(font, 5, 5, Level: 1, ffffffff, 0)",
-                        "DrawText(font, 320, 5, Diamonds: 1, ffffffff, 0)",
-                        // The GUI follows the state, clipped to the whole
-                        // screen, and draws no component.
-                        "SetState(0, 1, 0)", "SetRenderMode(1)", "SetViewport([0 0 640 480 0 1])",
-                        "SetViewport([0 0 640 480 0 1])", "EndScene"};
+    const CallLog after{
+        "SetState(2, 1, 0)", "SetRenderMode(3)", "DrawText(font, 5, 5, Level: 1, ffffffff, 0)",
+        "DrawText(font, 320, 5, Diamonds: 1, ffffffff, 0)",
+        // The GUI follows the state, clipped to the whole screen, and draws
+        // no component: one viewport for the frame.
+        "SetState(0, 1, 0)", "SetRenderMode(1)", "SetViewport([0 0 640 480 0 1])", "EndScene"};
     const CallLog frame = CallsFrom("SetState(13");
     ASSERT_GE(frame.size(), before.size());
     EXPECT_EQ(CallLog(frame.begin(), frame.begin() + before.size()), before);

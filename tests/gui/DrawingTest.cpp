@@ -187,6 +187,16 @@ TEST_F(ManagerTest, ClipRectanglesAreCutToTheScreen) {
     EXPECT_THAT(m_Control.calls, IsEmpty());
 }
 
+// The frame's start sets the clip; the viewport is set once, as the walk
+// over the tree ends.
+TEST_F(ManagerTest, AnEmptyFrameSetsTheViewportOnce) {
+    Manager().SetScreenSize(640, 480);
+    m_Control.calls.clear();
+    Manager().Display();
+    EXPECT_THAT(m_Control.calls, ElementsAre("SetState(0, 1, 0)", "SetRenderMode(1)",
+                                             "SetViewport([0 0 640 480 0 1])"));
+}
+
 TEST_F(ManagerTest, APushedClipComesBackOnPop) {
     Manager().PushClip(10, 20, 100, 50, 3, 4);
     Manager().SetClipRect(0, 0, 5, 5);

@@ -115,7 +115,8 @@ protected:
     void BuildPanel();
     // The level's width, height and depth in the size edits.
     void ShowLevelSize();
-    // The selected cell's extra data in the panel, or the edits disabled.
+    // The selected cell's extra data in the panel, or the edits disabled;
+    // shown again whenever the selection moves or what lies there changes.
     void ShowSelectionData();
     // The numbers in the size edits, handed to the grid.
     void ApplySize();

@@ -84,6 +84,8 @@ private:
 
     CGUIComponentDisplayer();
 
+    // The clip rectangle cut to the screen, the viewport left alone.
+    void ClampClip(int32_t x, int32_t y, int32_t width, int32_t height);
     Clip SaveClip();
     void RestoreClip(const Clip& saved);
 
