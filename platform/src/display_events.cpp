@@ -129,7 +129,8 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
         }
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        if (GetActive() == window->handle) {
+        // The keyboard came back meanwhile, as from a popup menu just shown.
+        if (GetActive() == window->handle && SDL_GetKeyboardFocus() != window->sdl) {
             Activate(nullptr, Delivery::Post);
         }
         break;

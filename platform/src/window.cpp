@@ -119,7 +119,14 @@ void ShowNow(const WindowPtr& window) {
     window->visible = true;
     window->style |= WS_VISIBLE;
     if (window->sdl != nullptr) {
+        SDL_Window* const focused = SDL_GetKeyboardFocus();
         SDL_ShowWindow(window->sdl);
+        // A display without a window manager gives the keyboard to every
+        // window it shows; a popup menu hands it back at once.
+        if ((window->exStyle & WS_EX_NOACTIVATE) != 0 && focused != nullptr &&
+            focused != window->sdl) {
+            SDL_SetWindowInputFocus(focused);
+        }
     }
     detail::MarkInvalid(*window, nullptr, true);
     detail::SendToWindow(window, WM_SHOWWINDOW, TRUE, 0);
