@@ -241,6 +241,9 @@ TEST_F(CWndTest, ADialogTemplateMakesABoundDialogThatGetsInitDialog) {
     char text[8] = {};
     EXPECT_EQ(plat::GetWindowTextA(dialog.GetDlgItem(7), text, sizeof text), 2);
     EXPECT_EQ(std::string(text), "Go");
+    EXPECT_TRUE(dialog.SetDlgItemText(7, std::string("Stop")));
+    EXPECT_EQ(plat::GetWindowTextA(dialog.GetDlgItem(7), text, sizeof text), 4);
+    EXPECT_EQ(std::string(text), "Stop");
 
     // A template with an item of no known class is refused, and the slot is
     // cleared.
