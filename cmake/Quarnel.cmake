@@ -59,13 +59,76 @@ function(quarnel_add_library name)
     endif()
 endfunction()
 
+# The seed the sanitizer build shuffles every test program's tests with;
+# another one shows other orders: cmake --preset asan -DQUARNEL_TEST_SEED=7.
+set(QUARNEL_TEST_SEED 1 CACHE STRING "Seed of the sanitizer build's shuffled test order")
+
+# quarnel_register_tests(<target> PREFIX <name> [WORKING_DIRECTORY <dir>]
+#     [TIMEOUT <s>] [PROGRAM_TIMEOUT <s>] [SHARDS <n>] [PER_TEST]
+#     [RESOURCE_LOCK <name>] [ENVIRONMENT <k=v>...])
+# The Release build registers every GoogleTest test on its own (TIMEOUT each),
+# so a failure names its test. The sanitizer build runs all of a program's
+# tests in one process as the test <target>, shuffled with a fixed seed: one sanitizer start-up
+# and leak check per program instead of per test, and a test that leans on
+# the one before fails. GoogleTest ends the output with the failing tests'
+# names. A program that alone would hold a core for minutes is split into
+# SHARDS that run side by side; PROGRAM_TIMEOUT holds for each, and is the
+# COST that starts the longest first. PER_TEST keeps the sanitizer build
+# test by test as well, for programs that start a process per test anyway.
+function(quarnel_register_tests target)
+    cmake_parse_arguments(ARG "PER_TEST" "PREFIX;WORKING_DIRECTORY;TIMEOUT;PROGRAM_TIMEOUT;SHARDS;RESOURCE_LOCK"
+        "ENVIRONMENT" ${ARGN})
+    if(NOT ARG_WORKING_DIRECTORY)
+        set(ARG_WORKING_DIRECTORY ${QUARNEL_BIN_DIR})
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    if(NOT ARG_PROGRAM_TIMEOUT)
+        set(ARG_PROGRAM_TIMEOUT 120)
+    endif()
+    if(NOT ARG_SHARDS)
+        set(ARG_SHARDS 1)
+    endif()
+    set(environment SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ${ARG_ENVIRONMENT})
+    set(lock)
+    if(ARG_RESOURCE_LOCK)
+        set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
+    if(NOT QUARNEL_SANITIZERS OR ARG_PER_TEST)
+        list(JOIN environment ";" environment)
+        gtest_discover_tests(${target}
+            DISCOVERY_MODE PRE_TEST
+            TEST_PREFIX "${ARG_PREFIX}."
+            WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
+            PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${lock} ENVIRONMENT "${environment}")
+        return()
+    endif()
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+        set(name ${target})
+        set(shard_environment ${environment})
+        if(ARG_SHARDS GREATER 1)
+            math(EXPR number "${shard} + 1")
+            set(name ${target}.shard${number})
+            list(APPEND shard_environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard})
+        endif()
+        add_test(NAME ${name}
+            COMMAND ${target} --gtest_shuffle --gtest_random_seed=${QUARNEL_TEST_SEED}
+            WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+        set_tests_properties(${name} PROPERTIES
+            TIMEOUT ${ARG_PROGRAM_TIMEOUT} COST ${ARG_PROGRAM_TIMEOUT} ${lock}
+            ENVIRONMENT "${shard_environment}")
+    endforeach()
+endfunction()
+
 # quarnel_add_test(<lib> [DIR <tests folder>] [LIBS <libs>...] [ENVIRONMENT <k=v>...]
-#                  [EXCLUDE <subfolder>...])
+#                  [EXCLUDE <subfolder>...] [PROGRAM_TIMEOUT <s>] [SHARDS <n>])
 # One executable <lib>_tests from every .cpp in tests/<folder>, registered
-# with ctest test by test. Sources under an EXCLUDE subfolder (such as test
-# plug-ins built on their own) stay out.
+# with ctest as quarnel_register_tests does. Sources under an EXCLUDE
+# subfolder (such as test plug-ins built on their own) stay out.
 function(quarnel_add_test lib)
-    cmake_parse_arguments(ARG "" "DIR" "LIBS;ENVIRONMENT;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR;PROGRAM_TIMEOUT;SHARDS" "LIBS;ENVIRONMENT;EXCLUDE" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
@@ -82,13 +145,14 @@ function(quarnel_add_test lib)
         quarnel_test_main GTest::gmock)
     target_include_directories(${target} PRIVATE ${ARG_DIR})
     quarnel_test_executable(${target})
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        TEST_PREFIX "${lib}."
-        WORKING_DIRECTORY ${QUARNEL_BIN_DIR}
-        PROPERTIES
-            TIMEOUT 120
-            ENVIRONMENT "SDL_VIDEODRIVER=offscreen;LIBGL_ALWAYS_SOFTWARE=1;${ARG_ENVIRONMENT}")
+    set(fitted)
+    if(ARG_PROGRAM_TIMEOUT)
+        list(APPEND fitted PROGRAM_TIMEOUT ${ARG_PROGRAM_TIMEOUT})
+    endif()
+    if(ARG_SHARDS)
+        list(APPEND fitted SHARDS ${ARG_SHARDS})
+    endif()
+    quarnel_register_tests(${target} PREFIX ${lib} ${fitted} ENVIRONMENT ${ARG_ENVIRONMENT})
 endfunction()
 
 # quarnel_add_benchmark(<name> SOURCES <files>... LIBS <libs>...)

@@ -46,4 +46,50 @@ void WriteSiblings(benchmark::State& state) {
 }
 BENCHMARK(WriteSiblings)->Arg(10000)->Arg(40000);
 
+// The wide documents: bench/report sets the time per item at 200,000
+// against that at 2,000, which stays flat only when no step looks at
+// everything before it.
+std::string WideTag(int attributes) {
+    std::string text = "<a";
+    for (int i = 0; i < attributes; ++i) {
+        text.append(" n").append(std::to_string(i)).append("='v'");
+    }
+    return text.append("/>");
+}
+
+void XmlWideTag(benchmark::State& state) {
+    const std::string text = WideTag(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        XML document;
+        if (!document.ParseText(text.data(), static_cast<uint32_t>(text.size())) ||
+            document.FirstElement()->AttributeCount() != static_cast<size_t>(state.range(0))) {
+            state.SkipWithError("the wide tag did not read");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(XmlWideTag)->Arg(2000)->Arg(200000);
+
+void XmlSiblingWalk(benchmark::State& state) {
+    std::string text = "<a>";
+    for (int i = 0; i < state.range(0); ++i) {
+        text += "<b/>";
+    }
+    text += "</a>";
+    XML document;
+    document.ParseText(text.data(), static_cast<uint32_t>(text.size()));
+    for (auto _ : state) {
+        int64_t walked = 0;
+        for (auto it = VQ::Strings::XMLElementIterator(document.FirstElement()->FirstChild());
+             it != VQ::Strings::XMLElementIterator(); it = it.NextSibling()) {
+            ++walked;
+        }
+        if (walked != state.range(0)) {
+            state.SkipWithError("the walk missed siblings");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(XmlSiblingWalk)->Arg(2000)->Arg(200000);
+
 } // namespace

@@ -3,12 +3,14 @@
 
 #include "doubles/RecordingRenderer.h"
 #include "foundation/Environment.h"
+#include "foundation/XMLElement.h"
 #include "frame/BRenderer.h"
 #include "gui/CGUIComponent.h"
 #include "gui/CGUIComponentDisplayer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,5 +68,27 @@ void LayoutLongCaption(benchmark::State& state) {
     }
 }
 BENCHMARK(LayoutLongCaption);
+
+// A document component with many children, built and destroyed: bench/report
+// sets the time per child at 200,000 against that at 2,000.
+void GuiWideComponent(benchmark::State& state) {
+    VQ::Strings::XMLElement wide("Component");
+    wide.SetAttribute("Class", "GUI.Component");
+    for (int i = 0; i < state.range(0); ++i) {
+        auto* child = new VQ::Strings::XMLElement("Component");
+        child->SetAttribute("Class", "GUI.Component");
+        wide.AddChild(child);
+    }
+    CGUIComponentDisplayer& gui = CGUIComponentDisplayer::Instance();
+    for (auto _ : state) {
+        std::unique_ptr<CComponent> built(gui.ComponentFromXML(&wide));
+        if (built == nullptr ||
+            built->GetChildren().size() != static_cast<size_t>(state.range(0))) {
+            state.SkipWithError("the wide component did not build");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(GuiWideComponent)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace

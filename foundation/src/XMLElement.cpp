@@ -21,8 +21,8 @@ XMLElement::XMLElement(const std::string& name, const std::string& content)
     : m_Content(content), m_Name(name) {}
 
 XMLElement::XMLElement(const XMLElement& other)
-    : m_Content(other.m_Content), m_CDATA(other.m_CDATA), m_Attributes(other.m_Attributes),
-      m_Name(other.m_Name) {
+    : m_Content(other.m_Content), m_CDATA(other.m_CDATA), m_Line(other.m_Line),
+      m_Attributes(other.m_Attributes), m_Name(other.m_Name) {
     CopyChildrenFrom(other);
 }
 
@@ -91,6 +91,7 @@ void XMLElement::CopyFields(const XMLElement& other) {
     m_Name = other.m_Name;
     m_Content = other.m_Content;
     m_CDATA = other.m_CDATA;
+    m_Line = other.m_Line;
     m_Attributes = other.m_Attributes;
 }
 
@@ -232,6 +233,7 @@ void XMLElement::AddChild(XMLElement* child) {
         return;
     }
     child->m_Parent = this;
+    child->m_Index = m_Children.size();
     m_Children.emplace_back(child);
 }
 
@@ -243,7 +245,9 @@ void XMLElement::DeleteChild(XMLElement* child) {
         return;
     }
     std::unique_ptr<XMLElement> dropped = std::move(*found);
-    m_Children.erase(found);
+    for (auto later = m_Children.erase(found); later != m_Children.end(); ++later) {
+        --(*later)->m_Index;
+    }
 }
 
 bool XMLElement::IsInSubtreeOf(const XMLElement* top) const {
@@ -332,12 +336,8 @@ XMLElement* XMLElementIterator::FollowingSibling(const XMLElement* element) {
         return nullptr;
     }
     const XMLElement::Children& siblings = parent->m_Children;
-    for (size_t i = 0; i + 1 < siblings.size(); ++i) {
-        if (siblings[i].get() == element) {
-            return siblings[i + 1].get();
-        }
-    }
-    return nullptr;
+    const size_t next = element->m_Index + 1;
+    return next < siblings.size() ? siblings[next].get() : nullptr;
 }
 
 } // namespace VQ::Strings

@@ -9,6 +9,9 @@
 #include "foundation/PathUtils.h"
 #include "foundation/StringConversions.h"
 #include "foundation/XMLText.h"
+#include "foundation/test/Seams.h"
+
+#include "XMLKnownTypes.h"
 
 #include <algorithm>
 #include <array>
@@ -199,8 +202,8 @@ size_t SkipSpace(std::string_view tag, size_t at) {
 
 // The end of the token starting at `at`: the first space (or, with
 // `toEquals`, '=') outside quotes; npos when a quote is still open at the
-// end of the tag.
-size_t TokenEnd(std::string_view tag, size_t at, bool toEquals) {
+// end of the tag, with `openQuote` at that quote.
+size_t TokenEnd(std::string_view tag, size_t at, bool toEquals, size_t& openQuote) {
     const uint8_t ends = toEquals ? kSpace | kEquals : kSpace;
     while (at < tag.size()) {
         const uint8_t byteClass = ClassOf(tag[at]);
@@ -215,6 +218,7 @@ size_t TokenEnd(std::string_view tag, size_t at, bool toEquals) {
         const size_t close = tag.find(tag[at], at + 1);
         if (close == std::string_view::npos) {
             LogToViewer("%s", "Parse error - no closing '\"'");
+            openQuote = at;
             return std::string_view::npos;
         }
         at = close + 1;
@@ -238,6 +242,25 @@ uint32_t DeclarationEnd(const char* bytes, uint32_t from, uint32_t length) {
     return length;
 }
 
+// Line and column of a byte, both from 1, as editors count them.
+struct TextPosition {
+    size_t line = 1;
+    size_t column = 1;
+};
+
+TextPosition PositionOf(std::string_view text, size_t offset) {
+    const std::string_view before = text.substr(0, offset);
+    const size_t lineStart = before.rfind('\n');
+    TextPosition position;
+    position.line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+    position.column = lineStart == std::string_view::npos ? offset + 1 : offset - lineStart;
+    return position;
+}
+
+bool IsBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return IsSpace(c); });
+}
+
 // Little-endian 16-bit units narrowed to 8-bit text; an odd last byte goes.
 std::string Utf16ToText(const char* bytes, uint32_t size) {
     std::wstring wide;
@@ -255,8 +278,10 @@ std::string Utf16ToText(const char* bytes, uint32_t size) {
 // One name=value attribute from `at` on, with spaces allowed around the
 // '='; the index after it, or npos when the tag fails.
 size_t XML::ReadAttributeSlowly(std::string_view tag, size_t at, XMLReadAttribute& read) {
-    const size_t nameEnd = TokenEnd(tag, at, true);
+    size_t openQuote = 0;
+    const size_t nameEnd = TokenEnd(tag, at, true, openQuote);
     if (nameEnd == std::string_view::npos) {
+        NoteFault(tag.data() + openQuote, "quote not closed");
         return nameEnd;
     }
     const size_t equals = SkipSpace(tag, nameEnd);
@@ -266,11 +291,14 @@ size_t XML::ReadAttributeSlowly(std::string_view tag, size_t at, XMLReadAttribut
         } else {
             LogToViewer("%s", "no param set ('=' zuweit weg)");
         }
+        NoteFault(tag.data() + at,
+                  "attribute " + std::string(tag.substr(at, nameEnd - at)) + " has no value");
         return std::string_view::npos;
     }
     const size_t valueStart = SkipSpace(tag, equals + 1);
-    const size_t valueEnd = TokenEnd(tag, valueStart, false);
+    const size_t valueEnd = TokenEnd(tag, valueStart, false, openQuote);
     if (valueEnd == std::string_view::npos) {
+        NoteFault(tag.data() + openQuote, "quote not closed");
         return valueEnd;
     }
     read.name = StripQuotes(tag.substr(at, nameEnd - at));
@@ -314,28 +342,95 @@ size_t XML::ReadAttribute(std::string_view tag, size_t at) {
     return end;
 }
 
+namespace {
+
+// 64-bit FNV-1a: names are short, and the table keeps 32 bits of it.
+uint32_t NameHash(std::string_view name) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
+}
+
+// A slot of the name table: the attribute's index + 1 (0 for an empty
+// slot) and the name's hash, so that most other names are told apart
+// without reading them.
+uint64_t Slot(size_t index, uint32_t hash) { return static_cast<uint64_t>(index + 1) << 32 | hash; }
+size_t SlotIndex(uint64_t slot) { return static_cast<size_t>(slot >> 32) - 1; }
+uint32_t SlotHash(uint64_t slot) { return static_cast<uint32_t>(slot); }
+
+} // namespace
+
 // A second attribute of a name in one tag replaces the first one's value.
+// A few names are compared one by one; past them a table of the names,
+// open addressing in one block that doubles as it fills, keeps a tag of
+// many attributes in linear time.
 void XML::KeepReadAttribute(const XMLReadAttribute& read) {
-    for (XMLReadAttribute& known : m_ReadAttributes) {
-        // Most names differ in their size or first byte.
-        if (known.name.size() == read.name.size() &&
-            (read.name.empty() || known.name[0] == read.name[0]) && known.name == read.name) {
+    constexpr size_t kComparedOneByOne = 8;
+    if (m_ReadAttributes.size() < kComparedOneByOne) {
+        for (XMLReadAttribute& known : m_ReadAttributes) {
+            // Most names differ in their size or first byte.
+            if (known.name.size() == read.name.size() &&
+                (read.name.empty() || known.name[0] == read.name[0]) && known.name == read.name) {
+                known.raw = read.raw;
+                known.stored = read.stored;
+                return;
+            }
+        }
+        m_ReadAttributes.push_back(read);
+        return;
+    }
+    if (2 * (m_ReadAttributes.size() + 1) > m_ReadNameSlots.size()) {
+        IndexReadNames(std::max<size_t>(4 * kComparedOneByOne, 2 * m_ReadNameSlots.size()));
+    }
+    const uint32_t hash = NameHash(read.name);
+    const size_t mask = m_ReadNameSlots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const uint64_t slot = m_ReadNameSlots[at];
+        if (slot == 0) {
+            m_ReadNameSlots[at] = Slot(m_ReadAttributes.size(), hash);
+            m_ReadAttributes.push_back(read);
+            return;
+        }
+        XMLReadAttribute& known = m_ReadAttributes[SlotIndex(slot)];
+        if (SlotHash(slot) == hash && known.name == read.name) {
             known.raw = read.raw;
             known.stored = read.stored;
             return;
         }
     }
-    m_ReadAttributes.push_back(read);
+}
+
+// The table anew with `slots` slots (a power of two) for the names read.
+void XML::IndexReadNames(size_t slots) {
+    m_ReadNameSlots.assign(slots, 0);
+    const size_t mask = slots - 1;
+    for (size_t index = 0; index < m_ReadAttributes.size(); ++index) {
+        const uint32_t hash = NameHash(m_ReadAttributes[index].name);
+        size_t at = hash & mask;
+        while (m_ReadNameSlots[at] != 0) {
+            at = (at + 1) & mask;
+        }
+        m_ReadNameSlots[at] = Slot(index, hash);
+    }
 }
 
 // The name runs to the first space outside quotes; attributes follow,
 // separated by runs of spaces, tabs and line breaks.
 bool XML::Tokenize(std::string_view tag, XMLElement& element) {
-    const size_t nameEnd = TokenEnd(tag, 0, false);
+    size_t openQuote = 0;
+    const size_t nameEnd = TokenEnd(tag, 0, false, openQuote);
     if (nameEnd == std::string_view::npos) {
+        NoteFault(tag.data() + openQuote, "quote not closed");
         return false;
     }
     m_ReadAttributes.clear();
+    if (!m_ReadNameSlots.empty()) {
+        // Given back rather than emptied, which would cost as many slots as
+        // the widest tag before had.
+        std::vector<uint64_t>().swap(m_ReadNameSlots);
+    }
     for (size_t at = SkipSpace(tag, nameEnd); at < tag.size(); at = SkipSpace(tag, at)) {
         at = ReadAttribute(tag, at);
         if (at == std::string_view::npos) {
@@ -460,6 +555,7 @@ bool XML::FinishLoad(bool parsed) {
 bool XML::Parse(const char* bytes, uint32_t length) {
     m_PendingText = std::string_view();
     const std::string_view text(bytes, length);
+    BeginScan(text);
     size_t at = 0;
     m_KnowsNextOpen = false;
     while (at < text.size()) {
@@ -470,16 +566,125 @@ bool XML::Parse(const char* bytes, uint32_t length) {
             break;
         }
         AppendPendingText(text.substr(at, open - at));
+        m_TagStart = open;
         at = SkipMarkup(text, open + 1);
     }
     m_PendingText = Trim(TrimRight(TrimRight(m_PendingText, '\n'), '\r'), ' ');
-    if (at != kParseFailed && m_OpenElement == nullptr && m_PendingText.empty()) {
-        return true;
+    const bool parsed = at != kParseFailed && FinishScan();
+    m_Text = std::string_view();
+    return parsed;
+}
+
+void XML::BeginScan(std::string_view text) {
+    m_Text = text;
+    m_Fault = Fault();
+    m_CutAt = std::string_view::npos;
+    m_CutWhat = nullptr;
+    m_FirstElementAt = std::string_view::npos;
+    m_OpenTagStarts.clear();
+    m_LinesCountedTo = 0;
+    m_LineOfCounted = 1;
+}
+
+// The scan went to the end of the text: what is left decides.
+bool XML::FinishScan() {
+    if (m_CutAt != std::string_view::npos) {
+        const TextPosition cut = PositionOf(m_Text, m_CutAt);
+        LogToViewer("XML: document ends inside a tag at line %zu, column %zu", cut.line,
+                    cut.column);
     }
-    if (at != kParseFailed) {
-        LogToViewer("%s", "TempTag Content is not empty");
+    if (m_OpenElement == nullptr && m_PendingText.empty()) {
+        // A document cut before its first element holds none.
+        return m_CutAt == std::string_view::npos || m_HeldElement != nullptr;
     }
+    LogToViewer("%s", "TempTag Content is not empty");
+    NoteLeftoverFault();
+    LogFault();
     return false;
+}
+
+// Why content is left: a cut construct inside an open element, a NUL byte
+// before the first element (UTF-16 without its mark), an element not
+// closed, or text after the last element.
+void XML::NoteLeftoverFault() {
+    const size_t beforeFirst = std::min(m_FirstElementAt, m_Text.size());
+    const size_t nul = m_Text.substr(0, beforeFirst).find('\0');
+    if (m_OpenElement != nullptr && m_CutAt != std::string_view::npos) {
+        NoteFaultAt(m_CutAt, m_CutWhat);
+    } else if (nul != std::string_view::npos) {
+        NoteFaultAt(nul, "NUL byte before the first element");
+    } else if (m_OpenElement != nullptr) {
+        NoteFaultAt(m_OpenTagStarts.empty() ? m_TagStart : m_OpenTagStarts.back(),
+                    "element <" + m_OpenElement->Name() + "> not closed");
+    } else if (IsBlank(m_PendingText)) {
+        NoteFaultAt(LeftoverStart(false), m_HeldElement == nullptr
+                                              ? "line breaks or tabs but no element"
+                                              : "line breaks or tabs after the last element");
+    } else {
+        NoteFaultAt(LeftoverStart(true), m_HeldElement == nullptr ? "text outside any element"
+                                                                  : "text after the last element");
+    }
+}
+
+// The first byte of the pending text that its trimming keeps, or with
+// `visible` its first byte that is no space, tab or line break: blanks
+// and the declarations between its pieces are passed over.
+size_t XML::LeftoverStart(bool visible) const {
+    size_t at = m_PendingOffset;
+    while (at < m_Text.size()) {
+        const std::string_view rest = m_Text.substr(at);
+        if (rest[0] == ' ' || (visible && IsSpace(rest[0]))) {
+            ++at;
+        } else if (BeginsWithText(rest, "<!--")) {
+            at = std::min(m_Text.find("-->", at + 4), m_Text.size() - 3) + 3;
+        } else if (BeginsWithText(rest, "<!")) {
+            at = DeclarationEnd(m_Text.data(), static_cast<uint32_t>(at + 1),
+                                static_cast<uint32_t>(m_Text.size())) +
+                 1;
+        } else {
+            return at;
+        }
+    }
+    return m_PendingOffset;
+}
+
+void XML::NoteFault(const char* at, std::string what) {
+    const bool inText = at >= m_Text.data() && at <= m_Text.data() + m_Text.size();
+    NoteFaultAt(inText ? static_cast<size_t>(at - m_Text.data()) : m_TagStart, std::move(what));
+}
+
+// The first fault noted is the one the position line tells.
+void XML::NoteFaultAt(size_t offset, std::string what) {
+    if (m_Fault.offset == std::string_view::npos) {
+        m_Fault.offset = offset;
+        m_Fault.what = std::move(what);
+    }
+}
+
+void XML::LogFault() const {
+    if (m_Fault.offset == std::string_view::npos) {
+        return;
+    }
+    const TextPosition position = PositionOf(m_Text, m_Fault.offset);
+    LogToViewer("XML: line %zu, column %zu: %s", position.line, position.column,
+                m_Fault.what.c_str());
+}
+
+void XML::NoteCut(size_t at, const char* what) {
+    m_CutAt = at;
+    m_CutWhat = what;
+}
+
+// Lines are counted on from the last element's tag, so the whole load
+// counts each byte once.
+uint32_t XML::LineOfTag() {
+    const size_t to = std::min(m_TagStart, m_Text.size());
+    if (to > m_LinesCountedTo) {
+        const char* const from = m_Text.data() + m_LinesCountedTo;
+        m_LineOfCounted += static_cast<uint32_t>(std::count(from, m_Text.data() + to, '\n'));
+        m_LinesCountedTo = to;
+    }
+    return m_LineOfCounted;
 }
 
 size_t XML::SkipMarkup(std::string_view text, size_t start) {
@@ -488,16 +693,19 @@ size_t XML::SkipMarkup(std::string_view text, size_t start) {
         return SkipDeclaration(text, start);
     }
     if (first == '?') {
-        return ReadTagUpTo(text, start, "?>", 1);
+        return ReadTagUpTo(text, start, "?>", 1, "processing instruction not closed");
     }
     size_t nextOpen = 0;
     const size_t end = TagEnd(text, start, nextOpen);
     if (end == text.size()) {
+        NoteCut(m_TagStart, "tag not closed");
         return end;
     }
     if (text[end] == '<') {
         const std::string tag(text.substr(start, end - start));
         LogToViewer("Parse Error: Tag not closed %s", tag.c_str());
+        NoteFaultAt(m_TagStart, "tag not closed before the next '<'");
+        LogFault();
         return kParseFailed;
     }
     if (!ReadTag(text.substr(start, end - start))) {
@@ -517,12 +725,13 @@ size_t XML::SkipDeclaration(std::string_view text, size_t start) {
         return SkipComment(text, start);
     }
     if (BeginsWithText(rest, "![CDATA[")) {
-        return ReadTagUpTo(text, start, "]]>", 2);
+        return ReadTagUpTo(text, start, "]]>", 2, "CDATA section not closed");
     }
     const auto end = DeclarationEnd(text.data(), static_cast<uint32_t>(start),
                                     static_cast<uint32_t>(text.size()));
     if (end == text.size()) {
         m_Comments.emplace_back(rest);
+        NoteCut(m_TagStart, "declaration not closed");
     }
     return end + 1;
 }
@@ -532,6 +741,7 @@ size_t XML::SkipComment(std::string_view text, size_t start) {
     const size_t end = text.find("-->", start + 3);
     if (end == std::string_view::npos) {
         m_Comments.emplace_back(text.substr(start));
+        NoteCut(m_TagStart, "comment not closed");
         return text.size();
     }
     return end + 3;
@@ -540,9 +750,10 @@ size_t XML::SkipComment(std::string_view text, size_t start) {
 // The tag from `start` to `terminator`, of which the first `kept` bytes
 // stay tag text; a tag the text cuts off is dropped.
 size_t XML::ReadTagUpTo(std::string_view text, size_t start, std::string_view terminator,
-                        size_t kept) {
+                        size_t kept, const char* cutWhat) {
     const size_t end = text.find(terminator, start);
     if (end == std::string_view::npos) {
+        NoteCut(m_TagStart, cutWhat);
         return text.size();
     }
     const size_t tagEnd = end + kept;
@@ -553,6 +764,8 @@ bool XML::ReadTag(std::string_view tag) {
     if (!ParseTag(tag)) {
         const std::string text(tag);
         LogToViewer("Error parsing tag (%s)", text.c_str());
+        NoteFaultAt(m_TagStart, "tag cannot be read");
+        LogFault();
         return false;
     }
     m_PendingText = std::string_view();
@@ -562,6 +775,7 @@ bool XML::ReadTag(std::string_view tag) {
 bool XML::ParseTag(std::string_view text) {
     if (text.empty()) {
         LogToViewer("%s", "XML::ParseTag empty tag");
+        NoteFaultAt(m_TagStart, "empty tag");
         return false;
     }
     m_PendingText = TrimRight(TrimRight(Trim(m_PendingText, ' '), '\n'), '\r');
@@ -571,10 +785,17 @@ bool XML::ParseTag(std::string_view text) {
     std::string instruction;
     if (body[0] == '?') {
         tag.instruction = true;
-        instruction = SubStr(std::string(body), 1, static_cast<uint32_t>(body.size()) - 2);
-        body = instruction;
+        constexpr size_t kLongestChecked = 999999;
+        if (body.size() < 2 || body.size() - 2 > kLongestChecked) {
+            // What the checked substring says of these.
+            instruction = SubStr(std::string(body), 1, static_cast<uint32_t>(body.size()) - 2);
+            body = instruction;
+        } else {
+            body = body.substr(1, body.size() - 2);
+        }
         if (!BeginsWithText(body, "xml")) {
             LogToViewer("%s", "XML::ParseTag no xml signature");
+            NoteFaultAt(m_TagStart, "processing instruction that is not an XML declaration");
             return false;
         }
     } else if (body[0] == '/') {
@@ -604,6 +825,7 @@ bool XML::ParseTag(std::string_view text) {
     if (!Tokenize(body, *element) || !CheckKnownType(*element)) {
         return false;
     }
+    element->m_Line = LineOfTag();
     if (tag.instruction) {
         m_Declaration = *element;
         return true;
@@ -611,9 +833,10 @@ bool XML::ParseTag(std::string_view text) {
     return PlaceElement(tag, std::move(element));
 }
 
-bool XML::CheckKnownType(const XMLElement& element) const {
+bool XML::CheckKnownType(const XMLElement& element) {
     if (m_Schema && !IsKnownType(&element)) {
         LogToViewer("Unknown element type %s", element.Name().c_str());
+        NoteFaultAt(m_TagStart, "element <" + element.Name() + "> is not a known type");
         return false;
     }
     return true;
@@ -622,10 +845,12 @@ bool XML::CheckKnownType(const XMLElement& element) const {
 bool XML::ParseCDATA(std::string_view text) {
     if (text.size() < 10 || text.substr(text.size() - 2) != "]]") {
         LogToViewer("%s", "XML::ParseTag CDATA not closed correctly");
+        NoteFaultAt(m_TagStart, "CDATA section not closed");
         return false;
     }
     if (m_OpenElement == nullptr) {
         LogToViewer("%s", "XML::ParseTag CDATA without enclosing element");
+        NoteFaultAt(m_TagStart, "CDATA section outside any element");
         return false;
     }
     m_OpenElement->SetCDATA(std::string(text.substr(8, text.size() - 10)));
@@ -637,9 +862,11 @@ bool XML::PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element) {
     XMLElement* const placed = element.get();
     if (m_OpenElement == nullptr) {
         m_HeldElement = std::move(element);
+        m_FirstElementAt = std::min(m_FirstElementAt, m_TagStart);
         if (!tag.selfClosing) {
             m_OpenElement = placed;
             m_OpenDepth = 1;
+            m_OpenTagStarts.push_back(m_TagStart);
         }
         if (m_Schema) {
             AddKnownType(placed);
@@ -647,6 +874,7 @@ bool XML::PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element) {
     } else {
         if (m_OpenDepth >= kMaxNesting) {
             LogToViewer("XML::ParseTag nesting deeper than %u levels", kMaxNesting);
+            NoteFaultAt(m_TagStart, "elements nested deeper than 256 levels");
             return false;
         }
         AddPendingText(*m_OpenElement);
@@ -657,6 +885,7 @@ bool XML::PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element) {
         if (!tag.selfClosing) {
             m_OpenElement = placed;
             ++m_OpenDepth;
+            m_OpenTagStarts.push_back(m_TagStart);
         }
     }
     if (placed->m_Name.View() != "xs:include") {
@@ -665,6 +894,7 @@ bool XML::PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element) {
     const std::string location = placed->GetAttribute("schemaLocation");
     if (!location.empty() && !IncludeSchema(location)) {
         LogToViewer("xs::include (%s) failed", location.c_str());
+        NoteFaultAt(m_TagStart, "included file " + location + " cannot be read");
         return false;
     }
     return true;
@@ -675,6 +905,8 @@ bool XML::CloseElement(std::string_view name) {
         const std::string closing(name);
         LogToViewer("mismatching closed tag! (%s != %s)", m_OpenElement->Name().c_str(),
                     closing.c_str());
+        NoteFaultAt(m_TagStart, "closing tag </" + closing + "> does not match <" +
+                                    m_OpenElement->Name() + ">");
         return false;
     }
     if (!m_OpenElement->IsCDATA() && !m_PendingText.empty()) {
@@ -682,6 +914,9 @@ bool XML::CloseElement(std::string_view name) {
     }
     m_OpenElement = m_OpenElement->Parent();
     --m_OpenDepth;
+    if (!m_OpenTagStarts.empty()) {
+        m_OpenTagStarts.pop_back();
+    }
     return true;
 }
 
@@ -692,6 +927,7 @@ void XML::AppendPendingText(std::string_view text) {
     if (m_PendingText.empty()) {
         m_PendingText = text;
         m_PendingJoined = false;
+        m_PendingOffset = static_cast<size_t>(text.data() - m_Text.data());
         return;
     }
     if (m_PendingJoined) {
@@ -745,3 +981,12 @@ bool XML::IncludeSchema(const std::string& location) {
 }
 
 } // namespace VQ::Strings
+
+namespace VQ::test {
+
+void ResetXML() {
+    Strings::IncludedFiles().clear();
+    Strings::ForgetKnownTypes();
+}
+
+} // namespace VQ::test

@@ -83,6 +83,12 @@ void ForgetKnownTypeDefinition(const XMLElement* definition) {
     table.names.erase(definition);
 }
 
+void ForgetKnownTypes() {
+    KnownTypes& table = Table();
+    table.definitions.clear();
+    table.names.clear();
+}
+
 void XML::RegisterBuiltInTypes() {
     for (const char* name : kBuiltInTypes) {
         Table().definitions[name] = nullptr;

@@ -16,6 +16,13 @@ CComponent* CAbstractComponentDisplayer::ComponentFromXML(VQ::Strings::XMLElemen
     }
     const std::string name = element->GetAttribute("Class");
     if (name.empty()) {
+        // An element a program built has no line to tell.
+        if (element->Line() != 0) {
+            LogToViewer("GUILoader: element <%s> at line %u has no Class", element->Name().c_str(),
+                        element->Line());
+        } else {
+            LogToViewer("GUILoader: element <%s> has no Class", element->Name().c_str());
+        }
         return nullptr;
     }
     std::unique_ptr<VQ::ICloneAble> made(Create(name));

@@ -111,6 +111,9 @@ void CComponentContainer::DestroyChildren() {
     children.swap(m_Children);
     m_Pending.clear();
     for (CComponent* child : children) {
+        child->m_bListed = false;
+    }
+    for (CComponent* child : children) {
         delete child;
     }
 }
@@ -126,8 +129,21 @@ CComponent* CComponentContainer::AddChild(CComponent* component) {
     FlushDeleted(true);
     component->m_pParent = this;
     m_Children.push_back(component);
+    component->m_bListed = true;
+    if (component->m_bDeletionsBelow) {
+        MarkDeletionsBelow();
+    }
     component->ProcessEvent(CComponentEvent(CE_ATTACHED));
     return component;
+}
+
+// Every container from this one up is marked; a marked one has marked
+// ancestors, so the walk stops at the first.
+void CComponentContainer::MarkDeletionsBelow() {
+    for (CComponentContainer* up = this; up != nullptr && !up->m_bDeletionsBelow;
+         up = up->m_pParent) {
+        up->m_bDeletionsBelow = true;
+    }
 }
 
 void CComponentContainer::ForgetSubtree(CComponent* component) {
@@ -161,6 +177,7 @@ void CComponentContainer::ForgetSubtree(CComponent* component) {
 
 void CComponentContainer::Unlink(CComponent* component) {
     m_Children.erase(std::find(m_Children.begin(), m_Children.end(), component));
+    component->m_bListed = false;
     component->SetParentLinks(nullptr, nullptr);
 }
 
@@ -192,6 +209,7 @@ std::vector<CComponent*> CComponentContainer::TakeAllChildren() {
     children.swap(m_Children);
     m_Pending.clear();
     for (CComponent* child : children) {
+        child->m_bListed = false;
         child->SetParentLinks(nullptr, nullptr);
     }
     return children;
@@ -213,6 +231,7 @@ void CComponentContainer::DeleteChild(CComponent* component) {
     ForgetSubtree(component);
     component->VQ::EventProducer<COutputEvent>::RemoveAllListeners();
     m_Pending.push_back(component);
+    MarkDeletionsBelow();
     component->m_Flags |= CComponent::kDeleting;
 }
 
@@ -479,9 +498,11 @@ CComponent* CComponentContainer::PreviousChild(const CComponent* component) cons
     return found == m_Children.end() || found == m_Children.begin() ? nullptr : *(found - 1);
 }
 
+// A child's parent is the container whose list holds it; the mark tells
+// whether it is still in that list (it leaves it just before it is
+// destroyed), so that the answer costs the same however many children.
 bool CComponentContainer::IsChild(const CComponent* component) const {
-    return component != nullptr &&
-           std::find(m_Children.begin(), m_Children.end(), component) != m_Children.end();
+    return component != nullptr && component->m_pParent == this && component->m_bListed;
 }
 
 // A child without the tab-stop flag but with children of its own answers
@@ -575,10 +596,19 @@ void CComponentContainer::FlushDeleted(bool recursive) {
     FlushNow(recursive);
 }
 
+// A subtree without the mark has nothing to flush, so that adding child
+// after child costs the same however many there are. The mark goes before
+// the walk: a destructor that deletes below sets it again.
 void CComponentContainer::FlushNow(bool recursive) {
     if (recursive) {
+        if (!m_bDeletionsBelow) {
+            return;
+        }
+        m_bDeletionsBelow = false;
         for (CComponent* child : Snapshot(m_Children)) {
-            child->FlushNow(true);
+            if (child->m_bDeletionsBelow) {
+                child->FlushNow(true);
+            }
         }
     }
     // A destructor may delete further children of this container (a combo
@@ -593,6 +623,7 @@ void CComponentContainer::FlushNow(bool recursive) {
                 continue;
             }
             m_Children.erase(found);
+            component->m_bListed = false;
             delete component;
         }
     }

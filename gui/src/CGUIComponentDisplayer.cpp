@@ -13,6 +13,7 @@
 #include "platform/system.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -78,9 +79,7 @@ uint32_t CGUIComponentDisplayer::DefaultColor(uint32_t index) {
 CGUIComponentDisplayer* CGUIComponentDisplayer::Existing() { return s_pExisting; }
 
 CGUIComponentDisplayer::CGUIComponentDisplayer() {
-    for (uint32_t i = 0; i < CComponent::kColorCount; ++i) {
-        m_Colors[i] = DefaultColor(i);
-    }
+    SetDefaultColors();
     VQ::GetEnvironment()->SetService("GUI", this);
     GUIClassRegistrar::RegisterAll(*this);
     s_pExisting = this;
@@ -93,6 +92,44 @@ CGUIComponentDisplayer::~CGUIComponentDisplayer() {
     VQ::GetEnvironment()->RemoveService("GUI");
     m_Background.Release();
     DestroyChildren();
+}
+
+void CGUIComponentDisplayer::SetDefaultColors() {
+    for (uint32_t i = 0; i < CComponent::kColorCount; ++i) {
+        m_Colors[i] = DefaultColor(i);
+    }
+}
+
+// The state a test can leave behind; the input stays with the "Input"
+// service and the classes with their registration.
+void CGUIComponentDisplayer::ResetToMade() {
+    DestroyChildren();
+    m_pFocus = nullptr;
+    m_pCapture = nullptr;
+    m_pModal = nullptr;
+    m_pHovered = nullptr;
+    m_pDragged = nullptr;
+    m_LastButtons = 0;
+    m_bInputDisabled = false;
+    // Made again: a released background keeps its renderer and image name,
+    // and would not load that image again.
+    m_Background.~BHugeTexture();
+    new (&m_Background) Brakko::BHugeTexture(nullptr, nullptr);
+    m_pFramework = nullptr;
+    m_pRenderer = nullptr;
+    m_pDefaultFont = nullptr;
+    SetDefaultColors();
+    m_Sections.clear();
+    m_CustomSections.clear();
+    m_ClipStack.clear();
+    m_OffsetStack.clear();
+    m_ClipRect = Rect();
+    m_Offset = Point();
+    m_bNothingVisible = false;
+    m_PageRect = Rect();
+    m_ClientRect = Rect();
+    m_CreationHooks.clear();
+    m_Elapsed = 0.0f;
 }
 
 void CGUIComponentDisplayer::ClampClip(int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -46,7 +46,7 @@ struct Entry {
     Name name;
     WORD language;
     std::string bytes;
-    bool cleared = false; // forgotten, its handle still an index
+    bool cleared = false; // its handle stays an index, but no search finds it
 };
 
 struct VersionSettings {
@@ -347,7 +347,7 @@ void ClearResources() {
     Resources& all = TheResources();
     const std::lock_guard lock(all.mutex);
     for (Entry& entry : all.entries) {
-        entry.cleared = true; // handles given out stay indices, but find nothing
+        entry.cleared = true;
         entry.bytes.clear();
     }
     all.versionBlocks.clear();

@@ -40,16 +40,12 @@ constexpr int kRaiseLevelY = 92;
 // The panel is out well within this.
 constexpr int kPanelFrames = 20;
 
-std::string LevelFile(const ProgramRun& run, int number) {
-    return (fs::path(run.Folder()) / "data" / ("level" + std::to_string(number) + ".dat")).string();
-}
-
 // The program's only level file is level 1, holding these bytes.
 void UseOnlyLevel(const ProgramRun& run, const std::string& bytes) {
-    for (int number = 1; fs::exists(LevelFile(run, number)); ++number) {
-        fs::remove(LevelFile(run, number));
+    for (int number = 1; fs::exists(run.LevelFile(number)); ++number) {
+        fs::remove(run.LevelFile(number));
     }
-    ASSERT_TRUE(WriteFileBytes(LevelFile(run, 1), bytes));
+    ASSERT_TRUE(WriteFileBytes(run.LevelFile(1), bytes));
 }
 
 std::string LevelBytes(int width, int height, int depth, int floorLayers) {
@@ -101,7 +97,7 @@ TEST(EditorScenario, AUnitPlacedWithTheMouseIsSaved) {
     });
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(Contains(result.rendererCalls, "Sel. 10,10,1"));
-    const std::string after = ReadFileBytes(LevelFile(run, 1));
+    const std::string after = ReadFileBytes(run.LevelFile(1));
     ASSERT_EQ(after.size(), before.size() + 56);
     CLevel level;
     VQ::IO::MemoryStream stream(after.data(), static_cast<uint32_t>(after.size()), 1);
@@ -138,7 +134,7 @@ TEST(EditorScenario, ANewLevelSizedInThePanelIsSaved) {
     EXPECT_EQ(result.exitCode, 0);
     CLevel expected;
     expected.Create(4, 3, 2, "");
-    const std::string saved = ReadFileBytes(LevelFile(run, 2));
+    const std::string saved = ReadFileBytes(run.LevelFile(2));
     EXPECT_EQ(saved.size(), 600u);
     EXPECT_EQ(saved, SavedBytes(expected));
 }
@@ -159,7 +155,7 @@ TEST(EditorScenario, ARaisedLevelLoadsBackRaised) {
         keys.Tap(kF2);
     });
     EXPECT_EQ(result.exitCode, 0);
-    const std::string saved = ReadFileBytes(LevelFile(run, 1));
+    const std::string saved = ReadFileBytes(run.LevelFile(1));
     VQ::IO::MemoryStream stream(saved.data(), static_cast<uint32_t>(saved.size()), 1);
     ASSERT_TRUE(level.Load(stream));
     EXPECT_EQ(level.GetTile(0, 0, 0), tLevelTile());

@@ -19,9 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A program that still runs after this long is stuck, not slow.
-constexpr int kHangGuardSeconds = 120;
-
 const fs::path kProgramFolder = QUARNEL_PROGRAM_DIR;
 
 bool BelongsToProgram(const fs::directory_entry& entry) {
@@ -66,6 +63,10 @@ void ProgramRun::CopyDouble(const char* file, const char* asName) {
     fs::copy_file(fs::path(Folder()) / file, target);
 }
 
+std::string ProgramRun::LevelFile(int number) const {
+    return (fs::path(Folder()) / "data" / ("level" + std::to_string(number) + ".dat")).string();
+}
+
 void ProgramRun::UseRecordingRenderer() { CopyDouble(kRecordingRendererFile, "dx8renderer.dll"); }
 
 void ProgramRun::UseScriptedInput() { CopyDouble(kScriptedInputFile, "dxinput.dll"); }
@@ -84,6 +85,10 @@ void ProgramRun::SetScript(const std::vector<std::string>& lines) {
 // viewer window, since every line the program logs waits for an answer.
 ProgramResult ProgramRun::Run() {
     ProgramResult result;
+    {
+        const std::lock_guard<std::mutex> lock(m_LinesLock);
+        m_Lines.clear();
+    }
     const ScopedEnv runtime("XDG_RUNTIME_DIR", m_Runtime.Path().c_str());
     const auto viewer = plat::MessageEndpoint::Open(
         "LogHaven V2", nullptr,
@@ -93,7 +98,8 @@ ProgramResult ProgramRun::Run() {
             if (!line.empty() && line.back() == '\n') {
                 line.pop_back();
             }
-            result.logLines.push_back(line);
+            const std::lock_guard<std::mutex> lock(m_LinesLock);
+            m_Lines.push_back(line);
             return 1;
         });
     if (!viewer) {
@@ -108,7 +114,7 @@ ProgramResult ProgramRun::Run() {
         command += std::string(kInputScriptVariable) + "=" + Quoted(script) + " ";
     }
     command += std::string(kRendererLogVariable) + "=" + Quoted(calls) + " timeout " +
-               std::to_string(kHangGuardSeconds) + " ./quarnel; echo $? > " + Quoted(exitFile);
+               std::to_string(m_HangGuardSeconds) + " ./quarnel; echo $? > " + Quoted(exitFile);
     std::atomic<bool> done = false;
     std::thread program([&] {
         (void)std::system(command.c_str());
@@ -118,9 +124,20 @@ ProgramResult ProgramRun::Run() {
         viewer->Pump(50);
     }
     program.join();
+    {
+        const std::lock_guard<std::mutex> lock(m_LinesLock);
+        result.logLines = m_Lines;
+    }
     result.exitCode = std::atoi(ReadFileBytes(exitFile).c_str());
     result.rendererCalls = FileLines(calls);
     return result;
+}
+
+bool ProgramRun::HasLogged(const std::string& part) const {
+    const std::lock_guard<std::mutex> lock(m_LinesLock);
+    return std::any_of(m_Lines.begin(), m_Lines.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    });
 }
 
 } // namespace quarnel::test

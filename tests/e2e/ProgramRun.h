@@ -8,6 +8,7 @@
 
 #include "support/TempDir.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,21 @@ public:
     ProgramRun();
 
     const std::string& Folder() const { return m_Folder.Path(); }
+    // data/levelN.dat of the program's copy.
+    std::string LevelFile(int number) const;
     void UseRecordingRenderer();
     void UseScriptedInput();
     void RemoveRenderer();
     // Lines "<update> key <code> down|up" and the like.
     void SetScript(const std::vector<std::string>& lines);
+    // For a run long by design; a program that runs longer is stuck.
+    void SetHangGuard(int seconds) { m_HangGuardSeconds = seconds; }
 
     // Runs the program to its end, or until the hang guard stops it.
     ProgramResult Run();
+    // Whether a line holding `part` has been logged yet; for another thread
+    // while Run runs.
+    bool HasLogged(const std::string& part) const;
 
 private:
     void CopyProgram();
@@ -41,6 +49,10 @@ private:
 
     TempDir m_Folder;
     TempDir m_Runtime;
+    // A program that still runs after this long is stuck, not slow.
+    int m_HangGuardSeconds = 120;
+    mutable std::mutex m_LinesLock;
+    std::vector<std::string> m_Lines;
 };
 
 } // namespace quarnel::test

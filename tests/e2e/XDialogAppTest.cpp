@@ -4,7 +4,7 @@
 // the program read from it said back. Each wait is for a line the program
 // says or a window it shows; the guards only end a test that hangs.
 
-#include "XServer.h"
+#include "XSession.h"
 
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
@@ -19,6 +19,7 @@ namespace quarnel::test {
 namespace {
 
 constexpr auto kProgramGuard = std::chrono::seconds(100);
+constexpr auto kLookAgain = std::chrono::milliseconds(50);
 
 // The program, run in the background with its output in a file.
 class Program {
@@ -49,14 +50,14 @@ public:
             if (!Running()) {
                 return false;
             }
-            std::this_thread::sleep_for(kPoll);
+            std::this_thread::sleep_for(kLookAgain);
         }
         return false;
     }
     bool WaitForEnd() const {
         const auto guard = std::chrono::steady_clock::now() + kProgramGuard;
         while (Running() && std::chrono::steady_clock::now() < guard) {
-            std::this_thread::sleep_for(kPoll);
+            std::this_thread::sleep_for(kLookAgain);
         }
         return !Running();
     }
@@ -92,7 +93,6 @@ bool ClickAt(const std::string& window, int x, int y) {
 TEST(XDialogAppTest, TheMenuOpensADialogThatIsFilledInAndAnswered) {
     const XServer server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start: " << server.Log();
-    const XSession session(server);
 
     const Program program(std::string(QUARNEL_PROGRAM_DIR) + "/dialog_app");
     ASSERT_TRUE(program.WaitFor("ready")) << program.Output() << program.Errors();

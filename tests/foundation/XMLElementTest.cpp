@@ -131,6 +131,42 @@ TEST(XMLElement, NextSiblingEndsAtTheLastChildAndWithoutParent) {
     EXPECT_TRUE(XMLElementIterator().NextSibling() == XMLElementIterator());
 }
 
+// Sibling steps go from the element itself, so each change of a list
+// must leave every later element's step right.
+TEST(XMLElement, SiblingStepsFollowEveryChangeOfTheList) {
+    const auto names = [](XMLElement& parent) {
+        std::string walked;
+        for (XMLElementIterator it(parent.FirstChild()); it != XMLElementIterator();
+             it = it.NextSibling()) {
+            walked += it->Name();
+        }
+        return walked;
+    };
+    XMLElement list("list");
+    for (const char* name : {"p", "q", "r", "s", "t"}) {
+        list.AddChild(new XMLElement(name));
+    }
+    EXPECT_EQ(names(list), "pqrst");
+    list.DeleteChild(list.Child(1));
+    EXPECT_EQ(names(list), "prst");
+    list.DeleteChild(list.Child(3));
+    list.DeleteChild(list.Child(0));
+    EXPECT_EQ(names(list), "rs");
+    XMLElement target("target");
+    target.AddChild(new XMLElement("o"));
+    list.MoveChildrenTo(&target);
+    target.AddChild(new XMLElement("u"));
+    EXPECT_EQ(names(target), "orsu");
+    EXPECT_EQ(names(list), "");
+    XMLElement copy(target);
+    EXPECT_EQ(names(copy), "orsu");
+    std::unique_ptr<XMLElement> clone(target.Clone(true));
+    EXPECT_EQ(names(*clone), "orsu");
+    list = target;
+    EXPECT_EQ(names(list), "orsu");
+    EXPECT_TRUE(XMLElementIterator(target.Child(3)).NextSibling() == XMLElementIterator());
+}
+
 TEST(XMLElement, ClonesCopyTheSubtreeWithTheirOwnParentLinks) {
     auto a = SampleTree();
     a->SetCDATA("text");

@@ -74,7 +74,8 @@ TEST(XMLHostile, ElementsNestAtMost256Deep) {
     ViewerLines log;
     EXPECT_FALSE(Parse(document, Nested(257)));
     EXPECT_EQ(Logged(log),
-              (Lines{"XML::ParseTag nesting deeper than 256 levels", "Error parsing tag (e)"}));
+              (Lines{"XML::ParseTag nesting deeper than 256 levels", "Error parsing tag (e)",
+                     "XML: line 1, column 769: elements nested deeper than 256 levels"}));
     EXPECT_EQ(document.FirstElement(), nullptr);
     log.Clear();
     EXPECT_FALSE(Parse(document, Nested(256).insert(256 * 3, "<e/>")));

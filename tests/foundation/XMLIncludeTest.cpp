@@ -1,5 +1,6 @@
 #include "XMLTestSupport.h"
 #include "foundation/XML.h"
+#include "foundation/test/Seams.h"
 #include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +19,26 @@ using VQ::test::TopLevelNames;
 
 using Lines = std::vector<std::string>;
 
-// Included paths are remembered for the whole process, so every case uses
-// file names of its own.
+// Included paths are remembered for the whole process: every case uses
+// file names of its own, and the fixture forgets them around it.
+class XMLInclude : public ::testing::Test {
+    VQ::test::XMLReset m_Reset;
+};
+
 std::string Including(const std::string& name, const std::string& location) {
     return "<" + name + "><xs:include schemaLocation='" + location + "'/></" + name + ">";
 }
 
+// The tag's failure line, then where it stands in Including's text.
 std::string IncludeTag(const std::string& location) {
     return "Error parsing tag (xs:include schemaLocation='" + location + "'/)";
 }
 
-TEST(XMLInclude, AFileIsTakenOverOncePerProcess) {
+std::string IncludeWhere(const std::string& location) {
+    return "XML: line 1, column 4: included file " + location + " cannot be read";
+}
+
+TEST_F(XMLInclude, AFileIsTakenOverOncePerProcess) {
     FixtureFolder folder;
     ASSERT_TRUE(WriteFileBytes("once_defs.xml", "<defs><d/></defs>"));
     XML first;
@@ -40,19 +50,19 @@ TEST(XMLInclude, AFileIsTakenOverOncePerProcess) {
     EXPECT_EQ(TopLevelNames(second), Lines{"b"});
 }
 
-TEST(XMLInclude, AFailedIncludeFailsTheLoadAndIsTriedAgainLater) {
+TEST_F(XMLInclude, AFailedIncludeFailsTheLoadAndIsTriedAgainLater) {
     FixtureFolder folder;
     ViewerLines log;
     XML document;
     EXPECT_FALSE(Parse(document, Including("a", "later_defs.xml")));
-    EXPECT_EQ(Logged(log),
-              (Lines{"xs::include (later_defs.xml) failed", IncludeTag("later_defs.xml")}));
+    EXPECT_EQ(Logged(log), (Lines{"xs::include (later_defs.xml) failed",
+                                  IncludeTag("later_defs.xml"), IncludeWhere("later_defs.xml")}));
     ASSERT_TRUE(WriteFileBytes("later_defs.xml", "<d/>"));
     ASSERT_TRUE(Parse(document, Including("a", "later_defs.xml")));
     EXPECT_EQ(TopLevelNames(document), (Lines{"d", "a"}));
 }
 
-TEST(XMLInclude, IncludedElementsSurviveAFailedLoad) {
+TEST_F(XMLInclude, IncludedElementsSurviveAFailedLoad) {
     FixtureFolder folder;
     ASSERT_TRUE(WriteFileBytes("survive_defs.xml", "<d/>"));
     XML document;
@@ -60,7 +70,7 @@ TEST(XMLInclude, IncludedElementsSurviveAFailedLoad) {
     EXPECT_EQ(TopLevelNames(document), Lines{"d"});
 }
 
-TEST(XMLInclude, CyclesFailWithoutLoadingAgainAndAgain) {
+TEST_F(XMLInclude, CyclesFailWithoutLoadingAgainAndAgain) {
     FixtureFolder folder;
     ASSERT_TRUE(WriteFileBytes("cycle_a.xml", Including("a", "cycle_b.xml")));
     ASSERT_TRUE(WriteFileBytes("cycle_b.xml", Including("b", "cycle_a.xml")));
@@ -71,21 +81,22 @@ TEST(XMLInclude, CyclesFailWithoutLoadingAgainAndAgain) {
         EXPECT_FALSE(document.Load("cycle_a.xml"));
         EXPECT_EQ(Logged(log),
                   (Lines{"xs::include (cycle_a.xml) failed", IncludeTag("cycle_a.xml"),
-                         "xs::include (cycle_b.xml) failed", IncludeTag("cycle_b.xml")}));
+                         IncludeWhere("cycle_a.xml"), "xs::include (cycle_b.xml) failed",
+                         IncludeTag("cycle_b.xml"), IncludeWhere("cycle_b.xml")}));
         EXPECT_EQ(document.FirstElement(), nullptr);
     }
     ViewerLines log;
     XML document;
     EXPECT_FALSE(document.Load("cycle_self.xml"));
-    EXPECT_EQ(Logged(log),
-              (Lines{"xs::include (cycle_self.xml) failed", IncludeTag("cycle_self.xml")}));
+    EXPECT_EQ(Logged(log), (Lines{"xs::include (cycle_self.xml) failed",
+                                  IncludeTag("cycle_self.xml"), IncludeWhere("cycle_self.xml")}));
     // Through a text in memory the file meets itself one level further in.
     log.Clear();
     EXPECT_FALSE(Parse(document, Including("t", "cycle_self.xml")));
-    EXPECT_EQ(Logged(log).size(), 4u);
+    EXPECT_EQ(Logged(log).size(), 6u);
 }
 
-TEST(XMLInclude, IncludesNestAtMostSixteenFilesDeep) {
+TEST_F(XMLInclude, IncludesNestAtMostSixteenFilesDeep) {
     struct Case {
         const char* prefix;
         int files;
@@ -116,7 +127,7 @@ TEST(XMLInclude, IncludesNestAtMostSixteenFilesDeep) {
     }
 }
 
-TEST(XMLInclude, LocationsOutsideTheirFolderAreRefused) {
+TEST_F(XMLInclude, LocationsOutsideTheirFolderAreRefused) {
     FixtureFolder folder;
     std::filesystem::create_directories("inner");
     ASSERT_TRUE(WriteFileBytes("outside.xml", "<never/>"));
@@ -127,14 +138,14 @@ TEST(XMLInclude, LocationsOutsideTheirFolderAreRefused) {
         ViewerLines log;
         XML document;
         EXPECT_FALSE(Parse(document, Including("a", location)));
-        EXPECT_EQ(
-            Logged(log),
-            (Lines{std::string("XML::IncludeSchema refused path (") + location + ")",
-                   std::string("xs::include (") + location + ") failed", IncludeTag(location)}));
+        EXPECT_EQ(Logged(log),
+                  (Lines{std::string("XML::IncludeSchema refused path (") + location + ")",
+                         std::string("xs::include (") + location + ") failed", IncludeTag(location),
+                         IncludeWhere(location)}));
     }
 }
 
-TEST(XMLInclude, OneLeadingSeparatorIsDroppedAndBackslashesSeparate) {
+TEST_F(XMLInclude, OneLeadingSeparatorIsDroppedAndBackslashesSeparate) {
     FixtureFolder folder;
     std::filesystem::create_directories("sub");
     ASSERT_TRUE(WriteFileBytes("sub/lead_defs.xml", "<lead/>"));

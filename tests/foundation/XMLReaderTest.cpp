@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace VQ::Strings {
 namespace {
@@ -20,29 +21,40 @@ using Lines = std::vector<std::string>;
 
 const std::string kHeader = "<?xml version='1.0' encoding='ISO-8859-1'?>";
 
+// Each failure keeps its own lines and ends with where and what.
 TEST(XMLReader, FailuresLogTheirReasonAndKeepNoTree) {
     struct Case {
         std::string input;
         Lines lines;
     };
     const Case cases[] = {
-        {"<a x y='1'/>", {"no param set ('=' zuweit weg)", "Error parsing tag (a x y='1'/)"}},
-        {"<a x/>", {"no param set (kein '=') ", "Error parsing tag (a x/)"}},
-        {"<a><b></a>", {"mismatching closed tag! (b != a)", "Error parsing tag (/a)"}},
+        {"<a x y='1'/>",
+         {"no param set ('=' zuweit weg)", "Error parsing tag (a x y='1'/)",
+          "XML: line 1, column 4: attribute x has no value"}},
+        {"<a x/>",
+         {"no param set (kein '=') ", "Error parsing tag (a x/)",
+          "XML: line 1, column 4: attribute x has no value"}},
+        {"<a><b></a>",
+         {"mismatching closed tag! (b != a)", "Error parsing tag (/a)",
+          "XML: line 1, column 7: closing tag </a> does not match <b>"}},
         {"<?>",
          {"SubStr Offset zu gross!", "L\xE4nge zu gross", "XML::ParseTag no xml signature",
-          "Error parsing tag (?)"}},
-        {"<?php x?>", {"XML::ParseTag no xml signature", "Error parsing tag (?php x?)"}},
-        {"<a/>x", {"TempTag Content is not empty"}},
-        {"<a/>\r\n\r\n", {"TempTag Content is not empty"}},
-        {"<a><b", {"TempTag Content is not empty"}},
+          "Error parsing tag (?)",
+          "XML: line 1, column 1: processing instruction that is not an XML declaration"}},
+        {"<r>\r\n<?php x?>",
+         {"XML::ParseTag no xml signature", "Error parsing tag (?php x?)",
+          "XML: line 2, column 1: processing instruction that is not an XML declaration"}},
         {"<![CDATA[x]]>",
-         {"XML::ParseTag CDATA without enclosing element", "Error parsing tag (![CDATA[x]])"}},
-        {"<a><![CDATA[x]]y></a>", {"TempTag Content is not empty"}},
-        {"<a><!-- x -- y >", {"TempTag Content is not empty"}},
-        {"<a x='1/>", {"Parse error - no closing '\"'", "Error parsing tag (a x='1/)"}},
-        {"<>", {"XML::ParseTag empty tag", "Error parsing tag ()"}},
-        {"<a<b/>", {"Parse Error: Tag not closed a"}},
+         {"XML::ParseTag CDATA without enclosing element", "Error parsing tag (![CDATA[x]])",
+          "XML: line 1, column 1: CDATA section outside any element"}},
+        {"<a\n  x='1/>",
+         {"Parse error - no closing '\"'", "Error parsing tag (a\n  x='1/)",
+          "XML: line 2, column 5: quote not closed"}},
+        {"<r>\n\t<>",
+         {"XML::ParseTag empty tag", "Error parsing tag ()", "XML: line 2, column 2: empty tag"}},
+        {"<a<b/>",
+         {"Parse Error: Tag not closed a",
+          "XML: line 1, column 1: tag not closed before the next '<'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -52,6 +64,97 @@ TEST(XMLReader, FailuresLogTheirReasonAndKeepNoTree) {
         EXPECT_EQ(Logged(log), c.lines);
         EXPECT_EQ(document.FirstElement(), nullptr);
     }
+}
+
+// Content left at the end has many causes; the line after the old one
+// names the one found, where it starts.
+TEST(XMLReader, ContentLeftAtTheEndSaysWhatAndWhere) {
+    const std::string cut = "XML: document ends inside a tag at line 1, column 4";
+    struct Case {
+        std::string input;
+        Lines lines; // after the lines of a cut, before the old line
+        std::string where;
+    };
+    const Case cases[] = {
+        {"<a/>x", {}, "line 1, column 5: text after the last element"},
+        {"<a/>\r\n<!-- c -->\r\n x", {}, "line 3, column 2: text after the last element"},
+        {"<a/>\r\n\r\n", {}, "line 1, column 5: line breaks or tabs after the last element"},
+        {"<a/>\t", {}, "line 1, column 5: line breaks or tabs after the last element"},
+        {"x", {}, "line 1, column 1: text outside any element"},
+        {"\r\n\r\n", {}, "line 1, column 1: line breaks or tabs but no element"},
+        {"<a>", {}, "line 1, column 1: element <a> not closed"},
+        {"<a>x", {}, "line 1, column 1: element <a> not closed"},
+        {"<a>\r\n  <b/>\r\n  <c>\r\n", {}, "line 3, column 3: element <c> not closed"},
+        {"<a><b", {cut}, "line 1, column 4: tag not closed"},
+        {"<a><![CDATA[x", {cut}, "line 1, column 4: CDATA section not closed"},
+        {"<a><![CDATA[x]]y></a>", {cut}, "line 1, column 4: CDATA section not closed"},
+        {"<a><!-- x -- y >", {cut}, "line 1, column 4: comment not closed"},
+        {"<a><!DOCTYPE x", {cut}, "line 1, column 4: declaration not closed"},
+        {"<a><?xml version='1.0'", {cut}, "line 1, column 4: processing instruction not closed"},
+        {std::string("\0<\0a\0/\0>", 8), {}, "line 1, column 1: NUL byte before the first element"},
+        {std::string("\r\n \0<a>", 7), {}, "line 2, column 2: NUL byte before the first element"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        ViewerLines log;
+        XML document;
+        EXPECT_FALSE(Parse(document, c.input));
+        Lines expected = c.lines;
+        expected.push_back("TempTag Content is not empty");
+        expected.push_back("XML: " + c.where);
+        EXPECT_EQ(Logged(log), expected);
+        EXPECT_EQ(document.FirstElement(), nullptr);
+    }
+}
+
+// A cut file must not read as an empty one: without any element it fails.
+TEST(XMLReader, ADocumentCutInsideATagSaysSo) {
+    struct Case {
+        const char* input;
+        bool loads;
+        Lines lines;
+    };
+    const auto at = [](const char* place) {
+        return Lines{std::string("XML: document ends inside a tag at ") + place};
+    };
+    const Case cases[] = {
+        {"<a b=\"c", false, at("line 1, column 1")},
+        {"<?xml", false, at("line 1, column 1")},
+        {"<![CDATA[", false, at("line 1, column 1")},
+        {"<!-- note", false, at("line 1, column 1")},
+        {"<!DOCTYPE a [", false, at("line 1, column 1")},
+        {"<", false, at("line 1, column 1")},
+        {"<?xml version='1.0'?>\r\n<a", false, at("line 2, column 1")},
+        {"\r\n<a b='c'", false, at("line 2, column 1")},
+        {"<a/><b", true, at("line 1, column 5")},
+        {"<a/>\r\n<!-- open", true, at("line 2, column 1")},
+        {"", true, {}},
+        {"  \r\n", true, {}},
+        {"\n\n\n", true, {}},
+        {"<?xml version='1.0'?>", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        ViewerLines log;
+        XML document;
+        EXPECT_EQ(Parse(document, c.input), c.loads);
+        EXPECT_EQ(Logged(log), c.lines);
+        EXPECT_EQ(document.FirstElement() != nullptr,
+                  std::string_view(c.input).substr(0, 4) == "<a/>");
+    }
+}
+
+TEST(XMLReader, ElementsKnowTheLineOfTheirTag) {
+    XML document;
+    ASSERT_TRUE(Parse(document, "<?xml version='1.0'?>\r\n<a>\r\n  <b\n x='\n'/><c/>\n\n<d/></a>"));
+    Lines lines;
+    for (XMLElementIterator it = document.Begin(); it != document.End(); ++it) {
+        lines.push_back(it->Name() + std::to_string(it->Line()));
+    }
+    EXPECT_EQ(lines, (Lines{"a2", "b3", "c5", "d7"}));
+    std::unique_ptr<XMLElement> copy(document.FirstElement()->Clone(true));
+    EXPECT_EQ(copy->FirstChild()->Line(), 3u);
+    EXPECT_EQ(XMLElement("made").Line(), 0u);
 }
 
 TEST(XMLReader, BuildsTheTreeWithAttributesAndParents) {
@@ -93,6 +196,39 @@ TEST(XMLReader, AttributesTakeEitherQuoteOrNone) {
         }
         EXPECT_EQ(attributes, c.attributes);
     }
+}
+
+// Past a few attributes names are found through a table: a repeated name
+// still keeps its first place and takes the last value, in every form.
+TEST(XMLReader, ARepeatedAttributeKeepsItsPlaceAndTakesTheLastValue) {
+    for (const size_t count : {2u, 7u, 8u, 9u, 40u}) {
+        SCOPED_TRACE(count);
+        std::string tag = "<a";
+        Lines expected;
+        for (size_t i = 0; i < count; ++i) {
+            tag += " n" + std::to_string(i) + "='" + std::to_string(i) + "'";
+            expected.push_back("n" + std::to_string(i) + "=" + std::to_string(i));
+        }
+        const std::string last = "n" + std::to_string(count - 1);
+        tag += " n0=\"&lt;\" " + last + " = x n0='y'/>";
+        expected.front() = "n0=y";
+        expected.back() = last + "=x";
+        XML document;
+        ASSERT_TRUE(Parse(document, tag));
+        const XMLElement* a = document.FirstElement();
+        Lines attributes;
+        for (size_t i = 0; i < a->AttributeCount(); ++i) {
+            attributes.push_back(a->AttributeName(i) + "=" + a->AttributeValue(i));
+        }
+        EXPECT_EQ(attributes, expected);
+    }
+    // The next tag starts its own names.
+    XML document;
+    ASSERT_TRUE(Parse(document, "<a x0='1' x1='1' x2='1' x3='1' x4='1' x5='1' x6='1' x7='1' "
+                                "x8='1' x9='1'><b x9='2' x0='3'/></a>"));
+    const XMLElement* b = document.FirstElement()->FirstChild();
+    ASSERT_EQ(b->AttributeCount(), 2u);
+    EXPECT_EQ(b->AttributeName(0), "x9");
 }
 
 TEST(XMLReader, TextReachesTheEnclosingElementDecodedOnce) {

@@ -1,5 +1,6 @@
 #include "XMLTestSupport.h"
 #include "foundation/XML.h"
+#include "foundation/test/Seams.h"
 #include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,12 @@ using VQ::test::WriteXmlSeed;
 using Lines = std::vector<std::string>;
 
 // The known-type table lives as long as the process: each case defines
-// type names of its own.
+// type names of its own, and the fixture empties the table around it.
+class XMLSchema : public ::testing::Test {
+    VQ::test::XMLReset m_Reset;
+};
 
-TEST(XMLSchema, WithoutTheFlagEveryNameIsAcceptedAndNothingRegistered) {
+TEST_F(XMLSchema, WithoutTheFlagEveryNameIsAcceptedAndNothingRegistered) {
     ViewerLines log;
     XML document;
     EXPECT_FALSE(document.IsSchema());
@@ -29,13 +33,14 @@ TEST(XMLSchema, WithoutTheFlagEveryNameIsAcceptedAndNothingRegistered) {
     EXPECT_TRUE(document.IsKnownType(nullptr));
 }
 
-TEST(XMLSchema, ATypeIsKnownOnlyAfterItsDefiningTag) {
+TEST_F(XMLSchema, ATypeIsKnownOnlyAfterItsDefiningTag) {
     {
         ViewerLines log;
         XML schema(true);
         EXPECT_TRUE(schema.IsSchema());
         EXPECT_FALSE(Parse(schema, "<Foo/>"));
-        EXPECT_EQ(Logged(log), (Lines{"Unknown element type Foo", "Error parsing tag (Foo/)"}));
+        EXPECT_EQ(Logged(log), (Lines{"Unknown element type Foo", "Error parsing tag (Foo/)",
+                                      "XML: line 1, column 1: element <Foo> is not a known type"}));
     }
     ViewerLines log;
     XML schema(true);
@@ -51,7 +56,7 @@ TEST(XMLSchema, ATypeIsKnownOnlyAfterItsDefiningTag) {
     EXPECT_TRUE(Parse(other, "<Foo/>"));
 }
 
-TEST(XMLSchema, BuiltInNamesHaveNoDefinition) {
+TEST_F(XMLSchema, BuiltInNamesHaveNoDefinition) {
     EXPECT_EQ(XML::CreateElement("NeverDefinedType"), nullptr);
     XML schema(true);
     EXPECT_EQ(XML::CreateElement("xs:sequence"), nullptr);
@@ -63,7 +68,7 @@ TEST(XMLSchema, BuiltInNamesHaveNoDefinition) {
     EXPECT_EQ(XML::FindKnownType("xs:length"), nullptr);
 }
 
-TEST(XMLSchema, CreateElementBuildsChildrenAndDefaultsFromTheDefinition) {
+TEST_F(XMLSchema, CreateElementBuildsChildrenAndDefaultsFromTheDefinition) {
     const std::string text =
         "<xs:schema>"
         "<xs:simpleType name='ItemKind'><xs:restriction base='xs:string'>"
@@ -86,7 +91,7 @@ TEST(XMLSchema, CreateElementBuildsChildrenAndDefaultsFromTheDefinition) {
     EXPECT_EQ(item->ToString(0), "<Item kind=\"small\">\r\n<Piece />\r\n</Item>\r\n");
 }
 
-TEST(XMLSchema, DefaultsComeOnlyFromTheTypesOwnSubtree) {
+TEST_F(XMLSchema, DefaultsComeOnlyFromTheTypesOwnSubtree) {
     XML schema(true);
     ASSERT_TRUE(Parse(schema, "<xs:schema>"
                               "<xs:simpleType name='BareKind'><xs:restriction/></xs:simpleType>"
@@ -109,7 +114,7 @@ TEST(XMLSchema, DefaultsComeOnlyFromTheTypesOwnSubtree) {
     EXPECT_EQ(typed->ChildCount(), 0u);
 }
 
-TEST(XMLSchema, ADeletedDefinitionLeavesItsNameWithoutElement) {
+TEST_F(XMLSchema, ADeletedDefinitionLeavesItsNameWithoutElement) {
     auto schema = std::make_unique<XML>(true);
     ASSERT_TRUE(
         Parse(*schema, "<xs:element name='GoneType'><xs:attribute name='a'/></xs:element>"));
@@ -128,7 +133,7 @@ TEST(XMLSchema, ADeletedDefinitionLeavesItsNameWithoutElement) {
     EXPECT_EQ(XML::FindKnownType("ClearedType"), nullptr);
 }
 
-TEST(XMLSchema, AddedElementsAreRegisteredButIncludedOnesAreNot) {
+TEST_F(XMLSchema, AddedElementsAreRegisteredButIncludedOnesAreNot) {
     VQ::test::FixtureFolder folder;
     ASSERT_TRUE(
         quarnel::test::WriteFileBytes("schema_included.xml", "<xs:element name='IncludedType'/>"));

@@ -69,6 +69,30 @@ TEST_F(ComponentContainerTest, ADeletedChildIsListedButHiddenUntilOneFlushDestro
     EXPECT_TRUE(Manager().GetChildren().empty());
 }
 
+// An add flushes only where deletions wait, and a subtree carries its
+// waiting deletions along when it moves.
+TEST_F(ComponentContainerTest, AnAddFlushesDeletionsWaitingAnywhereBelow) {
+    int deaths = 0;
+    ProbeComponent* panel = Add(0, 0, 100, 100, 1);
+    auto* box = new ProbeComponent(0, 0, 50, 50, 2);
+    panel->AddChild(box);
+    auto* doomed = new Counted(0, 0, 10, 10, 3, &deaths);
+    box->AddChild(doomed);
+    box->DeleteChild(doomed);
+    panel->RemoveChild(box);
+    ProbeComponent* other = Add(0, 0, 100, 100, 4);
+    other->AddChild(box);
+    EXPECT_EQ(deaths, 0);
+    other->AddChild(new ProbeComponent(0, 0, 5, 5, 5));
+    EXPECT_EQ(deaths, 1);
+    EXPECT_TRUE(box->GetChildren().empty());
+    auto* deep = new Counted(0, 0, 10, 10, 6, &deaths);
+    box->AddChild(deep);
+    box->DeleteChild(deep);
+    Manager().AddChild(new ProbeComponent(0, 0, 5, 5, 7));
+    EXPECT_EQ(deaths, 2);
+}
+
 TEST_F(ComponentContainerTest, APressOnTheFrameArrivesInWindowCoordinates) {
     ProbeComponent* child = Add(10, 10, 100, 20, 1);
     child->ModifyEdge(CComponent::kRaised, 0);

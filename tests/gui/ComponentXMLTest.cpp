@@ -319,7 +319,7 @@ TEST_F(ComponentFromXMLTest, AnElementWithoutFlagsGivesAnEmptyComponentWithoutTa
     XMLElement classless = Element({{"Caption", "x"}});
     EXPECT_EQ(Manager().ComponentFromXML(&classless), nullptr);
     EXPECT_EQ(Manager().ComponentFromXML(nullptr), nullptr);
-    EXPECT_THAT(m_Viewer.Lines(), IsEmpty());
+    EXPECT_EQ(m_Viewer.Lines(), Lines{"GUILoader: element <Component> has no Class\n"});
 }
 
 TEST_F(ComponentFromXMLTest, HooksRunAfterTheAttributesAndBeforeTheChildren) {

@@ -191,6 +191,21 @@ TEST_F(GUILoaderTest, DocumentsAreFoundInEitherForm) {
     }
 }
 
+TEST_F(GUILoaderTest, AnElementWithoutAClassBuildsNothingAndSaysWhere) {
+    LoadTheme("<Theme><Menu Name=\"menu\" Class=\"GUI.Component\">\r\n"
+              "  <Item Class=\"GUI.Component\"/>\r\n"
+              "  <Item Caption=\"x\"/><Item Class=\"\"/>\r\n"
+              "</Menu><Bare Name=\"bare\"/></Theme>");
+    m_Viewer.Clear();
+    std::unique_ptr<CComponent> menu(m_Loader.CreateByCaption("menu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetChildren().size(), 1u);
+    EXPECT_EQ(m_Loader.CreateByCaption("bare"), nullptr);
+    EXPECT_EQ(m_Viewer.Lines(), (Lines{"GUILoader: element <Item> at line 3 has no Class\n",
+                                       "GUILoader: element <Item> at line 3 has no Class\n",
+                                       "GUILoader: element <Bare> at line 4 has no Class\n"}));
+}
+
 TEST_F(GUILoaderTest, ABuiltTreeIsTranslatedAndColouredWhenAttached) {
     LoadTheme(R"(<Theme Color.WINDOW="FF010203"><Menu Name="menu" Class="GUI.Component">
                    <Item Class="GUI.Component" ID="2" Flags="4096"/>

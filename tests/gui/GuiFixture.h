@@ -2,13 +2,14 @@
 
 // Every GUI test draws through a recording renderer of 640 x 480 (8 pixels
 // per character, a line height of 10) and reads the output events the
-// manager's listeners receive; the manager is emptied after each test.
+// manager's listeners receive; the manager is reset after each test.
 
 #include "doubles/RecordingRenderer.h"
 #include "doubles/ScriptedInput.h"
 #include "foundation/Environment.h"
 #include "gui/CGUIComponent.h"
 #include "gui/CGUIComponentDisplayer.h"
+#include "gui/test/Seams.h"
 #include "support/ViewerLines.h"
 
 #include <gtest/gtest.h>
@@ -78,11 +79,8 @@ protected:
         m_Control.calls.clear();
     }
     ~GuiTest() override {
-        Manager().DeleteChildren(false);
         Manager().OutputEvents().RemoveListener(&m_Output);
-        Manager().SetRenderer(nullptr);
-        Manager().SetDefaultFont(nullptr);
-        Manager().SetScreenSize(0, 0);
+        GUI::test::ResetManager();
     }
 
     static CGUIComponentDisplayer& Manager() { return CGUIComponentDisplayer::Instance(); }

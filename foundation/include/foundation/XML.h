@@ -127,17 +127,18 @@ private:
     size_t SkipDeclaration(std::string_view text, size_t start);
     size_t SkipComment(std::string_view text, size_t start);
     size_t ReadTagUpTo(std::string_view text, size_t start, std::string_view terminator,
-                       size_t kept);
+                       size_t kept, const char* cutWhat);
     bool ReadTag(std::string_view tag);
     bool ParseTag(std::string_view text);
     bool ParseCDATA(std::string_view text);
-    bool CheckKnownType(const XMLElement& element) const;
+    bool CheckKnownType(const XMLElement& element);
     bool Tokenize(std::string_view tag, XMLElement& element);
     // One name=value attribute from `at` on into the read attributes; the
     // index after it, or npos when the tag fails.
     size_t ReadAttribute(std::string_view tag, size_t at);
-    static size_t ReadAttributeSlowly(std::string_view tag, size_t at, XMLReadAttribute& read);
+    size_t ReadAttributeSlowly(std::string_view tag, size_t at, XMLReadAttribute& read);
     void KeepReadAttribute(const XMLReadAttribute& read);
+    void IndexReadNames(size_t slots);
     bool PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element);
     bool CloseElement(std::string_view name);
     void AppendPendingText(std::string_view text);
@@ -146,6 +147,24 @@ private:
     // process.
     bool IncludeSchema(const std::string& location);
     bool IsAddedElementTopLevel() const;
+
+    // Where a failure lies: every failing parse ends with a line giving the
+    // line and column of the first fault noted and what it is.
+    struct Fault {
+        size_t offset = std::string_view::npos;
+        std::string what;
+    };
+    void BeginScan(std::string_view text);
+    bool FinishScan();
+    void NoteLeftoverFault();
+    size_t LeftoverStart(bool visible) const;
+    // At a byte of the text; a copy of a tag's text stands for the tag.
+    void NoteFault(const char* at, std::string what);
+    void NoteFaultAt(size_t offset, std::string what);
+    void LogFault() const;
+    // The text ends inside the construct starting at `at`.
+    void NoteCut(size_t at, const char* what);
+    uint32_t LineOfTag();
 
     std::string m_BasePath;
     XMLElement m_Root;
@@ -171,8 +190,25 @@ private:
     // The first '<' after the tag just read, when its search found it.
     size_t m_NextOpen = 0;
     bool m_KnowsNextOpen = false;
-    // The attributes of the tag being read.
+    // The attributes of the tag being read, and a table of their names once
+    // there are more than a few.
     std::vector<XMLReadAttribute> m_ReadAttributes;
+    std::vector<uint64_t> m_ReadNameSlots;
+    // The text being parsed and the '<' of the tag being read in it.
+    std::string_view m_Text;
+    size_t m_TagStart = 0;
+    Fault m_Fault;
+    // Where the text ends inside a tag or declaration, and what it cut.
+    size_t m_CutAt = std::string_view::npos;
+    const char* m_CutWhat = nullptr;
+    // Where the pending text began.
+    size_t m_PendingOffset = 0;
+    size_t m_FirstElementAt = std::string_view::npos;
+    // The '<' of each open element, outermost first.
+    std::vector<size_t> m_OpenTagStarts;
+    // Lines counted up to that byte.
+    size_t m_LinesCountedTo = 0;
+    uint32_t m_LineOfCounted = 1;
     std::vector<std::string> m_Comments;
 };
 

@@ -69,8 +69,7 @@ public:
     XMLElement* FirstChild();
     const XMLElement* FirstChild() const;
     size_t ChildCount() const { return m_Children.size(); }
-    // Null when the index is not below the count; a walk by index stays
-    // linear where sibling steps search the parent's list.
+    // Null when the index is not below the count.
     XMLElement* Child(size_t index) {
         return index < m_Children.size() ? m_Children[index].get() : nullptr;
     }
@@ -79,6 +78,10 @@ public:
     }
     // The number of ancestors: 1 for a document's top-level element.
     size_t Depth() const;
+    // The line of the element's start tag in the document it was read
+    // from, counted from 1; copies keep it, and an element that was not
+    // read has 0.
+    uint32_t Line() const { return m_Line; }
 
     // Takes ownership and sets the child's parent. Null, this element and an
     // element that is in a list already are refused: two owners would
@@ -160,6 +163,10 @@ private:
     // Set once the known-type table refers to this element, which then
     // tells the table when it goes.
     bool m_KnownTypeDefinition = false;
+    uint32_t m_Line = 0;
+    // The element's place in its parent's list, so that a sibling step
+    // costs the same however long the list is.
+    size_t m_Index = 0;
     XMLElement* m_Parent = nullptr;
     Attributes m_Attributes;
     Children m_Children;
@@ -178,7 +185,7 @@ public:
     bool operator==(const XMLElementIterator& other) const { return m_Element == other.m_Element; }
     bool operator!=(const XMLElementIterator& other) const { return m_Element != other.m_Element; }
 
-    // The next element in the parent's list, found by searching that list.
+    // The next element in the parent's list.
     XMLElementIterator NextSibling() const;
     // The next element of the whole tree in depth-first pre-order; the walk
     // is not held inside the subtree it started in.

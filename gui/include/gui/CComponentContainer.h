@@ -143,8 +143,13 @@ protected:
     CComponent* m_pDragged = nullptr;
     std::vector<CComponent*> m_Children;
     std::vector<CComponent*> m_Pending;
+    // Set while this container or one below may have deletions pending.
+    bool m_bDeletionsBelow = false;
+    // Set while this object is in its parent's children list.
+    bool m_bListed = false;
 
 private:
+    void MarkDeletionsBelow();
     bool RouteDrag(const CComponentEvent& event);
     bool RouteCapture(const CComponentEvent& event);
     bool RouteByPosition(const CComponentEvent& event);

@@ -19,6 +19,10 @@ namespace Brakko {
 class BRenderer;
 }
 
+namespace GUI::test {
+void ResetManager();
+}
+
 class CGUIComponentDisplayer : public CAbstractComponentDisplayer, public Brakko::IFrameGUI {
 public:
     static constexpr uint32_t kMaxSections = 50;
@@ -83,6 +87,9 @@ private:
     };
 
     CGUIComponentDisplayer();
+    friend void GUI::test::ResetManager();
+    void ResetToMade();
+    void SetDefaultColors();
 
     // The clip rectangle cut to the screen, the viewport left alone.
     void ClampClip(int32_t x, int32_t y, int32_t width, int32_t height);

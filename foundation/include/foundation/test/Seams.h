@@ -13,6 +13,10 @@ void ResetTimer();
 // AppPathString, so the next calls read the module file name again.
 void ResetAppPathCaches();
 
+// Forgets the files taken over through "xs:include" and every type a
+// schema defined; the built-in types come back with the next schema.
+void ResetXML();
+
 // Runs `Reset` when made and again when it goes.
 template <void (*Reset)()> class ScopedReset {
 public:
@@ -24,5 +28,6 @@ public:
 
 using TimerReset = ScopedReset<ResetTimer>;
 using AppPathReset = ScopedReset<ResetAppPathCaches>;
+using XMLReset = ScopedReset<ResetXML>;
 
 } // namespace VQ::test
