@@ -21,7 +21,7 @@ XMLElement::XMLElement(const std::string& name, const std::string& content)
     : m_Content(content), m_Name(name) {}
 
 XMLElement::XMLElement(const XMLElement& other)
-    : m_Content(other.m_Content), m_CDATA(other.m_CDATA), m_Line(other.m_Line),
+    : m_Content(other.m_Content), m_CDATA(other.m_CDATA), m_Line(other.Line()),
       m_Attributes(other.m_Attributes), m_Name(other.m_Name) {
     CopyChildrenFrom(other);
 }
@@ -29,27 +29,41 @@ XMLElement::XMLElement(const XMLElement& other)
 XMLElement::XMLElement(XMLStore* store)
     : m_Attributes(XMLStoreAllocator<Attribute>(store)),
       m_Children(XMLStoreAllocator<std::unique_ptr<XMLElement>>(store)), m_Store(store) {
-    store->Hold();
-}
-
-XMLElement* XMLElement::NewIn(XMLStore* store) {
-    return new (store->Allocate(sizeof(XMLElement))) XMLElement(store);
+    store->ElementMade();
 }
 
 void XMLElement::operator delete(XMLElement* element, std::destroying_delete_t) {
     XMLStore* const store = element->m_Store;
+    if (store != nullptr && store->IsWholeTreeOf(element)) {
+        FreeWholeStore(store);
+        return;
+    }
+    if (store != nullptr && element->m_Content.OwnsBytes()) {
+        // The store may list it among the owners of joined texts.
+        store->Changed();
+    }
     element->~XMLElement();
     if (store != nullptr) {
-        store->Release();
+        store->ElementGone();
     } else {
         ::operator delete(element);
     }
+}
+
+// Only the reader's joined contents own memory of their own; the rest
+// lies in the store's blocks.
+void XMLElement::FreeWholeStore(XMLStore* store) {
+    for (XMLElement* owner : store->HeapTexts()) {
+        owner->m_Content = XMLStoredText();
+    }
+    store->ReleaseElements();
 }
 
 XMLElement& XMLElement::operator=(const XMLElement& other) {
     if (&other == this) {
         return *this;
     }
+    Touch();
     // Copied before the old children go: the source may be one of them.
     XMLElement copy(other);
     DeleteChildren();
@@ -80,6 +94,10 @@ void XMLElement::DeleteAll(Children& children) {
     while (!pending.empty()) {
         std::unique_ptr<XMLElement> element = std::move(pending.back());
         pending.pop_back();
+        // A whole read tree goes with its store.
+        if (element->m_Store != nullptr && element->m_Store->IsWholeTreeOf(element.get())) {
+            continue;
+        }
         for (std::unique_ptr<XMLElement>& child : element->m_Children) {
             pending.push_back(std::move(child));
         }
@@ -91,7 +109,8 @@ void XMLElement::CopyFields(const XMLElement& other) {
     m_Name = other.m_Name;
     m_Content = other.m_Content;
     m_CDATA = other.m_CDATA;
-    m_Line = other.m_Line;
+    m_Line = other.Line();
+    m_ReadAt = 0;
     m_Attributes = other.m_Attributes;
 }
 
@@ -135,6 +154,7 @@ std::string XMLElement::DecodeReferences(std::string_view text) {
 }
 
 void XMLElement::SetContent(const std::string& text, bool decode) {
+    Touch();
     m_CDATA = false;
     m_Content.Assign(decode ? DecodeReferences(text) : text);
 }
@@ -148,10 +168,16 @@ void XMLElement::AppendDecodedContent(std::string_view text) {
     const bool plain = text.find('&') == std::string_view::npos;
     if (m_Content.Empty() && plain) {
         Hold(m_Content, text);
-    } else if (plain) {
+        return;
+    }
+    const bool owned = m_Content.OwnsBytes();
+    if (plain) {
         m_Content.Append(text);
     } else {
         m_Content.Append(DecodeReferences(text));
+    }
+    if (!owned && m_Content.OwnsBytes() && m_Store != nullptr) {
+        m_Store->OwnsHeapText(this);
     }
 }
 
@@ -169,6 +195,7 @@ void XMLElement::SetReadAttributes(const std::vector<XMLReadAttribute>& attribut
 }
 
 void XMLElement::SetCDATA(const std::string& text) {
+    Touch();
     m_Content.Assign(text);
     m_CDATA = true;
 }
@@ -187,6 +214,7 @@ const XMLStoredText* XMLElement::FindStored(std::string_view name) const {
 bool XMLElement::HasAttribute(const std::string& name) const { return FindStored(name) != nullptr; }
 
 void XMLElement::SetAttribute(const std::string& name, const std::string& value) {
+    Touch();
     for (Attribute& attribute : m_Attributes) {
         if (attribute.name.View() == name) {
             attribute.value.Assign(XMLEncode(value));
@@ -228,15 +256,6 @@ size_t XMLElement::Depth() const {
     return depth;
 }
 
-void XMLElement::AddChild(XMLElement* child) {
-    if (child == nullptr || child == this || child->m_Parent != nullptr) {
-        return;
-    }
-    child->m_Parent = this;
-    child->m_Index = m_Children.size();
-    m_Children.emplace_back(child);
-}
-
 void XMLElement::DeleteChild(XMLElement* child) {
     const auto found = std::find_if(
         m_Children.begin(), m_Children.end(),
@@ -263,6 +282,7 @@ void XMLElement::MoveChildrenTo(XMLElement* target) {
     if (target == nullptr || target->IsInSubtreeOf(this)) {
         return;
     }
+    Touch();
     Children moving = std::move(m_Children);
     m_Children.clear();
     for (std::unique_ptr<XMLElement>& child : moving) {

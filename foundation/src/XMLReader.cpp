@@ -153,6 +153,42 @@ constexpr std::array<uint8_t, 256> kByteClasses = [] {
 
 uint8_t ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
 
+// What a byte is to the one-pass reader of plain tags: a byte of a plain
+// name, a space, or anything else ('<', '>', '/', '=', a quote).
+enum PlainClass : uint8_t { kNameByte = 0, kSpaceByte = 1, kOtherByte = 2 };
+
+constexpr std::array<uint8_t, 256> kPlainClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (const unsigned char space : {' ', '\t', '\r', '\n'}) {
+        classes[space] = kSpaceByte;
+    }
+    for (const unsigned char other : {'<', '>', '/', '=', '"', '\''}) {
+        classes[other] = kOtherByte;
+    }
+    return classes;
+}();
+
+uint8_t PlainClassOf(char c) { return kPlainClasses[static_cast<unsigned char>(c)]; }
+
+// What a byte of a quoted value is: plain, one the encoder replaces, or
+// one that ends the tag's text ('<', '>').
+enum ValueClass : uint8_t { kPlainValueByte = 0, kEncodedValueByte = 1, kTagEndByte = 2 };
+
+constexpr std::array<uint8_t, 256> kValueClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (const unsigned char c : {'&', '\'', '"'}) {
+        classes[c] = kEncodedValueByte;
+    }
+    classes['<'] = kTagEndByte;
+    classes['>'] = kTagEndByte;
+    return classes;
+}();
+
+uint8_t ValueClassOf(char c) { return kValueClasses[static_cast<unsigned char>(c)]; }
+
+// What the one-pass reader gives back for a tag of another shape.
+constexpr size_t kNotPlain = std::string_view::npos - 1;
+
 // The bytes the entity encoder replaces.
 constexpr std::array<bool, 256> kEncodedBytes = [] {
     std::array<bool, 256> encoded{};
@@ -426,11 +462,7 @@ bool XML::Tokenize(std::string_view tag, XMLElement& element) {
         return false;
     }
     m_ReadAttributes.clear();
-    if (!m_ReadNameSlots.empty()) {
-        // Given back rather than emptied, which would cost as many slots as
-        // the widest tag before had.
-        std::vector<uint64_t>().swap(m_ReadNameSlots);
-    }
+    m_ReadNameSlots.clear();
     for (size_t at = SkipSpace(tag, nameEnd); at < tag.size(); at = SkipSpace(tag, at)) {
         at = ReadAttribute(tag, at);
         if (at == std::string_view::npos) {
@@ -507,6 +539,7 @@ XMLStore* XML::NewStore(uint32_t length, char*& text) {
 bool XML::ParseStored(XMLStore* store, const char* text, uint32_t length) {
     XMLStore* const outer = m_Store;
     m_Store = store;
+    store->SetReadText(std::string_view(text, length));
     const bool parsed = Parse(text, length);
     m_Store = outer;
     store->Release();
@@ -582,8 +615,6 @@ void XML::BeginScan(std::string_view text) {
     m_CutWhat = nullptr;
     m_FirstElementAt = std::string_view::npos;
     m_OpenTagStarts.clear();
-    m_LinesCountedTo = 0;
-    m_LineOfCounted = 1;
 }
 
 // The scan went to the end of the text: what is left decides.
@@ -675,18 +706,6 @@ void XML::NoteCut(size_t at, const char* what) {
     m_CutWhat = what;
 }
 
-// Lines are counted on from the last element's tag, so the whole load
-// counts each byte once.
-uint32_t XML::LineOfTag() {
-    const size_t to = std::min(m_TagStart, m_Text.size());
-    if (to > m_LinesCountedTo) {
-        const char* const from = m_Text.data() + m_LinesCountedTo;
-        m_LineOfCounted += static_cast<uint32_t>(std::count(from, m_Text.data() + to, '\n'));
-        m_LinesCountedTo = to;
-    }
-    return m_LineOfCounted;
-}
-
 size_t XML::SkipMarkup(std::string_view text, size_t start) {
     const char first = start < text.size() ? text[start] : '\0';
     if (first == '!') {
@@ -694,6 +713,9 @@ size_t XML::SkipMarkup(std::string_view text, size_t start) {
     }
     if (first == '?') {
         return ReadTagUpTo(text, start, "?>", 1, "processing instruction not closed");
+    }
+    if (const size_t read = ReadPlainTag(text, start); read != kNotPlain) {
+        return read;
     }
     size_t nextOpen = 0;
     const size_t end = TagEnd(text, start, nextOpen);
@@ -762,14 +784,135 @@ size_t XML::ReadTagUpTo(std::string_view text, size_t start, std::string_view te
 
 bool XML::ReadTag(std::string_view tag) {
     if (!ParseTag(tag)) {
-        const std::string text(tag);
-        LogToViewer("Error parsing tag (%s)", text.c_str());
-        NoteFaultAt(m_TagStart, "tag cannot be read");
-        LogFault();
-        return false;
+        return FailTag(tag);
     }
     m_PendingText = std::string_view();
     return true;
+}
+
+bool XML::FailTag(std::string_view tag) {
+    const std::string text(tag);
+    LogToViewer("Error parsing tag (%s)", text.c_str());
+    NoteFaultAt(m_TagStart, "tag cannot be read");
+    LogFault();
+    return false;
+}
+
+// The usual tags in one walk over their bytes: a plain name, then
+// attributes of a plain name, '=' and a quoted value, each after spaces,
+// then '>' or "/>"; and closing tags of a plain name. They read exactly as
+// the general path reads them, which takes every other shape (kNotPlain)
+// and every tag of a schema document.
+size_t XML::ReadPlainTag(std::string_view text, size_t start) {
+    const char* const bytes = text.data();
+    const size_t size = text.size();
+    size_t at = start;
+    const bool closing = at < size && bytes[at] == '/';
+    at += closing ? 1 : 0;
+    const size_t nameStart = at;
+    while (at < size && PlainClassOf(bytes[at]) == kNameByte) {
+        ++at;
+    }
+    if (m_Schema || at == nameStart || at == size || bytes[nameStart] == '!') {
+        return kNotPlain;
+    }
+    const std::string_view name(bytes + nameStart, at - nameStart);
+    if (closing) {
+        while (at < size && PlainClassOf(bytes[at]) == kSpaceByte) {
+            ++at;
+        }
+        if (at == size || bytes[at] != '>' || m_OpenElement == nullptr) {
+            return kNotPlain;
+        }
+        m_PendingText = TrimRight(TrimRight(Trim(m_PendingText, ' '), '\n'), '\r');
+        return FinishPlainTag(text, start, at, CloseElement(name));
+    }
+    m_ReadAttributes.clear();
+    m_ReadNameSlots.clear();
+    bool selfClosing = false;
+    for (;;) {
+        if (at == size) {
+            return kNotPlain;
+        }
+        if (bytes[at] == '>') {
+            break;
+        }
+        if (bytes[at] == '/') {
+            if (at + 1 == size || bytes[at + 1] != '>') {
+                return kNotPlain;
+            }
+            selfClosing = true;
+            ++at;
+            break;
+        }
+        if (PlainClassOf(bytes[at]) != kSpaceByte) {
+            return kNotPlain;
+        }
+        while (++at < size && PlainClassOf(bytes[at]) == kSpaceByte) {
+        }
+        if (at < size && (bytes[at] == '>' || bytes[at] == '/')) {
+            continue;
+        }
+        at = ReadPlainAttribute(text, at);
+        if (at == kNotPlain) {
+            return kNotPlain;
+        }
+    }
+    m_PendingText = TrimRight(TrimRight(Trim(m_PendingText, ' '), '\n'), '\r');
+    std::unique_ptr<XMLElement> element(XMLElement::NewIn(m_Store));
+    if (!m_ReadAttributes.empty()) {
+        element->SetReadAttributes(m_ReadAttributes);
+    }
+    element->Hold(element->m_Name, name);
+    element->m_ReadAt = static_cast<uint32_t>(m_TagStart + 1);
+    Tag tag;
+    tag.selfClosing = selfClosing;
+    return FinishPlainTag(text, start, at, PlaceElement(tag, std::move(element)));
+}
+
+// One attribute of a plain name and a quoted value from `at`, kept with
+// the read ones; the byte after its closing quote, or kNotPlain.
+size_t XML::ReadPlainAttribute(std::string_view text, size_t at) {
+    const char* const bytes = text.data();
+    const size_t size = text.size();
+    const size_t nameStart = at;
+    while (at < size && PlainClassOf(bytes[at]) == kNameByte) {
+        ++at;
+    }
+    if (at == nameStart || at + 1 >= size || bytes[at] != '=' ||
+        (bytes[at + 1] != '"' && bytes[at + 1] != '\'')) {
+        return kNotPlain;
+    }
+    const char quote = bytes[at + 1];
+    const size_t valueStart = at + 2;
+    bool plain = true;
+    for (at = valueStart; at < size && bytes[at] != quote; ++at) {
+        const uint8_t byteClass = ValueClassOf(bytes[at]);
+        if (byteClass == kTagEndByte) {
+            return kNotPlain;
+        }
+        plain = plain && byteClass == kPlainValueByte;
+    }
+    if (at == size) {
+        return kNotPlain;
+    }
+    XMLReadAttribute read;
+    read.name = std::string_view(bytes + nameStart, valueStart - 2 - nameStart);
+    read.raw = std::string_view(bytes + valueStart, at - valueStart);
+    read.stored = plain || IsStoredForm(read.raw);
+    KeepReadAttribute(read);
+    return at + 1;
+}
+
+// After a plain tag ending at `end`: its text fails as the general path
+// fails it, or the reading goes on after the '>'.
+size_t XML::FinishPlainTag(std::string_view text, size_t start, size_t end, bool done) {
+    if (!done) {
+        FailTag(text.substr(start, end - start));
+        return kParseFailed;
+    }
+    m_PendingText = std::string_view();
+    return end + 1;
 }
 
 bool XML::ParseTag(std::string_view text) {
@@ -825,11 +968,12 @@ bool XML::ParseTag(std::string_view text) {
     if (!Tokenize(body, *element) || !CheckKnownType(*element)) {
         return false;
     }
-    element->m_Line = LineOfTag();
     if (tag.instruction) {
+        element->m_Line = static_cast<uint32_t>(PositionOf(m_Text, m_TagStart).line);
         m_Declaration = *element;
         return true;
     }
+    element->m_ReadAt = static_cast<uint32_t>(m_TagStart + 1);
     return PlaceElement(tag, std::move(element));
 }
 
@@ -853,7 +997,9 @@ bool XML::ParseCDATA(std::string_view text) {
         NoteFaultAt(m_TagStart, "CDATA section outside any element");
         return false;
     }
-    m_OpenElement->SetCDATA(std::string(text.substr(8, text.size() - 10)));
+    // The section's text lies in the store: the element points at it.
+    m_OpenElement->m_CDATA = true;
+    m_OpenElement->Hold(m_OpenElement->m_Content, text.substr(8, text.size() - 10));
     m_PendingText = std::string_view();
     return true;
 }
@@ -861,6 +1007,8 @@ bool XML::ParseCDATA(std::string_view text) {
 bool XML::PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element) {
     XMLElement* const placed = element.get();
     if (m_OpenElement == nullptr) {
+        // Set first: the earlier document element, if any, goes by itself.
+        m_Store->SetTop(placed);
         m_HeldElement = std::move(element);
         m_FirstElementAt = std::min(m_FirstElementAt, m_TagStart);
         if (!tag.selfClosing) {
@@ -881,7 +1029,7 @@ bool XML::PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element) {
         if (m_Schema) {
             AddKnownType(placed);
         }
-        m_OpenElement->AddChild(element.release());
+        m_OpenElement->AppendChild(element.release());
         if (!tag.selfClosing) {
             m_OpenElement = placed;
             ++m_OpenDepth;

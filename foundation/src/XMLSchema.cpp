@@ -115,6 +115,9 @@ void XML::AddKnownType(XMLElement* element) {
     table.definitions[typeName] = element;
     table.names.emplace(element, typeName);
     element->m_KnownTypeDefinition = true;
+    // The table must hear of its going, so the store frees element by
+    // element.
+    element->Touch();
 }
 
 const XMLElement* XML::FindKnownType(const std::string& typeName) {

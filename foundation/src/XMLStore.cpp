@@ -32,6 +32,18 @@ char* XMLStore::AllocateText(size_t bytes) {
     return text;
 }
 
+uint32_t XMLStore::LineAt(size_t offset) {
+    if (!m_LineFeedsFound) {
+        m_LineFeedsFound = true;
+        for (size_t at = m_ReadText.find('\n'); at != std::string_view::npos;
+             at = m_ReadText.find('\n', at + 1)) {
+            m_LineFeeds.push_back(static_cast<uint32_t>(at));
+        }
+    }
+    const auto before = std::lower_bound(m_LineFeeds.begin(), m_LineFeeds.end(), offset);
+    return static_cast<uint32_t>(before - m_LineFeeds.begin()) + 1;
+}
+
 void* XMLStore::AllocateBlock(size_t bytes) {
     m_BlockSize = std::min(std::max(m_BlockSize * 2, kFirstBlockBytes), kLargestBlockBytes);
     if (bytes > m_BlockSize / 4) {

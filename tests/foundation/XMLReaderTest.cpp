@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -486,6 +487,73 @@ TEST(XMLDocument, CommentsAreIndexedAndRemovedSafely) {
 
 // Read elements keep what they read after the text and the document are
 // gone, wherever they were moved, and change like any other element.
+// A read tree goes with its store at once only while nothing changed it;
+// after any change every element must still go, once (the sanitizer build
+// sees a leak or a second free).
+TEST(XMLDocument, ReadTreesGoWholeOrElementByElement) {
+    const std::string text = "<a x='1'>t &amp; u<b>v<c/>w</b><d/></a>";
+    const struct {
+        const char* change;
+        std::function<void(XML&, XMLElement&)> apply;
+        const char* written;
+    } cases[] = {
+        {"none", [](XML&, XMLElement&) {}, nullptr},
+        {"a child from the heap",
+         [](XML& document, XMLElement&) { document.FirstElement()->AddChild(new XMLElement("e")); },
+         "<e />"},
+        {"an attribute",
+         [](XML& document, XMLElement&) { document.FirstElement()->SetAttribute("y", "2"); },
+         "y=\"2\""},
+        {"a content", [](XML& document, XMLElement&) { document.FirstElement()->SetContent("nn"); },
+         "nn"},
+        {"a deleted child",
+         [](XML& document, XMLElement&) {
+             document.FirstElement()->DeleteChild(document.FirstElement()->FirstChild());
+         },
+         nullptr},
+        {"children moved out",
+         [](XML& document, XMLElement& holder) {
+             document.FirstElement()->MoveChildrenTo(&holder);
+         },
+         nullptr},
+        {"the tree moved into another read tree",
+         [](XML& document, XMLElement&) {
+             XML other;
+             ASSERT_TRUE(Parse(other, "<o/>"));
+             document.FirstElement()->Parent()->MoveChildrenTo(other.FirstElement());
+             EXPECT_EQ(other.FirstElement()->FirstChild()->Name(), "a");
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        XMLElement holder("holder");
+        {
+            XML document;
+            ASSERT_TRUE(Parse(document, text));
+            c.apply(document, holder);
+            if (c.written != nullptr) {
+                EXPECT_NE(document.ToString(0).find(c.written), std::string::npos);
+            }
+        }
+        // What was moved out still reads.
+        for (XMLElementIterator it(holder.FirstChild()); it != XMLElementIterator(); ++it) {
+            EXPECT_FALSE(it->Name().empty());
+        }
+    }
+    // One read tree inside another goes with the outer one.
+    XML outer;
+    ASSERT_TRUE(Parse(outer, "<o/>"));
+    {
+        XML inner;
+        ASSERT_TRUE(Parse(inner, text));
+        XMLElement top;
+        inner.FirstElement()->MoveChildrenTo(&top);
+        top.MoveChildrenTo(outer.FirstElement());
+    }
+    EXPECT_EQ(outer.FirstElement()->ChildCount(), 2u);
+}
+
 TEST(XMLDocument, ReadElementsOutliveTheTextAndTheirDocument) {
     XMLElement holder("holder");
     XMLElement* clone = nullptr;

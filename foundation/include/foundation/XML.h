@@ -129,6 +129,11 @@ private:
     size_t ReadTagUpTo(std::string_view text, size_t start, std::string_view terminator,
                        size_t kept, const char* cutWhat);
     bool ReadTag(std::string_view tag);
+    // Logs a failed tag's lines; false.
+    bool FailTag(std::string_view tag);
+    size_t ReadPlainTag(std::string_view text, size_t start);
+    size_t ReadPlainAttribute(std::string_view text, size_t at);
+    size_t FinishPlainTag(std::string_view text, size_t start, size_t end, bool done);
     bool ParseTag(std::string_view text);
     bool ParseCDATA(std::string_view text);
     bool CheckKnownType(const XMLElement& element);
@@ -164,7 +169,6 @@ private:
     void LogFault() const;
     // The text ends inside the construct starting at `at`.
     void NoteCut(size_t at, const char* what);
-    uint32_t LineOfTag();
 
     std::string m_BasePath;
     XMLElement m_Root;
@@ -206,9 +210,7 @@ private:
     size_t m_FirstElementAt = std::string_view::npos;
     // The '<' of each open element, outermost first.
     std::vector<size_t> m_OpenTagStarts;
-    // Lines counted up to that byte.
-    size_t m_LinesCountedTo = 0;
-    uint32_t m_LineOfCounted = 1;
+
     std::vector<std::string> m_Comments;
 };
 

@@ -40,7 +40,10 @@ public:
     void operator delete(XMLElement* element, std::destroying_delete_t);
 
     std::string Name() const { return std::string(m_Name.View()); }
-    void SetName(const std::string& name) { m_Name.Assign(name); }
+    void SetName(const std::string& name) {
+        Touch();
+        m_Name.Assign(name);
+    }
 
     // With `markup` the form it has inside a tag: "![CDATA[...]]" for CDATA
     // content, else the encoded content.
@@ -81,12 +84,18 @@ public:
     // The line of the element's start tag in the document it was read
     // from, counted from 1; copies keep it, and an element that was not
     // read has 0.
-    uint32_t Line() const { return m_Line; }
+    uint32_t Line() const { return m_ReadAt != 0 ? m_Store->LineAt(m_ReadAt - 1) : m_Line; }
 
     // Takes ownership and sets the child's parent. Null, this element and an
     // element that is in a list already are refused: two owners would
     // delete it twice.
-    void AddChild(XMLElement* child);
+    void AddChild(XMLElement* child) {
+        if (child == nullptr || child == this || child->m_Parent != nullptr) {
+            return;
+        }
+        Touch();
+        AppendChild(child);
+    }
     // Deletes the child when it is in this element's list; else nothing.
     void DeleteChild(XMLElement* child);
     // Hands every child, in order, to the target; nothing for a null target
@@ -120,9 +129,17 @@ private:
     };
     using Attributes = std::vector<Attribute, XMLStoreAllocator<Attribute>>;
 
+    // What AddChild does once the child is known to be free.
+    void AppendChild(XMLElement* child) {
+        child->m_Parent = this;
+        child->m_Index = static_cast<uint32_t>(m_Children.size());
+        m_Children.emplace_back(child);
+    }
     // An element the reader builds inside the store, holding it.
     explicit XMLElement(XMLStore* store);
-    static XMLElement* NewIn(XMLStore* store);
+    static XMLElement* NewIn(XMLStore* store) {
+        return new (store->Allocate(sizeof(XMLElement))) XMLElement(store);
+    }
 
     // Resolves each reference once; bytes of an unterminated one are dropped.
     static std::string DecodeReferences(std::string_view text);
@@ -144,6 +161,15 @@ private:
         }
     }
     void HoldCopy(XMLStoredText& field, std::string_view text);
+    // Any change but a deletion: the store's elements go one by one from
+    // then on.
+    void Touch() {
+        if (m_Store != nullptr) {
+            m_Store->Changed();
+        }
+    }
+    // Gives back a store whose elements all lie, untouched, in one tree.
+    static void FreeWholeStore(XMLStore* store);
     void CopyFields(const XMLElement& other);
     void CopyChildrenFrom(const XMLElement& source);
     bool IsInSubtreeOf(const XMLElement* top) const;
@@ -166,7 +192,10 @@ private:
     uint32_t m_Line = 0;
     // The element's place in its parent's list, so that a sibling step
     // costs the same however long the list is.
-    size_t m_Index = 0;
+    uint32_t m_Index = 0;
+    // For an element read into a store: its tag's byte in the store's text,
+    // plus 1, which gives its line; 0 for every other.
+    uint32_t m_ReadAt = 0;
     XMLElement* m_Parent = nullptr;
     Attributes m_Attributes;
     Children m_Children;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace VQ::Strings {
+
+class XMLElement;
 
 class XMLStore {
 public:
@@ -48,8 +51,41 @@ public:
     }
     // A copy of the text inside the store.
     std::string_view Keep(std::string_view text);
+    // The elements read into the store. While they all lie, untouched, in
+    // the tree of the top one (the document element), deleting that one
+    // gives the whole store back at once instead of element by element.
+    void ElementMade() {
+        ++m_Holds;
+        ++m_Elements;
+    }
+    void ElementGone() {
+        --m_Elements;
+        Release();
+    }
+    void SetTop(const XMLElement* top) { m_Top = top; }
+    bool IsWholeTreeOf(const XMLElement* element) const { return m_Whole && element == m_Top; }
+    // A change of an element's texts or of the tree's shape: from then on
+    // the elements go one by one.
+    void Changed() { m_Whole = false; }
+    // Elements whose content the reader had to join in memory of its own.
+    void OwnsHeapText(XMLElement* element) { m_HeapTexts.push_back(element); }
+    const std::vector<XMLElement*>& HeapTexts() const { return m_HeapTexts; }
+    // The holds of all elements at once.
+    void ReleaseElements() {
+        m_Holds -= m_Elements;
+        m_Elements = 0;
+        if (m_Holds == 0) {
+            delete this;
+        }
+    }
     // A block of its own for a document's text; null when memory ran out.
     char* AllocateText(size_t bytes);
+    // The text the elements were read from, which tells their lines.
+    void SetReadText(std::string_view text) { m_ReadText = text; }
+    // The line, from 1, of the byte at `offset` of that text. The line
+    // starts are found once, when the first line is asked for, so a load
+    // costs nothing for lines nobody asks for.
+    uint32_t LineAt(size_t offset);
 
 private:
     static constexpr size_t kAlignment = 8;
@@ -59,6 +95,14 @@ private:
     void* AllocateBlock(size_t bytes);
 
     std::vector<std::unique_ptr<char[]>> m_Blocks;
+    std::string_view m_ReadText;
+    const XMLElement* m_Top = nullptr;
+    std::vector<XMLElement*> m_HeapTexts;
+    size_t m_Elements = 0;
+    bool m_Whole = true;
+    // The offset of every line feed of the read text, once asked for.
+    std::vector<uint32_t> m_LineFeeds;
+    bool m_LineFeedsFound = false;
     char* m_Next = nullptr;
     size_t m_Left = 0;
     size_t m_BlockSize = 0;
@@ -134,6 +178,7 @@ public:
 
     std::string_view View() const { return std::string_view(m_Data, m_Size); }
     bool Empty() const { return m_Size == 0; }
+    bool OwnsBytes() const { return m_Capacity != 0; }
     // Keeps a copy; the text may be a part of this one.
     void Assign(std::string_view text) {
         XMLStoredText copy;
