@@ -2,6 +2,7 @@
 
 #include "diagnostics.h"
 #include "display_window.h"
+#include "geometry.h"
 #include "platform/test.h"
 #include "window_store.h"
 #include "window_sync.h"
@@ -19,8 +20,9 @@ constexpr int kUnknownRefreshHz = 60;
 bool ApplyFullscreen(const WindowPtr& window, Uint32 flags) {
     const bool on = flags != 0;
     if (on && !window->fullscreen) {
-        window->windowedOrigin = window->origin;
-        window->windowedClient = window->client;
+        const RECT drawn = DrawnRect(*window);
+        window->windowedOrigin = {drawn.left, drawn.top};
+        window->windowedClient = {drawn.right - drawn.left, drawn.bottom - drawn.top};
     }
     if (SDL_SetWindowFullscreen(window->sdl, flags) != 0) {
         DiagnoseOnce("fullscreen", "SetFullscreen: %s", SDL_GetError());

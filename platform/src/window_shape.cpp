@@ -20,13 +20,17 @@ unsigned short Extent(LONG from, LONG to) {
 }
 
 // The region is in window coordinates, from the frame's top-left corner;
-// the display window is the client area.
+// the display window begins where the part of the frame the layer draws
+// does.
 std::vector<XRectangle> ClientRectangles(const WindowRecord& window) {
-    const FrameInsets insets = InsetsFor(window.style, false);
+    const RECT outer = OuterRect(window);
+    const RECT drawn = DrawnRect(window);
+    const LONG left = drawn.left - outer.left;
+    const LONG top = drawn.top - outer.top;
     std::vector<XRectangle> rects;
     for (const RECT& r : window.extras.region) {
-        rects.push_back({ToShort(r.left - insets.left), ToShort(r.top - insets.top),
-                         Extent(r.left, r.right), Extent(r.top, r.bottom)});
+        rects.push_back({ToShort(r.left - left), ToShort(r.top - top), Extent(r.left, r.right),
+                         Extent(r.top, r.bottom)});
     }
     return rects;
 }

@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "platform/clock.h"
 #include "platform/ddraw.h"
 #include "platform/gl.h"
 #include "platform/test.h"
