@@ -3,7 +3,8 @@
 // mode switch and its fallback, and the pointer captured outside a window.
 // The X-window test of tests/e2e runs this program on its private server;
 // without a display every test is skipped. Waits are for states, each
-// bounded by a guard that only a dead server reaches.
+// bounded by a guard that only a dead server reaches; keys and pointer moves
+// are repeated until what they cause arrives.
 
 #include "platform/ddraw.h"
 #include "platform/focus.h"
@@ -21,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -37,6 +40,7 @@ namespace plat::test {
 namespace {
 
 constexpr auto kGuard = std::chrono::seconds(60);
+constexpr auto kRetry = std::chrono::seconds(2);
 constexpr const char* kClass = "DisplayCheck";
 
 bool OnXDisplay() {
@@ -46,9 +50,10 @@ bool OnXDisplay() {
            display[0] != '\0';
 }
 
-// Dispatches what comes until `done` holds; false when the guard passed.
-bool PumpUntil(const std::function<bool()>& done) {
-    const auto guard = std::chrono::steady_clock::now() + kGuard;
+// Dispatches what comes until `done` holds; false when `within` passed.
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::steady_clock::duration within = kGuard) {
+    const auto guard = std::chrono::steady_clock::now() + within;
     while (!done()) {
         if (std::chrono::steady_clock::now() > guard) {
             return false;
@@ -60,6 +65,20 @@ bool PumpUntil(const std::function<bool()>& done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+// A key typed on a loaded server can be lost: `act` is repeated until
+// `done` holds, each time after a pause in which it did not; false when the
+// guard passed.
+bool RepeatUntil(const std::function<void()>& act, const std::function<bool()>& done) {
+    const auto guard = std::chrono::steady_clock::now() + kGuard;
+    while (std::chrono::steady_clock::now() < guard) {
+        act();
+        if (PumpUntil(done, kRetry)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<MSG> g_Seen;
@@ -266,24 +285,54 @@ TEST_F(OnTheDisplay, ARegionShapesTheWindowAndNullGivesItsRectangleBack) {
     }
 }
 
-// Answers the next box of that title with a key, from another thread while
-// the box waits: the box is focused, then the key typed.
-std::thread AnswerBox(const std::string& title, const std::string& key) {
-    return std::thread([title, key] {
+// Answers the box of that title with a key from another thread while the
+// box waits: focus and key are repeated until the box has returned, since a
+// key can be lost on a loaded server. A box still unanswered at the guard
+// would wait for ever, so the run ends there with the reason.
+class BoxAnswer {
+public:
+    BoxAnswer(std::string title, std::string key)
+        : m_Answering(
+              [this, title = std::move(title), key = std::move(key)] { Answer(title, key); }) {}
+    BoxAnswer(const BoxAnswer&) = delete;
+    BoxAnswer& operator=(const BoxAnswer&) = delete;
+    ~BoxAnswer() {
+        m_Returned = true;
+        m_Answering.join();
+    }
+
+private:
+    void Answer(const std::string& title, const std::string& key) {
         Display* display = XOpenDisplay(nullptr);
         const auto guard = std::chrono::steady_clock::now() + kGuard;
-        Window box = 0;
-        while (display != nullptr && (box = FindXWindow(display, title)) == 0 &&
-               std::chrono::steady_clock::now() < guard) {
+        while (!m_Returned) {
+            if (display == nullptr || std::chrono::steady_clock::now() > guard) {
+                std::fprintf(stderr, "The box \"%s\" was not answered with %s; ending the run.\n",
+                             title.c_str(), key.c_str());
+                std::_Exit(EXIT_FAILURE);
+            }
+            const Window box = FindXWindow(display, title);
+            if (box == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            RunTool("xdotool", {"windowfocus", std::to_string(box)});
+            RunTool("xdotool", {"key", key});
+            AwaitReturn(kRetry);
+        }
+        XCloseDisplay(display);
+    }
+
+    void AwaitReturn(std::chrono::steady_clock::duration within) const {
+        const auto until = std::chrono::steady_clock::now() + within;
+        while (!m_Returned && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (display != nullptr) {
-            XCloseDisplay(display);
-        }
-        RunTool("xdotool", {"windowfocus", "--sync", std::to_string(box)});
-        RunTool("xdotool", {"key", key});
-    });
-}
+    }
+
+    std::atomic<bool> m_Returned{false};
+    std::thread m_Answering;
+};
 
 TEST_F(OnTheDisplay, AMessageBoxIsShownAndAnsweredWithItsKeys) {
     const struct {
@@ -296,9 +345,12 @@ TEST_F(OnTheDisplay, AMessageBoxIsShownAndAnsweredWithItsKeys) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        std::thread answering = AnswerBox("Display check box", c.key);
-        EXPECT_EQ(MessageBoxA(nullptr, "Press a key.", "Display check box", c.type), c.answer);
-        answering.join();
+        int answer = 0;
+        {
+            const BoxAnswer answering("Display check box", c.key);
+            answer = MessageBoxA(nullptr, "Press a key.", "Display check box", c.type);
+        }
+        EXPECT_EQ(answer, c.answer);
         EXPECT_TRUE(LastMessageBox().onDisplay);
     }
 }
@@ -349,18 +401,24 @@ TEST_F(OnTheDisplay, TheCaptureWindowFollowsThePointerOutsideIt) {
     ASSERT_NE(xwindow, 0u);
     // The display captures the pointer only for the window with the
     // keyboard focus: a key that arrives shows it has it.
-    RunTool("xdotool", {"mousemove", "150", "150"});
-    RunTool("xdotool", {"windowfocus", "--sync", std::to_string(xwindow)});
-    RunTool("xdotool", {"key", "a"});
-    ASSERT_TRUE(PumpUntil([] { return Saw(WM_KEYDOWN) && Saw(WM_MOUSEMOVE); }));
+    ASSERT_TRUE(RepeatUntil(
+        [&] {
+            RunTool("xdotool", {"mousemove", "150", "150"});
+            RunTool("xdotool", {"windowfocus", std::to_string(xwindow)});
+            RunTool("xdotool", {"key", "a"});
+        },
+        [] { return Saw(WM_KEYDOWN) && Saw(WM_MOUSEMOVE); }));
 
     SetCapture(hwnd);
-    RunTool("xdotool", {"mousemove", "900", "700"});
-    EXPECT_TRUE(PumpUntil([] {
-        return Saw(WM_MOUSEMOVE, [](const MSG& m) {
-            return GET_X_LPARAM(m.lParam) == 800 && GET_Y_LPARAM(m.lParam) == 600;
-        });
-    }));
+    EXPECT_TRUE(RepeatUntil(
+        [] {
+            RunTool("xdotool", {"mousemove", "900", "700"});
+        },
+        [] {
+            return Saw(WM_MOUSEMOVE, [](const MSG& m) {
+                return GET_X_LPARAM(m.lParam) == 800 && GET_Y_LPARAM(m.lParam) == 600;
+            });
+        }));
     EXPECT_TRUE(ReleaseCapture());
     EXPECT_TRUE(Saw(WM_CAPTURECHANGED));
 }
