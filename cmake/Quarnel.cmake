@@ -161,6 +161,8 @@ function(quarnel_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     set(target bench_${name})
     add_executable(${target} ${ARG_SOURCES})
+    # What the benchmark programs share, bench/common.
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
     quarnel_warnings(${target})
 endfunction()

@@ -1,12 +1,14 @@
-// Whole passes of the game's own loop in play: the real OpenGL renderer
-// plug-in on llvmpipe with two threads, the scripted input with no keys,
-// the game's assets, 640 x 480. A pass is timed from the end of the last
-// one's glFinish to the end of its own (frame), and to just before that
-// glFinish (CPU side: our code, the plug-in and the GL front end). Beside
-// the play scenes, a clear-only pass and a pass of one full-screen quad;
-// draw calls and texture changes per pass come from one untimed pass
-// through the recording renderer.
+// Whole passes of the game's own loop in play and in the editor: the real
+// OpenGL renderer plug-in on llvmpipe with two threads, the scripted input
+// with no keys, the game's assets, 640 x 480. A pass is timed from the end
+// of the last one's glFinish to the end of its own (frame), and to just
+// before that glFinish (CPU side: our code, the plug-in and the GL front
+// end). Beside the scenes, a clear-only pass and a pass of one full-screen
+// quad. Each pass also counts the plug-in's GL draw calls and the main
+// thread's page faults; the game's draw calls and texture changes per pass
+// come from one untimed pass through the recording renderer.
 
+#include "common/TwoLayerLevel.h"
 #include "doubles/TestPluginControl.h"
 #include "foundation/AppPath.h"
 #include "foundation/ByteBuffer.h"
@@ -14,16 +16,19 @@
 #include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"
 #include "frame/BRenderer.h"
+#include "game/CGSEdit.h"
 #include "game/CGSGame.h"
 #include "game/CGameData.h"
 #include "game/CLevel.h"
 #include "game/CQuarnel.h"
 #include "game/CUnit.h"
+#include "gui/CGUIComponentDisplayer.h"
 #include "platform/file.h"
 #include "platform/gl.h"
 #include "platform/windowtest.h"
 #include "support/FileBytes.h"
 #include "support/PluginModule.h"
+#include "support/ProcessProbes.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <regex>
 #include <string>
 #include <vector>
@@ -41,9 +47,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using GameState = VQ::Gamebase::IGameState<Brakko::BRenderer>;
 
+// SDL's video driver: offscreen, or the one QUARNEL_BENCH_VIDEO names (x11
+// under Xvfb gives the game a real window).
+const char* VideoDriver() {
+    const char* asked = std::getenv("QUARNEL_BENCH_VIDEO");
+    return asked != nullptr ? asked : "offscreen";
+}
+
 // Before the first SDL call, so that llvmpipe starts two threads when the
 // first context is made; the other rows of this program share them.
-const quarnel::test::ScopedEnv kVideo("SDL_VIDEODRIVER", "offscreen");
+const quarnel::test::ScopedEnv kVideo("SDL_VIDEODRIVER", VideoDriver());
 const quarnel::test::ScopedEnv kSoftware("LIBGL_ALWAYS_SOFTWARE", "1");
 const quarnel::test::ScopedEnv kGallium("GALLIUM_DRIVER", "llvmpipe");
 const quarnel::test::ScopedEnv kThreads("LP_NUM_THREADS", "2");
@@ -54,13 +67,33 @@ constexpr int kGeneratedSide = 20;
 constexpr int kGeneratedLayers = 4;
 constexpr int kUnitKinds = 13;
 constexpr int kPlayerKind = 1;
+constexpr int kDiamondKind = 7;
 constexpr uint32_t kGlRenderer = 0x1F01;
 constexpr uint32_t kGlVersion = 0x1F02;
+// The editor's panel is out (or in) when it has not moved for this many
+// passes.
+constexpr int kPanelStillPasses = 5;
 
-enum class Scene { ClearOnly, FullScreenQuad, Level1, LargestStarter, Generated };
+enum class Kind { Baseline, Play, Editor };
+
+// How a scene's level comes to be: a starter level, or one made here.
+using LevelMaker = void (*)(CLevel& level);
+
+struct Scene {
+    const char* name;
+    Kind kind;
+    // Baselines: one full-screen quad instead of nothing.
+    bool quad = false;
+    // Play of a starter level: its number, 0 for the one with the most cells.
+    int starter = 0;
+    LevelMaker make = nullptr;
+    // Editor: where the mouse rests, over the panel's strip or the level.
+    Point mouse = Point(0, 0);
+};
 
 bool Smoke() { return std::getenv("QUARNEL_BENCH_SMOKE") != nullptr; }
-int WarmUpPasses() { return Smoke() ? 2 : 20; }
+// Page faults count only after the first 30 passes.
+int WarmUpPasses() { return Smoke() ? 2 : 30; }
 int TimedPasses() { return Smoke() ? 5 : 200; }
 
 [[noreturn]] void Fail(const char* item, const char* what) {
@@ -106,10 +139,15 @@ int LargestStarterLevel() {
     return best;
 }
 
+void AddUnit(CLevel& level, int kind, const vector3i& cell) {
+    CUnit* unit = CreateUnit(kind);
+    unit->SetTile(cell);
+    level.m_Units.push_back(unit);
+}
+
 // Every cell floored, a wall on every third face, four units of each kind
 // spread apart, the players last as the play state keeps them.
-void WriteGeneratedLevel() {
-    CLevel level;
+void MakeGenerated(CLevel& level) {
     level.Create(kGeneratedSide, kGeneratedSide, kGeneratedLayers, "bench");
     int face = 0;
     const auto wall = [&face](int section) { return ++face % 3 == 0 ? section : -1; };
@@ -134,20 +172,44 @@ void WriteGeneratedLevel() {
         }
     }
     level.m_Units.insert(level.m_Units.end(), players.begin(), players.end());
+}
+
+// Every cell a floor and four walls, a diamond and the player on top.
+void MakeFull(CLevel& level) {
+    level.Create(20, 20, 4, "bench");
+    level.Fill(tLevelTile(0, 7, 7, 7, 7));
+    AddUnit(level, kDiamondKind, vector3i(12, 10, 3));
+    AddUnit(level, kPlayerKind, vector3i(10, 10, 3));
+}
+
+void MakeSmall(CLevel& level) { bench::MakeTwoLayers(level, 20); }
+void MakeBig(CLevel& level) { bench::MakeTwoLayers(level, 1000); }
+
+void WriteLevel(LevelMaker make, int number) {
+    CLevel level;
+    make(level);
     VQ::IO::MemoryStream stream;
     stream.Open(2);
     level.Save(stream);
     const VQ::ByteBuffer bytes = stream.ToByteBuffer();
     if (!quarnel::test::WriteFileBytes(
-            LevelPath(kGeneratedNumber),
+            LevelPath(number),
             std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Size()))) {
-        Fail("generated level", "could not be written");
+        Fail("level", "could not be written");
     }
 }
 
 struct PassTimes {
     std::vector<double> frame;
     std::vector<double> cpu;
+    // GL draw calls the renderer plug-in made in each pass.
+    std::vector<double> glDraws;
+    // The main thread's page faults in each pass.
+    std::vector<double> pageFaults;
+    // The CPU time of all threads (the game's and the rasteriser's), and of
+    // the main thread, in each pass.
+    std::vector<double> processCpu;
+    std::vector<double> mainCpu;
 };
 
 // The game itself, with the scripted input in place of the real one and
@@ -155,7 +217,7 @@ struct PassTimes {
 // recording one once the game has started.
 class BenchGame : public CQuarnel {
 public:
-    BenchGame(Scene scene, bool recordingRenderer)
+    BenchGame(const Scene& scene, bool recordingRenderer)
         : m_Scene(scene), m_Recording(recordingRenderer) {}
 
     bool InitInstance() override {
@@ -179,32 +241,75 @@ public:
 
 private:
     bool EnterScene() {
-        if (m_Scene == Scene::ClearOnly || m_Scene == Scene::FullScreenQuad) {
-            m_SceneState = new BaselineState(m_Scene == Scene::FullScreenQuad);
-            ChangeState(m_SceneState);
-            return true;
+        switch (m_Scene.kind) {
+        case Kind::Baseline:
+            return Enter(new BaselineState(m_Scene.quad));
+        case Kind::Play:
+            return EnterPlay();
+        case Kind::Editor:
+            return EnterEditor();
         }
+        return false;
+    }
+
+    // False when the state did not come on top.
+    bool Enter(GameState* state) {
+        ChangeState(state);
+        m_SceneState = GetTopState() == state ? state : nullptr;
+        return m_SceneState != nullptr;
+    }
+
+    bool EnterPlay() {
         auto* game = new CGSGame;
-        ChangeState(game);
-        if (GetTopState() != game) {
+        if (!Enter(game)) {
             return false;
         }
-        m_SceneState = game;
-        if (m_Scene == Scene::LargestStarter) {
-            return game->LoadLevel(LargestStarterLevel());
+        if (m_Scene.make == nullptr) {
+            return game->LoadLevel(m_Scene.starter > 0 ? m_Scene.starter : LargestStarterLevel());
         }
-        if (m_Scene == Scene::Generated) {
-            WriteGeneratedLevel();
-            const bool loaded = game->LoadLevel(kGeneratedNumber);
-            plat::DeleteFileA(LevelPath(kGeneratedNumber).c_str());
-            return loaded;
+        WriteLevel(m_Scene.make, kGeneratedNumber);
+        const bool loaded = game->LoadLevel(kGeneratedNumber);
+        plat::DeleteFileA(LevelPath(kGeneratedNumber).c_str());
+        return loaded;
+    }
+
+    // The editor starts on level 1 and is then given the scene's level.
+    bool EnterEditor() {
+        if (!Enter(new CGSEdit)) {
+            return false;
         }
+        m_Scene.make(CGameData::Instance().m_Level);
         return true;
     }
 
-    Scene m_Scene;
+    const Scene& m_Scene;
     bool m_Recording;
     GameState* m_SceneState = nullptr;
+};
+
+// Where the editor's panel stands; 0 outside the editor.
+int PanelPlace() {
+    const CComponent* panel =
+        CGUIComponentDisplayer::Instance().FindComponentByID(CGSEdit::kPanelId);
+    return panel != nullptr ? panel->GetPosition().x : 0;
+}
+
+// Warms up for its passes and, in the editor, until the panel has stopped.
+class WarmUp {
+public:
+    bool Done(int update) {
+        const int place = PanelPlace();
+        m_Still = place == m_Place ? m_Still + 1 : 0;
+        m_Place = place;
+        m_Passes = update;
+        return update > WarmUpPasses() && m_Still >= kPanelStillPasses;
+    }
+    int Passes() const { return m_Passes; }
+
+private:
+    int m_Place = 0;
+    int m_Still = 0;
+    int m_Passes = 0;
 };
 
 using GlFinish = void (*)();
@@ -224,9 +329,17 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[index];
 }
 
+// The scene's mouse from the first update on.
+void PlaceMouse(quarnel::test::InputControl& control, const Scene& scene) {
+    if (scene.kind == Kind::Editor) {
+        control.script[1].mouse = scene.mouse;
+    }
+}
+
 // One run of the game: warm-up passes, then the timed ones, measured at
 // each input update, the first thing of a pass that reaches this program.
-PassTimes RunTimed(Scene scene, const char* item, std::string& glStrings) {
+PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
+    const char* item = scene.name;
     quarnel::test::PluginModule<Brakko::BInput> input(quarnel::test::kScriptedInputFile);
     auto control =
         input.Entry<quarnel::test::InputControlFunction>(quarnel::test::kInputControlExport);
@@ -234,6 +347,14 @@ PassTimes RunTimed(Scene scene, const char* item, std::string& glStrings) {
         Fail(item, "no scripted input");
     }
     control()->Reset();
+    PlaceMouse(*control(), scene);
+    // The library the game loads; asked here for its count of GL draw calls.
+    quarnel::test::PluginModule<Brakko::BRenderer> renderer("dx8renderer.dll");
+    using DrawCallCount = uint64_t (*)();
+    const auto drawCalls = renderer.Entry<DrawCallCount>("DrawCallCount");
+    if (drawCalls == nullptr) {
+        Fail(item, "the renderer plug-in counts no draw calls");
+    }
     PassTimes times;
     {
         BenchGame game(scene, false);
@@ -242,24 +363,43 @@ PassTimes RunTimed(Scene scene, const char* item, std::string& glStrings) {
         }
         GlFinish finish = nullptr;
         Clock::time_point last;
-        const int total = WarmUpPasses() + TimedPasses();
+        uint64_t lastDraws = 0;
+        long lastFaults = 0;
+        double lastCpu = 0.0;
+        double lastMainCpu = 0.0;
+        WarmUp warmUp;
+        int warm = 0;
         control()->onUpdate = [&](int update) {
             if (finish == nullptr) {
                 finish = reinterpret_cast<GlFinish>(plat::GLGetProc("glFinish"));
                 glStrings = GlText(kGlRenderer) + " | " + GlText(kGlVersion);
             }
             if (!game.InScene()) {
-                Fail(item, "the scene left the play state");
+                Fail(item, "the scene left its state");
             }
             const Clock::time_point before = Clock::now();
             finish();
             const Clock::time_point after = Clock::now();
-            if (update > WarmUpPasses()) {
+            const uint64_t draws = drawCalls();
+            const long faults = quarnel::test::ThreadPageFaults();
+            const double cpu = quarnel::test::ProcessCpuSeconds();
+            const double mainCpu = quarnel::test::ThreadCpuSeconds();
+            if (warm != 0) {
                 times.frame.push_back(Seconds(after - last));
                 times.cpu.push_back(Seconds(before - last));
+                times.glDraws.push_back(static_cast<double>(draws - lastDraws));
+                times.pageFaults.push_back(static_cast<double>(faults - lastFaults));
+                times.processCpu.push_back(cpu - lastCpu);
+                times.mainCpu.push_back(mainCpu - lastMainCpu);
+            } else if (warmUp.Done(update)) {
+                warm = update;
             }
             last = after;
-            if (update == total) {
+            lastDraws = draws;
+            lastFaults = faults;
+            lastCpu = cpu;
+            lastMainCpu = mainCpu;
+            if (warm != 0 && update == warm + TimedPasses()) {
                 game.ShutDown(0);
             }
         };
@@ -275,7 +415,8 @@ PassTimes RunTimed(Scene scene, const char* item, std::string& glStrings) {
 
 // The draw calls and texture changes of one pass through the recording
 // renderer: its lines from the last BeginScene to the Present.
-void CountCalls(Scene scene, const char* item, benchmark::State& state) {
+void CountCalls(const Scene& scene, benchmark::State& state) {
+    const char* item = scene.name;
     quarnel::test::PluginModule<Brakko::BRenderer> recorder(quarnel::test::kRecordingRendererFile);
     quarnel::test::PluginModule<Brakko::BInput> input(quarnel::test::kScriptedInputFile);
     auto rendererControl = recorder.Entry<quarnel::test::RendererControlFunction>(
@@ -287,6 +428,7 @@ void CountCalls(Scene scene, const char* item, benchmark::State& state) {
     }
     rendererControl()->Reset();
     inputControl()->Reset();
+    PlaceMouse(*inputControl(), scene);
     {
         BenchGame game(scene, true);
         if (!game.Create(kWindowStyle, 640, 480, "Quarnel", 0, 106, 0)) {
@@ -331,33 +473,61 @@ void CountCalls(Scene scene, const char* item, benchmark::State& state) {
     rendererControl()->Reset();
 }
 
-void PlayFrame(benchmark::State& state, Scene scene, const char* item) {
+double Mean(const std::vector<double>& values) {
+    return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+void PlayFrame(benchmark::State& state, const Scene& scene) {
     std::string glStrings;
     for (auto _ : state) {
-        const PassTimes times = RunTimed(scene, item, glStrings);
+        const PassTimes times = RunTimed(scene, glStrings);
         const double median = Percentile(times.frame, 0.5);
         state.SetIterationTime(median);
         state.counters["frame_median_ms"] = median * 1e3;
         state.counters["frame_p95_ms"] = Percentile(times.frame, 0.95) * 1e3;
         state.counters["cpu_median_ms"] = Percentile(times.cpu, 0.5) * 1e3;
         state.counters["cpu_p95_ms"] = Percentile(times.cpu, 0.95) * 1e3;
+        state.counters["process_cpu_ms"] = Percentile(times.processCpu, 0.5) * 1e3;
+        state.counters["main_cpu_ms"] = Percentile(times.mainCpu, 0.5) * 1e3;
+        state.counters["gl_draw_calls"] = Percentile(times.glDraws, 0.5);
+        state.counters["page_faults"] = Mean(times.pageFaults);
+        state.counters["page_faults_max"] =
+            *std::max_element(times.pageFaults.begin(), times.pageFaults.end());
     }
-    CountCalls(scene, item, state);
+    CountCalls(scene, state);
     state.SetLabel(glStrings);
 }
 
+// Over the panel's strip at the left edge, and over the level beside it.
+constexpr Point kOverThePanel(10, 150);
+constexpr Point kOverTheLevel(500, 400);
+
+const Scene kScenes[] = {
+    {.name = "PlayFrame/clear_only", .kind = Kind::Baseline},
+    {.name = "PlayFrame/fullscreen_quad", .kind = Kind::Baseline, .quad = true},
+    {.name = "PlayFrame/level_1", .kind = Kind::Play, .starter = 1},
+    {.name = "PlayFrame/largest_starter", .kind = Kind::Play},
+    {.name = "PlayFrame/generated_20x20x4", .kind = Kind::Play, .make = MakeGenerated},
+    {.name = "PlayFrame/full_20x20x4", .kind = Kind::Play, .make = MakeFull},
+    {.name = "PlayFrame/small_20x20x2", .kind = Kind::Play, .make = MakeSmall},
+    {.name = "PlayFrame/big_1000x1000x2", .kind = Kind::Play, .make = MakeBig},
+    {.name = "EditorFrame/small_20x20x2",
+     .kind = Kind::Editor,
+     .make = MakeSmall,
+     .mouse = kOverTheLevel},
+    {.name = "EditorFrame/small_20x20x2_panel_out",
+     .kind = Kind::Editor,
+     .make = MakeSmall,
+     .mouse = kOverThePanel},
+    {.name = "EditorFrame/big_1000x1000x2",
+     .kind = Kind::Editor,
+     .make = MakeBig,
+     .mouse = kOverTheLevel},
+};
+
 const int kRegistered = [] {
-    const struct {
-        const char* name;
-        Scene scene;
-    } scenes[] = {{"clear_only", Scene::ClearOnly},
-                  {"fullscreen_quad", Scene::FullScreenQuad},
-                  {"level_1", Scene::Level1},
-                  {"largest_starter", Scene::LargestStarter},
-                  {"generated_20x20x4", Scene::Generated}};
-    for (const auto& scene : scenes) {
-        benchmark::RegisterBenchmark((std::string("PlayFrame/") + scene.name).c_str(), PlayFrame,
-                                     scene.scene, scene.name)
+    for (const Scene& scene : kScenes) {
+        benchmark::RegisterBenchmark(scene.name, PlayFrame, scene)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(1);

@@ -107,11 +107,23 @@ template <typename Renderer> void IGameStateManager<Renderer>::RemoveStateFromSt
     Announce(kRemovedFromStack, state);
 }
 
+// A copy of the stack to walk, so that changes during the walk do not
+// disturb it. The outermost walk uses storage kept from pass to pass.
+template <typename Renderer>
+std::vector<typename IGameStateManager<Renderer>::State*>&
+IGameStateManager<Renderer>::Walk(std::vector<State*>& nested) {
+    std::vector<State*>& walk = m_CallDepth == 1 ? m_Walk : nested;
+    walk.assign(m_Stack.begin(), m_Stack.end());
+    return walk;
+}
+
 // States that leave the stack meanwhile are skipped; a popped state stays
 // readable until the walk is over, so its flag still counts.
 template <typename Renderer> void IGameStateManager<Renderer>::Update(float seconds) {
     const StateCall call(*this);
-    const std::vector<State*> walk(m_Stack.rbegin(), m_Stack.rend());
+    std::vector<State*> nested;
+    std::vector<State*>& walk = Walk(nested);
+    std::reverse(walk.begin(), walk.end());
     bool blocked = false;
     for (State* const state : walk) {
         if (!IsOnStack(state)) {
@@ -126,8 +138,8 @@ template <typename Renderer> void IGameStateManager<Renderer>::Update(float seco
 
 template <typename Renderer> void IGameStateManager<Renderer>::Render(Renderer* renderer) {
     const StateCall call(*this);
-    const std::vector<State*> walk(m_Stack);
-    for (State* const state : walk) {
+    std::vector<State*> nested;
+    for (State* const state : Walk(nested)) {
         if (IsOnStack(state)) {
             state->Render(renderer);
         }

@@ -6,6 +6,7 @@
 #include "game/CUnit.h"
 #include "game/CellPicking.h"
 #include "game/SceneLights.h"
+#include "game/VisibleCells.h"
 
 #include "foundation/AppPath.h"
 #include "foundation/ByteBuffer.h"
@@ -467,9 +468,7 @@ void CGSEdit::OnActivated(const COutputEvent& event) {
     }
 }
 
-void CGSEdit::PickHoverCell() {
-    m_HoverCell = PickCellTestingEveryCell(Level(), m_PickStart, m_PickEnd);
-}
+void CGSEdit::PickHoverCell() { m_HoverCell = PickCell(Level(), m_PickStart, m_PickEnd); }
 
 void CGSEdit::Render(Brakko::BRenderer* renderer) {
     if (renderer == nullptr) {
@@ -491,15 +490,17 @@ void CGSEdit::Render(Brakko::BRenderer* renderer) {
         static_cast<float>(static_cast<double>(unsigned(renderer->Width())) /
                            static_cast<double>(unsigned(renderer->Height()))),
         1.0f, 50.0f);
+    const matrix4 view = m_Camera.GetViewMatrix();
     renderer->SetTransform(0, world);
     renderer->SetTransform(1, projection);
-    renderer->SetTransform(2, m_Camera.GetViewMatrix());
+    renderer->SetTransform(2, view);
     // Without input the ray of the last frame stays.
     if (const Brakko::BInput* input = Input()) {
         renderer->GetPickRay(input->MouseX(), input->MouseY(), m_PickStart, m_PickEnd, 0.1f);
     }
     renderer->SetRenderMode(1);
-    Level().Draw(renderer);
+    m_Visible.See(Level(), view, projection);
+    Level().Draw(renderer, m_Visible);
     if (m_pBrushUnit != nullptr) {
         m_pBrushUnit->SetPosition(m_Camera.GetTarget() + vector3(-3.0f, -2.0f, -3.0f));
         m_pBrushUnit->Render(renderer);

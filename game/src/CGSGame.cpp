@@ -7,6 +7,7 @@
 #include "game/GameKeys.h"
 #include "game/PlayerSteering.h"
 #include "game/SceneLights.h"
+#include "game/VisibleCells.h"
 
 #include "foundation/AppPath.h"
 #include "foundation/CCloneFactory.h"
@@ -73,11 +74,13 @@ void CGSGame::Render(Brakko::BRenderer* renderer) {
     const double aspect = static_cast<double>(static_cast<unsigned>(renderer->Width())) /
                           static_cast<double>(static_cast<unsigned>(renderer->Height()));
     projection.setPerspectiveFov(90.0f, static_cast<float>(aspect), 1.0f, 50.0f);
+    const matrix4 view = m_Camera.GetViewMatrix();
     renderer->SetTransform(0, world);
     renderer->SetTransform(1, projection);
-    renderer->SetTransform(2, m_Camera.GetViewMatrix());
+    renderer->SetTransform(2, view);
     renderer->SetRenderMode(1);
-    Level().Draw(renderer);
+    m_Visible.See(Level(), view, projection);
+    Level().Draw(renderer, m_Visible);
     renderer->SetState(2, 1, 0);
     renderer->SetRenderMode(3);
     Brakko::BFont* font = CGameData::Instance().m_pGameFont;

@@ -3,6 +3,7 @@
 #include "Drawing.h"
 #include "UnitTypes.h"
 #include "game/CUnit.h"
+#include "game/VisibleCells.h"
 
 #include "frame/BRenderer.h"
 
@@ -13,11 +14,16 @@ using Drawing::Corners;
 constexpr float kOverlayDrop = 0.2f;
 constexpr uint32_t kHalfTransparentWhite = 0x80FFFFFF;
 
-template <class Step> void ForEachCell(const CLevel& level, Step step) {
-    for (int x = 0; x < level.Width(); ++x) {
-        for (int y = 0; y < level.Height(); ++y) {
+// The cells in view, in the order of the whole grid: x, then y, then z.
+template <class Step>
+void ForEachCell(const CLevel& level, const VisibleCells& visible, Step step) {
+    const VisibleCells::Columns& around = visible.Around();
+    for (int x = around.xFirst; x <= around.xLast; ++x) {
+        for (int y = around.yFirst; y <= around.yLast; ++y) {
             for (int z = 0; z < level.Depth(); ++z) {
-                step(x, y, z);
+                if (visible.Holds(x, y, z)) {
+                    step(x, y, z);
+                }
             }
         }
     }
@@ -37,19 +43,23 @@ Corners Flat(float x, float y, float h) {
 
 } // namespace
 
-void CLevel::Draw(Brakko::BRenderer* renderer) {
+void CLevel::Draw(Brakko::BRenderer* renderer) { Draw(renderer, VisibleCells::All(*this)); }
+
+void CLevel::Draw(Brakko::BRenderer* renderer, const VisibleCells& visible) {
     if (renderer == nullptr) {
         return;
     }
     renderer->SetRenderMode(Drawing::kSolidMode);
-    ForEachCell(*this, [&](int x, int y, int z) { DrawTile(renderer, x, y, z); });
+    ForEachCell(*this, visible, [&](int x, int y, int z) { DrawTile(renderer, x, y, z); });
     for (CUnit* unit : m_Units) {
-        unit->Render(renderer);
+        if (visible.SeesUnitAt(unit->GetPosition())) {
+            unit->Render(renderer);
+        }
     }
     renderer->SetRenderMode(Drawing::kTranslucentMode);
     matrix4 identity;
     renderer->SetTransform(Drawing::kWorldTransform, identity.setIdentity());
-    ForEachCell(*this, [&](int x, int y, int z) { DrawTileOverlay(renderer, x, y, z); });
+    ForEachCell(*this, visible, [&](int x, int y, int z) { DrawTileOverlay(renderer, x, y, z); });
     renderer->SetRenderMode(Drawing::kSolidMode);
 }
 

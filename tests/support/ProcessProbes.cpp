@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace quarnel::test {
@@ -16,6 +17,30 @@ int OpenDescriptorCount() {
     }
     return count;
 }
+
+long ThreadPageFaults() {
+    rusage usage{};
+    if (::getrusage(RUSAGE_THREAD, &usage) != 0) {
+        return 0;
+    }
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+namespace {
+
+double CpuSeconds(clockid_t clock) {
+    timespec now{};
+    if (::clock_gettime(clock, &now) != 0) {
+        return 0.0;
+    }
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+} // namespace
+
+double ProcessCpuSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+
+double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 int RunWithDataLimit(size_t bytes, const std::function<int()>& body) {
     const pid_t child = ::fork();

@@ -12,6 +12,14 @@ namespace quarnel::test {
 // The descriptors the process holds open (procfs self/fd).
 int OpenDescriptorCount();
 
+// The page faults of the calling thread so far, minor and major.
+long ThreadPageFaults();
+
+// The CPU time of every thread of the process, and of the calling thread,
+// so far, in seconds.
+double ProcessCpuSeconds();
+double ThreadCpuSeconds();
+
 // Runs `body` in a forked child whose data segment may grow to `bytes` at
 // most and returns what body returned, or -1 when the child could not start
 // or did not exit normally. The child ends without running any destructor

@@ -75,6 +75,7 @@ private:
     };
 
     void PopTop();
+    std::vector<State*>& Walk(std::vector<State*>& nested);
     void Announce(EventName event, const State* state) const;
     bool IsOnStack(const State* state) const;
     void DeleteParked();
@@ -85,6 +86,7 @@ private:
     int32_t m_ChangeNesting = 0;
     int32_t m_CallDepth = 0;
     std::vector<State*> m_Parked;
+    std::vector<State*> m_Walk;
 };
 
 extern template class IGameState<Brakko::BRenderer>;

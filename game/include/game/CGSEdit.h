@@ -9,6 +9,7 @@
 
 #include "frame/BRenderer.h"
 #include "frame/IGameState.h"
+#include "game/VisibleCells.h"
 #include "game/tLevelTile.h"
 #include "math3d/BCamera.h"
 #include "math3d/vector3.h"
@@ -149,4 +150,8 @@ protected:
     tLevelTile m_ClipboardTile;
     // The level in hand came from a file that is there and failed to load.
     bool m_KeepUnreadableFile = false;
+
+private:
+    // What the camera sees, its storage kept from frame to frame.
+    VisibleCells m_Visible;
 };

@@ -6,6 +6,7 @@
 // owns nothing of it and empties it when it ends.
 
 #include "frame/IGameStateManager.h"
+#include "game/VisibleCells.h"
 #include "math3d/BCamera.h"
 
 #include <cstdint>
@@ -47,4 +48,7 @@ private:
     void Steer(Brakko::BInput& input);
     // False when there is no next level and the state changed to the menu.
     bool NextLevel();
+
+    // What the camera sees, its storage kept from frame to frame.
+    VisibleCells m_Visible;
 };

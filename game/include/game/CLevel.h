@@ -17,6 +17,7 @@
 #include <vector>
 
 class CUnit;
+class VisibleCells;
 namespace Brakko {
 class BRenderer;
 }
@@ -49,6 +50,8 @@ public:
     // Cells, then the units, then the see-through floors translucent. The
     // caller has set the camera and an identity world transform.
     void Draw(Brakko::BRenderer* renderer);
+    // The same of what is in view only, in the same order.
+    void Draw(Brakko::BRenderer* renderer, const VisibleCells& visible);
     // Up to five faces of the cell; the see-through floor is left out.
     void DrawTile(Brakko::BRenderer* renderer, int x, int y, int z);
     // The see-through floor, half transparent, a little below the top.

@@ -16,3 +16,8 @@ class CLevel;
 // y, z order wins; (-1, -1, -1) when the ray misses the grid. Every cell's
 // space is tested in turn: this is the answer any quicker search must give.
 vector3i PickCellTestingEveryCell(CLevel& level, const vector3& start, const vector3& end);
+
+// The same cell, found by walking the cells along the ray: what the editor
+// uses, at a cost that grows with the ray's way through the grid rather
+// than with the grid.
+vector3i PickCell(CLevel& level, const vector3& start, const vector3& end);

@@ -3,7 +3,20 @@
 
 #include "renderer/CGLRenderer.h"
 
-extern "C" __attribute__((visibility("default"))) Brakko::BRenderer* GetInterface() {
+namespace {
+
+Brakko::CGLRenderer& TheRenderer() {
     static Brakko::CGLRenderer renderer;
-    return &renderer;
+    return renderer;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) Brakko::BRenderer* GetInterface() {
+    return &TheRenderer();
+}
+
+// The GL draw calls the renderer has made so far, for the benchmarks.
+extern "C" __attribute__((visibility("default"))) uint64_t DrawCallCount() {
+    return TheRenderer().DrawCalls();
 }

@@ -128,6 +128,7 @@ void CGLRenderer::FreeResources() {
         record.alive = false;
     });
     m_Device->fonts.ForEachAlive([](CGLFont& font) { font.alive = false; });
+    m_Device->texels.clear();
     m_Device->buffers.ForEachAlive([](BVertexBuffer& buffer) {
         buffer.corners = {};
         buffer.alive = false;
@@ -199,7 +200,8 @@ void CGLRenderer::Present(const Rect* source, const Rect* destination) {
     const Rect from =
         Within(source != nullptr ? *source : WholeOf(m_Width, m_Height), m_Width, m_Height);
     const Rect to = destination != nullptr ? *destination : WholeOf(window.cx, window.cy);
-    m_Device->pipeline.Flush();
+    // A frame ends here: the next one starts with a clear.
+    m_Device->pipeline.Flush(true);
     m_Device->target.Finish(from, to, window.cy);
     plat::SwapBuffers(m_Window);
 }
@@ -291,6 +293,15 @@ bool CGLRenderer::SaveScreenshot(const char* path) {
         return false;
     }
     return true;
+}
+
+uint64_t CGLRenderer::DrawCalls() const { return m_Device->pipeline.DrawCalls(); }
+
+void CGLRenderer::SetJoinDraws(bool on) {
+    if (m_Ready && MakeCurrent()) {
+        m_Device->pipeline.Flush();
+    }
+    m_Device->pipeline.SetJoining(on);
 }
 
 bool CGLRenderer::MakeCurrent() const { return plat::GLContext(m_Window); }

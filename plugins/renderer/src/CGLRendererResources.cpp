@@ -90,6 +90,12 @@ TextureRecord* CGLRenderer::NewTexture(int width, int height, uint32_t format,
     TextureRecord& record = m_Device->textures.Add();
     record.name = MakeTexture(m_Device->gl, width, height, pixels);
     m_Device->pipeline.Forget();
+    OpaqueTexels& texels = m_Device->texels[record.name];
+    if (pixels != nullptr) {
+        texels.Count(pixels, width, height, width);
+    } else {
+        texels.Transparent(width, height);
+    }
     record.texture.format = format;
     record.texture.width = width;
     record.texture.height = height;
@@ -154,9 +160,12 @@ void CGLRenderer::UpdateTexture(BTexture* texture, const VQ::Graphic::ImageData*
     }
     m_Device->pipeline.Flush();
     m_Device->gl.BindTexture(GL_TEXTURE_2D, record->name);
-    Upload(m_Device->gl, pixels.Row(static_cast<int>(top - y)) + (left - x), pixels.width,
-           static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-           static_cast<int>(bottom - top));
+    const uint32_t* first = pixels.Row(static_cast<int>(top - y)) + (left - x);
+    Upload(m_Device->gl, first, pixels.width, static_cast<int>(left), static_cast<int>(top),
+           static_cast<int>(right - left), static_cast<int>(bottom - top));
+    m_Device->texels[record->name].Update(first, pixels.width, static_cast<int>(left),
+                                          static_cast<int>(top), static_cast<int>(right - left),
+                                          static_cast<int>(bottom - top));
     m_Device->pipeline.Forget();
 }
 
@@ -171,6 +180,7 @@ void CGLRenderer::ReleaseTexture(BTexture* texture) {
         m_Device->gl.DeleteTextures(1, &record->name);
         m_Device->pipeline.Forget();
     }
+    m_Device->texels.erase(record->name);
     record->alive = false;
     std::replace(m_Stages.begin(), m_Stages.end(), found,
                  static_cast<const TextureRecord*>(nullptr));

@@ -9,6 +9,7 @@
 #include "RenderTarget.h"
 #include "renderer/CGLRenderer.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace Brakko {
@@ -48,7 +49,9 @@ namespace Brakko {
 struct CGLRenderer::Device {
     GLApi gl;
     RenderTarget target{gl};
-    GLPipeline pipeline{gl};
+    // Per GL texture: which of its texels are opaque.
+    std::unordered_map<GLuint, OpaqueTexels> texels;
+    GLPipeline pipeline{gl, texels};
     HandleStore<TextureRecord> textures;
     HandleStore<CGLFont> fonts;
     HandleStore<BVertexBuffer> buffers;

@@ -6,9 +6,6 @@
 namespace Brakko {
 namespace {
 
-// Larger viewports than a target can have are cut to this.
-constexpr int64_t kLargestViewport = 16384;
-
 // z' = 2z - w: depth 0..1 of the engine becomes GL's -1..1.
 matrix4 FoldedDepth(const matrix4& projection) {
     matrix4 fold;
@@ -47,12 +44,33 @@ GLint FilterOf(TextureFilter filter) {
     return filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
 }
 
+bool IsIdentity(const matrix4& m) {
+    matrix4 identity;
+    identity.setIdentity();
+    return std::equal(std::begin(m.m), std::end(m.m), std::begin(identity.m));
+}
+
+// No perspective part: the vertex's w stays 1.
+bool IsAffine(const matrix4& m) {
+    return m.m[3] == 0.0f && m.m[7] == 0.0f && m.m[11] == 0.0f && m.m[15] == 1.0f;
+}
+
+Vertex IntoWorld(const Vertex& v, const matrix4& world) {
+    const float* m = world.m;
+    Vertex moved = v;
+    moved.x = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
+    moved.y = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
+    moved.z = v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14];
+    return moved;
+}
+
 } // namespace
 
 void GLPipeline::Setup(int targetWidth, int targetHeight) {
     Flush();
     m_TargetWidth = targetWidth;
     m_TargetHeight = targetHeight;
+    m_Queue.SetTarget(targetWidth, targetHeight);
     m_GL.Disable(GL_LIGHTING);
     m_GL.Disable(GL_CULL_FACE);
     m_GL.Disable(GL_DITHER);
@@ -68,71 +86,94 @@ void GLPipeline::Setup(int targetWidth, int targetHeight) {
     m_GL.EnableClientState(GL_COLOR_ARRAY);
     m_GL.Enable(GL_SCISSOR_TEST);
     m_Known = false;
-    m_SpaceCurrent = false;
-    ApplyScissor();
+    m_Space = kNoSpace;
+    m_ScissorKnown = false;
+    SetViewport(m_Viewport);
 }
 
 void GLPipeline::SetTransforms(const matrix4& world, const matrix4& view,
                                const matrix4& projection) {
-    const matrix4 worldView = world * view;
-    const matrix4 folded = FoldedDepth(projection);
-    // The game sets its transforms before every object, mostly to what they were.
-    if (std::equal(std::begin(worldView.m), std::end(worldView.m), std::begin(m_WorldView.m)) &&
-        std::equal(std::begin(folded.m), std::end(folded.m), std::begin(m_Projection.m))) {
-        return;
-    }
-    Flush();
-    m_WorldView = worldView;
-    m_Projection = folded;
-    if (m_Space == Space::Scene) {
-        m_SpaceCurrent = false;
-    }
+    m_World = world;
+    m_View = view;
+    m_Projection = FoldedDepth(projection);
+    m_MoveIntoWorld = IsAffine(world) && !IsIdentity(world);
+    UpdateScene();
 }
 
 void GLPipeline::SetViewport(const Viewport& viewport) {
-    Flush();
     m_Viewport = viewport;
-    m_SpaceCurrent = m_SpaceCurrent && m_Space == Space::Pixels;
-    ApplyScissor();
+    m_Queue.SetClip(ViewportBox(viewport, m_TargetWidth, m_TargetHeight));
+    UpdateScene();
+}
+
+// Under the identity, and under a world moved into on the CPU, GL's
+// model-view is the view; it is the product only for a world with a
+// perspective part.
+void GLPipeline::UpdateScene() {
+    const bool glApplies = !IsAffine(m_World);
+    m_Queue.SetScene({glApplies ? m_World * m_View : m_View, m_Projection, m_Viewport});
 }
 
 void GLPipeline::Draw(const DrawCall& call, const Vertex* vertices, size_t count) {
     if (count == 0) {
         return;
     }
-    if (!JoinsBatch(call)) {
-        Flush();
-        m_BatchCall = call;
+    if (call.space == Space::Scene && call.settings.depthTest && !m_DepthCleared) {
+        m_FrameWithoutClear = true;
     }
-    m_Batch.insert(m_Batch.end(), vertices, vertices + count);
+    if (call.space == Space::Scene && m_MoveIntoWorld) {
+        m_Moved.clear();
+        for (size_t i = 0; i < count; ++i) {
+            m_Moved.push_back(IntoWorld(vertices[i], m_World));
+        }
+        vertices = m_Moved.data();
+    }
+    m_Queue.Add(Normalized(call), vertices, count);
 }
 
-// Triangles, lines and points are each independent primitives, so arrays
-// of one kind may be joined.
-bool GLPipeline::JoinsBatch(const DrawCall& call) const {
-    const DrawCall& b = m_BatchCall;
-    return !m_Batch.empty() && call.space == b.space && call.settings == b.settings &&
-           call.texture == b.texture && call.magnification == b.magnification &&
-           call.minification == b.minification && call.primitive == b.primitive &&
-           call.alphaScale == b.alphaScale;
+void GLPipeline::Flush(bool frameEnds) {
+    const bool framesClear = m_ClearedFrames > 0 && !m_FrameWithoutClear;
+    if (frameEnds) {
+        m_ClearedFrames += m_DepthCleared ? 1 : 0;
+        m_DepthCleared = false;
+    }
+    frameEnds = frameEnds && framesClear;
+    if (m_Queue.Joining()) {
+        m_Queue.DropHidden(
+            [this](GLuint texture) -> const OpaqueTexels* {
+                const auto found = m_Texels.find(texture);
+                return found != m_Texels.end() ? &found->second : nullptr;
+            },
+            frameEnds);
+    }
+    for (size_t i = 0; i < m_Queue.Size(); ++i) {
+        Send(m_Queue.At(i));
+    }
+    m_Queue.Clear();
+    // Scene indices start again with the next batches.
+    if (m_Space >= 0) {
+        m_Space = kNoSpace;
+    }
 }
 
-void GLPipeline::Flush() {
-    if (m_Batch.empty()) {
+void GLPipeline::Send(const DrawQueue::Batch& batch) {
+    if (batch.vertices.empty()) {
         return;
     }
-    const DrawCall& call = m_BatchCall;
+    const DrawCall& call = batch.call;
     const bool textured = call.settings.textured && call.texture != 0;
-    ApplySpace(call.space);
+    ApplySpace(batch);
+    ApplyScissor(batch.scissor);
     ApplySettings(call.settings);
     ApplyAlphaTest(call, textured);
     ApplyTexture(call, textured);
     m_Known = true;
-    m_GL.VertexPointer(3, GL_FLOAT, sizeof(Vertex), &m_Batch[0].x);
-    m_GL.TexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_Batch[0].u);
-    m_GL.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), m_Batch[0].rgba);
-    m_GL.DrawArrays(call.primitive, 0, static_cast<GLsizei>(m_Batch.size()));
-    m_Batch.clear();
+    const std::vector<Vertex>& vertices = batch.vertices;
+    m_GL.VertexPointer(3, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
+    m_GL.TexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].u);
+    m_GL.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), vertices[0].rgba);
+    m_GL.DrawArrays(call.primitive, 0, static_cast<GLsizei>(vertices.size()));
+    ++m_DrawCalls;
 }
 
 void GLPipeline::Clear(bool colour, bool depth) {
@@ -143,6 +184,7 @@ void GLPipeline::Clear(bool colour, bool depth) {
         buffers |= GL_COLOR_BUFFER_BIT;
     }
     if (depth) {
+        m_DepthCleared = true;
         m_GL.ClearDepth(1.0);
         // The mask also holds back clearing.
         m_GL.DepthMask(GL_TRUE);
@@ -154,13 +196,14 @@ void GLPipeline::Clear(bool colour, bool depth) {
     m_GL.Enable(GL_SCISSOR_TEST);
 }
 
-void GLPipeline::ApplySpace(Space space) {
-    if (m_SpaceCurrent && m_Space == space) {
+void GLPipeline::ApplySpace(const DrawQueue::Batch& batch) {
+    const int64_t space =
+        batch.call.space == Space::Pixels ? kPixelSpace : static_cast<int64_t>(batch.scene);
+    if (space == m_Space) {
         return;
     }
     m_Space = space;
-    m_SpaceCurrent = true;
-    if (space == Space::Pixels) {
+    if (space == kPixelSpace) {
         m_GL.Viewport(0, 0, m_TargetWidth, m_TargetHeight);
         m_GL.DepthRange(0.0, 1.0);
         m_GL.MatrixMode(GL_PROJECTION);
@@ -170,19 +213,17 @@ void GLPipeline::ApplySpace(Space space) {
         m_GL.LoadMatrixf(identity.setIdentity().m);
         return;
     }
+    const SceneSpace& scene = m_Queue.Scenes()[batch.scene];
     // The viewport's y counts from the top, GL's from the bottom.
-    const int64_t width = std::min<int64_t>(m_Viewport.width, kLargestViewport);
-    const int64_t height = std::min<int64_t>(m_Viewport.height, kLargestViewport);
-    const int64_t left = std::min<int64_t>(m_Viewport.x, kLargestViewport);
-    const int64_t bottom =
-        m_TargetHeight - std::min<int64_t>(m_Viewport.y, kLargestViewport) - height;
-    m_GL.Viewport(static_cast<GLint>(left), static_cast<GLint>(bottom), static_cast<GLsizei>(width),
-                  static_cast<GLsizei>(height));
-    m_GL.DepthRange(m_Viewport.minDepth, m_Viewport.maxDepth);
+    const ViewportArea area = MappedArea(scene.viewport);
+    m_GL.Viewport(static_cast<GLint>(area.left),
+                  static_cast<GLint>(m_TargetHeight - area.top - area.height),
+                  static_cast<GLsizei>(area.width), static_cast<GLsizei>(area.height));
+    m_GL.DepthRange(scene.viewport.minDepth, scene.viewport.maxDepth);
     m_GL.MatrixMode(GL_PROJECTION);
-    m_GL.LoadMatrixf(m_Projection.m);
+    m_GL.LoadMatrixf(scene.projection.m);
     m_GL.MatrixMode(GL_MODELVIEW);
-    m_GL.LoadMatrixf(m_WorldView.m);
+    m_GL.LoadMatrixf(scene.modelView.m);
 }
 
 void GLPipeline::ApplySettings(const DrawSettings& s) {
@@ -235,14 +276,14 @@ void GLPipeline::Switch(GLenum capability, bool on, bool& applied) {
     applied = on;
 }
 
-// Cut to the target, so that no viewport reaches outside it.
-void GLPipeline::ApplyScissor() {
-    const int64_t left = std::min<int64_t>(m_Viewport.x, m_TargetWidth);
-    const int64_t top = std::min<int64_t>(m_Viewport.y, m_TargetHeight);
-    const int64_t right = std::min<int64_t>(left + m_Viewport.width, m_TargetWidth);
-    const int64_t bottom = std::min<int64_t>(top + m_Viewport.height, m_TargetHeight);
-    m_GL.Scissor(static_cast<GLint>(left), static_cast<GLint>(m_TargetHeight - bottom),
-                 static_cast<GLsizei>(right - left), static_cast<GLsizei>(bottom - top));
+void GLPipeline::ApplyScissor(const PixelBox& box) {
+    if (m_ScissorKnown && box == m_Scissor) {
+        return;
+    }
+    m_GL.Scissor(box.left, m_TargetHeight - box.bottom, std::max(0, box.right - box.left),
+                 std::max(0, box.bottom - box.top));
+    m_Scissor = box;
+    m_ScissorKnown = true;
 }
 
 } // namespace Brakko

@@ -89,6 +89,12 @@ public:
     // The last finished frame, 0xAARRGGBB, top row first; empty without a
     // device.
     std::vector<uint32_t> ReadFrame();
+    // The GL draw calls this renderer has made, counted across Init and
+    // Release; a benchmark reads it per frame.
+    uint64_t DrawCalls() const;
+    // Off, every draw goes to GL on its own in the order made: the picture
+    // the joined batches must give exactly.
+    void SetJoinDraws(bool on);
 
 private:
     struct Device;

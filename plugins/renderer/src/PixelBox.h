@@ -1,0 +1,22 @@
+#pragma once
+
+// A rectangle of target pixels.
+
+namespace Brakko {
+
+// Target pixels, (0, 0) at the top-left, right and bottom excluded.
+struct PixelBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool Empty() const { return right <= left || bottom <= top; }
+    bool Contains(const PixelBox& other) const;
+    bool Meets(const PixelBox& other) const;
+    PixelBox Cut(const PixelBox& other) const;
+    PixelBox Join(const PixelBox& other) const;
+    bool operator==(const PixelBox&) const = default;
+};
+
+} // namespace Brakko
