@@ -5,6 +5,8 @@
 #include "platform/gl.h"
 #include "renderer/PickRay.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <string>
 
@@ -40,6 +42,19 @@ VQ::Graphic::CAbstractFormat* TgaPlugin(VQ::Graphic::IImageFormatManager* loader
     }
     const auto found = manager->Formats().find("TGA Image");
     return found != manager->Formats().end() ? found->second : nullptr;
+}
+
+// The software GL driver fills vertex buffers of a megabyte and more every
+// frame and frees them again. glibc gives blocks that large, and the free
+// top of its heap, back to the kernel at once, so each frame faulted their
+// pages in anew; they stay in the heap for the next frame instead.
+void KeepLargeBlocksInTheHeap() {
+#if defined(__GLIBC__)
+    constexpr int kLargestHeapBlock = 32 << 20;
+    constexpr int kFreeHeapKept = 64 << 20;
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, kFreeHeapKept);
+#endif
 }
 
 } // namespace
@@ -81,6 +96,7 @@ bool CGLRenderer::Init(int width, int height, int /*depth*/, plat::HWND window, 
     }
     m_Device->gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_MaxTextureSize);
     plat::ClaimForRenderer(window);
+    KeepLargeBlocksInTheHeap();
     m_Window = window;
     m_Width = width;
     m_Height = height;
