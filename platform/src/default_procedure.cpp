@@ -1,4 +1,5 @@
 #include "geometry.h"
+#include "non_client.h"
 #include "platform/cursor.h"
 #include "platform/focus.h"
 #include "platform/gdi.h"
@@ -13,21 +14,6 @@
 
 namespace plat {
 namespace {
-
-LRESULT HitTest(const detail::WindowRecord& window, LPARAM lParam) {
-    const POINT origin = detail::ClientOriginOnScreen(window);
-    const LONG x = GET_X_LPARAM(lParam) - origin.x;
-    const LONG y = GET_Y_LPARAM(lParam) - origin.y;
-    if (x >= 0 && y >= 0 && x < window.client.cx && y < window.client.cy) {
-        return HTCLIENT;
-    }
-    // The caption lies right above the client area, inside the side borders.
-    const bool hasCaption = (window.style & WS_CAPTION) == WS_CAPTION;
-    if (hasCaption && x >= 0 && x < window.client.cx && y >= -detail::kCaptionHeight && y < 0) {
-        return HTCAPTION;
-    }
-    return HTNOWHERE;
-}
 
 LRESULT EraseBackground(const detail::WindowRecord& window, WPARAM wParam) {
     if (window.background == nullptr) {
@@ -85,13 +71,17 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
-    case WM_PAINT:
-        ValidateRect(hwnd, nullptr);
+    case WM_PAINT: {
+        // Erases the background with the class's brush, as BeginPaint does.
+        PAINTSTRUCT paint{};
+        BeginPaint(hwnd, &paint);
+        EndPaint(hwnd, &paint);
         return 0;
+    }
     case WM_ERASEBKGND:
         return EraseBackground(*window, wParam);
     case WM_NCHITTEST:
-        return HitTest(*window, lParam);
+        return detail::HitTestFrame(*window, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_SETCURSOR:
         return SetClassCursor(*window, lParam);
     case WM_SETTEXT:
@@ -100,8 +90,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return CopyTitle(*window, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(window->title.size());
-    default:
-        return 0;
+    default: {
+        LRESULT result = 0;
+        detail::FrameDefault(hwnd, msg, wParam, lParam, result);
+        return result;
+    }
     }
 }
 

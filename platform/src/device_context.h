@@ -5,6 +5,7 @@
 
 #include "platform/gdi.h"
 #include "region_rects.h"
+#include "window_store.h"
 
 namespace plat::detail {
 
@@ -13,6 +14,16 @@ HDC OpenWindowDC(HWND hwnd);
 HDC OpenScreenDC();
 // The window a context draws into; null for a memory or unknown context.
 HWND WindowOfDC(HDC hdc);
+// The same window's record, kept alive while it is drawn into.
+WindowPtr WindowTargetOf(HDC hdc);
+struct TextSettings {
+    COLORREF text;
+    COLORREF back;
+    int backMode;
+};
+bool TextSettingsOf(HDC hdc, TextSettings& out);
+// A brush's colour, or a system colour's for an index + 1.
+bool BrushColorOf(HBRUSH brush, COLORREF& color);
 bool CloseDC(HDC hdc);
 // Forgets every context and every created object (between tests).
 void ResetGdi();

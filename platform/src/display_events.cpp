@@ -2,6 +2,7 @@
 
 #include "cursor_state.h"
 #include "geometry.h"
+#include "key_state.h"
 #include "message_queue.h"
 #include "platform/keys.h"
 #include "platform/window.h"
@@ -86,14 +87,19 @@ WPARAM& HeldButtons() {
 }
 
 WPARAM MouseKeys() {
-    const SDL_Keymod mods = SDL_GetModState();
-    return HeldButtons() | ((mods & KMOD_SHIFT) != 0 ? MK_SHIFT : 0) |
-           ((mods & KMOD_CTRL) != 0 ? MK_CONTROL : 0);
+    const auto held = [](WPARAM key) { return (GetKeyState(static_cast<int>(key)) & 0x8000) != 0; };
+    return HeldButtons() | (held(VK_SHIFT) ? MK_SHIFT : 0) | (held(VK_CONTROL) ? MK_CONTROL : 0);
 }
 
 void Post(const WindowPtr& window, UINT msg, WPARAM wParam, LPARAM lParam,
           InputRoute route = InputRoute::None) {
     PostToQueue({window->handle, msg, wParam, lParam}, route);
+}
+
+// A point of the display window in the window's client coordinates.
+POINT ClientPoint(const WindowRecord& window, int x, int y) {
+    const FrameInsets insets = DrawnInsets(window);
+    return {x - insets.left, y - insets.top};
 }
 
 // Keyboard events without a window of ours go to the active window.
@@ -117,10 +123,14 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
     }
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        Activate(window->handle, Delivery::Post);
+        // Popup menus never become the active window.
+        if ((window->exStyle & WS_EX_NOACTIVATE) == 0) {
+            Activate(window->handle, Delivery::Post);
+        }
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        if (GetActive() == window->handle) {
+        // The keyboard came back meanwhile, as from a popup menu just shown.
+        if (GetActive() == window->handle && SDL_GetKeyboardFocus() != window->sdl) {
             Activate(nullptr, Delivery::Post);
         }
         break;
@@ -165,6 +175,10 @@ WPARAM ControlCharacter(WPARAM key) {
     return key == VK_RETURN || key == VK_BACK || key == VK_TAB || key == VK_ESCAPE ? key : 0;
 }
 
+bool IsLetterOrDigit(WPARAM key) {
+    return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+}
+
 LPARAM KeyFlags(bool down, bool repeat, bool alt) {
     DWORD flags = 1; // repeat count
     if (alt) {
@@ -198,17 +212,25 @@ void OnKey(const SDL_KeyboardEvent& event) {
     window->raw.Push(raw);
 
     const WPARAM key = VirtualKeyFor(event.keysym.scancode);
+    NoteKey(key, down, raw.shift, raw.ctrl, alt);
     if (key == 0) {
         return;
     }
     const LPARAM flags = KeyFlags(down, repeat, alt);
-    const UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+    // Alt itself and F10 are system keys too, on the way up as well.
+    const bool system = alt || key == VK_MENU || key == VK_F10;
+    const UINT msg =
+        down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     Post(window, msg, key, flags, InputRoute::Keyboard);
     if (!down) {
         return;
     }
     if (alt && key == VK_RETURN) {
         Post(window, WM_SYSCHAR, 13, flags, InputRoute::Keyboard);
+    } else if (alt && IsLetterOrDigit(key)) {
+        // The character Alt and a letter types, as menus and dialogs take it.
+        Post(window, WM_SYSCHAR, key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key, flags,
+             InputRoute::Keyboard);
     } else if (!alt && ControlCharacter(key) != 0) {
         Post(window, WM_CHAR, ControlCharacter(key), flags, InputRoute::Keyboard);
     }
@@ -219,8 +241,13 @@ void OnText(const SDL_TextInputEvent& event) {
     if (window == nullptr) {
         return;
     }
+    // Alt and a letter or digit typed its system character already.
+    const bool alt = (GetKeyState(static_cast<int>(VK_MENU)) & 0x8000) != 0;
     DecodeUtf8(event.text, [&](int32_t code) {
-        if (code < 0x20 || code > 0xFF) {
+        if (code < 0x20 || code > 0xFF ||
+            (alt && code < 0x80 &&
+             IsLetterOrDigit(
+                 static_cast<WPARAM>(code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code)))) {
             return;
         }
         RawInputRecord raw;
@@ -236,16 +263,19 @@ void OnMotion(const SDL_MouseMotionEvent& event) {
     if (window == nullptr) {
         return;
     }
-    window->mouse = {event.x, event.y};
+    window->mouse = ClientPoint(*window, event.x, event.y);
     NotePointer(window->handle);
     RawInputRecord raw;
     raw.kind = RawKind::Motion;
-    raw.x = event.x;
-    raw.y = event.y;
+    raw.x = window->mouse.x;
+    raw.y = window->mouse.y;
     window->raw.Push(raw);
-    const bool overClient =
-        event.x >= 0 && event.y >= 0 && event.x < window->client.cx && event.y < window->client.cy;
-    if (overClient) {
+    // The point stays the display window's until the message is read
+    // (mouse_targets.h).
+    const RECT drawn = DrawnRect(*window);
+    const bool overWindow = event.x >= 0 && event.y >= 0 && event.x < drawn.right - drawn.left &&
+                            event.y < drawn.bottom - drawn.top;
+    if (overWindow) {
         Post(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window->handle),
              MAKELPARAM(static_cast<int>(HTCLIENT), static_cast<int>(WM_MOUSEMOVE)),
              InputRoute::Mouse);
@@ -284,13 +314,13 @@ void OnButton(const SDL_MouseButtonEvent& event) {
     }
     const bool down = event.type == SDL_MOUSEBUTTONDOWN;
     HeldButtons() = down ? HeldButtons() | button.held : HeldButtons() & ~button.held;
-    window->mouse = {event.x, event.y};
+    window->mouse = ClientPoint(*window, event.x, event.y);
     NotePointer(window->handle);
     RawInputRecord raw;
     raw.kind = down ? RawKind::ButtonDown : RawKind::ButtonUp;
     raw.button = button.button;
-    raw.x = event.x;
-    raw.y = event.y;
+    raw.x = window->mouse.x;
+    raw.y = window->mouse.y;
     window->raw.Push(raw);
     Post(window, down ? button.down : button.up, MouseKeys(), MAKELPARAM(event.x, event.y),
          InputRoute::Mouse);

@@ -3,6 +3,7 @@
 #include "diagnostics.h"
 #include "geometry.h"
 #include "input_owners.h"
+#include "mouse_targets.h"
 #include "outcome.h"
 #include "platform/windowstate.h"
 #include "video.h"
@@ -166,14 +167,15 @@ bool AddressKeyboard(MSG& msg) {
     return msg.hwnd != nullptr;
 }
 
-// The message's point, in the client coordinates of `from`, moved to those
-// of `to`.
+// The message's point, in what the display window of `from` shows, in the
+// client coordinates of `to`.
 LPARAM MovePoint(LPARAM point, const detail::WindowRecord& from, const detail::WindowRecord& to) {
-    const POINT a = detail::ClientOriginOnScreen(from);
+    const POINT a = detail::DisplayOrigin(from);
     const POINT b = detail::ClientOriginOnScreen(to);
     return MAKELPARAM(GET_X_LPARAM(point) + a.x - b.x, GET_Y_LPARAM(point) + a.y - b.y);
 }
 
+// Without a capture the window under the pointer takes it.
 bool AddressMouse(MSG& msg) {
     const WindowPtr source = detail::FindWindowRecord(msg.hwnd);
     if (source == nullptr) {
@@ -181,16 +183,14 @@ bool AddressMouse(MSG& msg) {
     }
     const HWND capture = LiveEntry(TheOwners().capture, source->thread);
     if (capture == nullptr) {
-        return true;
+        return detail::RouteMouse(msg);
     }
     // The capture window keeps its own cursor.
     if (msg.message == WM_SETCURSOR) {
         return false;
     }
-    if (capture != msg.hwnd) {
-        msg.lParam = MovePoint(msg.lParam, *source, *detail::FindWindowRecord(capture));
-        msg.hwnd = capture;
-    }
+    msg.lParam = MovePoint(msg.lParam, *source, *detail::FindWindowRecord(capture));
+    msg.hwnd = capture;
     return true;
 }
 

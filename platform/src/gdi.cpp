@@ -1,6 +1,7 @@
 #include "platform/gdi.h"
 
 #include "bitmap_pixels.h"
+#include "classic_look.h"
 #include "device_context.h"
 #include "diagnostics.h"
 #include "dib_decode.h"
@@ -175,21 +176,6 @@ detail::WindowPtr TargetOf(HDC hdc) {
     return context != nullptr ? detail::FindWindowRecord(context->window) : nullptr;
 }
 
-void DrawGlyph(detail::Surface& surface, const RECT& clip, int x, int y, unsigned char code,
-               uint32_t pixel) {
-    const uint8_t* rows = FontGlyph(code);
-    for (int row = 0; row < kFontCellHeight; ++row) {
-        for (int column = 0; column < kFontCellWidth; ++column) {
-            const int px = x + column;
-            const int py = y + row;
-            if ((rows[row] & (0x80 >> column)) != 0 && px >= clip.left && px < clip.right &&
-                py >= clip.top && py < clip.bottom) {
-                surface.Put(px, py, pixel);
-            }
-        }
-    }
-}
-
 std::vector<std::string_view> SplitLines(std::string_view text, bool singleLine) {
     std::vector<std::string_view> lines;
     if (singleLine) {
@@ -210,6 +196,30 @@ std::vector<std::string_view> SplitLines(std::string_view text, bool singleLine)
     return lines;
 }
 
+// Each line broken before the words that would cross `width`; a word wider
+// than that stays whole on its own line.
+std::vector<std::string_view> WrapLines(const std::vector<std::string_view>& lines, LONG width,
+                                        detail::Prefix prefix) {
+    std::vector<std::string_view> wrapped;
+    for (const std::string_view line : lines) {
+        size_t start = 0;
+        size_t end = 0; // of the words that fit so far
+        size_t at = 0;
+        while (at <= line.size()) {
+            const size_t wordEnd = std::min(line.find(' ', at), line.size());
+            if (end > start &&
+                detail::TextWidth(line.substr(start, wordEnd - start), prefix) > width) {
+                wrapped.push_back(line.substr(start, end - start));
+                start = at;
+            }
+            end = wordEnd;
+            at = wordEnd + 1;
+        }
+        wrapped.push_back(line.substr(start, end - start));
+    }
+    return wrapped;
+}
+
 } // namespace
 
 namespace detail {
@@ -223,6 +233,19 @@ HDC OpenWindowDC(HWND hwnd) {
     context.window = hwnd;
     return AddDC(context);
 }
+
+WindowPtr WindowTargetOf(HDC hdc) { return TargetOf(hdc); }
+
+bool TextSettingsOf(HDC hdc, TextSettings& out) {
+    const DeviceContext* context = FindDC(hdc);
+    if (context == nullptr) {
+        return false;
+    }
+    out = {context->text, context->back, context->backMode};
+    return true;
+}
+
+bool BrushColorOf(HBRUSH brush, COLORREF& color) { return BrushColor(brush, color); }
 
 HDC OpenScreenDC() {
     DeviceContext context;
@@ -502,43 +525,53 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 
 int DrawTextA(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
     const detail::WindowPtr window = TargetOf(hdc);
-    if (window == nullptr || text == nullptr || rect == nullptr) {
+    if (text == nullptr || rect == nullptr || (window == nullptr && (format & DT_CALCRECT) == 0)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    const DeviceContext& context = *FindDC(hdc);
     const std::string_view all(text, count < 0 ? std::strlen(text) : static_cast<size_t>(count));
     const bool singleLine = (format & DT_SINGLELINE) != 0;
-    const std::vector<std::string_view> lines = SplitLines(all, singleLine);
+    const detail::Prefix prefix =
+        (format & DT_NOPREFIX) != 0 ? detail::Prefix::Plain : detail::Prefix::Shown;
+    std::vector<std::string_view> lines = SplitLines(all, singleLine);
+    if (!singleLine && (format & DT_WORDBREAK) != 0) {
+        lines = WrapLines(lines, rect->right - rect->left, prefix);
+    }
+    const auto textHeight = static_cast<LONG>(lines.size()) * kFontCellHeight;
+    if ((format & DT_CALCRECT) != 0) {
+        LONG widest = 0;
+        for (const std::string_view line : lines) {
+            widest = std::max<LONG>(widest, detail::TextWidth(line, prefix));
+        }
+        rect->right = rect->left + widest;
+        rect->bottom = rect->top + textHeight;
+        return textHeight;
+    }
+    const DeviceContext& context = *FindDC(hdc);
     const LONG width = rect->right - rect->left;
     const LONG height = rect->bottom - rect->top;
     LONG top = rect->top;
     if (singleLine && (format & DT_VCENTER) != 0) {
         top += (height - kFontCellHeight) / 2;
+    } else if (singleLine && (format & DT_BOTTOM) != 0) {
+        top += height - kFontCellHeight;
     }
-    detail::Surface& surface = window->surface;
-    const RECT clip = surface.Clip(*rect);
-    const uint32_t ink = detail::PixelFromColor(context.text);
-    const uint32_t paper = detail::PixelFromColor(context.back);
+    detail::Painter painter(window->surface, *rect);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const auto lineWidth = static_cast<LONG>(lines[i].size()) * kFontCellWidth;
+        const LONG lineWidth = detail::TextWidth(lines[i], prefix);
         LONG x = rect->left;
         if ((format & DT_CENTER) != 0) {
             x += (width - lineWidth) / 2;
+        } else if ((format & DT_RIGHT) != 0) {
+            x += width - lineWidth;
         }
         const LONG y = top + static_cast<LONG>(i) * kFontCellHeight;
         if (context.backMode == OPAQUE) {
-            const RECT cell{std::max(x, clip.left), std::max(y, clip.top),
-                            std::min(x + lineWidth, clip.right),
-                            std::min<LONG>(y + kFontCellHeight, clip.bottom)};
-            surface.Fill(cell, paper);
+            painter.Fill({x, y, x + lineWidth, y + kFontCellHeight}, context.back);
         }
-        for (size_t c = 0; c < lines[i].size(); ++c) {
-            DrawGlyph(surface, clip, x + static_cast<int>(c) * kFontCellWidth, y,
-                      static_cast<unsigned char>(lines[i][c]), ink);
-        }
+        painter.Text(x, y, lines[i], context.text, prefix);
     }
-    return static_cast<int>(lines.size()) * kFontCellHeight;
+    return textHeight;
 }
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,

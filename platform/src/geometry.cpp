@@ -1,12 +1,41 @@
 #include "geometry.h"
 
 #include "platform/gdi.h"
+#include "platform/system.h"
+#include "platform/windowstate.h"
 #include "window_sync.h"
 
 #include <algorithm>
 
 namespace plat {
 namespace detail {
+
+int FrameMetric(int index) {
+    switch (index) {
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+        return kScrollBarSize;
+    case SM_CYCAPTION:
+        return kCaptionHeight;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+        return kThinBorder;
+    case SM_CYMENU:
+        return kMenuHeight;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+        return kThickBorder;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+        return kClientEdge;
+    default:
+        return 0;
+    }
+}
 
 FrameInsets InsetsFor(DWORD style, bool menu) {
     const LONG border = (style & WS_THICKFRAME) != 0 ? kThickBorder
@@ -16,12 +45,44 @@ FrameInsets InsetsFor(DWORD style, bool menu) {
     return {border, border + caption + (menu ? kMenuHeight : 0), border, border};
 }
 
-RECT OuterRect(const WindowRecord& window) {
-    const FrameInsets insets = InsetsFor(window.style, false);
+namespace {
+
+// What lies between the client area and the border: the client edge and
+// the scroll bars.
+FrameInsets InnerInsets(const WindowRecord& window) {
+    const LONG edge = (window.exStyle & WS_EX_CLIENTEDGE) != 0 ? kClientEdge : 0;
+    return {edge, edge, edge + ((window.style & WS_VSCROLL) != 0 ? kScrollBarSize : 0),
+            edge + ((window.style & WS_HSCROLL) != 0 ? kScrollBarSize : 0)};
+}
+
+FrameInsets Sum(FrameInsets a, FrameInsets b) {
+    return {a.left + b.left, a.top + b.top, a.right + b.right, a.bottom + b.bottom};
+}
+
+RECT Grown(const WindowRecord& window, FrameInsets insets) {
     return {window.origin.x - insets.left, window.origin.y - insets.top,
             window.origin.x + window.client.cx + insets.right,
             window.origin.y + window.client.cy + insets.bottom};
 }
+
+} // namespace
+
+FrameInsets WindowInsets(const WindowRecord& window) {
+    const bool bar = window.IsTopLevel() && window.menu != nullptr;
+    return Sum(InsetsFor(window.style, bar), InnerInsets(window));
+}
+
+FrameInsets DrawnInsets(const WindowRecord& window) {
+    if (window.IsChild()) {
+        return WindowInsets(window);
+    }
+    const LONG bar = window.menu != nullptr ? kMenuHeight : 0;
+    return Sum({0, bar, 0, 0}, InnerInsets(window));
+}
+
+RECT OuterRect(const WindowRecord& window) { return Grown(window, WindowInsets(window)); }
+
+RECT DrawnRect(const WindowRecord& window) { return Grown(window, DrawnInsets(window)); }
 
 POINT ClientOriginOnScreen(const WindowRecord& window) {
     POINT origin = window.origin;
@@ -35,8 +96,18 @@ POINT ClientOriginOnScreen(const WindowRecord& window) {
     return origin;
 }
 
+POINT DisplayOrigin(const WindowRecord& window) {
+    if (window.IsChild()) {
+        if (const WindowPtr parent = FindWindowRecord(window.parent)) {
+            return DisplayOrigin(*parent);
+        }
+    }
+    const RECT drawn = DrawnRect(window);
+    return {drawn.left, drawn.top};
+}
+
 void PlaceFromOuter(WindowRecord& window, int x, int y, int width, int height) {
-    const FrameInsets insets = InsetsFor(window.style, false);
+    const FrameInsets insets = WindowInsets(window);
     window.origin = {x + insets.left, y + insets.top};
     window.client = {std::max<LONG>(width - insets.left - insets.right, 0),
                      std::max<LONG>(height - insets.top - insets.bottom, 0)};

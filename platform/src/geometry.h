@@ -11,6 +11,13 @@ inline constexpr LONG kThickBorder = 4;
 inline constexpr LONG kThinBorder = 1;
 inline constexpr LONG kCaptionHeight = 20;
 inline constexpr LONG kMenuHeight = 20;
+// A vertical bar's width and a horizontal one's height, and their arrows.
+inline constexpr LONG kScrollBarSize = 16;
+// The sunken edge of WS_EX_CLIENTEDGE.
+inline constexpr LONG kClientEdge = 2;
+
+// GetSystemMetrics of the frame's parts; 0 for any other index.
+int FrameMetric(int index);
 
 // What the frame adds on each side of the client area.
 struct FrameInsets {
@@ -19,11 +26,22 @@ struct FrameInsets {
     LONG right;
     LONG bottom;
 };
+// The border, the caption and the menu bar, as AdjustWindowRectEx counts.
 FrameInsets InsetsFor(DWORD style, bool menu);
+// All of the frame: the above, the client edge and the scroll bars shown.
+FrameInsets WindowInsets(const WindowRecord& window);
+// The part of the frame the layer draws: all of it for a child window; for
+// a top-level window the menu bar, client edge and scroll bars, since the
+// display draws its border and caption.
+FrameInsets DrawnInsets(const WindowRecord& window);
 
 // In the parent's client coordinates (on screen for a top-level window).
 RECT OuterRect(const WindowRecord& window);
+// The drawn part; for a top-level window where its display window lies.
+RECT DrawnRect(const WindowRecord& window);
 POINT ClientOriginOnScreen(const WindowRecord& window);
+// The top left corner of what the window's display window shows, on screen.
+POINT DisplayOrigin(const WindowRecord& window);
 // Sets origin and client size from an outer rectangle.
 void PlaceFromOuter(WindowRecord& window, int x, int y, int width, int height);
 

@@ -2,8 +2,10 @@
 
 #include "diagnostics.h"
 #include "display_window.h"
+#include "geometry.h"
 #include "surface_display.h"
 #include "video.h"
+#include "window_image.h"
 #include "window_store.h"
 #include "window_sync.h"
 
@@ -62,7 +64,10 @@ constexpr unsigned kGlUnsignedByte = 0x1401;
 namespace detail {
 
 void ShowSurface(WindowRecord& window) {
-    const Surface& surface = window.surface;
+    if (window.claimed || window.sdl == nullptr || !window.glCapable) {
+        return;
+    }
+    const Surface surface = ComposeImage(window);
     if (window.claimed || window.sdl == nullptr || !window.glCapable || surface.Width() == 0 ||
         surface.Height() == 0 || !MakeCurrent(window)) {
         return;
@@ -117,6 +122,7 @@ bool SwapBuffers(HWND hwnd) {
     if (window == nullptr || window->gl == nullptr || !MakeCurrent(*window)) {
         return false;
     }
+    detail::DrawFrameOverClaimedWindow(*window, detail::FrameBuffer::Back);
     SDL_GL_SwapWindow(window->sdl);
     return true;
 }
@@ -132,7 +138,10 @@ SIZE DrawableSize(HWND hwnd) {
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(window->sdl, &width, &height);
-    return {width, height};
+    // The frame the layer draws over the window is not the renderer's.
+    const detail::FrameInsets insets = detail::DrawnInsets(*window);
+    return {std::max<LONG>(width - insets.left - insets.right, 0),
+            std::max<LONG>(height - insets.top - insets.bottom, 0)};
 }
 
 bool IsMinimized(HWND hwnd) {
@@ -146,8 +155,9 @@ bool SetFullscreen(HWND hwnd, bool on) {
         return false;
     }
     if (on && !window->fullscreen) {
-        window->windowedOrigin = window->origin;
-        window->windowedClient = window->client;
+        const RECT drawn = detail::DrawnRect(*window);
+        window->windowedOrigin = {drawn.left, drawn.top};
+        window->windowedClient = {drawn.right - drawn.left, drawn.bottom - drawn.top};
     }
     if (SDL_SetWindowFullscreen(window->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         detail::DiagnoseOnce("fullscreen", "SetFullscreen: %s", SDL_GetError());

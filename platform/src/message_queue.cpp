@@ -227,8 +227,6 @@ BOOL TranslateMessage(const MSG* msg) {
     return msg != nullptr && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN);
 }
 
-BOOL IsDialogMessageA(HWND, MSG*) { return FALSE; }
-
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (BadFilterWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -1,3 +1,4 @@
+#include "caret.h"
 #include "device_context.h"
 #include "platform/window.h"
 #include "surface_display.h"
@@ -66,6 +67,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     }
     const detail::InvalidArea invalid = window->invalid;
     window->invalid = {};
+    detail::HideCaretForPaint(hwnd);
     const HDC hdc = detail::OpenWindowDC(hwnd);
     *paint = {hdc, FALSE, invalid.any ? invalid.rect : RECT{0, 0, 0, 0}};
     if (invalid.erase) {
@@ -76,6 +78,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 }
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
+    detail::ShowCaretAfterPaint(hwnd);
     return paint != nullptr && FinishDrawing(hwnd, paint->hdc);
 }
 

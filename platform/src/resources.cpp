@@ -2,6 +2,7 @@
 
 #include "outcome.h"
 #include "platform/window.h"
+#include "template_bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -176,7 +177,7 @@ void RegisterResource(HMODULE module, const char* type, const char* name, WORD l
     }
     Resources& all = TheResources();
     const std::lock_guard lock(all.mutex);
-    all.entries.push_back({module, NameOf(type), NameOf(name), language, std::move(bytes)});
+    all.entries.push_back({module, NameOf(type), NameOf(name), language, std::move(bytes), false});
 }
 
 HRSRC FindResourceA(HMODULE module, const char* name, const char* type) {
@@ -322,6 +323,23 @@ int WideCharToMultiByte(UINT /*codePage*/, DWORD /*flags*/, const char16_t* wide
     }
     return Latin1Of(wide, count, out, size);
 }
+
+namespace detail {
+
+size_t ResourceBytesFrom(const void* at) {
+    Resources& all = TheResources();
+    const std::lock_guard lock(all.mutex);
+    const auto address = reinterpret_cast<uintptr_t>(at);
+    for (const Entry& entry : all.entries) {
+        const auto start = reinterpret_cast<uintptr_t>(entry.bytes.data());
+        if (!entry.cleared && address >= start && address < start + entry.bytes.size()) {
+            return start + entry.bytes.size() - address;
+        }
+    }
+    return 0;
+}
+
+} // namespace detail
 
 namespace test {
 

@@ -57,6 +57,18 @@ void Surface::Stretch(const RECT& dest, const Surface& source, const RECT& from)
     }
 }
 
+void Surface::Blit(POINT at, const Surface& source, const RECT& clip) {
+    const RECT area = Clip({std::max<LONG>(clip.left, at.x), std::max<LONG>(clip.top, at.y),
+                            std::min<LONG>(clip.right, at.x + source.m_Width),
+                            std::min<LONG>(clip.bottom, at.y + source.m_Height)});
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        const auto from = source.m_Pixels.begin() +
+                          static_cast<ptrdiff_t>(y - at.y) * source.m_Width + (area.left - at.x);
+        std::copy(from, from + (area.right - area.left),
+                  m_Pixels.begin() + static_cast<ptrdiff_t>(y) * m_Width + area.left);
+    }
+}
+
 uint32_t PixelFromColor(COLORREF color) {
     return 0xFF000000u | uint32_t{GetRValue(color)} << 16 | uint32_t{GetGValue(color)} << 8 |
            GetBValue(color);

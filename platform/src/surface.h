@@ -22,9 +22,13 @@ public:
     RECT Clip(const RECT& rect) const;
     void Fill(const RECT& rect, uint32_t pixel);
     void Put(int x, int y, uint32_t pixel);
+    // A pixel on the surface.
+    uint32_t At(int x, int y) const { return m_Pixels[static_cast<size_t>(y) * m_Width + x]; }
     // Nearest-pixel scaling of (sx, sy, sw, sh) of `source` onto
     // (x, y, w, h); all sizes are positive.
     void Stretch(const RECT& dest, const Surface& source, const RECT& from);
+    // `source` unscaled with its top left corner at `at`, within `clip`.
+    void Blit(POINT at, const Surface& source, const RECT& clip);
 
 private:
     int m_Width = 0;

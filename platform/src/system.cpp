@@ -1,6 +1,7 @@
 #include "platform/system.h"
 
 #include "diagnostics.h"
+#include "geometry.h"
 #include "object_handles.h"
 #include "platform/test.h"
 #include "platform/window.h"
@@ -104,11 +105,11 @@ DWORD GetSysColor(int index) {
 }
 
 int GetSystemMetrics(int index) {
-    if (index != SM_CXSCREEN && index != SM_CYSCREEN) {
-        return 0;
+    if (index == SM_CXSCREEN || index == SM_CYSCREEN) {
+        const Screen screen = DesktopSize();
+        return index == SM_CXSCREEN ? screen.width : screen.height;
     }
-    const Screen screen = DesktopSize();
-    return index == SM_CXSCREEN ? screen.width : screen.height;
+    return detail::FrameMetric(index);
 }
 
 UINT GetDoubleClickTime() { return 500; }
@@ -151,16 +152,6 @@ HINSTANCE GetModuleHandleA(const char* moduleName) {
         return nullptr;
     }
     return program;
-}
-
-HMENU LoadMenuA(HINSTANCE, const char*) {
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
-}
-
-BOOL DestroyMenu(HMENU) {
-    SetLastError(ERROR_INVALID_MENU_HANDLE);
-    return FALSE;
 }
 
 } // namespace plat

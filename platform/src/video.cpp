@@ -67,6 +67,10 @@ bool Start(Video& video) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A closed window gets WM_CLOSE of its own; no second request from SDL.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click that gives a window the keyboard is still a click, as on the
+    // original platform: the first click into a popup menu or a dialog
+    // counts.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         DiagnoseOnce("video-start", "cannot start SDL video: %s", SDL_GetError());
         return false;

@@ -4,6 +4,7 @@
 #include "geometry.h"
 #include "hooks.h"
 #include "input_owners.h"
+#include "menu_store.h"
 #include "text_codec.h"
 #include "video.h"
 #include "window_class.h"
@@ -57,17 +58,22 @@ WindowPtr NewRecord(const detail::ClassRecord& cls, const CreationArgs& args) {
     window->parent = args.parent;
     window->instance = args.instance;
     window->thread = GetCurrentThreadId();
-    // A child's menu argument is its id; windows never have menu bars.
+    // A child's menu argument is its id; a top-level window's is its bar,
+    // else the class's menu.
     window->id = window->IsChild() ? reinterpret_cast<LONG_PTR>(args.menu) : 0;
+    if (window->IsTopLevel()) {
+        window->menu = args.menu != nullptr ? args.menu : detail::LoadClassMenu(cls);
+    }
     detail::PlaceFromOuter(*window, args.x, args.y, args.width, args.height);
     window->surface.Resize(window->client.cx, window->client.cy);
     return window;
 }
 
 SDL_Window* OpenSdlWindow(const detail::WindowRecord& window, Uint32 flags) {
-    return SDL_CreateWindow(detail::Utf8FromLatin1(window.title).c_str(), window.origin.x,
-                            window.origin.y, std::max<LONG>(window.client.cx, 1),
-                            std::max<LONG>(window.client.cy, 1), flags);
+    const RECT drawn = detail::DrawnRect(window);
+    return SDL_CreateWindow(detail::Utf8FromLatin1(window.title).c_str(), drawn.left, drawn.top,
+                            std::max<LONG>(drawn.right - drawn.left, 1),
+                            std::max<LONG>(drawn.bottom - drawn.top, 1), flags);
 }
 
 bool OpenDisplayWindow(detail::WindowRecord& window) {
@@ -80,6 +86,9 @@ bool OpenDisplayWindow(detail::WindowRecord& window) {
     }
     if ((window.style & WS_CAPTION) != WS_CAPTION) {
         flags |= SDL_WINDOW_BORDERLESS;
+    }
+    if ((window.exStyle & WS_EX_NOACTIVATE) != 0) {
+        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
     }
     window.sdl = OpenSdlWindow(window, flags | SDL_WINDOW_OPENGL);
     window.glCapable = window.sdl != nullptr;
@@ -96,7 +105,10 @@ bool OpenDisplayWindow(detail::WindowRecord& window) {
 }
 
 // A window whose creation was refused leaves without further messages.
-HWND Abandon(const WindowPtr& window) {
+HWND Abandon(const WindowPtr& window, HMENU given) {
+    if (window->menu != nullptr && window->menu != given) {
+        DestroyMenu(window->menu); // the class's, loaded for this window
+    }
     detail::ReleaseDisplay(*window);
     detail::RemoveWindowRecord(window->handle);
     SetLastError(ERROR_GEN_FAILURE);
@@ -107,11 +119,18 @@ void ShowNow(const WindowPtr& window) {
     window->visible = true;
     window->style |= WS_VISIBLE;
     if (window->sdl != nullptr) {
+        SDL_Window* const focused = SDL_GetKeyboardFocus();
         SDL_ShowWindow(window->sdl);
+        // A display without a window manager gives the keyboard to every
+        // window it shows; a popup menu hands it back at once.
+        if ((window->exStyle & WS_EX_NOACTIVATE) != 0 && focused != nullptr &&
+            focused != window->sdl) {
+            SDL_SetWindowInputFocus(focused);
+        }
     }
     detail::MarkInvalid(*window, nullptr, true);
     detail::SendToWindow(window, WM_SHOWWINDOW, TRUE, 0);
-    if (window->IsTopLevel() && !window->dead) {
+    if (window->IsTopLevel() && !window->dead && (window->exStyle & WS_EX_NOACTIVATE) == 0) {
         detail::Activate(window->handle, detail::Delivery::Send);
     }
     if (!window->dead) {
@@ -141,16 +160,16 @@ HWND RunCreation(const WindowPtr& window, CREATESTRUCTA& create) {
     CBT_CREATEWNDA cbt{&create, nullptr};
     if (detail::RunCbtHooks(HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd),
                             reinterpret_cast<LPARAM>(&cbt)) != 0) {
-        return Abandon(window);
+        return Abandon(window, create.hMenu);
     }
     if (detail::SendToWindow(window, WM_NCCREATE, 0, createParam) == 0) {
         detail::SendToWindow(window, WM_NCDESTROY, 0, 0);
-        return Abandon(window);
+        return Abandon(window, create.hMenu);
     }
     if (detail::SendToWindow(window, WM_CREATE, 0, createParam) == -1) {
         detail::SendToWindow(window, WM_DESTROY, 0, 0);
         detail::SendToWindow(window, WM_NCDESTROY, 0, 0);
-        return Abandon(window);
+        return Abandon(window, create.hMenu);
     }
     detail::SendToWindow(window, WM_SIZE, SIZE_RESTORED,
                          MAKELPARAM(window->client.cx, window->client.cy));
@@ -196,9 +215,16 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     }
     const CreationArgs args{exStyle, windowName, style,  x,    y,
                             width,   height,     parent, menu, instance};
+    if (!(style & WS_CHILD) && menu != nullptr && !IsMenu(menu)) {
+        SetLastError(ERROR_INVALID_MENU_HANDLE);
+        return nullptr;
+    }
     const WindowPtr window = NewRecord(*cls, args);
     if (window->IsChild() ? detail::FindWindowRecord(parent) == nullptr
                           : !OpenDisplayWindow(*window)) {
+        if (menu == nullptr && window->menu != nullptr) {
+            DestroyMenu(window->menu); // the class's, loaded for nothing
+        }
         detail::ReleaseDisplay(*window);
         SetLastError(window->IsChild() ? ERROR_INVALID_WINDOW_HANDLE : ERROR_GEN_FAILURE);
         return nullptr;
@@ -206,6 +232,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     window->handle = detail::AddWindow(detail::WindowKind::Real, window->title, window->className,
                                        DelivererFor(window));
     detail::AddWindowRecord(window);
+    detail::AttachMenu(window->handle, window->menu);
     CREATESTRUCTA create = CreateStructFor(*window, args, param);
     return RunCreation(window, create);
 }
@@ -232,6 +259,9 @@ BOOL DestroyWindow(HWND hwnd) {
     }
     detail::ReleaseDisplay(*window);
     detail::SendToWindow(window, WM_NCDESTROY, 0, 0);
+    if (window->menu != nullptr) {
+        DestroyMenu(window->menu);
+    }
     detail::RemoveWindowRecord(hwnd);
     SetLastError(ERROR_SUCCESS);
     return TRUE;

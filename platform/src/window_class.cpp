@@ -1,6 +1,11 @@
 #include "window_class.h"
 
+#include "control_support.h"
 #include "diagnostics.h"
+#include "platform/cursor.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/system.h"
 #include "window_store.h"
 
 #include <algorithm>
@@ -22,6 +27,51 @@ ClassRegistry& Registry() {
 }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+HBRUSH SystemBrush(int index) {
+    return reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(index + 1));
+}
+
+// The classes every program has; never unregistered, and found after the
+// program's own.
+const std::vector<detail::ClassRecord>& SystemClasses() {
+    static const auto* classes = [] {
+        const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+        return new std::vector<detail::ClassRecord>{
+            {kButtonClass, 0, detail::ButtonProc, nullptr, arrow, 0xC017, nullptr, 0, {}},
+            {kStaticClass, 0, detail::StaticProc, nullptr, arrow, 0xC019, nullptr, 0, {}},
+            {kEditClass, CS_DBLCLKS, detail::EditProc, nullptr, arrow, 0xC018, nullptr, 0, {}},
+            {kListBoxClass,
+             CS_DBLCLKS,
+             detail::ListBoxProc,
+             nullptr,
+             arrow,
+             0xC01A,
+             nullptr,
+             0,
+             {}},
+            {kDialogClass,
+             CS_DBLCLKS,
+             detail::DialogClassProc,
+             SystemBrush(COLOR_BTNFACE),
+             arrow,
+             0x8002,
+             nullptr,
+             0,
+             {}},
+            {kPopupMenuClass,
+             0,
+             detail::PopupMenuProc,
+             SystemBrush(COLOR_MENU),
+             arrow,
+             0x8000,
+             nullptr,
+             0,
+             {}},
+        };
+    }();
+    return *classes;
+}
 
 std::vector<detail::ClassRecord>::iterator Find(const char* name) {
     auto& classes = Registry().classes;
@@ -61,13 +111,25 @@ std::optional<ClassRecord> FindClass(const char* name) {
         return std::nullopt;
     }
     const auto found = Find(name);
-    if (found == Registry().classes.end()) {
-        return std::nullopt;
+    if (found != Registry().classes.end()) {
+        return *found;
     }
-    return *found;
+    for (const ClassRecord& system : SystemClasses()) {
+        if (SameClassName(system.name, name)) {
+            return system;
+        }
+    }
+    return std::nullopt;
 }
 
 void UnregisterAllClasses() { Registry().classes.clear(); }
+
+HMENU LoadClassMenu(const ClassRecord& cls) {
+    if (cls.menuId != 0) {
+        return LoadMenuA(cls.instance, MAKEINTRESOURCEA(cls.menuId));
+    }
+    return cls.menuName.empty() ? nullptr : LoadMenuA(cls.instance, cls.menuName.c_str());
+}
 
 } // namespace detail
 
@@ -84,8 +146,16 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
     }
     ClassRegistry& registry = Registry();
     const ATOM atom = registry.nextAtom++;
-    registry.classes.push_back(
-        {wc->lpszClassName, wc->style, wc->lpfnWndProc, wc->hbrBackground, wc->hCursor, atom});
+    detail::ClassRecord made{wc->lpszClassName, wc->style,   wc->lpfnWndProc,
+                             wc->hbrBackground, wc->hCursor, atom,
+                             wc->hInstance,     0,           {}};
+    const auto menu = reinterpret_cast<uintptr_t>(wc->lpszMenuName);
+    if (menu != 0 && menu < 0x10000) {
+        made.menuId = static_cast<WORD>(menu);
+    } else if (menu != 0) {
+        made.menuName = wc->lpszMenuName;
+    }
+    registry.classes.push_back(std::move(made));
     SetLastError(ERROR_SUCCESS);
     return atom;
 }

@@ -17,7 +17,14 @@ struct ClassRecord {
     HBRUSH background = nullptr;
     HCURSOR cursor = nullptr;
     ATOM atom = 0;
+    HINSTANCE instance = nullptr;
+    // The class's menu resource: a number, or a name when that is empty.
+    WORD menuId = 0;
+    std::string menuName;
 };
+
+// The class's menu, loaded for a new window; null when it has none.
+HMENU LoadClassMenu(const ClassRecord& cls);
 
 // Names compare ignoring ASCII case.
 std::optional<ClassRecord> FindClass(const char* name);

@@ -203,187 +203,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     return stops[next];
 }
 
-// --- Scroll bars ---
-
-namespace {
-
-detail::ScrollBarState* BarOf(detail::WindowRecord& window, int bar) {
-    return bar >= SB_HORZ && bar <= SB_CTL ? &window.extras.scroll[bar] : nullptr;
-}
-
-DWORD StyleOfBar(int bar) { return bar == SB_HORZ ? WS_HSCROLL : bar == SB_VERT ? WS_VSCROLL : 0; }
-
-// The bars `bar` names: one, or both of the window's for SB_BOTH.
-std::vector<int> BarsOf(int bar) {
-    return bar == SB_BOTH ? std::vector<int>{SB_HORZ, SB_VERT} : std::vector<int>{bar};
-}
-
-void ShowBar(detail::WindowRecord& window, int bar, bool show) {
-    window.style = show ? window.style | StyleOfBar(bar) : window.style & ~StyleOfBar(bar);
-}
-
-} // namespace
-
-BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL /*redraw*/) {
-    const WindowPtr window = detail::FindWindowOrFail(hwnd);
-    detail::ScrollBarState* state = window != nullptr ? BarOf(*window, bar) : nullptr;
-    if (state == nullptr || minimum > maximum) {
-        return detail::FailWith(ERROR_INVALID_PARAMETER, FALSE);
-    }
-    state->minimum = minimum;
-    state->maximum = maximum;
-    state->position = std::clamp(state->position, minimum, maximum);
-    ShowBar(*window, bar, minimum != maximum);
-    return detail::Succeed(TRUE);
-}
-
-BOOL GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum) {
-    const WindowPtr window = detail::FindWindowOrFail(hwnd);
-    const detail::ScrollBarState* state = window != nullptr ? BarOf(*window, bar) : nullptr;
-    if (state == nullptr || minimum == nullptr || maximum == nullptr) {
-        return detail::FailWith(ERROR_INVALID_PARAMETER, FALSE);
-    }
-    *minimum = state->minimum;
-    *maximum = state->maximum;
-    return detail::Succeed(TRUE);
-}
-
-int SetScrollPos(HWND hwnd, int bar, int position, BOOL /*redraw*/) {
-    const WindowPtr window = detail::FindWindowOrFail(hwnd);
-    detail::ScrollBarState* state = window != nullptr ? BarOf(*window, bar) : nullptr;
-    if (state == nullptr) {
-        return detail::FailWith(ERROR_INVALID_PARAMETER, 0);
-    }
-    const int old = state->position;
-    state->position = std::clamp(position, state->minimum, state->maximum);
-    return detail::Succeed(old);
-}
-
-int GetScrollPos(HWND hwnd, int bar) {
-    const WindowPtr window = detail::FindWindowOrFail(hwnd);
-    const detail::ScrollBarState* state = window != nullptr ? BarOf(*window, bar) : nullptr;
-    return state != nullptr ? detail::Succeed(state->position)
-                            : detail::FailWith(ERROR_INVALID_PARAMETER, 0);
-}
-
-BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
-    const WindowPtr window = detail::FindWindowOrFail(hwnd);
-    if (window == nullptr || bar > SB_BOTH || arrows > ESB_DISABLE_BOTH) {
-        return detail::FailWith(ERROR_INVALID_PARAMETER, FALSE);
-    }
-    bool changed = false;
-    for (const int each : BarsOf(static_cast<int>(bar))) {
-        detail::ScrollBarState& state = *BarOf(*window, each);
-        changed = changed || state.disabledArrows != arrows;
-        state.disabledArrows = arrows;
-    }
-    return detail::Succeed(changed ? TRUE : FALSE);
-}
-
-BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
-    const WindowPtr window = detail::FindWindowOrFail(hwnd);
-    if (window == nullptr || bar < SB_HORZ || bar > SB_BOTH) {
-        return detail::FailWith(ERROR_INVALID_PARAMETER, FALSE);
-    }
-    if (bar == SB_CTL) {
-        ShowWindow(hwnd, show != FALSE ? SW_SHOW : SW_HIDE);
-        return detail::Succeed(TRUE);
-    }
-    for (const int each : BarsOf(bar)) {
-        ShowBar(*window, each, show != FALSE);
-    }
-    return detail::Succeed(TRUE);
-}
-
-// --- The caret ---
-
-namespace {
-
-struct Caret {
-    HWND owner = nullptr;
-    SIZE size{};
-    POINT position{};
-    int hidden = 0; // shown at 0
-};
-
-Caret& TheCaret() {
-    static auto* caret = new Caret;
-    return *caret;
-}
-
-// The caret, while its window lives.
-Caret* LiveCaret() {
-    Caret& caret = TheCaret();
-    if (caret.owner != nullptr && detail::FindWindowRecord(caret.owner) == nullptr) {
-        caret = {};
-    }
-    return caret.owner != nullptr ? &caret : nullptr;
-}
-
-Caret* OwnedCaret(HWND hwnd) {
-    Caret* caret = LiveCaret();
-    if (caret == nullptr || (hwnd != nullptr && caret->owner != hwnd)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    return caret;
-}
-
-} // namespace
-
-BOOL CreateCaret(HWND hwnd, HBITMAP /*bitmap*/, int width, int height) {
-    if (detail::FindWindowOrFail(hwnd) == nullptr) {
-        return FALSE;
-    }
-    TheCaret() = {hwnd, {width, height}, {}, 1};
-    return detail::Succeed(TRUE);
-}
-
-BOOL DestroyCaret() {
-    if (LiveCaret() == nullptr) {
-        return detail::FailWith(ERROR_ACCESS_DENIED, FALSE);
-    }
-    TheCaret() = {};
-    return detail::Succeed(TRUE);
-}
-
-BOOL ShowCaret(HWND hwnd) {
-    Caret* caret = OwnedCaret(hwnd);
-    if (caret == nullptr) {
-        return FALSE;
-    }
-    caret->hidden = std::max(caret->hidden - 1, 0);
-    return detail::Succeed(TRUE);
-}
-
-BOOL HideCaret(HWND hwnd) {
-    Caret* caret = OwnedCaret(hwnd);
-    if (caret == nullptr) {
-        return FALSE;
-    }
-    ++caret->hidden;
-    return detail::Succeed(TRUE);
-}
-
-BOOL SetCaretPos(int x, int y) {
-    Caret* caret = OwnedCaret(nullptr);
-    if (caret == nullptr) {
-        return FALSE;
-    }
-    caret->position = {x, y};
-    return detail::Succeed(TRUE);
-}
-
-BOOL GetCaretPos(POINT* point) {
-    const Caret* caret = OwnedCaret(nullptr);
-    if (caret == nullptr || point == nullptr) {
-        return FALSE;
-    }
-    *point = caret->position;
-    return detail::Succeed(TRUE);
-}
-
-// --- Regions and menus ---
+// --- Regions ---
 
 int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
     const WindowPtr window = detail::FindWindowOrFail(hwnd);
@@ -409,10 +229,6 @@ int GetWindowRgn(HWND hwnd, HRGN region) {
         return detail::FailWith(ERROR_INVALID_PARAMETER, ERROR);
     }
     return detail::Succeed(detail::RegionTypeOf(window->extras.region));
-}
-
-HMENU GetMenu(HWND hwnd) {
-    return detail::FindWindowOrFail(hwnd) != nullptr ? detail::Succeed(HMENU{nullptr}) : nullptr;
 }
 
 // --- Dropped files ---
@@ -454,10 +270,7 @@ void FinishDrop(const WindowPtr& window) {
     Deliver(Delivery::Post, window, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
 }
 
-void ResetWindowState() {
-    TheDrops().clear();
-    TheCaret() = {};
-}
+void ResetWindowState() { TheDrops().clear(); }
 
 } // namespace detail
 

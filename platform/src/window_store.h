@@ -26,20 +26,32 @@ struct InvalidArea {
     RECT rect{};
 };
 
-// A scroll bar's range and position and its disabled arrows.
+// A scroll bar's range, page and position, its disabled arrows, and what
+// the mouse holds of it while it is tracked.
 struct ScrollBarState {
     int minimum = 0;
     int maximum = 0;
+    UINT page = 0;
     int position = 0;
     UINT disabledArrows = 0;
+    bool tracking = false;
+    int trackPosition = 0;     // where the thumb is dragged to
+    int pressedPart = 0;       // the part held down (non_client.h)
+    bool shownWhenOff = false; // shown disabled when it cannot scroll
+};
+
+// The base of what a control class keeps for each of its windows.
+struct ControlStateBase {
+    virtual ~ControlStateBase() = default;
 };
 
 // What the layer keeps for the window system's calls (window_state.cpp).
 struct WindowExtras {
     ScrollBarState scroll[3]; // SB_HORZ, SB_VERT, SB_CTL
     bool hasRegion = false;
-    std::vector<RECT> region;         // in window coordinates
-    std::vector<std::string> dropped; // files of a drop under way
+    std::vector<RECT> region;                  // in window coordinates
+    std::vector<std::string> dropped;          // files of a drop under way
+    std::shared_ptr<ControlStateBase> control; // what a control keeps (control_support.h)
 };
 
 struct WindowRecord {
@@ -53,6 +65,7 @@ struct WindowRecord {
     DWORD exStyle = 0;
     HWND parent = nullptr; // of a child window; the owner of a top-level one
     LONG_PTR id = 0;
+    HMENU menu = nullptr; // a top-level window's bar
     HINSTANCE instance = nullptr;
     DWORD thread = 0; // the thread that made it
     LONG_PTR userData = 0;
@@ -64,7 +77,7 @@ struct WindowRecord {
     bool minimized = false;
     bool maximized = false;
     bool fullscreen = false;
-    POINT windowedOrigin{}; // where full screen returns to
+    POINT windowedOrigin{}; // where full screen returns to, of the drawn area
     SIZE windowedClient{};
     bool claimed = false; // a renderer draws into the window
     SDL_Window* sdl = nullptr;

@@ -1,5 +1,6 @@
 #include "window_sync.h"
 
+#include "geometry.h"
 #include "input_owners.h"
 #include "message_queue.h"
 #include "platform/window.h"
@@ -20,9 +21,10 @@ void SyncDisplayGeometry(WindowRecord& window) {
     if (window.sdl == nullptr) {
         return;
     }
-    SDL_SetWindowPosition(window.sdl, window.origin.x, window.origin.y);
-    SDL_SetWindowSize(window.sdl, std::max<LONG>(window.client.cx, 1),
-                      std::max<LONG>(window.client.cy, 1));
+    const RECT drawn = DrawnRect(window);
+    SDL_SetWindowPosition(window.sdl, drawn.left, drawn.top);
+    SDL_SetWindowSize(window.sdl, std::max<LONG>(drawn.right - drawn.left, 1),
+                      std::max<LONG>(drawn.bottom - drawn.top, 1));
 }
 
 void AnnounceGeometry(const WindowPtr& window, POINT oldOrigin, SIZE oldClient, Delivery delivery,
@@ -42,16 +44,19 @@ void AnnounceGeometry(const WindowPtr& window, POINT oldOrigin, SIZE oldClient, 
     }
 }
 
-void AdoptDisplayGeometry(const WindowPtr& window, POINT origin, SIZE client, WPARAM sizeKind) {
+void AdoptDisplayGeometry(const WindowPtr& window, POINT at, SIZE size, WPARAM sizeKind) {
+    const RECT drawn = DrawnRect(*window);
     // SDL windows are at least one pixel wide and high.
-    if (std::max<LONG>(window->client.cx, 1) == client.cx &&
-        std::max<LONG>(window->client.cy, 1) == client.cy) {
-        client = window->client;
+    if (std::max<LONG>(drawn.right - drawn.left, 1) == size.cx &&
+        std::max<LONG>(drawn.bottom - drawn.top, 1) == size.cy) {
+        size = {drawn.right - drawn.left, drawn.bottom - drawn.top};
     }
+    const FrameInsets insets = DrawnInsets(*window);
     const POINT oldOrigin = window->origin;
     const SIZE oldClient = window->client;
-    window->origin = origin;
-    window->client = client;
+    window->origin = {at.x + insets.left, at.y + insets.top};
+    window->client = {std::max<LONG>(size.cx - insets.left - insets.right, 0),
+                      std::max<LONG>(size.cy - insets.top - insets.bottom, 0)};
     AnnounceGeometry(window, oldOrigin, oldClient, Delivery::Post, sizeKind);
 }
 

@@ -10,16 +10,17 @@ namespace plat::detail {
 enum class Delivery { Send, Post };
 void Deliver(Delivery delivery, const WindowPtr& window, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Moves and sizes the SDL window to the record's client area.
+// Moves and sizes the SDL window to the record's drawn area.
 void SyncDisplayGeometry(WindowRecord& window);
 // After the record's geometry changed: a new surface for a new size, then
 // WM_MOVE and WM_SIZE for what changed.
 void AnnounceGeometry(const WindowPtr& window, POINT oldOrigin, SIZE oldClient,
                       Delivery delivery = Delivery::Send, WPARAM sizeKind = 0);
 
-// The display moved or sized the window: take its geometry and queue
-// WM_MOVE and WM_SIZE for what changed.
-void AdoptDisplayGeometry(const WindowPtr& window, POINT origin, SIZE client, WPARAM sizeKind = 0);
+// The display moved or sized the window to `at` and `size` (of what the
+// display window shows): take its geometry and queue WM_MOVE and WM_SIZE
+// for what changed.
+void AdoptDisplayGeometry(const WindowPtr& window, POINT at, SIZE size, WPARAM sizeKind = 0);
 
 // Makes `next` (or no window) the active one: WM_ACTIVATE (inactive) to the
 // old, WM_ACTIVATE (active) to the new.
@@ -32,7 +33,7 @@ void MarkInvalid(WindowRecord& window, const RECT* rect, bool erase);
 // then one WM_DROPFILES for a window that accepts files.
 void AddDroppedFile(WindowRecord& window, std::string file);
 void FinishDrop(const WindowPtr& window);
-// Forgets the caret and every drop (between tests).
+// Forgets every drop (between tests).
 void ResetWindowState();
 
 // The endpoint that lets other processes send to a visible titled window.

@@ -1,17 +1,25 @@
 #include "platform/windowtest.h"
 
+#include "caret.h"
+#include "control_support.h"
 #include "cursor_state.h"
 #include "device_context.h"
 #include "diagnostics.h"
 #include "display_events.h"
+#include "geometry.h"
 #include "hooks.h"
 #include "input_owners.h"
+#include "key_state.h"
+#include "menu_store.h"
 #include "message_queue.h"
+#include "mouse_targets.h"
+#include "non_client.h"
 #include "platform/test.h"
 #include "system_state.h"
 #include "timer_queue.h"
 #include "video.h"
 #include "window_class.h"
+#include "window_image.h"
 #include "window_store.h"
 #include "window_sync.h"
 
@@ -20,15 +28,24 @@
 namespace plat::test {
 namespace {
 
-// The SDL window behind a handle, with video running; null (and a
-// diagnostic) for a window that has none.
+// The SDL window that shows a window (a child's top-level window's), with
+// video running; null (and a diagnostic) for a window that has none.
 detail::WindowPtr DisplayWindow(HWND hwnd) {
-    detail::WindowPtr window = detail::FindWindowRecord(hwnd);
+    const detail::WindowPtr found = detail::FindWindowRecord(hwnd);
+    detail::WindowPtr window = found != nullptr ? detail::RootOf(*found) : nullptr;
     if (window == nullptr || window->sdl == nullptr || !detail::VideoRunning()) {
         detail::DiagnoseOnce("inject-target", "test: events go only to windows on the display");
         return nullptr;
     }
     return window;
+}
+
+// A point of the window's client area in its display window's coordinates.
+POINT OnDisplay(HWND hwnd, const detail::WindowRecord& root, int x, int y) {
+    POINT point{x, y};
+    ClientToScreen(hwnd, &point);
+    const POINT origin = detail::DisplayOrigin(root);
+    return {point.x - origin.x, point.y - origin.y};
 }
 
 bool Push(SDL_Event& event) {
@@ -122,11 +139,12 @@ bool InjectMotion(HWND hwnd, int x, int y) {
     if (window == nullptr) {
         return false;
     }
+    const POINT at = OnDisplay(hwnd, *window, x, y);
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
     event.motion.windowID = window->sdlId;
-    event.motion.x = x;
-    event.motion.y = y;
+    event.motion.x = at.x;
+    event.motion.y = at.y;
     event.motion.xrel = x - window->mouse.x;
     event.motion.yrel = y - window->mouse.y;
     return Push(event);
@@ -137,14 +155,15 @@ bool InjectButton(HWND hwnd, MouseButton button, bool down, int x, int y) {
     if (window == nullptr) {
         return false;
     }
+    const POINT at = OnDisplay(hwnd, *window, x, y);
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.windowID = window->sdlId;
     event.button.button = SdlButton(button);
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
-    event.button.x = x;
-    event.button.y = y;
+    event.button.x = at.x;
+    event.button.y = at.y;
     return Push(event);
 }
 
@@ -166,7 +185,11 @@ bool InjectWindowEvent(HWND hwnd, WindowEvent event) {
 }
 
 bool InjectResize(HWND hwnd, int width, int height) {
-    return PushWindowEvent(hwnd, SDL_WINDOWEVENT_SIZE_CHANGED, width, height);
+    const detail::WindowPtr window = detail::FindWindowRecord(hwnd);
+    const detail::FrameInsets insets =
+        window != nullptr ? detail::DrawnInsets(*window) : detail::FrameInsets{0, 0, 0, 0};
+    return PushWindowEvent(hwnd, SDL_WINDOWEVENT_SIZE_CHANGED, width + insets.left + insets.right,
+                           height + insets.top + insets.bottom);
 }
 
 bool InjectDrop(HWND hwnd, const std::vector<const char*>& files) {
@@ -210,6 +233,16 @@ SurfacePixels Surface(HWND hwnd) {
     return {window->surface.Width(), window->surface.Height(), window->surface.Pixels()};
 }
 
+SurfacePixels WindowImage(HWND hwnd) {
+    const detail::WindowPtr window = detail::FindWindowRecord(hwnd);
+    const detail::WindowPtr root = window != nullptr ? detail::RootOf(*window) : nullptr;
+    if (root == nullptr) {
+        return {};
+    }
+    const detail::Surface image = detail::ComposeImage(*root);
+    return {image.Width(), image.Height(), image.Pixels()};
+}
+
 void Reset() {
     detail::DiscardAllWindows();
     detail::UnregisterAllClasses();
@@ -219,10 +252,16 @@ void Reset() {
     detail::SetScreenOverride(0, 0);
     detail::ResetGdi();
     detail::ResetWindowState();
+    detail::ResetCaret();
+    detail::ResetMenus();
+    detail::ResetDialogs();
+    detail::ResetFrameState();
     detail::ResetCursorState();
     detail::ResetInputState();
     detail::ResetInputOwners();
     detail::ResetTimers();
+    detail::ResetKeyState();
+    detail::ResetMouseTargets();
     ResetDirectDraw();
     ForgetMessageBox();
     if (detail::VideoRunning()) {

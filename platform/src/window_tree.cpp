@@ -63,41 +63,6 @@ Batches& TheBatches() {
     return *batches;
 }
 
-// The dialog procedure of each dialog window; the pending one serves the
-// messages of a dialog whose creation is under way.
-struct Dialogs {
-    std::map<HWND, DLGPROC> procs;
-    DLGPROC pending = nullptr;
-};
-
-Dialogs& TheDialogs() {
-    static auto* dialogs = new Dialogs;
-    return *dialogs;
-}
-
-LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    Dialogs& dialogs = TheDialogs();
-    auto found = dialogs.procs.find(hwnd);
-    if (found == dialogs.procs.end() && dialogs.pending != nullptr) {
-        found = dialogs.procs.emplace(hwnd, dialogs.pending).first;
-    }
-    const DLGPROC proc = found != dialogs.procs.end() ? found->second : nullptr;
-    if (msg == WM_NCDESTROY) {
-        dialogs.procs.erase(hwnd);
-    }
-    const LRESULT answer = proc != nullptr ? proc(hwnd, msg, wParam, lParam) : 0;
-    return answer != 0 ? answer : DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
-void EnsureDialogClass(HINSTANCE instance) {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DialogClassProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kDialogClass;
-    RegisterClassExA(&wc); // already there after the first dialog
-}
-
 void Meaningless(const char* function) {
     detail::DiagnoseOnce(function, "%s: not offered here", function);
 }
@@ -235,34 +200,6 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* /*handles*/, BOOL /*w
 }
 
 BOOL CallMsgFilterA(MSG* /*msg*/, int /*code*/) { return FALSE; }
-
-HWND CreateDialogIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND parent,
-                                DLGPROC proc, LPARAM param) {
-    if (dialogTemplate == nullptr) {
-        return detail::FailWith(ERROR_INVALID_PARAMETER, HWND{nullptr});
-    }
-    if (dialogTemplate->cdit != 0) {
-        detail::DiagnoseOnce("dialog-items", "CreateDialogIndirectParamA: dialog controls are "
-                                             "not offered; template refused");
-        return detail::FailWith(ERROR_INVALID_PARAMETER, HWND{nullptr});
-    }
-    EnsureDialogClass(instance);
-    const DWORD style = dialogTemplate->style;
-    RECT rect{0, 0, dialogTemplate->cx * 8 / 4, dialogTemplate->cy * 13 / 8};
-    AdjustWindowRectEx(&rect, style, FALSE, dialogTemplate->dwExtendedStyle);
-    Dialogs& dialogs = TheDialogs();
-    dialogs.pending = proc;
-    const HWND hwnd = CreateWindowExA(dialogTemplate->dwExtendedStyle, kDialogClass, "", style,
-                                      dialogTemplate->x * 8 / 4, dialogTemplate->y * 13 / 8,
-                                      rect.right - rect.left, rect.bottom - rect.top, parent,
-                                      nullptr, instance, reinterpret_cast<void*>(param));
-    dialogs.pending = nullptr;
-    if (hwnd != nullptr) {
-        dialogs.procs.emplace(hwnd, proc);
-        SendMessageA(hwnd, WM_INITDIALOG, 0, param);
-    }
-    return hwnd;
-}
 
 BOOL LockWindowUpdate(HWND /*hwnd*/) {
     Meaningless("LockWindowUpdate");

@@ -20,6 +20,8 @@ constexpr auto kWindowGuard = std::chrono::seconds(100);
 // that is slow to come is asked for again.
 constexpr auto kShotRetry = std::chrono::seconds(3);
 
+} // namespace
+
 bool Succeeds(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 std::string OutputOf(const std::string& command) {
@@ -35,8 +37,6 @@ std::string OutputOf(const std::string& command) {
     ::pclose(pipe);
     return output;
 }
-
-} // namespace
 
 XServer::XServer() : m_Display(Start(m_Files)) {}
 

@@ -102,6 +102,11 @@ private:
     int m_Shots = 0;
 };
 
+// A shell command, and whether it ended well; what it wrote to its
+// standard output.
+bool Succeeds(const std::string& command);
+std::string OutputOf(const std::string& command);
+
 // The part of a picture from (x, y) of that size, cut at its edges.
 Picture Crop(const Picture& picture, int x, int y, int width, int height);
 

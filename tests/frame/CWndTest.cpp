@@ -1,6 +1,7 @@
 #include "WindowLayerSupport.h"
 #include "frame/CApp.h"
 #include "frame/CWinUtils.h"
+#include "support/ResourceTemplates.h"
 
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@ namespace quarnel::test {
 namespace {
 
 using Brakko::CWnd;
+using quarnel::test::DialogBox;
+using quarnel::test::DialogTemplate;
+using quarnel::test::kButtonAtom;
 
 // Records the messages its WindowProc sees and what OnInitDialog saw.
 class RecordingWnd : public CWnd {
@@ -212,8 +216,18 @@ TEST_F(CWndTest, TextsAndChildTextsComeFromStringResources) {
 
 TEST_F(CWndTest, ADialogTemplateMakesABoundDialogThatGetsInitDialog) {
     RecordingWnd dialog;
-    const plat::DLGTEMPLATE header{plat::WS_CAPTION, 0, 0, 10, 20, 100, 80};
-    ASSERT_TRUE(dialog.CreateDialogIndirect(&header, nullptr, plat::GetModuleHandleA(nullptr)));
+    DialogBox box;
+    box.style = plat::WS_CAPTION;
+    box.x = 10;
+    box.y = 20;
+    box.cx = 100;
+    box.cy = 80;
+    box.items = {
+        {plat::WS_CHILD | plat::WS_VISIBLE, 0, 5, 5, 40, 14, 7, kButtonAtom, "", "Go", 0, ""}};
+    const std::string bytes = DialogTemplate(box);
+    ASSERT_TRUE(
+        dialog.CreateDialogIndirect(reinterpret_cast<const plat::DLGTEMPLATE*>(bytes.data()),
+                                    nullptr, plat::GetModuleHandleA(nullptr)));
     EXPECT_TRUE(dialog.IsDialog());
     EXPECT_TRUE(dialog.Seen(plat::WM_CREATE));
     EXPECT_TRUE(dialog.Seen(plat::WM_INITDIALOG));
@@ -223,10 +237,21 @@ TEST_F(CWndTest, ADialogTemplateMakesABoundDialogThatGetsInitDialog) {
     EXPECT_EQ(client.right, 200);
     EXPECT_EQ(client.bottom, 130);
 
-    // Templates with controls are refused, and the slot is cleared.
+    // Its item is a child window with its id and text.
+    char text[8] = {};
+    EXPECT_EQ(plat::GetWindowTextA(dialog.GetDlgItem(7), text, sizeof text), 2);
+    EXPECT_EQ(std::string(text), "Go");
+    EXPECT_TRUE(dialog.SetDlgItemText(7, std::string("Stop")));
+    EXPECT_EQ(plat::GetWindowTextA(dialog.GetDlgItem(7), text, sizeof text), 4);
+    EXPECT_EQ(std::string(text), "Stop");
+
+    // A template with an item of no known class is refused, and the slot is
+    // cleared.
     RecordingWnd refused;
-    const plat::DLGTEMPLATE withItems{0, 0, 2, 0, 0, 10, 10};
-    EXPECT_FALSE(refused.CreateDialogIndirect(&withItems, nullptr, nullptr));
+    box.items[0].className = "NoSuchClass";
+    const std::string unknown = DialogTemplate(box);
+    EXPECT_FALSE(refused.CreateDialogIndirect(
+        reinterpret_cast<const plat::DLGTEMPLATE*>(unknown.data()), nullptr, nullptr));
     EXPECT_EQ(*Brakko::CreatingWindow(), nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gl.h"
+#include "platform/menu.h"
 #include "platform/system.h"
 
 namespace plat::test {
@@ -65,6 +66,89 @@ TEST_F(GlContext, FullScreenTakesTheDesktopAndAnnouncesTheSize) {
     GetClientRect(hwnd, &client);
     EXPECT_EQ(client.right, 640);
     EXPECT_EQ(client.bottom, 480);
+}
+
+// The few OpenGL calls the test sets and reads state with.
+struct GlCalls {
+    void (*enable)(unsigned);
+    unsigned char (*isEnabled)(unsigned);
+    void (*scissor)(int, int, int, int);
+    void (*getIntegerv)(unsigned, int*);
+    void (*getFloatv)(unsigned, float*);
+    void (*genFramebuffers)(int, unsigned*);
+    void (*bindFramebuffer)(unsigned, unsigned);
+    void (*pixelStorei)(unsigned, int);
+};
+
+template <class Function> void Resolve(Function& function, const char* name) {
+    function = reinterpret_cast<Function>(GLGetProc(name));
+    ASSERT_NE(function, nullptr) << name;
+}
+
+TEST_F(GlContext, TheMenuBarIsDrawnOverARenderersPictureWithItsStateLeftAlone) {
+    const DWORD style = WS_CAPTION | WS_VISIBLE;
+    RECT outer{0, 0, 160, 90};
+    AdjustWindowRectEx(&outer, style, TRUE, 0);
+    const HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_STRING, 1, "&Game");
+    const HWND hwnd = CreateWindowExA(0, kTestClass, "GL", style, 0, 0, outer.right - outer.left,
+                                      outer.bottom - outer.top, nullptr, bar, nullptr, nullptr);
+    ASSERT_TRUE(GLContext(hwnd));
+    ASSERT_TRUE(ClaimForRenderer(hwnd));
+    // The renderer's picture is the client area below the bar.
+    const SIZE drawable = DrawableSize(hwnd);
+    EXPECT_EQ(drawable.cx, 160);
+    EXPECT_EQ(drawable.cy, 90);
+
+    GlCalls gl{};
+    Resolve(gl.enable, "glEnable");
+    Resolve(gl.isEnabled, "glIsEnabled");
+    Resolve(gl.scissor, "glScissor");
+    Resolve(gl.getIntegerv, "glGetIntegerv");
+    Resolve(gl.getFloatv, "glGetFloatv");
+    Resolve(gl.genFramebuffers, "glGenFramebuffers");
+    Resolve(gl.bindFramebuffer, "glBindFramebuffer");
+    Resolve(gl.pixelStorei, "glPixelStorei");
+    constexpr unsigned kScissorTest = 0x0C11;
+    constexpr unsigned kTexture2D = 0x0DE1;
+    constexpr unsigned kBlend = 0x0BE2;
+    constexpr unsigned kDepthTest = 0x0B71;
+    constexpr unsigned kAlphaTest = 0x0BC0;
+    constexpr unsigned kScissorBox = 0x0C10;
+    constexpr unsigned kFramebuffer = 0x8D40;
+    constexpr unsigned kFramebufferBinding = 0x8CA6;
+    constexpr unsigned kUnpackAlignment = 0x0CF5;
+    constexpr unsigned kUnpackRowLength = 0x0CF2;
+    constexpr unsigned kZoomY = 0x0D17;
+    unsigned framebuffer = 0;
+    gl.genFramebuffers(1, &framebuffer);
+    gl.bindFramebuffer(kFramebuffer, framebuffer);
+    for (const unsigned state : {kScissorTest, kTexture2D, kBlend, kDepthTest, kAlphaTest}) {
+        gl.enable(state);
+    }
+    gl.scissor(3, 4, 50, 60);
+    gl.pixelStorei(kUnpackAlignment, 1);
+
+    ASSERT_TRUE(SwapBuffers(hwnd));
+
+    for (const unsigned state : {kScissorTest, kTexture2D, kBlend, kDepthTest, kAlphaTest}) {
+        EXPECT_TRUE(gl.isEnabled(state)) << state;
+    }
+    int box[4] = {};
+    gl.getIntegerv(kScissorBox, box);
+    EXPECT_EQ(box[0], 3);
+    EXPECT_EQ(box[3], 60);
+    int bound = 0;
+    gl.getIntegerv(kFramebufferBinding, &bound);
+    EXPECT_EQ(bound, static_cast<int>(framebuffer));
+    int value = 0;
+    gl.getIntegerv(kUnpackAlignment, &value);
+    EXPECT_EQ(value, 1);
+    gl.getIntegerv(kUnpackRowLength, &value);
+    EXPECT_EQ(value, 0);
+    float zoom = 0.0f;
+    gl.getFloatv(kZoomY, &zoom);
+    EXPECT_EQ(zoom, 1.0f);
 }
 
 } // namespace

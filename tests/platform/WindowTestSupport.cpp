@@ -34,14 +34,18 @@ LRESULT RecordingHook(int code, WPARAM wParam, LPARAM lParam) {
     return answer != recording.hookAnswers.end() ? answer->second : 0;
 }
 
-ATOM RegisterRecordingClass(HBRUSH background) {
+ATOM RegisterProcClass(const char* name, WNDPROC proc, HBRUSH background) {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = RecordingProc;
+    wc.lpfnWndProc = proc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.hbrBackground = background;
-    wc.lpszClassName = kTestClass;
+    wc.lpszClassName = name;
     return RegisterClassExA(&wc);
+}
+
+ATOM RegisterRecordingClass(HBRUSH background) {
+    return RegisterProcClass(kTestClass, RecordingProc, background);
 }
 
 HWND MakeWindow(DWORD style, int clientWidth, int clientHeight, HWND parent, void* param) {

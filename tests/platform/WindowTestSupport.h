@@ -43,6 +43,9 @@ inline constexpr const char* kTestClass = "TestWindowClass";
 // Registers kTestClass with the recording procedure.
 ATOM RegisterRecordingClass(HBRUSH background = nullptr);
 
+// A class of that name and procedure, with the background brush given.
+ATOM RegisterProcClass(const char* name, WNDPROC proc, HBRUSH background = nullptr);
+
 // A window of kTestClass with the given client size, made through
 // AdjustWindowRectEx.
 HWND MakeWindow(DWORD style, int clientWidth = 64, int clientHeight = 48, HWND parent = nullptr,

@@ -2,6 +2,7 @@
 
 #include "support/FileBytes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -30,6 +31,11 @@ const std::string& FuzzSeedRoot() {
         }
     }
     return SeedRoot();
+}
+
+std::string SeedName(std::string caseName) {
+    std::replace(caseName.begin(), caseName.end(), ' ', '-');
+    return caseName;
 }
 
 void WriteFuzzSeed(const std::string& target, const std::string& name, const std::string& bytes) {

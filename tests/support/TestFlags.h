@@ -12,6 +12,9 @@ bool UpdateGoldens();
 // QUARNEL_WRITE_FUZZ_SEEDS); empty when seeds are not to be written.
 const std::string& FuzzSeedRoot();
 
+// A seed's file name for a test case's name: its words joined by dashes.
+std::string SeedName(std::string caseName);
+
 // Writes one seed file <root>/<target>/<name> when seeds are being written.
 void WriteFuzzSeed(const std::string& target, const std::string& name, const std::string& bytes);
 

@@ -133,16 +133,64 @@ inline constexpr int DEFAULT_GUI_FONT = 17;
 inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;
 
-// DrawTextA formats.
+// DrawTextA formats. Without DT_NOPREFIX a "&" underlines the next
+// character and is not shown ("&&" shows one).
 inline constexpr UINT DT_LEFT = 0x0000;
+inline constexpr UINT DT_TOP = 0x0000;
 inline constexpr UINT DT_CENTER = 0x0001;
+inline constexpr UINT DT_RIGHT = 0x0002;
 inline constexpr UINT DT_VCENTER = 0x0004;
+inline constexpr UINT DT_BOTTOM = 0x0008;
+// Lines break between words to fit the rectangle's width.
+inline constexpr UINT DT_WORDBREAK = 0x0010;
 inline constexpr UINT DT_SINGLELINE = 0x0020;
+// Only measures: the rectangle's right and bottom become the text's.
+inline constexpr UINT DT_CALCRECT = 0x0400;
+inline constexpr UINT DT_NOPREFIX = 0x0800;
 
 // Stretch modes and raster operations.
 inline constexpr int BLACKONWHITE = 1;
 inline constexpr int COLORONCOLOR = 3;
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
+
+// DrawEdge: the outer and inner edge of each side, and which sides.
+inline constexpr UINT BDR_RAISEDOUTER = 0x0001;
+inline constexpr UINT BDR_SUNKENOUTER = 0x0002;
+inline constexpr UINT BDR_RAISEDINNER = 0x0004;
+inline constexpr UINT BDR_SUNKENINNER = 0x0008;
+inline constexpr UINT EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER;
+inline constexpr UINT EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER;
+inline constexpr UINT EDGE_ETCHED = BDR_SUNKENOUTER | BDR_RAISEDINNER;
+inline constexpr UINT EDGE_BUMP = BDR_RAISEDOUTER | BDR_SUNKENINNER;
+inline constexpr UINT BF_LEFT = 0x0001;
+inline constexpr UINT BF_TOP = 0x0002;
+inline constexpr UINT BF_RIGHT = 0x0004;
+inline constexpr UINT BF_BOTTOM = 0x0008;
+inline constexpr UINT BF_RECT = 0x000F;
+inline constexpr UINT BF_MIDDLE = 0x0800;
+inline constexpr UINT BF_SOFT = 0x1000;
+inline constexpr UINT BF_ADJUST = 0x2000;
+inline constexpr UINT BF_FLAT = 0x4000;
+inline constexpr UINT BF_MONO = 0x8000;
+
+// DrawFrameControl: check boxes, radio buttons, push buttons, scroll bar
+// arrows and the marks of menu items.
+inline constexpr UINT DFC_MENU = 2;
+inline constexpr UINT DFC_SCROLL = 3;
+inline constexpr UINT DFC_BUTTON = 4;
+inline constexpr UINT DFCS_BUTTONCHECK = 0x0000;
+inline constexpr UINT DFCS_BUTTONRADIO = 0x0004;
+inline constexpr UINT DFCS_BUTTONPUSH = 0x0010;
+inline constexpr UINT DFCS_SCROLLUP = 0x0000;
+inline constexpr UINT DFCS_SCROLLDOWN = 0x0001;
+inline constexpr UINT DFCS_SCROLLLEFT = 0x0002;
+inline constexpr UINT DFCS_SCROLLRIGHT = 0x0003;
+inline constexpr UINT DFCS_MENUARROW = 0x0000;
+inline constexpr UINT DFCS_MENUCHECK = 0x0001;
+inline constexpr UINT DFCS_INACTIVE = 0x0100;
+inline constexpr UINT DFCS_PUSHED = 0x0200;
+inline constexpr UINT DFCS_CHECKED = 0x0400;
+inline constexpr UINT DFCS_FLAT = 0x4000;
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
@@ -244,6 +292,23 @@ int SetStretchBltMode(HDC hdc, int mode);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 // Clipped to `rect`; returns the height of the text drawn.
 int DrawTextA(HDC hdc, const char* text, int count, RECT* rect, UINT format);
+// The classic look's parts, in the system colours; window contexts only.
+BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags);
+BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state);
+// Inverts every other pixel of the outline; drawn twice, it is gone.
+BOOL DrawFocusRect(HDC hdc, const RECT* rect);
+BOOL InvertRect(HDC hdc, const RECT* rect);
+// A one-pixel outline.
+int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
+// The colour set, or CLR_INVALID outside the surface.
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
+COLORREF GetPixel(HDC hdc, int x, int y);
+// The size of one line in the 8 x 13 font ("&" counts as a character).
+BOOL GetTextExtentPoint32A(HDC hdc, const char* text, int count, SIZE* size);
+// A system colour as a brush; it is the system's and is never deleted.
+HBRUSH GetSysColorBrush(int index);
+
 // Nearest-pixel copy between window contexts and memory contexts with a
 // bitmap (SRCCOPY only); a palette bitmap takes the nearest colour.
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,

@@ -39,6 +39,7 @@ inline constexpr WPARAM VK_DECIMAL = 0x6E;
 inline constexpr WPARAM VK_DIVIDE = 0x6F;
 inline constexpr WPARAM VK_F1 = 0x70;
 inline constexpr WPARAM VK_F3 = 0x72;
+inline constexpr WPARAM VK_F10 = 0x79;
 inline constexpr WPARAM VK_F11 = 0x7A;
 inline constexpr WPARAM VK_F12 = 0x7B;
 inline constexpr WPARAM VK_NUMLOCK = 0x90;
@@ -55,5 +56,9 @@ inline constexpr WPARAM VK_OEM_5 = 0xDC; // backslash
 inline constexpr WPARAM VK_OEM_6 = 0xDD; // ]
 inline constexpr WPARAM VK_OEM_7 = 0xDE; // '
 inline constexpr WPARAM VK_OEM_102 = 0xE2;
+
+// The key's state as of the key messages made so far: bit 15 while it is
+// down. Shift, Ctrl and Alt follow the modifiers every key message carries.
+short GetKeyState(int key);
 
 } // namespace plat

@@ -29,7 +29,8 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 LRESULT DispatchMessageA(const MSG* msg);
 // Characters come from the text input already, so this adds nothing.
 BOOL TranslateMessage(const MSG* msg);
-// There are no dialogs: always false.
+// The keyboard of dialogs (platform/dialog.h): true when the message was
+// for the dialog or one of its items and has been handled or dispatched.
 BOOL IsDialogMessageA(HWND dialog, MSG* msg);
 // A null window posts a thread message.
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

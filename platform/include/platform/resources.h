@@ -17,6 +17,8 @@ using HGLOBAL = void*;
 
 inline constexpr IntResource RT_BITMAP{2};
 inline constexpr IntResource RT_ICON{3};
+inline constexpr IntResource RT_MENU{4};
+inline constexpr IntResource RT_DIALOG{5};
 inline constexpr IntResource RT_STRING{6};
 inline constexpr IntResource RT_GROUP_ICON{14};
 inline constexpr IntResource RT_VERSION{16};

@@ -8,6 +8,21 @@ namespace plat {
 
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
+// The frame's parts, as every window call measures them.
+inline constexpr int SM_CXVSCROLL = 2;
+inline constexpr int SM_CYHSCROLL = 3;
+inline constexpr int SM_CYCAPTION = 4;
+inline constexpr int SM_CXBORDER = 5;
+inline constexpr int SM_CYBORDER = 6;
+inline constexpr int SM_CYVTHUMB = 9;
+inline constexpr int SM_CXHTHUMB = 10;
+inline constexpr int SM_CYMENU = 15;
+inline constexpr int SM_CYVSCROLL = 20;
+inline constexpr int SM_CXHSCROLL = 21;
+inline constexpr int SM_CXFRAME = 32;
+inline constexpr int SM_CYFRAME = 33;
+inline constexpr int SM_CXEDGE = 45;
+inline constexpr int SM_CYEDGE = 46;
 
 // System colour indices, scroll bar (0) to menu bar (30).
 inline constexpr int COLOR_SCROLLBAR = 0;
@@ -43,7 +58,8 @@ inline constexpr int COLOR_MENUBAR = 30;
 
 // The classic scheme, 0x00BBGGRR; 0 for an unknown index.
 DWORD GetSysColor(int index);
-// Display 0's desktop size for SM_CXSCREEN and SM_CYSCREEN, else 0.
+// Display 0's desktop size for SM_CXSCREEN and SM_CYSCREEN, the frame's
+// parts above, else 0.
 int GetSystemMetrics(int index);
 UINT GetDoubleClickTime();
 

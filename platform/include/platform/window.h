@@ -7,10 +7,12 @@
 //
 // Geometry: WS_THICKFRAME gives a 4-pixel border on every side, otherwise
 // WS_BORDER 1 pixel; a full WS_CAPTION adds a 20-pixel caption above the
-// client area and a menu 20 more. Every call uses these metrics, so client
-// sizes round-trip exactly.
+// client area and a menu bar 20 more; scroll bars take 16 pixels of the
+// client area's side. Every call uses these metrics, so client sizes
+// round-trip exactly.
 
 #include "platform/error.h"
+#include "platform/menu.h"
 #include "platform/messages.h"
 #include "platform/windowtypes.h"
 
@@ -38,6 +40,14 @@ inline constexpr UINT WM_SETICON = 0x0080;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_NCHITTEST = 0x0084;
+inline constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+inline constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+inline constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
+inline constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+inline constexpr UINT WM_NCRBUTTONUP = 0x00A5;
+inline constexpr UINT WM_NCMBUTTONDOWN = 0x00A7;
+inline constexpr UINT WM_NCMBUTTONUP = 0x00A8;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
@@ -48,10 +58,15 @@ inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
+// Only to windows of a class with CS_DBLCLKS, in place of the second
+// button down.
+inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
+inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
+inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
 inline constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 inline constexpr UINT WM_USER = 0x0400;
@@ -63,10 +78,17 @@ inline constexpr WORD WA_ACTIVE = 1;
 inline constexpr WPARAM SIZE_RESTORED = 0;
 inline constexpr WPARAM SIZE_MINIMIZED = 1;
 inline constexpr WPARAM SIZE_MAXIMIZED = 2;
-// WM_NCHITTEST results.
+// WM_NCHITTEST results. A transparent window lets the point through to
+// the windows beneath it.
+inline constexpr LRESULT HTERROR = -2;
+inline constexpr LRESULT HTTRANSPARENT = -1;
 inline constexpr LRESULT HTNOWHERE = 0;
 inline constexpr LRESULT HTCLIENT = 1;
 inline constexpr LRESULT HTCAPTION = 2;
+inline constexpr LRESULT HTMENU = 5;
+inline constexpr LRESULT HTHSCROLL = 6;
+inline constexpr LRESULT HTVSCROLL = 7;
+inline constexpr LRESULT HTBORDER = 18;
 // Mouse message wParam bits.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
 inline constexpr WPARAM MK_RBUTTON = 0x0002;
@@ -87,11 +109,19 @@ inline constexpr DWORD WS_SYSMENU = 0x00080000;
 inline constexpr DWORD WS_THICKFRAME = 0x00040000;
 inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+inline constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
 inline constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
+// Beneath its siblings; group boxes are.
+inline constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
+// Shown without becoming the active window, as popup menus are.
+inline constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
+// A sunken edge of two pixels around the client area.
+inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 
 // Class styles.
 inline constexpr UINT CS_VREDRAW = 0x0001;
 inline constexpr UINT CS_HREDRAW = 0x0002;
+inline constexpr UINT CS_DBLCLKS = 0x0008;
 
 // ShowWindow commands.
 inline constexpr int SW_HIDE = 0;
@@ -211,8 +241,5 @@ DWORD GetCurrentThreadId();
 
 // The program's module: a fixed non-null handle.
 HINSTANCE GetModuleHandleA(const char* moduleName);
-// No menu bars exist: this gives null (icons and bitmaps: platform/gdi.h).
-HMENU LoadMenuA(HINSTANCE instance, const char* name);
-BOOL DestroyMenu(HMENU menu);
 
 } // namespace plat

@@ -18,6 +18,9 @@ struct Modifiers {
     bool alt = false;
 };
 
+// Events go to the display window that shows `hwnd` (for a child window,
+// its top-level window's); points are in `hwnd`'s client coordinates, so a
+// point above a top-level window's client area lies on its menu bar.
 // Keys by SDL scancode (the USB usage id: A 4, Return 40, Escape 41, F11 68).
 bool InjectKey(HWND hwnd, int scancode, bool down, bool repeat = false, Modifiers mods = {});
 // UTF-8 text as the text input delivers it (at most 31 bytes).
@@ -50,6 +53,10 @@ struct SurfacePixels {
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 SurfacePixels Surface(HWND hwnd);
+// What the display shows of the top-level window `hwnd` belongs to: the
+// part of the frame the layer draws (menu bar, scroll bars), the client
+// area with the caret, and the children on top.
+SurfacePixels WindowImage(HWND hwnd);
 
 // Destroys every window without messages, unregisters the classes, removes
 // the hooks, empties the queue, forgets the timers, the focus and the

@@ -1,9 +1,10 @@
 #pragma once
 
 // Child windows by control id, window order, window texts, deferred
-// positioning, waiting for input, dialogs made from a template header, and
-// the calls that mean nothing here. Focus, capture and timers come with it.
+// positioning, waiting for input, and the calls that mean nothing here.
+// Dialogs (platform/dialog.h), focus, capture and timers come with it.
 
+#include "platform/dialog.h"
 #include "platform/focus.h"
 #include "platform/queue.h"
 #include "platform/timers.h"
@@ -63,29 +64,6 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
                                 DWORD wakeMask);
 // No message filters exist: FALSE.
 BOOL CallMsgFilterA(MSG* msg, int code);
-
-// Dialog templates: the header only, in dialog units (a unit is a quarter
-// of 8 pixels across and an eighth of 13 pixels down).
-#pragma pack(push, 2)
-struct DLGTEMPLATE {
-    DWORD style;
-    DWORD dwExtendedStyle;
-    WORD cdit; // items: none are offered
-    short x;
-    short y;
-    short cx;
-    short cy;
-};
-#pragma pack(pop)
-using DLGPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
-// The class of dialog windows.
-inline constexpr const char* kDialogClass = "#32770";
-// A window of the dialog class with the template's style and size, made
-// through CreateWindowExA (so the creation hooks see it). Its messages go
-// to `proc` first and to DefWindowProcA when that answers 0; WM_INITDIALOG
-// (with `param`) follows creation. A template with items is refused.
-HWND CreateDialogIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND parent,
-                                DLGPROC proc, LPARAM param);
 
 // Meaningless here: the failure value, with one diagnostic per function.
 BOOL LockWindowUpdate(HWND hwnd);

@@ -1,0 +1,130 @@
+// A small program on the window layer's application class, driven through
+// a private X server as a user would: File > Settings... chosen with the
+// mouse, the dialog filled with mouse and keys, OK pressed, and the values
+// the program read from it said back. Each wait is for a line the program
+// says or a window it shows; the guards only end a test that hangs.
+
+#include "XSession.h"
+
+#include "support/FileBytes.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace quarnel::test {
+namespace {
+
+constexpr auto kProgramGuard = std::chrono::seconds(100);
+constexpr auto kLookAgain = std::chrono::milliseconds(50);
+
+// The program, run in the background with its output in a file.
+class Program {
+public:
+    explicit Program(const std::string& path) {
+        Succeeds(path + " >" + m_Files.File("out") + " 2>" + m_Files.File("err") + " & echo $! >" +
+                 m_Files.File("pid"));
+    }
+    ~Program() {
+        if (Running()) {
+            Succeeds("kill " + Pid());
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    std::string Output() const { return ReadFileBytes(m_Files.File("out")); }
+    std::string Errors() const { return ReadFileBytes(m_Files.File("err")); }
+    bool Running() const { return !Pid().empty() && Succeeds("kill -0 " + Pid() + " 2>/dev/null"); }
+
+    // Until the program has said the line, or has ended; true when it said it.
+    bool WaitFor(const std::string& line) const {
+        const auto guard = std::chrono::steady_clock::now() + kProgramGuard;
+        while (std::chrono::steady_clock::now() < guard) {
+            if (("\n" + Output()).find("\n" + line + "\n") != std::string::npos) {
+                return true;
+            }
+            if (!Running()) {
+                return false;
+            }
+            std::this_thread::sleep_for(kLookAgain);
+        }
+        return false;
+    }
+    bool WaitForEnd() const {
+        const auto guard = std::chrono::steady_clock::now() + kProgramGuard;
+        while (Running() && std::chrono::steady_clock::now() < guard) {
+            std::this_thread::sleep_for(kLookAgain);
+        }
+        return !Running();
+    }
+
+private:
+    std::string Pid() const {
+        const std::string pid = ReadFileBytes(m_Files.File("pid"));
+        return pid.substr(0, pid.find('\n'));
+    }
+
+    TempDir m_Files;
+};
+
+// The shown window of that title; empty when none came within the guard.
+std::string ShownWindow(const std::string& title) {
+    const auto guard = std::chrono::steady_clock::now() + kProgramGuard;
+    while (std::chrono::steady_clock::now() < guard) {
+        const std::string found = OutputOf(
+            "timeout 10 xdotool search --sync --onlyvisible --name '^" + title + "$' | tail -n 1");
+        const std::string window = found.substr(0, found.find('\n'));
+        if (!window.empty() && Succeeds("timeout 10 xdotool windowfocus --sync " + window)) {
+            return window;
+        }
+    }
+    return {};
+}
+
+bool ClickAt(const std::string& window, int x, int y) {
+    return Succeeds("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " +
+                    std::to_string(y) + " click 1");
+}
+
+TEST(XDialogAppTest, TheMenuOpensADialogThatIsFilledInAndAnswered) {
+    const XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start: " << server.Log();
+
+    const Program program(std::string(QUARNEL_PROGRAM_DIR) + "/dialog_app");
+    ASSERT_TRUE(program.WaitFor("ready")) << program.Output() << program.Errors();
+    const std::string main = ShownWindow("Dialog App");
+    ASSERT_FALSE(main.empty());
+    // The bar is the top 20 pixels of the window's picture; File's popup
+    // opens below it, its first row 3 pixels down and 17 high.
+    ASSERT_TRUE(ClickAt(main, 20, 10));
+    ASSERT_TRUE(program.WaitFor("popup")) << program.Output();
+    ASSERT_TRUE(ClickAt(main, 60, 20 + 3 + 8));
+    ASSERT_TRUE(program.WaitFor("dialog")) << program.Output();
+
+    // Dialog units are 2 pixels across and 13 / 8 down: the edit has the
+    // focus; Music at (7, 36, 60, 10), Hard at (80, 36, 60, 10), the list
+    // at (7, 50) with rows of 13 pixels inside its 2-pixel edge, OK at
+    // (36, 98, 50, 14).
+    const std::string dialog = ShownWindow("Settings");
+    ASSERT_FALSE(dialog.empty());
+    ASSERT_TRUE(Succeeds("xdotool type --delay 20 Bob"));
+    ASSERT_TRUE(ClickAt(dialog, 14 + 60, 58 + 8));
+    ASSERT_TRUE(ClickAt(dialog, 160 + 60, 58 + 8));
+    ASSERT_TRUE(ClickAt(dialog, 14 + 30, 81 + 2 + 2 * 13 + 6));
+    ASSERT_TRUE(ClickAt(dialog, 72 + 50, 159 + 11));
+    ASSERT_TRUE(program.WaitFor("result=1")) << program.Output();
+    EXPECT_TRUE(program.WaitForEnd());
+    const std::string said = program.Output();
+    for (const char* line : {"name=Bob", "sound=0", "music=1", "hard=1", "level=2"}) {
+        EXPECT_NE(("\n" + said).find(std::string("\n") + line + "\n"), std::string::npos)
+            << line << " in:\n"
+            << said;
+    }
+}
+
+} // namespace
+} // namespace quarnel::test
