@@ -10,11 +10,12 @@
 namespace plat::test {
 namespace {
 
-// What a window's WM_VSCROLL said, and when.
+// What a window's WM_VSCROLL or WM_HSCROLL said, and when.
 struct Scroll {
     WORD code;
     WORD position;
     DWORD time;
+    UINT message = WM_VSCROLL;
     bool operator==(const Scroll&) const = default;
 };
 
@@ -25,9 +26,9 @@ std::vector<Scroll>& Scrolls() {
 
 // The fourth line down lets go of the held button.
 LRESULT ScrollingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_VSCROLL) {
-        Scrolls().push_back({LOWORD(wParam), HIWORD(wParam), GetTickCount()});
-        if (LOWORD(wParam) == SB_LINEDOWN && Scrolls().size() == 4) {
+    if (msg == WM_VSCROLL || msg == WM_HSCROLL) {
+        Scrolls().push_back({LOWORD(wParam), HIWORD(wParam), GetTickCount(), msg});
+        if (msg == WM_VSCROLL && LOWORD(wParam) == SB_LINEDOWN && Scrolls().size() == 4) {
             InjectButton(hwnd, MouseButton::Left, false, 92, 92);
         }
     }
@@ -144,6 +145,43 @@ TEST_F(ScrollBars, TheMouseScrollsByLinePageAndThumb) {
     Click(m_Window, 92, 92);
     Pump();
     EXPECT_TRUE(Scrolls().empty());
+}
+
+TEST_F(ScrollBars, TheBottomBarScrollsSidewaysBesideTheSideBar) {
+    const SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 0, 0};
+    SetScrollInfo(m_Window, SB_HORZ, &info, TRUE);
+    RECT client{};
+    GetClientRect(m_Window, &client);
+    EXPECT_EQ(client.right, 100 - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(client.bottom, 100 - GetSystemMetrics(SM_CYHSCROLL));
+    // Both bars end at the corner square between them, 84 pixels on.
+    struct Case {
+        const char* name;
+        POINT at;
+        std::vector<Scroll> codes;
+    };
+    const Case cases[] = {
+        {"the left arrow",
+         {8, 92},
+         {{SB_LINELEFT, 0, 0, WM_HSCROLL}, {SB_ENDSCROLL, 0, 0, WM_HSCROLL}}},
+        {"the right arrow",
+         {76, 92},
+         {{SB_LINERIGHT, 0, 0, WM_HSCROLL}, {SB_ENDSCROLL, 0, 0, WM_HSCROLL}}},
+        {"right of the thumb",
+         {50, 92},
+         {{SB_PAGERIGHT, 0, 0, WM_HSCROLL}, {SB_ENDSCROLL, 0, 0, WM_HSCROLL}}},
+        {"the side bar's down arrow, above the corner",
+         {92, 76},
+         {{SB_LINEDOWN, 0, 0}, {SB_ENDSCROLL, 0, 0}}},
+        {"the corner", {92, 92}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scrolls().clear();
+        Click(m_Window, c.at.x, c.at.y);
+        Pump();
+        EXPECT_EQ(Codes(), c.codes);
+    }
 }
 
 TEST_F(ScrollBars, AHeldArrowRepeatsOnTheTimer) {
