@@ -305,10 +305,13 @@ private:
     void Answer(const std::string& title, const std::string& key) {
         Display* display = XOpenDisplay(nullptr);
         const auto guard = std::chrono::steady_clock::now() + kGuard;
+        int typed = 0;
         while (!m_Returned) {
             if (display == nullptr || std::chrono::steady_clock::now() > guard) {
-                std::fprintf(stderr, "The box \"%s\" was not answered with %s; ending the run.\n",
-                             title.c_str(), key.c_str());
+                std::fprintf(stderr,
+                             "The box \"%s\" was not answered with %s (typed %d times); ending "
+                             "the run.\n",
+                             title.c_str(), key.c_str(), typed);
                 std::_Exit(EXIT_FAILURE);
             }
             const Window box = FindXWindow(display, title);
@@ -318,6 +321,7 @@ private:
             }
             RunTool("xdotool", {"windowfocus", std::to_string(box)});
             RunTool("xdotool", {"key", key});
+            ++typed;
             AwaitReturn(kRetry);
         }
         XCloseDisplay(display);
