@@ -12,20 +12,27 @@ function(quarnel_warnings target)
 endfunction()
 
 # quarnel_test_executable(<target>): the flags every test program has.
-# Test files are built in batches of eight, so GoogleTest's headers are read
-# once per batch instead of once per file; a file whose private helpers clash
-# with a neighbour's is listed in tests/separate-test-files.txt and built on
-# its own. The Release build optimises the code under test; the test
-# programs' own code needs no -O3.
+# Test files are built in batches (see quarnel_batch_sources). The Release
+# build optimises the code under test; the test programs' own code needs no
+# -O3.
 function(quarnel_test_executable target)
     quarnel_warnings(${target})
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    quarnel_batch_sources(${target} ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/separate-test-files.txt)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
-    file(STRINGS ${CMAKE_SOURCE_DIR}/tests/separate-test-files.txt separate REGEX "^[^#]")
+endfunction()
+
+# quarnel_batch_sources(<target> <folder> <list>): builds the target's files
+# in batches of eight, so the headers they share are read once per batch; a
+# file whose private names clash with a neighbour's is listed in <list>
+# (its path relative to <folder>) and built on its own.
+function(quarnel_batch_sources target folder list)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    file(STRINGS ${list} separate REGEX "^[^#]")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
     get_target_property(sources ${target} SOURCES)
     foreach(source ${sources})
         cmake_path(ABSOLUTE_PATH source NORMALIZE)
-        cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${CMAKE_SOURCE_DIR}/tests OUTPUT_VARIABLE relative)
+        cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${folder} OUTPUT_VARIABLE relative)
         if(relative IN_LIST separate)
             set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
@@ -44,6 +51,7 @@ function(quarnel_add_library name)
     list(APPEND sources ${ARG_EXTRA_SOURCES})
     if(sources)
         add_library(${name} SHARED ${sources})
+        quarnel_batch_sources(${name} ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/cmake/separate-library-files.txt)
         target_include_directories(${name} PUBLIC ${dir}/include PRIVATE ${dir}/src)
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
         # clang leaves the sanitizer runtime out of shared objects, so the
