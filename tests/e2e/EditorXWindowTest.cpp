@@ -17,13 +17,10 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace quarnel::test {
 namespace {
-
-constexpr auto kStatePoll = std::chrono::milliseconds(50);
 
 // The new level's number, the first after the starter levels, and its file.
 constexpr int kNewLevel = 9;
@@ -134,13 +131,9 @@ private:
         return shown;
     }
     template <typename Done> bool Until(const char* what, Done done) {
-        const auto guard = std::chrono::steady_clock::now() + kStateGuard;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= guard) {
-                ADD_FAILURE() << what << " did not come within the guard";
-                return false;
-            }
-            std::this_thread::sleep_for(kStatePoll);
+        if (!PollUntil(kStateGuard, done)) {
+            ADD_FAILURE() << what << " did not come within the guard";
+            return false;
         }
         return true;
     }

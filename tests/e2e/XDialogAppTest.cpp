@@ -13,13 +13,16 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 namespace quarnel::test {
 namespace {
 
 constexpr auto kProgramGuard = std::chrono::seconds(100);
-constexpr auto kLookAgain = std::chrono::milliseconds(50);
+
+// Whether the output holds the line as a whole line.
+bool Said(const std::string& output, const std::string& line) {
+    return ("\n" + output).find("\n" + line + "\n") != std::string::npos;
+}
 
 // The program, run in the background with its output in a file.
 class Program {
@@ -42,24 +45,11 @@ public:
 
     // Until the program has said the line, or has ended; true when it said it.
     bool WaitFor(const std::string& line) const {
-        const auto guard = std::chrono::steady_clock::now() + kProgramGuard;
-        while (std::chrono::steady_clock::now() < guard) {
-            if (("\n" + Output()).find("\n" + line + "\n") != std::string::npos) {
-                return true;
-            }
-            if (!Running()) {
-                return false;
-            }
-            std::this_thread::sleep_for(kLookAgain);
-        }
-        return false;
+        PollUntil(kProgramGuard, [&] { return Said(Output(), line) || !Running(); });
+        return Said(Output(), line);
     }
     bool WaitForEnd() const {
-        const auto guard = std::chrono::steady_clock::now() + kProgramGuard;
-        while (Running() && std::chrono::steady_clock::now() < guard) {
-            std::this_thread::sleep_for(kLookAgain);
-        }
-        return !Running();
+        return PollUntil(kProgramGuard, [&] { return !Running(); });
     }
 
 private:
@@ -120,9 +110,7 @@ TEST(XDialogAppTest, TheMenuOpensADialogThatIsFilledInAndAnswered) {
     EXPECT_TRUE(program.WaitForEnd());
     const std::string said = program.Output();
     for (const char* line : {"name=Bob", "sound=0", "music=1", "hard=1", "level=2"}) {
-        EXPECT_NE(("\n" + said).find(std::string("\n") + line + "\n"), std::string::npos)
-            << line << " in:\n"
-            << said;
+        EXPECT_TRUE(Said(said, line)) << line << " in:\n" << said;
     }
 }
 

@@ -13,7 +13,6 @@ namespace {
 
 // Only a server that never comes up fails the test, however busy the machine.
 constexpr auto kServerStartLimit = std::chrono::seconds(120);
-constexpr auto kPoll = std::chrono::milliseconds(50);
 // The program's start on a machine busy with other builds.
 constexpr auto kWindowGuard = std::chrono::seconds(100);
 // A press that nobody asked for expires in the input plug-in, so a shot
@@ -50,7 +49,7 @@ std::string XServer::Start(const TempDir& files) {
     }
     const auto limit = std::chrono::steady_clock::now() + kServerStartLimit;
     while (display.empty() && std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(kPoll);
+        std::this_thread::sleep_for(kStatePoll);
         // The server writes the number and a line end once it listens.
         const std::string number = ReadFileBytes(files.File("display"));
         if (!number.empty() && number.back() == '\n') {
@@ -125,7 +124,7 @@ bool Player::NextShot(std::chrono::steady_clock::time_point guard, Picture& shot
             Tap("F3");
             retry = now + kShotRetry;
         }
-        std::this_thread::sleep_for(kPoll);
+        std::this_thread::sleep_for(kStatePoll);
     }
     while (FileExists(ShotPath(m_Shots + 1))) {
         ++m_Shots;

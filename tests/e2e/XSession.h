@@ -12,11 +12,26 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace quarnel::test {
 
 // Guards only: each wait ends as soon as its state is there.
 inline constexpr auto kStateGuard = std::chrono::seconds(60);
+inline constexpr auto kStatePoll = std::chrono::milliseconds(50);
+
+// Looks at done () again until it holds (true) or the guard has passed
+// (false).
+template <typename Done> bool PollUntil(std::chrono::steady_clock::duration guard, Done done) {
+    const auto end = std::chrono::steady_clock::now() + guard;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(kStatePoll);
+    }
+    return true;
+}
 
 // An X server of its own on the first free display, stopped by its process
 // id when the test is over. While it lives, the programs started show their
