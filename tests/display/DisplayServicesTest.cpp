@@ -3,8 +3,9 @@
 // mode switch and its fallback, and the pointer captured outside a window.
 // The X-window test of tests/e2e runs this program on its private server;
 // without a display every test is skipped. Waits are for states, each
-// bounded by a guard that only a dead server reaches; keys and pointer moves
-// are repeated until what they cause arrives.
+// bounded by a guard that only a dead server reaches. A box's key is typed
+// once the box has the keyboard focus; the capture check's key and pointer
+// moves are repeated until what they cause arrives.
 
 #include "platform/ddraw.h"
 #include "platform/focus.h"
@@ -24,12 +25,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 // Xlib's macros (None, True, Bool...) come last and stay in this file.
 #include <X11/Xatom.h>
@@ -132,6 +140,16 @@ std::string NameOf(Display* display, Window xwindow) {
                : "";
 }
 
+// A window can go between listing the screen's windows and asking for one's
+// name; Xlib's default handler would end the run for it.
+XErrorHandler g_OtherErrors = nullptr;
+
+int IgnoringGoneWindows(Display* display, XErrorEvent* error) {
+    return error->error_code == BadWindow || g_OtherErrors == nullptr
+               ? 0
+               : g_OtherErrors(display, error);
+}
+
 // The mapped top-level X window of that name, or 0.
 Window FindXWindow(Display* display, const std::string& title) {
     XSync(display, False);
@@ -162,6 +180,7 @@ protected:
         Reset();
         ClearResources();
         g_Seen.clear();
+        g_OtherErrors = XSetErrorHandler(IgnoringGoneWindows);
         m_Display = XOpenDisplay(nullptr);
         ASSERT_NE(m_Display, nullptr);
     }
@@ -171,6 +190,10 @@ protected:
         g_Seen.clear();
         if (m_Display != nullptr) {
             XCloseDisplay(m_Display);
+        }
+        if (g_OtherErrors != nullptr) {
+            XSetErrorHandler(g_OtherErrors);
+            g_OtherErrors = nullptr;
         }
     }
 
@@ -285,59 +308,124 @@ TEST_F(OnTheDisplay, ARegionShapesTheWindowAndNullGivesItsRectangleBack) {
     }
 }
 
-// Answers the box of that title with a key from another thread while the
-// box waits: focus and key are repeated until the box has returned, since a
-// key can be lost on a loaded server. A box still unanswered at the guard
-// would wait for ever, so the run ends there with the reason.
+// What the screen holds, for a failure's message: each top-level window
+// with its name and whether it is shown.
+std::string TopLevelWindows(Display* display) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    std::string listed;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        const bool known = XGetWindowAttributes(display, children[i], &attributes) != 0;
+        listed += " " + std::to_string(children[i]) + " \"" + NameOf(display, children[i]) + "\" " +
+                  (!known                                 ? "gone"
+                   : attributes.map_state == IsViewable   ? "shown"
+                   : attributes.map_state == IsUnviewable ? "under a hidden parent"
+                                                          : "hidden") +
+                  ";";
+    }
+    XFree(children);
+    return listed.empty() ? " nothing" : listed;
+}
+
+// A box that is not answered waits for ever, in a process of its own: the
+// processes this one started end with it.
+void EndStartedProcesses() {
+    const std::string self = std::to_string(::getpid());
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::ifstream file(entry->path() / "stat");
+        std::string stat;
+        std::getline(file, stat);
+        // The parent's id follows the state, after the name in parentheses.
+        const size_t name = stat.rfind(')');
+        if (name == std::string::npos) {
+            continue;
+        }
+        std::istringstream fields(stat.substr(name + 1));
+        std::string state;
+        std::string parent;
+        if (fields >> state >> parent && parent == self) {
+            ::kill(std::stoi(entry->path().filename().string()), SIGKILL);
+        }
+    }
+}
+
+// Answers the box of that title with its key from another thread while the
+// box waits. The display shows the box from a forked copy of this process,
+// and a lock this thread holds at the fork stays held in the copy for ever:
+// opening a display takes Xlib's global lock, so the thread's display is
+// opened before the box is asked for and closed after it has returned. The
+// key is typed once the box is shown and has the keyboard focus; a box
+// still unanswered at the guard would wait for ever, so the run ends there
+// with what the screen holds.
 class BoxAnswer {
 public:
     BoxAnswer(std::string title, std::string key)
-        : m_Answering(
-              [this, title = std::move(title), key = std::move(key)] { Answer(title, key); }) {}
+        : m_Title(std::move(title)), m_Key(std::move(key)), m_Display(XOpenDisplay(nullptr)),
+          m_Answering([this] { Answer(); }) {}
     BoxAnswer(const BoxAnswer&) = delete;
     BoxAnswer& operator=(const BoxAnswer&) = delete;
     ~BoxAnswer() {
         m_Returned = true;
         m_Answering.join();
+        if (m_Display != nullptr) {
+            XCloseDisplay(m_Display);
+        }
     }
 
 private:
-    void Answer(const std::string& title, const std::string& key) {
-        Display* display = XOpenDisplay(nullptr);
+    void Answer() {
         const auto guard = std::chrono::steady_clock::now() + kGuard;
-        int typed = 0;
+        const char* why = "it was never shown";
+        bool typed = false;
         while (!m_Returned) {
-            if (display == nullptr || std::chrono::steady_clock::now() > guard) {
-                std::fprintf(stderr,
-                             "The box \"%s\" was not answered with %s (typed %d times); ending "
-                             "the run.\n",
-                             title.c_str(), key.c_str(), typed);
-                std::_Exit(EXIT_FAILURE);
+            if (m_Display == nullptr || std::chrono::steady_clock::now() > guard) {
+                EndUnanswered(why);
             }
-            const Window box = FindXWindow(display, title);
-            if (box == 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                continue;
+            const Window box = typed ? 0 : FindXWindow(m_Display, m_Title);
+            if (box != 0 && Focus(box)) {
+                RunTool("xdotool", {"key", m_Key});
+                typed = true;
+                why = "its key was typed while it had the keyboard focus";
+            } else if (box != 0) {
+                why = "it never had the keyboard focus";
             }
-            RunTool("xdotool", {"windowfocus", std::to_string(box)});
-            RunTool("xdotool", {"key", key});
-            ++typed;
-            AwaitReturn(kRetry);
-        }
-        XCloseDisplay(display);
-    }
-
-    void AwaitReturn(std::chrono::steady_clock::duration within) const {
-        const auto until = std::chrono::steady_clock::now() + within;
-        while (!m_Returned && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 
+    bool Focus(Window box) const {
+        RunTool("xdotool", {"windowfocus", "--sync", std::to_string(box)});
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_Display, &focus, &revert);
+        return focus == box;
+    }
+
+    [[noreturn]] void EndUnanswered(const char* stage) const {
+        std::fprintf(stderr,
+                     "The box \"%s\" was not answered with %s: %s. On the screen:%s Ending the "
+                     "run.\n",
+                     m_Title.c_str(), m_Key.c_str(), stage,
+                     m_Display != nullptr ? TopLevelWindows(m_Display).c_str() : " no display");
+        EndStartedProcesses();
+        std::_Exit(EXIT_FAILURE);
+    }
+
+    const std::string m_Title;
+    const std::string m_Key;
+    Display* const m_Display;
     std::atomic<bool> m_Returned{false};
     std::thread m_Answering;
 };
 
+// Each box has a title of its own, so the window of a box that has just
+// returned is never taken for the next one.
 TEST_F(OnTheDisplay, AMessageBoxIsShownAndAnsweredWithItsKeys) {
     const struct {
         const char* key;
@@ -349,10 +437,11 @@ TEST_F(OnTheDisplay, AMessageBoxIsShownAndAnsweredWithItsKeys) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
+        const std::string title = std::string("Display check box ") + c.key;
         int answer = 0;
         {
-            const BoxAnswer answering("Display check box", c.key);
-            answer = MessageBoxA(nullptr, "Press a key.", "Display check box", c.type);
+            const BoxAnswer answering(title, c.key);
+            answer = MessageBoxA(nullptr, "Press a key.", title.c_str(), c.type);
         }
         EXPECT_EQ(answer, c.answer);
         EXPECT_TRUE(LastMessageBox().onDisplay);

@@ -111,8 +111,11 @@ TEST(XWindowTest, TheWindowLayersServicesHoldOnARealDisplay) {
     const XServer server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start: " << server.Log();
     const TempDir files;
-    const std::string command = std::string("timeout -s KILL 240 ") + QUARNEL_DISPLAY_TESTS + " >" +
-                                files.File("out") + " 2>&1";
+    // The sanitizer build's shards are chosen by GoogleTest's variables; the
+    // display checks run whole in either shard.
+    const std::string command =
+        std::string("env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX timeout -s KILL 240 ") +
+        QUARNEL_DISPLAY_TESTS + " >" + files.File("out") + " 2>&1";
     const int status = std::system(command.c_str());
     const std::string out = ReadFileBytes(files.File("out"));
     EXPECT_EQ(status, 0) << out;
