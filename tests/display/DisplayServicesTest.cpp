@@ -23,20 +23,22 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Xlib's macros (None, True, Bool...) come last and stay in this file.
@@ -50,6 +52,7 @@ namespace {
 constexpr auto kGuard = std::chrono::seconds(60);
 constexpr auto kRetry = std::chrono::seconds(2);
 constexpr const char* kClass = "DisplayCheck";
+constexpr int kNoDisplay = 3;
 
 bool OnXDisplay() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -355,73 +358,109 @@ void EndStartedProcesses() {
     }
 }
 
-// Answers the box of that title with its key from another thread while the
-// box waits. The display shows the box from a forked copy of this process,
-// and a lock this thread holds at the fork stays held in the copy for ever:
-// opening a display takes Xlib's global lock, so the thread's display is
-// opened before the box is asked for and closed after it has returned. The
-// key is typed once the box is shown and has the keyboard focus; a box
-// still unanswered at the guard would wait for ever, so the run ends there
-// with what the screen holds.
+// The answer, in a copy of this process made while it had no other thread:
+// waits for the box to be shown, gives it the keyboard focus and types the
+// key once, then ends.
+[[noreturn]] void AnswerInCopy(const std::string& title, const std::string& key) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::_Exit(kNoDisplay);
+    }
+    for (;;) {
+        const Window box = FindXWindow(display, title);
+        if (box != 0) {
+            RunTool("xdotool", {"windowfocus", "--sync", std::to_string(box)});
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            if (focus == box) {
+                RunTool("xdotool", {"key", key});
+                std::_Exit(EXIT_SUCCESS);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Answers the box of that title with its key while the box waits. The
+// display shows the box from a forked copy of this process, and a lock that
+// another thread holds at that fork (the allocator's, Xlib's) stays held in
+// the copy for ever. So the answer comes from a copy made before the box
+// and its guard, and the thread that ends an unanswered run at the guard
+// only waits, holding no lock, until the box has returned.
 class BoxAnswer {
 public:
-    BoxAnswer(std::string title, std::string key)
-        : m_Title(std::move(title)), m_Key(std::move(key)), m_Display(XOpenDisplay(nullptr)),
-          m_Answering([this] { Answer(); }) {}
+    BoxAnswer(std::string title, const std::string& key)
+        : m_Title(std::move(title)), m_Answerer(::fork()) {
+        if (m_Answerer == 0) {
+            AnswerInCopy(m_Title, key);
+        }
+        m_Guard = std::thread([this] { Guard(); });
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return m_Guarding; });
+    }
     BoxAnswer(const BoxAnswer&) = delete;
     BoxAnswer& operator=(const BoxAnswer&) = delete;
     ~BoxAnswer() {
-        m_Returned = true;
-        m_Answering.join();
-        if (m_Display != nullptr) {
-            XCloseDisplay(m_Display);
+        {
+            const std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Returned = true;
         }
+        m_Changed.notify_all();
+        m_Guard.join();
+        EndAnswerer();
     }
 
 private:
-    void Answer() {
-        const auto guard = std::chrono::steady_clock::now() + kGuard;
-        const char* why = "it was never shown";
-        bool typed = false;
-        while (!m_Returned) {
-            if (m_Display == nullptr || std::chrono::steady_clock::now() > guard) {
-                EndUnanswered(why);
-            }
-            const Window box = typed ? 0 : FindXWindow(m_Display, m_Title);
-            if (box != 0 && Focus(box)) {
-                RunTool("xdotool", {"key", m_Key});
-                typed = true;
-                why = "its key was typed while it had the keyboard focus";
-            } else if (box != 0) {
-                why = "it never had the keyboard focus";
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    void Guard() {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Guarding = true;
+        m_Changed.notify_all();
+        if (!m_Changed.wait_for(lock, kGuard, [this] { return m_Returned; })) {
+            EndUnanswered();
         }
     }
 
-    bool Focus(Window box) const {
-        RunTool("xdotool", {"windowfocus", "--sync", std::to_string(box)});
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(m_Display, &focus, &revert);
-        return focus == box;
+    void EndAnswerer() const {
+        if (m_Answerer > 0) {
+            ::kill(m_Answerer, SIGKILL);
+            ::waitpid(m_Answerer, nullptr, 0);
+        }
     }
 
-    [[noreturn]] void EndUnanswered(const char* stage) const {
+    // What the answer came to: it ends only when its key is typed.
+    const char* AnswerStage() const {
+        int status = 0;
+        if (m_Answerer < 0) {
+            return "no copy could answer it";
+        }
+        if (::waitpid(m_Answerer, &status, WNOHANG) != m_Answerer) {
+            return "it was never shown and given the keyboard focus";
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS
+                   ? "its key was typed while it had the keyboard focus"
+                   : "the answer had no display";
+    }
+
+    [[noreturn]] void EndUnanswered() const {
+        const char* stage = AnswerStage();
+        Display* display = XOpenDisplay(nullptr);
         std::fprintf(stderr,
-                     "The box \"%s\" was not answered with %s: %s. On the screen:%s Ending the "
-                     "run.\n",
-                     m_Title.c_str(), m_Key.c_str(), stage,
-                     m_Display != nullptr ? TopLevelWindows(m_Display).c_str() : " no display");
+                     "The box \"%s\" was not answered: %s. On the screen:%s Ending the run.\n",
+                     m_Title.c_str(), stage,
+                     display != nullptr ? TopLevelWindows(display).c_str() : " no display");
+        EndAnswerer();
         EndStartedProcesses();
         std::_Exit(EXIT_FAILURE);
     }
 
     const std::string m_Title;
-    const std::string m_Key;
-    Display* const m_Display;
-    std::atomic<bool> m_Returned{false};
-    std::thread m_Answering;
+    const pid_t m_Answerer;
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Guarding = false;
+    bool m_Returned = false;
+    std::thread m_Guard;
 };
 
 // Each box has a title of its own, so the window of a box that has just
@@ -502,16 +541,26 @@ TEST_F(OnTheDisplay, TheCaptureWindowFollowsThePointerOutsideIt) {
         },
         [] { return Saw(WM_KEYDOWN) && Saw(WM_MOUSEMOVE); }));
 
-    SetCapture(hwnd);
+    // The display captures the pointer only for the window that has its
+    // keyboard focus and the pointer, and it hands its focus over a while
+    // after the server does: the pointer goes in, the capture is taken anew
+    // and the pointer goes out, until a move outside arrives.
+    const auto at = [](int x, int y) {
+        return [x, y](const MSG& m) {
+            return GET_X_LPARAM(m.lParam) == x && GET_Y_LPARAM(m.lParam) == y;
+        };
+    };
     EXPECT_TRUE(RepeatUntil(
-        [] {
+        [&] {
+            g_Seen.clear();
+            RunTool("xdotool", {"mousemove", "151", "151"});
+            PumpUntil([&] { return Saw(WM_MOUSEMOVE, at(51, 51)); });
+            ReleaseCapture();
+            SetCapture(hwnd);
             RunTool("xdotool", {"mousemove", "900", "700"});
         },
-        [] {
-            return Saw(WM_MOUSEMOVE, [](const MSG& m) {
-                return GET_X_LPARAM(m.lParam) == 800 && GET_Y_LPARAM(m.lParam) == 600;
-            });
-        }));
+        [&] { return Saw(WM_MOUSEMOVE, at(800, 600)); }));
+    g_Seen.clear();
     EXPECT_TRUE(ReleaseCapture());
     EXPECT_TRUE(Saw(WM_CAPTURECHANGED));
 }
