@@ -66,12 +66,16 @@ void XMLReadAttributes::RemoveRepeatedNames() {
             Fetch(&m_Slots[hashes[i] & mask]);
         }
         for (size_t i = 0; i < batch; ++i) {
-            const XMLReadAttribute read = m_Attributes[first + i];
+            const XMLReadAttribute& read = m_Attributes[first + i];
             for (size_t at = hashes[i] & mask;; at = (at + 1) & mask) {
                 const uint64_t slot = m_Slots[at];
                 if (slot == 0) {
                     m_Slots[at] = Slot(kept, hashes[i]);
-                    m_Attributes[kept++] = read;
+                    // Until the first repeated name every attribute stays.
+                    if (kept != first + i) {
+                        m_Attributes[kept] = read;
+                    }
+                    ++kept;
                     break;
                 }
                 XMLReadAttribute& known = m_Attributes[SlotIndex(slot)];
