@@ -1,4 +1,5 @@
 #include "foundation/XML.h"
+#include "support/ProcessProbes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,16 @@ namespace {
 
 using VQ::Strings::XML;
 using VQ::Strings::XMLElement;
+
+// Every row of this program runs on a heap that keeps what it frees. glibc
+// gives the free top of its heap back to the kernel after a large document,
+// and on a virtual machine the first touch of a page the kernel hands out
+// again costs some 40 us, more than parsing the elements on it: a row's time
+// then depends on what the rows before it left (the small wide tag ran on
+// memory the 10 MB documents had warmed, the large one on fresh pages). With
+// the memory kept, and one untimed pass before the timed ones, both sizes of
+// a row and both readers of a document parse into memory touched before.
+[[maybe_unused]] const bool kHeapKept = (quarnel::test::KeepFreedMemoryInTheHeap(), true);
 
 // One top-level element holding `count` siblings with an attribute and text.
 std::string SiblingDocument(int count) {
@@ -57,12 +68,18 @@ std::string WideTag(int attributes) {
     return text.append("/>");
 }
 
+bool ReadsWideTag(const std::string& text, size_t attributes) {
+    XML document;
+    return document.ParseText(text.data(), static_cast<uint32_t>(text.size())) &&
+           document.FirstElement()->AttributeCount() == attributes;
+}
+
 void XmlWideTag(benchmark::State& state) {
     const std::string text = WideTag(static_cast<int>(state.range(0)));
+    const auto attributes = static_cast<size_t>(state.range(0));
+    ReadsWideTag(text, attributes);
     for (auto _ : state) {
-        XML document;
-        if (!document.ParseText(text.data(), static_cast<uint32_t>(text.size())) ||
-            document.FirstElement()->AttributeCount() != static_cast<size_t>(state.range(0))) {
+        if (!ReadsWideTag(text, attributes)) {
             state.SkipWithError("the wide tag did not read");
         }
     }

@@ -7,6 +7,7 @@
 #include "frame/BRenderer.h"
 #include "gui/CGUIComponent.h"
 #include "gui/CGUIComponentDisplayer.h"
+#include "support/ProcessProbes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,11 @@ namespace {
 
 using quarnel::test::RecordingRenderer;
 using quarnel::test::RendererControl;
+
+// The heap keeps what the program frees (see bench_foundation's XML rows):
+// a wide component of 200,000 children takes some 400 MB, which glibc would
+// give back to the kernel after every pass and fault in anew on the next.
+[[maybe_unused]] const bool kHeapKept = (quarnel::test::KeepFreedMemoryInTheHeap(), true);
 
 // A component that draws its caption, as a label does.
 class TextComponent : public CGUIComponent {
@@ -80,10 +86,14 @@ void GuiWideComponent(benchmark::State& state) {
         wide.AddChild(child);
     }
     CGUIComponentDisplayer& gui = CGUIComponentDisplayer::Instance();
-    for (auto _ : state) {
+    const auto builds = [&gui, &wide, children = static_cast<size_t>(state.range(0))] {
         std::unique_ptr<CComponent> built(gui.ComponentFromXML(&wide));
-        if (built == nullptr ||
-            built->GetChildren().size() != static_cast<size_t>(state.range(0))) {
+        return built != nullptr && built->GetChildren().size() == children;
+    };
+    // One untimed pass, so that the timed ones build into memory touched before.
+    builds();
+    for (auto _ : state) {
+        if (!builds()) {
             state.SkipWithError("the wide component did not build");
         }
     }

@@ -18,17 +18,17 @@ std::string Decoded(std::string_view stored) {
 } // namespace
 
 XMLElement::XMLElement(const std::string& name, const std::string& content)
-    : m_Content(content), m_Name(name) {}
+    : m_Name(name), m_Content(content) {}
 
 XMLElement::XMLElement(const XMLElement& other)
-    : m_Content(other.m_Content), m_CDATA(other.m_CDATA), m_Line(other.Line()),
-      m_Attributes(other.m_Attributes), m_Name(other.m_Name) {
+    : m_Name(other.m_Name), m_Line(other.Line()), m_CDATA(other.m_CDATA),
+      m_Content(other.m_Content), m_Attributes(other.m_Attributes) {
     CopyChildrenFrom(other);
 }
 
 XMLElement::XMLElement(XMLStore* store)
-    : m_Attributes(XMLStoreAllocator<Attribute>(store)),
-      m_Children(XMLStoreAllocator<std::unique_ptr<XMLElement>>(store)), m_Store(store) {
+    : m_Store(store), m_Attributes(XMLStoreAllocator<Attribute>(store)),
+      m_Children(XMLStoreAllocator<std::unique_ptr<XMLElement>>(store)) {
     store->ElementMade();
 }
 
@@ -357,6 +357,13 @@ XMLElement* XMLElementIterator::FollowingSibling(const XMLElement* element) {
     }
     const XMLElement::Children& siblings = parent->m_Children;
     const size_t next = element->m_Index + 1;
+    // A walk reads each sibling's place to find the next one; asking for a
+    // later sibling's place now lets its memory come while the walk goes on,
+    // so a long list costs a step about what a short one does.
+    constexpr size_t kAhead = 16;
+    if (next + kAhead < siblings.size()) {
+        __builtin_prefetch(siblings[next + kAhead].get());
+    }
     return next < siblings.size() ? siblings[next].get() : nullptr;
 }
 

@@ -374,82 +374,8 @@ size_t XML::ReadAttribute(std::string_view tag, size_t at) {
             return end;
         }
     }
-    KeepReadAttribute(read);
+    m_ReadAttributes.Add(read);
     return end;
-}
-
-namespace {
-
-// 64-bit FNV-1a: names are short, and the table keeps 32 bits of it.
-uint32_t NameHash(std::string_view name) {
-    uint64_t hash = 14695981039346656037ull;
-    for (const char c : name) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    }
-    return static_cast<uint32_t>(hash ^ (hash >> 32));
-}
-
-// A slot of the name table: the attribute's index + 1 (0 for an empty
-// slot) and the name's hash, so that most other names are told apart
-// without reading them.
-uint64_t Slot(size_t index, uint32_t hash) { return static_cast<uint64_t>(index + 1) << 32 | hash; }
-size_t SlotIndex(uint64_t slot) { return static_cast<size_t>(slot >> 32) - 1; }
-uint32_t SlotHash(uint64_t slot) { return static_cast<uint32_t>(slot); }
-
-} // namespace
-
-// A second attribute of a name in one tag replaces the first one's value.
-// A few names are compared one by one; past them a table of the names,
-// open addressing in one block that doubles as it fills, keeps a tag of
-// many attributes in linear time.
-void XML::KeepReadAttribute(const XMLReadAttribute& read) {
-    constexpr size_t kComparedOneByOne = 8;
-    if (m_ReadAttributes.size() < kComparedOneByOne) {
-        for (XMLReadAttribute& known : m_ReadAttributes) {
-            // Most names differ in their size or first byte.
-            if (known.name.size() == read.name.size() &&
-                (read.name.empty() || known.name[0] == read.name[0]) && known.name == read.name) {
-                known.raw = read.raw;
-                known.stored = read.stored;
-                return;
-            }
-        }
-        m_ReadAttributes.push_back(read);
-        return;
-    }
-    if (2 * (m_ReadAttributes.size() + 1) > m_ReadNameSlots.size()) {
-        IndexReadNames(std::max<size_t>(4 * kComparedOneByOne, 2 * m_ReadNameSlots.size()));
-    }
-    const uint32_t hash = NameHash(read.name);
-    const size_t mask = m_ReadNameSlots.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-        const uint64_t slot = m_ReadNameSlots[at];
-        if (slot == 0) {
-            m_ReadNameSlots[at] = Slot(m_ReadAttributes.size(), hash);
-            m_ReadAttributes.push_back(read);
-            return;
-        }
-        XMLReadAttribute& known = m_ReadAttributes[SlotIndex(slot)];
-        if (SlotHash(slot) == hash && known.name == read.name) {
-            known.raw = read.raw;
-            known.stored = read.stored;
-            return;
-        }
-    }
-}
-
-// The table anew with `slots` slots (a power of two) for the names read.
-void XML::IndexReadNames(size_t slots) {
-    m_ReadNameSlots.assign(slots, 0);
-    const size_t mask = slots - 1;
-    for (size_t index = 0; index < m_ReadAttributes.size(); ++index) {
-        const uint32_t hash = NameHash(m_ReadAttributes[index].name);
-        size_t at = hash & mask;
-        while (m_ReadNameSlots[at] != 0) {
-            at = (at + 1) & mask;
-        }
-        m_ReadNameSlots[at] = Slot(index, hash);
-    }
 }
 
 // The name runs to the first space outside quotes; attributes follow,
@@ -461,16 +387,15 @@ bool XML::Tokenize(std::string_view tag, XMLElement& element) {
         NoteFault(tag.data() + openQuote, "quote not closed");
         return false;
     }
-    m_ReadAttributes.clear();
-    m_ReadNameSlots.clear();
+    m_ReadAttributes.Clear();
     for (size_t at = SkipSpace(tag, nameEnd); at < tag.size(); at = SkipSpace(tag, at)) {
         at = ReadAttribute(tag, at);
         if (at == std::string_view::npos) {
             return false;
         }
     }
-    if (!m_ReadAttributes.empty()) {
-        element.SetReadAttributes(m_ReadAttributes);
+    if (const auto& read = m_ReadAttributes.Finish(); !read.empty()) {
+        element.SetReadAttributes(read);
     }
     element.Hold(element.m_Name, tag.substr(0, nameEnd));
     return true;
@@ -827,8 +752,7 @@ size_t XML::ReadPlainTag(std::string_view text, size_t start) {
         m_PendingText = TrimRight(TrimRight(Trim(m_PendingText, ' '), '\n'), '\r');
         return FinishPlainTag(text, start, at, CloseElement(name));
     }
-    m_ReadAttributes.clear();
-    m_ReadNameSlots.clear();
+    m_ReadAttributes.Clear();
     bool selfClosing = false;
     for (;;) {
         if (at == size) {
@@ -860,8 +784,8 @@ size_t XML::ReadPlainTag(std::string_view text, size_t start) {
     }
     m_PendingText = TrimRight(TrimRight(Trim(m_PendingText, ' '), '\n'), '\r');
     std::unique_ptr<XMLElement> element(XMLElement::NewIn(m_Store));
-    if (!m_ReadAttributes.empty()) {
-        element->SetReadAttributes(m_ReadAttributes);
+    if (const auto& read = m_ReadAttributes.Finish(); !read.empty()) {
+        element->SetReadAttributes(read);
     }
     element->Hold(element->m_Name, name);
     element->m_ReadAt = static_cast<uint32_t>(m_TagStart + 1);
@@ -900,7 +824,7 @@ size_t XML::ReadPlainAttribute(std::string_view text, size_t at) {
     read.name = std::string_view(bytes + nameStart, valueStart - 2 - nameStart);
     read.raw = std::string_view(bytes + valueStart, at - valueStart);
     read.stored = plain || IsStoredForm(read.raw);
-    KeepReadAttribute(read);
+    m_ReadAttributes.Add(read);
     return at + 1;
 }
 

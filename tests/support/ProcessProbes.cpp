@@ -1,6 +1,7 @@
 #include "support/ProcessProbes.h"
 
 #include <filesystem>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -58,6 +59,14 @@ int RunWithDataLimit(size_t bytes, const std::function<int()>& body) {
     }
     const int code = WEXITSTATUS(status);
     return code == 0xFF ? -1 : code;
+}
+
+void KeepFreedMemoryInTheHeap() {
+#if defined(__GLIBC__)
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // -1 never trims.
+    ::mallopt(M_TRIM_THRESHOLD, -1);
+#endif
 }
 
 } // namespace quarnel::test

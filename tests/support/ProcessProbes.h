@@ -2,7 +2,7 @@
 
 // What a test can see of its own process: open descriptors, and a forked
 // child with a memory limit for checks that must not take the machine's
-// memory when they fail.
+// memory when they fail; and the heap the game's process runs on.
 
 #include <cstddef>
 #include <functional>
@@ -25,5 +25,11 @@ double ThreadCpuSeconds();
 // or did not exit normally. The child ends without running any destructor
 // or test teardown.
 int RunWithDataLimit(size_t bytes, const std::function<int()>& body);
+
+// From now on the heap keeps every block the process frees for its next
+// allocations instead of giving memory back to the kernel, and takes blocks
+// up to 32 MB from itself: what a row of a benchmark measures then no
+// longer depends on the memory the rows before it left behind.
+void KeepFreedMemoryInTheHeap();
 
 } // namespace quarnel::test

@@ -18,6 +18,7 @@
 // read so far, which can then be made with CreateElement.
 
 #include "foundation/XMLElement.h"
+#include "foundation/XMLReadAttributes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -142,8 +143,6 @@ private:
     // index after it, or npos when the tag fails.
     size_t ReadAttribute(std::string_view tag, size_t at);
     size_t ReadAttributeSlowly(std::string_view tag, size_t at, XMLReadAttribute& read);
-    void KeepReadAttribute(const XMLReadAttribute& read);
-    void IndexReadNames(size_t slots);
     bool PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element);
     bool CloseElement(std::string_view name);
     void AppendPendingText(std::string_view text);
@@ -194,10 +193,8 @@ private:
     // The first '<' after the tag just read, when its search found it.
     size_t m_NextOpen = 0;
     bool m_KnowsNextOpen = false;
-    // The attributes of the tag being read, and a table of their names once
-    // there are more than a few.
-    std::vector<XMLReadAttribute> m_ReadAttributes;
-    std::vector<uint64_t> m_ReadNameSlots;
+    // The attributes of the tag being read.
+    XMLReadAttributes m_ReadAttributes;
     // The text being parsed and the '<' of the tag being read in it.
     std::string_view m_Text;
     size_t m_TagStart = 0;

@@ -184,24 +184,26 @@ private:
     // empty.
     static void DeleteAll(Children& children);
 
-    XMLStoredText m_Content;
-    bool m_CDATA = false;
-    // Set once the known-type table refers to this element, which then
-    // tells the table when it goes.
-    bool m_KnownTypeDefinition = false;
-    uint32_t m_Line = 0;
+    // What a walk reads of every element comes first, so that it finds all
+    // of it in one cache line.
+    XMLStoredText m_Name;
+    XMLElement* m_Parent = nullptr;
     // The element's place in its parent's list, so that a sibling step
     // costs the same however long the list is.
     uint32_t m_Index = 0;
     // For an element read into a store: its tag's byte in the store's text,
     // plus 1, which gives its line; 0 for every other.
     uint32_t m_ReadAt = 0;
-    XMLElement* m_Parent = nullptr;
-    Attributes m_Attributes;
-    Children m_Children;
-    XMLStoredText m_Name;
+    uint32_t m_Line = 0;
+    bool m_CDATA = false;
+    // Set once the known-type table refers to this element, which then
+    // tells the table when it goes.
+    bool m_KnownTypeDefinition = false;
     // The store this element lives in, or null for one on the heap.
     XMLStore* m_Store = nullptr;
+    XMLStoredText m_Content;
+    Attributes m_Attributes;
+    Children m_Children;
 };
 
 // A cursor on one element; the null iterator ends every walk.

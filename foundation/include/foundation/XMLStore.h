@@ -156,7 +156,9 @@ private:
 };
 
 // A text an element holds: its own copy, or a part of the store the
-// element lives in. Copies always own their bytes.
+// element lives in. Copies always own their bytes. Two words: the room of
+// bytes of its own is kept in front of them, where only a text built piece
+// by piece needs it.
 class XMLStoredText {
 public:
     XMLStoredText() = default;
@@ -176,9 +178,9 @@ public:
     }
     ~XMLStoredText() { Free(); }
 
-    std::string_view View() const { return std::string_view(m_Data, m_Size); }
-    bool Empty() const { return m_Size == 0; }
-    bool OwnsBytes() const { return m_Capacity != 0; }
+    std::string_view View() const { return std::string_view(m_Data, Size()); }
+    bool Empty() const { return Size() == 0; }
+    bool OwnsBytes() const { return (m_Size & kOwned) != 0; }
     // Keeps a copy; the text may be a part of this one.
     void Assign(std::string_view text) {
         XMLStoredText copy;
@@ -188,52 +190,64 @@ public:
     // Owns the joined text from then on; room grows by doubling, so texts
     // built piece by piece take linear time.
     void Append(std::string_view text) {
-        if (text.empty()) {
+        const size_t had = Size();
+        // No text in memory comes near the flag bit; the test tells the
+        // compiler so.
+        if (text.empty() || text.size() >= kOwned - had) {
             return;
         }
-        const size_t size = m_Size + text.size();
-        if (size > m_Capacity) {
-            const size_t capacity = std::max(size, 2 * m_Capacity);
-            char* const grown = new char[capacity];
-            if (m_Size > 0) {
-                std::memcpy(grown, m_Data, m_Size);
+        const size_t size = had + text.size();
+        if (size > Room()) {
+            const size_t room = std::max(size, 2 * Room());
+            char* const block = new char[kRoomBytes + room];
+            std::memcpy(block, &room, kRoomBytes);
+            char* const grown = block + kRoomBytes;
+            if (had > 0) {
+                std::memcpy(grown, m_Data, had);
             }
-            std::memcpy(grown + m_Size, text.data(), text.size());
+            std::memcpy(grown + had, text.data(), text.size());
             Free();
             m_Data = grown;
-            m_Capacity = capacity;
         } else {
-            std::memcpy(const_cast<char*>(m_Data) + m_Size, text.data(), text.size());
+            std::memcpy(const_cast<char*>(m_Data) + had, text.data(), text.size());
         }
-        m_Size = size;
+        m_Size = size | kOwned;
     }
     // Points at text that stays as long as the element: a part of its store.
     void Refer(std::string_view text) {
         Free();
         m_Data = text.data();
         m_Size = text.size();
-        m_Capacity = 0;
     }
 
 private:
+    // The top bit of the size word: the bytes are the text's own.
+    static constexpr size_t kOwned = ~(~size_t{0} >> 1);
+    static constexpr size_t kRoomBytes = sizeof(size_t);
+
+    size_t Size() const { return m_Size & ~kOwned; }
+    // The bytes a text of its own has room for; 0 for any other.
+    size_t Room() const {
+        size_t room = 0;
+        if (OwnsBytes()) {
+            std::memcpy(&room, m_Data - kRoomBytes, kRoomBytes);
+        }
+        return room;
+    }
     void Free() {
-        if (m_Capacity != 0) {
-            delete[] m_Data;
+        if (OwnsBytes()) {
+            delete[](m_Data - kRoomBytes);
         }
     }
     void Take(XMLStoredText& other) {
         m_Data = other.m_Data;
         m_Size = other.m_Size;
-        m_Capacity = other.m_Capacity;
         other.m_Data = nullptr;
         other.m_Size = 0;
-        other.m_Capacity = 0;
     }
 
     const char* m_Data = nullptr;
     size_t m_Size = 0;
-    // Above zero for bytes of its own.
-    size_t m_Capacity = 0;
 };
 
 } // namespace VQ::Strings
