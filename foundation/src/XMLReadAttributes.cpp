@@ -16,9 +16,14 @@ uint32_t NameHash(std::string_view name) {
     return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-uint64_t Slot(size_t index, uint32_t hash) { return static_cast<uint64_t>(index + 1) << 32 | hash; }
-size_t SlotIndex(uint64_t slot) { return static_cast<size_t>(slot >> 32) - 1; }
-uint32_t SlotHash(uint64_t slot) { return static_cast<uint32_t>(slot); }
+// A slot holds the attribute's index + 1 in the bits the table's mask
+// covers (the table has more slots than names) and the name's hash above
+// them: the hash's low bits are the slot's place already.
+uint32_t Slot(size_t index, uint32_t hash, uint32_t mask) {
+    return (hash & ~mask) | static_cast<uint32_t>(index + 1);
+}
+size_t SlotIndex(uint32_t slot, uint32_t mask) { return (slot & mask) - 1; }
+bool SameHash(uint32_t slot, uint32_t hash, uint32_t mask) { return ((slot ^ hash) & ~mask) == 0; }
 
 bool SameName(const XMLReadAttribute& known, const XMLReadAttribute& read) {
     // Most names differ in their size or first byte.
@@ -32,7 +37,7 @@ void TakeValue(XMLReadAttribute& known, const XMLReadAttribute& read) {
 }
 
 // Asks for the slot's memory ahead of its use.
-void Fetch(const uint64_t* slot) { __builtin_prefetch(slot, 1); }
+void Fetch(const uint32_t* slot) { __builtin_prefetch(slot, 1); }
 
 } // namespace
 
@@ -48,7 +53,9 @@ void XMLReadAttributes::AddComparing(const XMLReadAttribute& read) {
 }
 
 // Each attribute either goes into the table, moved down over the repeated
-// names before it, or gives its value to the first of its name.
+// names before it, or gives its value to the first of its name. A name's
+// hash is taken, and its slot asked for, a batch of names before the name
+// is looked up, so the slot has come by then.
 void XMLReadAttributes::RemoveRepeatedNames() {
     const size_t count = m_Attributes.size();
     size_t slots = 4 * kComparedOneByOne;
@@ -56,33 +63,38 @@ void XMLReadAttributes::RemoveRepeatedNames() {
         slots *= 2;
     }
     m_Slots.assign(slots, 0);
-    const size_t mask = slots - 1;
+    const auto mask = static_cast<uint32_t>(slots - 1);
     std::array<uint32_t, kBatch> hashes;
+    const auto hashAhead = [&](size_t index) {
+        const uint32_t hash = NameHash(m_Attributes[index].name);
+        hashes[index % kBatch] = hash;
+        Fetch(&m_Slots[hash & mask]);
+    };
+    for (size_t index = 0; index < std::min(kBatch, count); ++index) {
+        hashAhead(index);
+    }
     size_t kept = 0;
-    for (size_t first = 0; first < count; first += kBatch) {
-        const size_t batch = std::min(kBatch, count - first);
-        for (size_t i = 0; i < batch; ++i) {
-            hashes[i] = NameHash(m_Attributes[first + i].name);
-            Fetch(&m_Slots[hashes[i] & mask]);
+    for (size_t index = 0; index < count; ++index) {
+        const uint32_t hash = hashes[index % kBatch];
+        if (index + kBatch < count) {
+            hashAhead(index + kBatch);
         }
-        for (size_t i = 0; i < batch; ++i) {
-            const XMLReadAttribute& read = m_Attributes[first + i];
-            for (size_t at = hashes[i] & mask;; at = (at + 1) & mask) {
-                const uint64_t slot = m_Slots[at];
-                if (slot == 0) {
-                    m_Slots[at] = Slot(kept, hashes[i]);
-                    // Until the first repeated name every attribute stays.
-                    if (kept != first + i) {
-                        m_Attributes[kept] = read;
-                    }
-                    ++kept;
-                    break;
+        const XMLReadAttribute& read = m_Attributes[index];
+        for (uint32_t at = hash & mask;; at = (at + 1) & mask) {
+            const uint32_t slot = m_Slots[at];
+            if (slot == 0) {
+                m_Slots[at] = Slot(kept, hash, mask);
+                // Until the first repeated name every attribute stays.
+                if (kept != index) {
+                    m_Attributes[kept] = read;
                 }
-                XMLReadAttribute& known = m_Attributes[SlotIndex(slot)];
-                if (SlotHash(slot) == hashes[i] && SameName(known, read)) {
-                    TakeValue(known, read);
-                    break;
-                }
+                ++kept;
+                break;
+            }
+            XMLReadAttribute& known = m_Attributes[SlotIndex(slot, mask)];
+            if (SameHash(slot, hash, mask) && SameName(known, read)) {
+                TakeValue(known, read);
+                break;
             }
         }
     }

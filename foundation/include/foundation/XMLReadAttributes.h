@@ -4,11 +4,11 @@
 // attribute of a name replaces the first one's value and keeps its place.
 // A few names are compared one by one as they come; past them the names
 // are checked once the tag is read, through a table made at the size they
-// need (open addressing over each name's hash and index). The table takes
-// the names in batches and asks for the slots of a whole batch before it
-// looks at any, so that a tag of many attributes waits for memory once a
-// batch instead of once a name. Until then a tag's repeated names take
-// room as other names of the same length would.
+// need (open addressing over each name's hash and index, 4 bytes a slot).
+// The table asks for a name's slot a batch of names before it looks the
+// name up, so that a tag of many attributes finds its slots fetched
+// instead of waiting for memory once a name. Until then a tag's repeated
+// names take room as other names of the same length would.
 
 #include "foundation/XMLStore.h"
 
@@ -22,7 +22,8 @@ class XMLReadAttributes {
 public:
     // Names compared one by one before the table is made.
     static constexpr size_t kComparedOneByOne = 8;
-    // Names taken into the table at once.
+    // How many names ahead of the one looked up the table's slots are
+    // asked for.
     static constexpr size_t kBatch = 32;
 
     // For the next tag; the memory stays for it.
@@ -53,9 +54,9 @@ private:
 
     std::vector<XMLReadAttribute> m_Attributes;
     // Per slot the attribute's index + 1 (0 for an empty slot) and the
-    // name's hash, so that most other names are told apart without
-    // reading them.
-    std::vector<uint64_t> m_Slots;
+    // part of the name's hash its place does not give, so that most other
+    // names are told apart without reading them.
+    std::vector<uint32_t> m_Slots;
     // The attributes before this index have names of their own.
     size_t m_Checked = 0;
 };
