@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include "child_process.h"
 #include "file_names.h"
 #include "outcome.h"
 
@@ -54,6 +55,24 @@ void SleepReal(DWORD ms) {
 
 } // namespace
 
+namespace detail {
+
+std::vector<char*> ArgumentPointers(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    return args;
+}
+
+DWORD ExitCodeOf(int status) {
+    return WIFSIGNALED(status) ? 128 + static_cast<DWORD>(WTERMSIG(status))
+                               : static_cast<DWORD>(WEXITSTATUS(status));
+}
+
+} // namespace detail
+
 int Spawn(const std::string& program, const std::vector<std::string>& argv,
           const std::string& folder, bool newGroup) {
     ReapForgotten();
@@ -64,11 +83,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& argv,
     if (::access(path.c_str(), X_OK) != 0) {
         return detail::FailWith(detail::ErrorForName(errno, path), 0);
     }
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
+    std::vector<char*> args = detail::ArgumentPointers(argv);
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
@@ -103,8 +118,7 @@ bool GetExitCodeProcess(int pid, DWORD waitMs, DWORD* exitCode) {
     }
     DWORD code = STILL_ACTIVE;
     if (got == pid) {
-        code = WIFSIGNALED(status) ? 128 + static_cast<DWORD>(WTERMSIG(status))
-                                   : static_cast<DWORD>(WEXITSTATUS(status));
+        code = detail::ExitCodeOf(status);
     }
     if (exitCode != nullptr) {
         *exitCode = code;

@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include "child_process.h"
 #include "outcome.h"
 #include "platform/error.h"
 
@@ -59,19 +60,14 @@ DWORD WaitForExit(pid_t pid) {
             return 255;
         }
     }
-    return WIFSIGNALED(status) ? 128 + static_cast<DWORD>(WTERMSIG(status))
-                               : static_cast<DWORD>(WEXITSTATUS(status));
+    return detail::ExitCodeOf(status);
 }
 
 // The child's standard output is the pipe's writing end; its input is
 // /dev/null.
 int Start(const std::string& path, const std::vector<std::string>& argv, int pipeWrite,
           int pipeRead, pid_t& pid) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
+    std::vector<char*> args = detail::ArgumentPointers(argv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

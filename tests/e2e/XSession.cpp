@@ -47,15 +47,14 @@ std::string XServer::Start(const TempDir& files) {
     if (std::system(command.c_str()) != 0) {
         return display;
     }
-    const auto limit = std::chrono::steady_clock::now() + kServerStartLimit;
-    while (display.empty() && std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(kStatePoll);
-        // The server writes the number and a line end once it listens.
+    // The server writes the number and a line end once it listens.
+    PollUntil(kServerStartLimit, [&] {
         const std::string number = ReadFileBytes(files.File("display"));
         if (!number.empty() && number.back() == '\n') {
             display.assign(1, ':').append(number, 0, number.size() - 1);
         }
-    }
+        return !display.empty();
+    });
     return display;
 }
 
