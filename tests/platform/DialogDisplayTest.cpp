@@ -1,4 +1,5 @@
-// What the display is given of a dialog after each change a user makes:
+// What the display is given of a dialog after each change a user or the
+// program makes:
 // read back from the top-level window's OpenGL context before the swap, not
 // composed from the windows' surfaces. A change shows by the next picture,
 // within the controls it concerns, and that picture is the window's image.
@@ -159,6 +160,26 @@ TEST_F(DisplayedDialogs, EveryChangeReachesTheDisplayWithinTheControlsItConcerns
          kNameEdit,
          [](HWND dialog) { InjectText(dialog, "b"); },
          {kNameEdit}},
+        {"a disabled item is drawn grey",
+         kMusicCheck,
+         [](HWND dialog) { EnableWindow(GetDlgItem(dialog, kSoundCheck), FALSE); },
+         {kSoundCheck}},
+        {"a hidden item leaves the picture",
+         kSoundCheck,
+         [](HWND dialog) { ShowWindow(GetDlgItem(dialog, kMusicCheck), SW_HIDE); },
+         {kMusicCheck}},
+        {"a destroyed item leaves the picture",
+         kSoundCheck,
+         [](HWND dialog) { DestroyWindow(GetDlgItem(dialog, kMusicCheck)); },
+         {kMusicCheck}},
+        {"a moved item is drawn at its new place only",
+         kSoundCheck,
+         [](HWND dialog) {
+             const RECT place = PlaceOf(dialog, kMusicCheck);
+             SetWindowPos(GetDlgItem(dialog, kMusicCheck), nullptr, place.left + 40, place.top, 0,
+                          0, SWP_NOSIZE | SWP_NOZORDER);
+         },
+         {kMusicCheck}},
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,14 +194,20 @@ TEST_F(DisplayedDialogs, EveryChangeReachesTheDisplayWithinTheControlsItConcerns
         ASSERT_EQ(before.width, client.right);
         EXPECT_TRUE(SamePixels(before, PictureOf(dialog)));
 
+        // Where the items are before and after: one may move or go.
+        std::vector<RECT> places;
+        for (const int id : c.concerned) {
+            places.push_back(PlaceOf(dialog, id));
+        }
         c.act(dialog);
         Pump(dialog);
         const Picture after = Displayed()[dialog];
         EXPECT_TRUE(SamePixels(after, PictureOf(dialog)));
-        EXPECT_GT(ChangedWithin(before, after, PlaceOf(dialog, c.concerned.front())), 0);
-        std::vector<RECT> places;
+        EXPECT_GT(ChangedWithin(before, after, places.front()), 0);
         for (const int id : c.concerned) {
-            places.push_back(PlaceOf(dialog, id));
+            if (GetDlgItem(dialog, id) != nullptr) {
+                places.push_back(PlaceOf(dialog, id));
+            }
         }
         EXPECT_EQ(ChangedOutside(before, after, places), 0);
         DestroyWindow(dialog);
