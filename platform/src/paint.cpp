@@ -17,7 +17,8 @@ bool Covers(const RECT& outer, const RECT& inner) {
 
 // Ends drawing through a context and shows the result. Only a top-level
 // window has a picture on the display, composed of its own surface and its
-// children's, so a child's drawing shows through its top-level window.
+// children's, so a child's drawing shows through its top-level window; a
+// hidden one shows nothing, and is painted whole when it is shown.
 BOOL FinishDrawing(HWND hwnd, HDC hdc) {
     if (detail::WindowOfDC(hdc) != hwnd || !detail::CloseDC(hdc)) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -26,7 +27,8 @@ BOOL FinishDrawing(HWND hwnd, HDC hdc) {
     if (const detail::WindowPtr window = detail::FindWindowRecord(hwnd)) {
         if (detail::PaintingLocked(*window)) {
             detail::NoteDrawnWhileLocked(hwnd);
-        } else if (const detail::WindowPtr root = detail::RootOf(*window)) {
+        } else if (const detail::WindowPtr root = detail::RootOf(*window);
+                   root != nullptr && root->visible) {
             detail::ShowSurface(*root);
         }
     }
