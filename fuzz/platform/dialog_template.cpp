@@ -33,6 +33,23 @@ bool PartsFit(const plat::DialogTemplateParts& parts, size_t size) {
     return true;
 }
 
+// The pixels of the surfaces a dialog of these parts would hold: dialog
+// units are 2 pixels across and 13 / 8 down.
+uint64_t SurfacePixels(const plat::DialogTemplateParts& parts) {
+    const auto area = [](short cx, short cy) {
+        return static_cast<uint64_t>(cx) * 2 * (static_cast<uint64_t>(cy) * 13 / 8 + 1);
+    };
+    uint64_t pixels = area(parts.cx, parts.cy);
+    for (const plat::DialogTemplateItem& item : parts.items) {
+        pixels += area(item.cx, item.cy);
+    }
+    return pixels;
+}
+
+// A whole template may ask for windows of up to 65534 x 53247 pixels each,
+// whose surfaces no fuzzer's memory holds: such a dialog is not made.
+constexpr uint64_t kMostSurfacePixels = uint64_t{1} << 22;
+
 const void* Locked(const uint8_t* data, size_t size) {
     const plat::HMODULE self = plat::GetModuleHandleA(nullptr);
     const char* const id = plat::MAKEINTRESOURCEA(1);
@@ -57,6 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool whole = plat::ReadDialogTemplate(locked, size, parts);
     if (whole && !PartsFit(parts, size)) {
         std::abort();
+    }
+    if (whole && SurfacePixels(parts) > kMostSurfacePixels) {
+        return 0;
     }
     const plat::HWND dialog = plat::CreateDialogIndirectParamA(
         nullptr, static_cast<const plat::DLGTEMPLATE*>(locked), nullptr, nullptr, 0);
