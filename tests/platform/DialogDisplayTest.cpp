@@ -148,6 +148,14 @@ TEST_F(DisplayedDialogs, EveryChangeReachesTheDisplayWithinTheControlsItConcerns
          kLevelList,
          [](HWND dialog) { Press(dialog, kScanDown); },
          {kLevelList}},
+        {"Down past the last row shown scrolls the list and moves its bar",
+         kLevelList,
+         [](HWND dialog) {
+             for (int row = 0; row < 4; ++row) {
+                 Press(dialog, kScanDown);
+             }
+         },
+         {kLevelList}},
         {"Tab moves the focus frame to the next item",
          kSoundCheck,
          [](HWND dialog) { Press(dialog, kScanTab); },
