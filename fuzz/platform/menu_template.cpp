@@ -1,4 +1,7 @@
-// Any bytes as a menu template resource. A menu that loads is walked to its
+// Any bytes as a menu template resource, locked and loaded as a program
+// loads a template it holds: LoadMenuIndirectA on the locked bytes, which
+// knows the resource only by the pointer. It must give what LoadMenuA,
+// bounded by the resource's size, gives; a menu that loads is walked to its
 // last item and destroyed; no read may leave the resource's bytes.
 
 #include "platform/menu.h"
@@ -6,6 +9,7 @@
 #include "platform/window.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -31,11 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const plat::HMODULE self = plat::GetModuleHandleA(nullptr);
-    plat::RegisterResource(self, plat::RT_MENU, plat::MAKEINTRESOURCEA(1), 0,
+    const char* const id = plat::MAKEINTRESOURCEA(1);
+    plat::RegisterResource(self, plat::RT_MENU, id, 0,
                            std::string(reinterpret_cast<const char*>(data), size));
-    if (const plat::HMENU menu = plat::LoadMenuA(self, plat::MAKEINTRESOURCEA(1))) {
+    const void* locked =
+        plat::LockResource(plat::LoadResource(self, plat::FindResourceA(self, id, plat::RT_MENU)));
+    const plat::HMENU menu = plat::LoadMenuIndirectA(locked);
+    const plat::HMENU bounded = plat::LoadMenuA(self, id);
+    if ((menu == nullptr) != (bounded == nullptr) ||
+        (menu != nullptr && plat::GetMenuItemCount(menu) != plat::GetMenuItemCount(bounded))) {
+        std::abort();
+    }
+    if (menu != nullptr) {
         Walk(menu, 0);
         plat::DestroyMenu(menu);
+        plat::DestroyMenu(bounded);
     }
     return 0;
 }

@@ -58,6 +58,9 @@ bool ReadDialogTemplate(const void* data, size_t size, DialogTemplateParts& part
     if (data == nullptr) {
         return Refuse("dialog-template-cut", "the template is cut", 0);
     }
+    if (size == 0) {
+        return Refuse("dialog-template-empty", "the template is empty", 0);
+    }
     detail::TemplateBytes bytes(data, size);
     parts.style = bytes.Dword();
     parts.exStyle = bytes.Dword();

@@ -185,7 +185,13 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
     }
     const POINT oldOrigin = window->origin;
     const SIZE oldClient = window->client;
+    const RECT oldPlace = detail::DrawnRect(*window);
     detail::PlaceFromOuter(*window, x, y, width, height);
+    const RECT place = detail::DrawnRect(*window);
+    if (place.left != oldPlace.left || place.top != oldPlace.top || place.right != oldPlace.right ||
+        place.bottom != oldPlace.bottom) {
+        detail::UncoverInParent(*window, oldPlace);
+    }
     detail::SyncDisplayGeometry(*window);
     detail::AnnounceGeometry(window, oldOrigin, oldClient);
     return TRUE;

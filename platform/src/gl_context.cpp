@@ -1,4 +1,5 @@
 #include "platform/gl.h"
+#include "platform/windowtest.h"
 
 #include "diagnostics.h"
 #include "display_modes.h"
@@ -56,6 +57,11 @@ const PixelCalls& Calls() {
 constexpr unsigned kGlBgra = 0x80E1;
 constexpr unsigned kGlUnsignedByte = 0x1401;
 
+test::PresentObserver& Observer() {
+    static test::PresentObserver observer = nullptr;
+    return observer;
+}
+
 } // namespace
 
 namespace detail {
@@ -82,10 +88,19 @@ void ShowSurface(WindowRecord& window) {
     gl.drawPixels(surface.Width(), surface.Height(), kGlBgra, kGlUnsignedByte,
                   surface.Pixels().data());
     gl.pixelZoom(1.0f, 1.0f);
+    if (Observer() != nullptr) {
+        Observer()(window.handle);
+    }
     SDL_GL_SwapWindow(window.sdl);
 }
 
 } // namespace detail
+
+namespace test {
+
+void ObservePresents(PresentObserver observer) { Observer() = observer; }
+
+} // namespace test
 
 bool GLContext(HWND hwnd) {
     const detail::WindowPtr window = detail::FindWindowRecord(hwnd);

@@ -80,6 +80,10 @@ bool ReadLevel(Reading& reading, HMENU menu, int depth) {
 } // namespace
 
 HMENU ReadMenuTemplate(const void* bytes, size_t size) {
+    if (size == 0) {
+        Refuse("menu-template-empty", "the template is empty", 0);
+        return nullptr;
+    }
     Reading reading{TemplateBytes(bytes, size)};
     const WORD version = reading.bytes.Word();
     const WORD offset = reading.bytes.Word();

@@ -3,6 +3,7 @@
 #include "platform/window.h"
 #include "surface_display.h"
 #include "update_lock.h"
+#include "window_image.h"
 #include "window_store.h"
 #include "window_sync.h"
 
@@ -14,7 +15,10 @@ bool Covers(const RECT& outer, const RECT& inner) {
            outer.bottom >= inner.bottom;
 }
 
-// Ends drawing through a context and shows the result.
+// Ends drawing through a context and shows the result. Only a top-level
+// window has a picture on the display, composed of its own surface and its
+// children's, so a child's drawing shows through its top-level window; a
+// hidden one shows nothing, and is painted whole when it is shown.
 BOOL FinishDrawing(HWND hwnd, HDC hdc) {
     if (detail::WindowOfDC(hdc) != hwnd || !detail::CloseDC(hdc)) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -23,8 +27,9 @@ BOOL FinishDrawing(HWND hwnd, HDC hdc) {
     if (const detail::WindowPtr window = detail::FindWindowRecord(hwnd)) {
         if (detail::PaintingLocked(*window)) {
             detail::NoteDrawnWhileLocked(hwnd);
-        } else {
-            detail::ShowSurface(*window);
+        } else if (const detail::WindowPtr root = detail::RootOf(*window);
+                   root != nullptr && root->visible) {
+            detail::ShowSurface(*root);
         }
     }
     return TRUE;

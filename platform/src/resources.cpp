@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace plat {
@@ -58,8 +60,10 @@ struct VersionSettings {
 
 struct Resources {
     std::mutex mutex;
-    // Never shrinks while the program runs: a handle is an index + 1.
-    std::vector<Entry> entries;
+    // Never shrinks while the program runs: a handle is an index + 1. A
+    // deque, because a locked resource's bytes must stay where they are
+    // when others are registered, also the few a string keeps inside it.
+    std::deque<Entry> entries;
     std::map<std::string, std::string> versionBlocks;
     VersionSettings settings;
 };
@@ -326,17 +330,26 @@ int WideCharToMultiByte(UINT /*codePage*/, DWORD /*flags*/, const char16_t* wide
 
 namespace detail {
 
-size_t ResourceBytesFrom(const void* at) {
+// The locked pointer itself is matched first: an empty resource has no
+// byte a pointer could lie in, and widening its range would take in the
+// end of a neighbour.
+std::optional<size_t> ResourceBytesFrom(const void* at) {
     Resources& all = TheResources();
     const std::lock_guard lock(all.mutex);
     const auto address = reinterpret_cast<uintptr_t>(at);
     for (const Entry& entry : all.entries) {
         const auto start = reinterpret_cast<uintptr_t>(entry.bytes.data());
-        if (!entry.cleared && address >= start && address < start + entry.bytes.size()) {
+        if (!entry.cleared && address == start) {
+            return entry.bytes.size();
+        }
+    }
+    for (const Entry& entry : all.entries) {
+        const auto start = reinterpret_cast<uintptr_t>(entry.bytes.data());
+        if (!entry.cleared && address > start && address < start + entry.bytes.size()) {
             return start + entry.bytes.size() - address;
         }
     }
-    return 0;
+    return std::nullopt;
 }
 
 } // namespace detail

@@ -67,8 +67,7 @@ void TemplateBytes::Align(size_t alignment) {
 }
 
 size_t TemplateExtent(const void* bytes) {
-    const size_t left = ResourceBytesFrom(bytes);
-    return left != 0 ? left : std::numeric_limits<size_t>::max();
+    return ResourceBytesFrom(bytes).value_or(std::numeric_limits<size_t>::max());
 }
 
 } // namespace plat::detail

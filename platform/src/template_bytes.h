@@ -8,6 +8,7 @@
 #include "platform/dialog.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace plat::detail {
@@ -43,13 +44,14 @@ private:
     bool m_Ok = true;
 };
 
-// The bytes from `at` to the end of the registered resource `at` lies in;
-// 0 when it lies in none (resources.cpp).
-size_t ResourceBytesFrom(const void* at);
+// The bytes from `at` to the end of the registered resource `at` lies in,
+// or whose locked pointer it is (0 for an empty one); nothing when it
+// belongs to none (resources.cpp).
+std::optional<size_t> ResourceBytesFrom(const void* at);
 
 // How far a template at `bytes` may be read: to the end of the registered
-// resource it lies in, or, for a template the program made itself, as far
-// as its own contents say.
+// resource it belongs to, or, for a template the program made itself, as
+// far as its own contents say.
 size_t TemplateExtent(const void* bytes);
 
 } // namespace plat::detail

@@ -140,6 +140,7 @@ void ShowNow(const WindowPtr& window) {
 }
 
 void HideNow(const WindowPtr& window) {
+    detail::UncoverInParent(*window, detail::DrawnRect(*window));
     window->visible = false;
     window->style &= ~WS_VISIBLE;
     window->endpoint.reset();
@@ -249,6 +250,7 @@ BOOL DestroyWindow(HWND hwnd) {
         return FALSE;
     }
     window->destroying = true;
+    detail::UncoverInParent(*window, detail::DrawnRect(*window));
     if (detail::GetActive() == hwnd) {
         detail::Activate(nullptr, detail::Delivery::Send);
     }

@@ -95,4 +95,14 @@ void MarkInvalid(WindowRecord& window, const RECT* rect, bool erase) {
     invalid.erase = invalid.erase || erase;
 }
 
+void UncoverInParent(const WindowRecord& child, const RECT& place) {
+    if (!child.IsChild() || !child.visible) {
+        return;
+    }
+    if (const WindowPtr parent = FindWindowRecord(child.parent);
+        parent != nullptr && !parent->destroying) {
+        MarkInvalid(*parent, &place, true);
+    }
+}
+
 } // namespace plat::detail

@@ -28,6 +28,10 @@ void Activate(HWND next, Delivery delivery);
 
 // Marks (part of) the client area for painting; null means all of it.
 void MarkInvalid(WindowRecord& window, const RECT* rect, bool erase);
+// A visible child leaves `place` (its drawn rectangle in the parent's
+// client area): hidden, destroyed or moved. The parent paints there again,
+// and so the top-level window's picture is shown without it.
+void UncoverInParent(const WindowRecord& child, const RECT& place);
 
 // Files dropped on a window by the display: gathered while the drop lasts,
 // then one WM_DROPFILES for a window that accepts files.

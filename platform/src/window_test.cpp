@@ -268,6 +268,7 @@ void Reset() {
     detail::ResetMouseTargets();
     ResetDirectDraw();
     ForgetMessageBox();
+    ObservePresents(nullptr);
     if (detail::VideoRunning()) {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }

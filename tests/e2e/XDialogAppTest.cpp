@@ -5,14 +5,17 @@
 // says or a window it shows; the guards only end a test that hangs.
 
 #include "XSession.h"
+#include "XWindowPicture.h"
 
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace quarnel::test {
 namespace {
@@ -75,6 +78,46 @@ std::string ShownWindow(const std::string& title) {
     return {};
 }
 
+// The window's picture once the server gives the same twice in a row: the
+// program has drawn what it had to draw.
+Picture SettledPicture(const std::string& window) {
+    Picture last = WindowOnServer(window);
+    PollUntil(kStateGuard, [&] {
+        Picture now = WindowOnServer(window);
+        const bool same = !now.pixels.empty() && now.pixels == last.pixels;
+        last = std::move(now);
+        return same;
+    });
+    return last;
+}
+
+struct Place {
+    int left, top, right, bottom;
+    bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+int ChangesWithin(const Picture& before, const Picture& after, const Place& place) {
+    int changes = 0;
+    for (int y = place.top; y < std::min(place.bottom, after.height); ++y) {
+        for (int x = place.left; x < std::min(place.right, after.width); ++x) {
+            changes += before.At(x, y) != after.At(x, y);
+        }
+    }
+    return changes;
+}
+
+int ChangesOutside(const Picture& before, const Picture& after, const std::vector<Place>& places) {
+    int changes = 0;
+    for (int y = 0; y < after.height; ++y) {
+        for (int x = 0; x < after.width; ++x) {
+            const bool allowed = std::any_of(places.begin(), places.end(),
+                                             [&](const Place& place) { return place.Holds(x, y); });
+            changes += !allowed && before.At(x, y) != after.At(x, y);
+        }
+    }
+    return changes;
+}
+
 bool ClickAt(const std::string& window, int x, int y) {
     return Succeeds("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " +
                     std::to_string(y) + " click 1");
@@ -102,7 +145,22 @@ TEST(XDialogAppTest, TheMenuOpensADialogThatIsFilledInAndAnswered) {
     const std::string dialog = ShownWindow("Settings");
     ASSERT_FALSE(dialog.empty());
     ASSERT_TRUE(Succeeds("xdotool type --delay 20 Bob"));
+    // The click ticks Music and takes the focus from the edit: the server's
+    // picture shows it there, and nowhere else.
+    const Picture before = SettledPicture(dialog);
+    ASSERT_FALSE(before.pixels.empty());
+    const Place music{12, 56, 136, 77};
+    const Place edit{78, 9, 282, 33}; // its caret, and "Bob" if it comes late
     ASSERT_TRUE(ClickAt(dialog, 14 + 60, 58 + 8));
+    Picture after;
+    EXPECT_TRUE(PollUntil(kStateGuard, [&] {
+        after = WindowOnServer(dialog);
+        return after.width == before.width && after.height == before.height &&
+               ChangesWithin(before, after, music) > 0;
+    })) << "the server's picture of the dialog did not change where Music is";
+    if (after.width == before.width && after.height == before.height) {
+        EXPECT_EQ(ChangesOutside(before, after, {music, edit}), 0);
+    }
     ASSERT_TRUE(ClickAt(dialog, 160 + 60, 58 + 8));
     ASSERT_TRUE(ClickAt(dialog, 14 + 30, 81 + 2 + 2 * 13 + 6));
     ASSERT_TRUE(ClickAt(dialog, 72 + 50, 159 + 11));

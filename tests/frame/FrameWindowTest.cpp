@@ -1,13 +1,17 @@
 #include "FrameTestSupport.h"
 #include "platform/font8x13.h"
 #include "platform/keys.h"
+#include "platform/menu.h"
 #include "platform/messages.h"
+#include "platform/resources.h"
+#include "support/ResourceTemplates.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quarnel::test {
@@ -150,6 +154,66 @@ TEST_F(FrameTest, DrawConsoleWalksTheNewestLinesUpwards) {
     }
     expected.push_back("DrawText(builtin, 4, 465, _, ffffffff, 0)");
     EXPECT_EQ(m_Log, expected);
+}
+
+// Hears what the frame's window procedure is given of a menu.
+class MenuApp : public TestApp {
+public:
+    using TestApp::TestApp;
+    plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM wParam,
+                             plat::LPARAM lParam) override {
+        if (message == plat::WM_INITMENUPOPUP || message == plat::WM_COMMAND) {
+            m_Heard.emplace_back(message,
+                                 message == plat::WM_COMMAND ? plat::LOWORD(wParam) : wParam);
+        }
+        return TestApp::WindowProc(message, wParam, lParam);
+    }
+
+    std::vector<std::pair<plat::UINT, plat::WPARAM>> m_Heard;
+};
+
+// The game passes no menu; a program on the frame that passes one gets its
+// bar above the client area it asked for, and the choices reach its
+// procedure.
+TEST_F(FrameTest, AMenuIdGivesTheWindowABarWhoseChoicesReachTheProcedure) {
+    constexpr int kMenuId = 120;
+    constexpr plat::WORD kOpen = 301;
+    const plat::HMODULE self = plat::GetModuleHandleA(nullptr);
+    plat::RegisterResource(self, plat::RT_MENU, plat::MAKEINTRESOURCEA(kMenuId), 0,
+                           MenuTemplate({{"&File", 0, 0, {{"&Open", kOpen, 0, {}}}}}));
+    {
+        MenuApp app(m_Log);
+        ASSERT_TRUE(app.Create(kWindowStyle, 640, 480, "Quarnel", 0, 106, kMenuId));
+        const plat::HWND window = app.GetWindow();
+        ASSERT_NE(plat::GetMenu(window), nullptr);
+        plat::RECT client{};
+        plat::GetClientRect(window, &client);
+        EXPECT_EQ(client.right, 640);
+        EXPECT_EQ(client.bottom, 480);
+
+        // The bar lies above the client area; File's popup opens at the
+        // client area's corner, its first row 3 pixels down.
+        plat::test::NeverBlock(true);
+        for (const plat::POINT at : {plat::POINT{20, -10}, plat::POINT{40, 11}}) {
+            plat::test::InjectMotion(window, at.x, at.y);
+            plat::test::InjectButton(window, plat::test::MouseButton::Left, true, at.x, at.y);
+            plat::test::InjectButton(window, plat::test::MouseButton::Left, false, at.x, at.y);
+        }
+        // The clicks come before any paint, which comes again until the
+        // window validates it.
+        plat::MSG msg{};
+        while (msg.message != plat::WM_PAINT &&
+               plat::PeekMessageA(&msg, nullptr, 0, 0, plat::PM_REMOVE)) {
+            plat::TranslateMessage(&msg);
+            plat::DispatchMessageA(&msg);
+        }
+        const std::vector<std::pair<plat::UINT, plat::WPARAM>> expected = {
+            {plat::WM_INITMENUPOPUP,
+             reinterpret_cast<plat::WPARAM>(plat::GetSubMenu(plat::GetMenu(window), 0))},
+            {plat::WM_COMMAND, kOpen}};
+        EXPECT_EQ(app.m_Heard, expected);
+    }
+    plat::test::ClearResources();
 }
 
 } // namespace

@@ -63,6 +63,21 @@ Picture Part(const Picture& picture, RECT rect) {
 
 std::string SampleDialogBytes() { return quarnel::test::DialogTemplate(SampleDialog()); }
 
+HWND FilledDialog(const std::string& bytes) {
+    const HWND dialog =
+        CreateDialogIndirectParamA(nullptr, AsTemplate(bytes), nullptr, RecordingDialogProc, 0);
+    SetDlgItemTextA(dialog, kNameEdit, "Ada");
+    CheckDlgButton(dialog, kSoundCheck, BST_CHECKED);
+    CheckRadioButton(dialog, kEasyRadio, kHardRadio, kHardRadio);
+    for (const char* level : {"Meadow", "Cave", "Tower", "Bridge", "Harbour", "Summit"}) {
+        SendDlgItemMessageA(dialog, kLevelList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(level));
+    }
+    SendDlgItemMessageA(dialog, kLevelList, LB_SETCURSEL, 1, 0);
+    ShowWindow(dialog, SW_SHOW);
+    Pump(dialog);
+    return dialog;
+}
+
 POINT CentreOf(HWND dialog, int id) {
     RECT rect{};
     const HWND item = GetDlgItem(dialog, id);

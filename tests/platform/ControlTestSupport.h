@@ -64,6 +64,10 @@ std::string SampleDialogBytes();
 inline const DLGTEMPLATE* AsTemplate(const std::string& bytes) {
     return reinterpret_cast<const DLGTEMPLATE*>(bytes.data());
 }
+// The sample dialog with the recording procedure, shown, filled in
+// ("Ada", Sound ticked, Hard chosen, six levels, the second selected) and
+// painted.
+HWND FilledDialog(const std::string& bytes);
 // The centre of an item, in the dialog's client coordinates.
 POINT CentreOf(HWND dialog, int id);
 

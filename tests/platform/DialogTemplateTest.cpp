@@ -98,7 +98,7 @@ TEST(DialogTemplate, AHostileTemplateIsRefusedWithOneLine) {
         const char* says;
     };
     const Case cases[] = {
-        {"empty", "", "cut"},
+        {"empty", "", "empty"},
         {"header only", good.substr(0, 18), "cut"},
         {"last item cut", good.substr(0, good.size() - 3), "cut"},
         {"extended form", extended, "extended"},

@@ -102,22 +102,6 @@ TEST_F(Dialogs, AnItemOfAClassNobodyRegisteredRefusesTheDialog) {
     EXPECT_NE(GetDlgItem(dialog, kMusicCheck), nullptr);
 }
 
-// The sample dialog shown, filled in and painted.
-HWND FilledDialog(const std::string& bytes) {
-    const HWND dialog =
-        CreateDialogIndirectParamA(nullptr, AsTemplate(bytes), nullptr, RecordingDialogProc, 0);
-    SetDlgItemTextA(dialog, kNameEdit, "Ada");
-    CheckDlgButton(dialog, kSoundCheck, BST_CHECKED);
-    CheckRadioButton(dialog, kEasyRadio, kHardRadio, kHardRadio);
-    for (const char* level : {"Meadow", "Cave", "Tower", "Bridge", "Harbour", "Summit"}) {
-        SendDlgItemMessageA(dialog, kLevelList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(level));
-    }
-    SendDlgItemMessageA(dialog, kLevelList, LB_SETCURSEL, 1, 0);
-    ShowWindow(dialog, SW_SHOW);
-    Pump(dialog);
-    return dialog;
-}
-
 TEST_F(StillDialogs, TheDialogIsDrawnInTheClassicLook) {
     const std::string bytes = SampleDialogBytes();
     const HWND dialog = FilledDialog(bytes);

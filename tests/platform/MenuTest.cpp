@@ -157,7 +157,7 @@ TEST_F(Menus, AHostileTemplateIsRefusedWithOneLine) {
         const char* says;
     };
     const Case cases[] = {
-        {"empty", "", "cut"},
+        {"empty", "", "empty"},
         {"header only", good.substr(0, 4), "cut"},
         {"cut in a text", good.substr(0, 12), "cut"},
         {"no end of the bar", good.substr(0, good.size() - 2), "cut"},

@@ -59,11 +59,18 @@ SurfacePixels WindowIcon(HWND hwnd);
 // part of the frame the layer draws (menu bar, scroll bars), the client
 // area with the caret, and the children on top.
 SurfacePixels WindowImage(HWND hwnd);
+// Called with each top-level window whose picture is put on the display,
+// after it was drawn into the OpenGL context and before the swap, with that
+// context current: what the display is given can be read back there. Null
+// stops it.
+using PresentObserver = void (*)(HWND);
+void ObservePresents(PresentObserver observer);
 
 // Destroys every window without messages, unregisters the classes, removes
 // the hooks, empties the queue, forgets the timers, the focus, the capture,
-// the update lock and the windows' icons, and undoes the settings above,
-// the DirectDraw seams and the message box record.
+// the update lock and the windows' icons, and undoes the settings above
+// (the present observer too), the DirectDraw seams and the message box
+// record.
 void Reset();
 
 } // namespace plat::test
