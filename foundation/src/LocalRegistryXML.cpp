@@ -4,6 +4,9 @@
 #include "foundation/XMLElement.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace VQ {
 namespace {
@@ -44,33 +47,48 @@ bool IsWritableKey(const std::string& key) {
     return true;
 }
 
-// The first child of that name, made when there is none.
-XMLElement* PathElement(XMLElement* parent, const std::string& name) {
-    for (XMLElementIterator child(parent->FirstChild()); child != XMLElementIterator();
-         child = child.NextSibling()) {
-        if (child->Name() == name) {
-            return &*child;
-        }
-    }
-    auto* made = new XMLElement(name);
-    parent->AddChild(made);
-    return made;
-}
+// Builds the registry element key by key. Each element's first child of
+// each name is kept in an index, so a key finds its groups without walking
+// their siblings, however many groups share a parent.
+class KeyTree {
+public:
+    explicit KeyTree(XMLElement* registry) : m_Registry(registry) {}
 
-void AddKey(XMLElement* registry, const std::string& key, const std::string& text) {
-    XMLElement* current = registry;
-    std::string rest = key;
-    for (size_t dot = rest.find('.'); dot != std::string::npos; dot = rest.find('.')) {
-        const std::string component = rest.substr(0, dot);
-        rest.erase(0, dot + 1);
-        if (!component.empty()) {
-            current = PathElement(current, component);
+    // Empty components between the points are skipped.
+    void Add(const std::string& key, const std::string& text) {
+        XMLElement* current = m_Registry;
+        size_t start = 0;
+        for (size_t dot = key.find('.'); dot != std::string::npos; dot = key.find('.', start)) {
+            if (dot > start) {
+                current = Group(current, key.substr(start, dot - start));
+            }
+            start = dot + 1;
+        }
+        if (start < key.size()) {
+            Adopt(current, new XMLElement(key.substr(start), text));
         }
     }
-    if (!rest.empty()) {
-        current->AddChild(new XMLElement(rest, text));
+
+private:
+    // The first child of that name, made when there is none.
+    XMLElement* Group(XMLElement* parent, const std::string& name) {
+        const auto found = m_FirstChildren.find(std::make_pair(parent, name));
+        if (found != m_FirstChildren.end()) {
+            return found->second;
+        }
+        auto* made = new XMLElement(name);
+        Adopt(parent, made);
+        return made;
     }
-}
+
+    void Adopt(XMLElement* parent, XMLElement* child) {
+        parent->AddChild(child);
+        m_FirstChildren.try_emplace(std::make_pair(parent, child->Name()), child);
+    }
+
+    XMLElement* m_Registry;
+    std::map<std::pair<const XMLElement*, std::string>, XMLElement*> m_FirstChildren;
+};
 
 // The names from below the registry element down to the element, joined
 // by points; false once the walk has left the registry element.
@@ -91,13 +109,14 @@ bool LocalRegistry::SaveXML(const char* fileName) const {
     Strings::XML document(false);
     auto* registry = new XMLElement("Registry");
     document.AddElement(registry);
+    KeyTree tree(registry);
     for (const auto& [key, text] : m_Store) {
         // One bad name would make the whole file unreadable.
         if (!IsWritableKey(key)) {
             LogToViewer("LocalRegistry::SaveXML skipped key (%s)", key.c_str());
             continue;
         }
-        AddKey(registry, key, text);
+        tree.Add(key, text);
     }
     if (fileName == nullptr) {
         LogToViewer("LocalRegistry::SaveXML without a file name");
