@@ -4,9 +4,8 @@
 #include "foundation/XMLElement.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
-#include <utility>
+#include <unordered_map>
 
 namespace VQ {
 namespace {
@@ -72,8 +71,8 @@ public:
 private:
     // The first child of that name, made when there is none.
     XMLElement* Group(XMLElement* parent, const std::string& name) {
-        const auto found = m_FirstChildren.find(std::make_pair(parent, name));
-        if (found != m_FirstChildren.end()) {
+        const auto& children = m_FirstChildren[parent];
+        if (const auto found = children.find(name); found != children.end()) {
             return found->second;
         }
         auto* made = new XMLElement(name);
@@ -83,11 +82,12 @@ private:
 
     void Adopt(XMLElement* parent, XMLElement* child) {
         parent->AddChild(child);
-        m_FirstChildren.try_emplace(std::make_pair(parent, child->Name()), child);
+        m_FirstChildren[parent].try_emplace(child->Name(), child);
     }
 
     XMLElement* m_Registry;
-    std::map<std::pair<const XMLElement*, std::string>, XMLElement*> m_FirstChildren;
+    std::unordered_map<const XMLElement*, std::unordered_map<std::string, XMLElement*>>
+        m_FirstChildren;
 };
 
 // The names from below the registry element down to the element, joined
