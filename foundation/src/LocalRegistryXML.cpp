@@ -4,8 +4,11 @@
 #include "foundation/XMLElement.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace VQ {
 namespace {
@@ -46,48 +49,87 @@ bool IsWritableKey(const std::string& key) {
     return true;
 }
 
-// Builds the registry element key by key. Each element's first child of
-// each name is kept in an index, so a key finds its groups without walking
-// their siblings, however many groups share a parent.
+// Builds the registry element key by key, each part of a key in the first
+// child of its name, made when there is none. A parent of a few children
+// is looked through; one of more has its children indexed by name, so
+// however many groups share a parent, a key finds its own without walking
+// their siblings.
 class KeyTree {
 public:
-    explicit KeyTree(XMLElement* registry) : m_Registry(registry) {}
+    // Room for an index entry per key, so the index never grows on the way.
+    KeyTree(XMLElement* registry, size_t keys) : m_Registry(registry) {
+        m_FirstChildren.reserve(keys);
+    }
 
     // Empty components between the points are skipped.
-    void Add(const std::string& key, const std::string& text) {
+    void Add(std::string_view key, const std::string& text) {
         XMLElement* current = m_Registry;
         size_t start = 0;
-        for (size_t dot = key.find('.'); dot != std::string::npos; dot = key.find('.', start)) {
+        for (size_t dot = key.find('.'); dot != std::string_view::npos;
+             dot = key.find('.', start)) {
             if (dot > start) {
-                current = Group(current, key.substr(start, dot - start));
+                current = Group(current, std::string(key.substr(start, dot - start)));
             }
             start = dot + 1;
         }
         if (start < key.size()) {
-            Adopt(current, new XMLElement(key.substr(start), text));
+            Adopt(current, new XMLElement(std::string(key.substr(start)), text));
         }
     }
 
 private:
-    // The first child of that name, made when there is none.
-    XMLElement* Group(XMLElement* parent, const std::string& name) {
-        const auto& children = m_FirstChildren[parent];
-        if (const auto found = children.find(name); found != children.end()) {
-            return found->second;
+    // Children beyond this many are found through the index.
+    static constexpr size_t kLookedThrough = 8;
+
+    struct ChildName {
+        const XMLElement* parent;
+        std::string name;
+        bool operator==(const ChildName& other) const = default;
+    };
+    struct ChildNameHash {
+        size_t operator()(const ChildName& child) const {
+            return std::hash<std::string>()(child.name) * 31 +
+                   std::hash<const XMLElement*>()(child.parent);
         }
-        auto* made = new XMLElement(name);
+    };
+
+    XMLElement* Group(XMLElement* parent, std::string name) {
+        if (XMLElement* found = FirstChild(parent, name)) {
+            return found;
+        }
+        auto* made = new XMLElement(std::move(name));
         Adopt(parent, made);
         return made;
     }
 
+    XMLElement* FirstChild(XMLElement* parent, std::string name) {
+        if (parent->ChildCount() <= kLookedThrough) {
+            for (size_t i = 0; i < parent->ChildCount(); ++i) {
+                if (parent->Child(i)->Name() == name) {
+                    return parent->Child(i);
+                }
+            }
+            return nullptr;
+        }
+        const auto found = m_FirstChildren.find({parent, std::move(name)});
+        return found != m_FirstChildren.end() ? found->second : nullptr;
+    }
+
     void Adopt(XMLElement* parent, XMLElement* child) {
         parent->AddChild(child);
-        m_FirstChildren[parent].try_emplace(child->Name(), child);
+        const size_t count = parent->ChildCount();
+        if (count <= kLookedThrough) {
+            return;
+        }
+        // Once the parent has too many to look through, all of them go into
+        // the index, the first of each name.
+        for (size_t i = count == kLookedThrough + 1 ? 0 : count - 1; i < count; ++i) {
+            m_FirstChildren.try_emplace({parent, parent->Child(i)->Name()}, parent->Child(i));
+        }
     }
 
     XMLElement* m_Registry;
-    std::unordered_map<const XMLElement*, std::unordered_map<std::string, XMLElement*>>
-        m_FirstChildren;
+    std::unordered_map<ChildName, XMLElement*, ChildNameHash> m_FirstChildren;
 };
 
 // The names from below the registry element down to the element, joined
@@ -109,7 +151,7 @@ bool LocalRegistry::SaveXML(const char* fileName) const {
     Strings::XML document(false);
     auto* registry = new XMLElement("Registry");
     document.AddElement(registry);
-    KeyTree tree(registry);
+    KeyTree tree(registry, m_Store.size());
     for (const auto& [key, text] : m_Store) {
         // One bad name would make the whole file unreadable.
         if (!IsWritableKey(key)) {

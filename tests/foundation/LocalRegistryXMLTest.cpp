@@ -80,6 +80,14 @@ TEST(LocalRegistryXML, ASaveWritesTheBytesItAlwaysWrote) {
     for (const auto& [key, text] : entries) {
         registry.SetString(key, text);
     }
+    // A group, more children than a parent is looked through for, a value
+    // of the group's name, then the group again.
+    registry.SetString("p..b.c", "g");
+    for (int leaf = 1; leaf <= 9; ++leaf) {
+        registry.SetString("p.a" + std::to_string(leaf), "l");
+    }
+    registry.SetString("p.b", "v");
+    registry.SetString("p.b.d", "g2");
     for (int group = 0; group < 300; ++group) {
         const std::string name = "Groups.g" + std::to_string(group * 7 % 300);
         registry.SetString(name + ".Value", std::to_string(group));
