@@ -131,12 +131,16 @@ function(quarnel_register_tests target)
 endfunction()
 
 # quarnel_add_test(<lib> [DIR <tests folder>] [LIBS <libs>...] [ENVIRONMENT <k=v>...]
-#                  [EXCLUDE <subfolder>...] [PROGRAM_TIMEOUT <s>] [SHARDS <n>])
+#                  [EXCLUDE <subfolder>...] [PROGRAM_TIMEOUT <s>] [SHARDS <n>]
+#                  [TARGET <name>])
 # One executable <lib>_tests from every .cpp in tests/<folder>, registered
 # with ctest as quarnel_register_tests does. Sources under an EXCLUDE
-# subfolder (such as test plug-ins built on their own) stay out.
+# subfolder (such as test plug-ins built on their own) stay out. TARGET names
+# a second program of the library's tests, whose tests keep the library's
+# prefix.
 function(quarnel_add_test lib)
-    cmake_parse_arguments(ARG "" "DIR;PROGRAM_TIMEOUT;SHARDS" "LIBS;ENVIRONMENT;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR;PROGRAM_TIMEOUT;SHARDS;TARGET" "LIBS;ENVIRONMENT;EXCLUDE"
+        ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
@@ -148,6 +152,9 @@ function(quarnel_add_test lib)
         return()
     endif()
     set(target ${lib}_tests)
+    if(ARG_TARGET)
+        set(target ${ARG_TARGET})
+    endif()
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${lib} quarnel_test_support ${ARG_LIBS}
         quarnel_test_main GTest::gmock)

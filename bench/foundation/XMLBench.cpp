@@ -74,16 +74,23 @@ bool ReadsWideTag(const std::string& text, size_t attributes) {
            document.FirstElement()->AttributeCount() == attributes;
 }
 
-void XmlWideTag(benchmark::State& state) {
-    const std::string text = WideTag(static_cast<int>(state.range(0)));
-    const auto attributes = static_cast<size_t>(state.range(0));
-    ReadsWideTag(text, attributes);
+// One untimed pass, so that the timed ones parse into memory touched
+// before, then the timed ones; each must read as `reads` checks.
+template <class Reads> void TimeReads(benchmark::State& state, Reads reads, const char* failure) {
+    reads();
     for (auto _ : state) {
-        if (!ReadsWideTag(text, attributes)) {
-            state.SkipWithError("the wide tag did not read");
+        if (!reads()) {
+            state.SkipWithError(failure);
         }
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void XmlWideTag(benchmark::State& state) {
+    const std::string text = WideTag(static_cast<int>(state.range(0)));
+    const auto attributes = static_cast<size_t>(state.range(0));
+    TimeReads(
+        state, [&] { return ReadsWideTag(text, attributes); }, "the wide tag did not read");
 }
 BENCHMARK(XmlWideTag)->Arg(2000)->Arg(200000);
 
@@ -108,5 +115,27 @@ void XmlSiblingWalk(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(XmlSiblingWalk)->Arg(2000)->Arg(200000);
+
+// Declarations one after another before the element: bench/report sets the
+// time per declaration at 200,000 against that at 20,000, which stays flat
+// only when each declaration's line is counted on from the one before.
+bool ReadsDeclarations(const std::string& text, uint32_t declarations) {
+    XML document;
+    return document.ParseText(text.data(), static_cast<uint32_t>(text.size())) &&
+           document.Declaration().Line() == declarations;
+}
+
+void XmlDeclarations(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < state.range(0); ++i) {
+        text += "<?xml version='1.0'?>\n";
+    }
+    text += "<a/>";
+    const auto declarations = static_cast<uint32_t>(state.range(0));
+    TimeReads(
+        state, [&] { return ReadsDeclarations(text, declarations); },
+        "the declarations did not read");
+}
+BENCHMARK(XmlDeclarations)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace

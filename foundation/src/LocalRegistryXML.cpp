@@ -4,6 +4,11 @@
 #include "foundation/XMLElement.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace VQ {
 namespace {
@@ -44,33 +49,88 @@ bool IsWritableKey(const std::string& key) {
     return true;
 }
 
-// The first child of that name, made when there is none.
-XMLElement* PathElement(XMLElement* parent, const std::string& name) {
-    for (XMLElementIterator child(parent->FirstChild()); child != XMLElementIterator();
-         child = child.NextSibling()) {
-        if (child->Name() == name) {
-            return &*child;
-        }
+// Builds the registry element key by key, each part of a key in the first
+// child of its name, made when there is none. A parent of a few children
+// is looked through; one of more has its children indexed by name, so
+// however many groups share a parent, a key finds its own without walking
+// their siblings.
+class KeyTree {
+public:
+    // Room for an index entry per key, so the index never grows on the way.
+    KeyTree(XMLElement* registry, size_t keys) : m_Registry(registry) {
+        m_FirstChildren.reserve(keys);
     }
-    auto* made = new XMLElement(name);
-    parent->AddChild(made);
-    return made;
-}
 
-void AddKey(XMLElement* registry, const std::string& key, const std::string& text) {
-    XMLElement* current = registry;
-    std::string rest = key;
-    for (size_t dot = rest.find('.'); dot != std::string::npos; dot = rest.find('.')) {
-        const std::string component = rest.substr(0, dot);
-        rest.erase(0, dot + 1);
-        if (!component.empty()) {
-            current = PathElement(current, component);
+    // Empty components between the points are skipped.
+    void Add(std::string_view key, const std::string& text) {
+        XMLElement* current = m_Registry;
+        size_t start = 0;
+        for (size_t dot = key.find('.'); dot != std::string_view::npos;
+             dot = key.find('.', start)) {
+            if (dot > start) {
+                current = Group(current, std::string(key.substr(start, dot - start)));
+            }
+            start = dot + 1;
+        }
+        if (start < key.size()) {
+            Adopt(current, new XMLElement(std::string(key.substr(start)), text));
         }
     }
-    if (!rest.empty()) {
-        current->AddChild(new XMLElement(rest, text));
+
+private:
+    // Children beyond this many are found through the index.
+    static constexpr size_t kLookedThrough = 8;
+
+    struct ChildName {
+        const XMLElement* parent;
+        std::string name;
+        bool operator==(const ChildName& other) const = default;
+    };
+    struct ChildNameHash {
+        size_t operator()(const ChildName& child) const {
+            return std::hash<std::string>()(child.name) * 31 +
+                   std::hash<const XMLElement*>()(child.parent);
+        }
+    };
+
+    XMLElement* Group(XMLElement* parent, std::string name) {
+        if (XMLElement* found = FirstChild(parent, name)) {
+            return found;
+        }
+        auto* made = new XMLElement(std::move(name));
+        Adopt(parent, made);
+        return made;
     }
-}
+
+    XMLElement* FirstChild(XMLElement* parent, std::string name) {
+        if (parent->ChildCount() <= kLookedThrough) {
+            for (size_t i = 0; i < parent->ChildCount(); ++i) {
+                if (parent->Child(i)->Name() == name) {
+                    return parent->Child(i);
+                }
+            }
+            return nullptr;
+        }
+        const auto found = m_FirstChildren.find({parent, std::move(name)});
+        return found != m_FirstChildren.end() ? found->second : nullptr;
+    }
+
+    void Adopt(XMLElement* parent, XMLElement* child) {
+        parent->AddChild(child);
+        const size_t count = parent->ChildCount();
+        if (count <= kLookedThrough) {
+            return;
+        }
+        // Once the parent has too many to look through, all of them go into
+        // the index, the first of each name.
+        for (size_t i = count == kLookedThrough + 1 ? 0 : count - 1; i < count; ++i) {
+            m_FirstChildren.try_emplace({parent, parent->Child(i)->Name()}, parent->Child(i));
+        }
+    }
+
+    XMLElement* m_Registry;
+    std::unordered_map<ChildName, XMLElement*, ChildNameHash> m_FirstChildren;
+};
 
 // The names from below the registry element down to the element, joined
 // by points; false once the walk has left the registry element.
@@ -91,13 +151,14 @@ bool LocalRegistry::SaveXML(const char* fileName) const {
     Strings::XML document(false);
     auto* registry = new XMLElement("Registry");
     document.AddElement(registry);
+    KeyTree tree(registry, m_Store.size());
     for (const auto& [key, text] : m_Store) {
         // One bad name would make the whole file unreadable.
         if (!IsWritableKey(key)) {
             LogToViewer("LocalRegistry::SaveXML skipped key (%s)", key.c_str());
             continue;
         }
-        AddKey(registry, key, text);
+        tree.Add(key, text);
     }
     if (fileName == nullptr) {
         LogToViewer("LocalRegistry::SaveXML without a file name");

@@ -278,21 +278,6 @@ uint32_t DeclarationEnd(const char* bytes, uint32_t from, uint32_t length) {
     return length;
 }
 
-// Line and column of a byte, both from 1, as editors count them.
-struct TextPosition {
-    size_t line = 1;
-    size_t column = 1;
-};
-
-TextPosition PositionOf(std::string_view text, size_t offset) {
-    const std::string_view before = text.substr(0, offset);
-    const size_t lineStart = before.rfind('\n');
-    TextPosition position;
-    position.line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
-    position.column = lineStart == std::string_view::npos ? offset + 1 : offset - lineStart;
-    return position;
-}
-
 bool IsBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return IsSpace(c); });
 }
@@ -540,12 +525,14 @@ void XML::BeginScan(std::string_view text) {
     m_CutWhat = nullptr;
     m_FirstElementAt = std::string_view::npos;
     m_OpenTagStarts.clear();
+    m_DocumentElementFromClosingTag = false;
+    m_Counted = Counted();
 }
 
 // The scan went to the end of the text: what is left decides.
 bool XML::FinishScan() {
     if (m_CutAt != std::string_view::npos) {
-        const TextPosition cut = PositionOf(m_Text, m_CutAt);
+        const Position cut = PositionAt(m_CutAt);
         LogToViewer("XML: document ends inside a tag at line %zu, column %zu", cut.line,
                     cut.column);
     }
@@ -560,8 +547,8 @@ bool XML::FinishScan() {
 }
 
 // Why content is left: a cut construct inside an open element, a NUL byte
-// before the first element (UTF-16 without its mark), an element not
-// closed, or text after the last element.
+// before the first element (UTF-16 without its mark), a closing tag that
+// found nothing open, an element not closed, or text after the last element.
 void XML::NoteLeftoverFault() {
     const size_t beforeFirst = std::min(m_FirstElementAt, m_Text.size());
     const size_t nul = m_Text.substr(0, beforeFirst).find('\0');
@@ -569,6 +556,10 @@ void XML::NoteLeftoverFault() {
         NoteFaultAt(m_CutAt, m_CutWhat);
     } else if (nul != std::string_view::npos) {
         NoteFaultAt(nul, "NUL byte before the first element");
+    } else if (m_OpenElement != nullptr && m_DocumentElementFromClosingTag &&
+               m_HeldElement != nullptr) {
+        NoteFaultAt(m_OpenTagStarts.empty() ? m_TagStart : m_OpenTagStarts.front(),
+                    "closing tag </" + m_HeldElement->Name() + "> without an open element");
     } else if (m_OpenElement != nullptr) {
         NoteFaultAt(m_OpenTagStarts.empty() ? m_TagStart : m_OpenTagStarts.back(),
                     "element <" + m_OpenElement->Name() + "> not closed");
@@ -617,13 +608,34 @@ void XML::NoteFaultAt(size_t offset, std::string what) {
     }
 }
 
-void XML::LogFault() const {
+void XML::LogFault() {
     if (m_Fault.offset == std::string_view::npos) {
         return;
     }
-    const TextPosition position = PositionOf(m_Text, m_Fault.offset);
+    const Position position = PositionAt(m_Fault.offset);
     LogToViewer("XML: line %zu, column %zu: %s", position.line, position.column,
                 m_Fault.what.c_str());
+}
+
+// Counted on from the last position asked for when the byte lies after it,
+// so the positions of a scan, asked in the order of the text, cost one pass
+// over it in all; an earlier byte counts again from the start.
+XML::Position XML::PositionAt(size_t offset) {
+    offset = std::min(offset, m_Text.size());
+    if (offset < m_Counted.offset) {
+        m_Counted = Counted();
+    }
+    const std::string_view between = m_Text.substr(m_Counted.offset, offset - m_Counted.offset);
+    for (size_t feed = between.find('\n'); feed != std::string_view::npos;
+         feed = between.find('\n', feed + 1)) {
+        ++m_Counted.line;
+        m_Counted.lineStart = m_Counted.offset + feed + 1;
+    }
+    m_Counted.offset = offset;
+    Position position;
+    position.line = m_Counted.line;
+    position.column = offset - m_Counted.lineStart + 1;
+    return position;
 }
 
 void XML::NoteCut(size_t at, const char* what) {
@@ -893,7 +905,7 @@ bool XML::ParseTag(std::string_view text) {
         return false;
     }
     if (tag.instruction) {
-        element->m_Line = static_cast<uint32_t>(PositionOf(m_Text, m_TagStart).line);
+        element->m_Line = static_cast<uint32_t>(PositionAt(m_TagStart).line);
         m_Declaration = *element;
         return true;
     }
@@ -935,6 +947,8 @@ bool XML::PlaceElement(const Tag& tag, std::unique_ptr<XMLElement> element) {
         m_Store->SetTop(placed);
         m_HeldElement = std::move(element);
         m_FirstElementAt = std::min(m_FirstElementAt, m_TagStart);
+        // A closing tag with nothing open stands for the document element.
+        m_DocumentElementFromClosingTag = tag.closing && !tag.selfClosing;
         if (!tag.selfClosing) {
             m_OpenElement = placed;
             m_OpenDepth = 1;

@@ -1,6 +1,7 @@
 #include "RegistryRecorder.h"
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
+#include "support/TestFlags.h"
 #include "support/ViewerLines.h"
 
 #include "foundation/LocalRegistry.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,45 @@ TEST(LocalRegistryXML, WritesEachKeyAsAPathOfElements) {
     RegistryRecorder recorder(loaded);
     ASSERT_TRUE(loaded.LoadXML(file.c_str()));
     EXPECT_EQ(recorder.heard, (std::vector<Heard>{{0, "FX", ""}, {0, "FX.Volume", "0.5"}}));
+}
+
+// Keys whose groups come back far apart in key order ("a..b.c" and
+// "a.b.d" around "a.a"), values beside groups, skipped and empty parts,
+// and many groups under one parent: the file holds what the writer wrote
+// before its groups were indexed, byte for byte.
+TEST(LocalRegistryXML, ASaveWritesTheBytesItAlwaysWrote) {
+    LocalRegistry registry;
+    const Entries entries = {
+        {"a..b.c", "1"}, {"a.a", "2"},       {"a.b.d", "3"},           {"a", "top"},
+        {"a.b", "4"},    {"a.b-x.y", "5"},   {"a.b0.z", "6"},          {"x.", "lost"},
+        {"", "lost"},    {"bad key.q", "7"}, {"t", "a<b & \"c\" 'd'"}, {".lead", "8"},
+        {"lead.", "9"},  {"lead.e", "10"},
+    };
+    for (const auto& [key, text] : entries) {
+        registry.SetString(key, text);
+    }
+    // A group, more children than a parent is looked through for, a value
+    // of the group's name, then the group again.
+    registry.SetString("p..b.c", "g");
+    for (int leaf = 1; leaf <= 9; ++leaf) {
+        registry.SetString("p.a" + std::to_string(leaf), "l");
+    }
+    registry.SetString("p.b", "v");
+    registry.SetString("p.b.d", "g2");
+    for (int group = 0; group < 300; ++group) {
+        const std::string name = "Groups.g" + std::to_string(group * 7 % 300);
+        registry.SetString(name + ".Value", std::to_string(group));
+        registry.SetString(name + "-x.Other", "o");
+        registry.SetString(name + "..Deep.Last", "d");
+    }
+    TempDir dir;
+    const std::string file = dir.File("settings.xml");
+    ASSERT_TRUE(registry.SaveXML(file.c_str()));
+    const std::string golden = std::string(QUARNEL_XML_FIXTURE_DIR) + "/registry-saved.xml";
+    if (quarnel::test::UpdateGoldens()) {
+        WriteFileBytes(golden, ReadFileBytes(file));
+    }
+    EXPECT_EQ(ReadFileBytes(file), ReadFileBytes(golden));
 }
 
 TEST(LocalRegistryXML, PathElementsReadBackAsKeysOfTheirOwn) {

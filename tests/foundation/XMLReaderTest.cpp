@@ -86,6 +86,19 @@ TEST(XMLReader, ContentLeftAtTheEndSaysWhatAndWhere) {
         {"<a>", {}, "line 1, column 1: element <a> not closed"},
         {"<a>x", {}, "line 1, column 1: element <a> not closed"},
         {"<a>\r\n  <b/>\r\n  <c>\r\n", {}, "line 3, column 3: element <c> not closed"},
+        // A closing tag that finds nothing open stands for the document
+        // element and stays open; the line names the closing tag.
+        {"<config>\n  <a/>\n</config>\n</config>\n",
+         {},
+         "line 4, column 1: closing tag </config> without an open element"},
+        {"</a>", {}, "line 1, column 1: closing tag </a> without an open element"},
+        {"<?xml version='1.0'?>\r\n\t</a x='1'>\r\n",
+         {},
+         "line 2, column 2: closing tag </a> without an open element"},
+        {"<a/>\n</b><c/>\n<d>", {}, "line 2, column 1: closing tag </b> without an open element"},
+        {"</a>\n<b></b>", {}, "line 1, column 1: closing tag </a> without an open element"},
+        {"<a></a>\n </a>x", {}, "line 2, column 2: closing tag </a> without an open element"},
+        {"</a></a>\n<b>", {}, "line 2, column 1: element <b> not closed"},
         {"<a><b", {cut}, "line 1, column 4: tag not closed"},
         {"<a><![CDATA[x", {cut}, "line 1, column 4: CDATA section not closed"},
         {"<a><![CDATA[x]]y></a>", {cut}, "line 1, column 4: CDATA section not closed"},
@@ -143,6 +156,23 @@ TEST(XMLReader, ADocumentCutInsideATagSaysSo) {
         EXPECT_EQ(document.FirstElement() != nullptr,
                   std::string_view(c.input).substr(0, 4) == "<a/>");
     }
+}
+
+// The line a declaration was read on, of many in a row, and of the fault
+// after them.
+TEST(XMLReader, DeclarationsAndFaultsAfterManyDeclarationsKnowTheirLine) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) {
+        text += "<?xml version='" + std::to_string(i) + "'?>\r\n";
+    }
+    XML document;
+    ASSERT_TRUE(Parse(document, text + "<a>\n  <b/></a>"));
+    EXPECT_EQ(document.Declaration().Line(), 2000u);
+    EXPECT_EQ(document.Declaration().GetAttribute("version"), "1999");
+    EXPECT_EQ(document.FirstElement()->FirstChild()->Line(), 2002u);
+    ViewerLines log;
+    EXPECT_FALSE(Parse(document, text + "<a>\n  </b>"));
+    EXPECT_EQ(Logged(log).back(), "XML: line 2002, column 3: closing tag </b> does not match <a>");
 }
 
 TEST(XMLReader, ElementsKnowTheLineOfTheirTag) {

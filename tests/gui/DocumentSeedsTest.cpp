@@ -3,11 +3,13 @@
 
 #include "DocumentFixture.h"
 #include "foundation/MemoryStream.h"
+#include "support/FileBytes.h"
 #include "support/TestFlags.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace quarnel::test {
 namespace {
@@ -67,6 +69,23 @@ TEST_F(DocumentSeedsTest, SavedTreesReadBackThroughTheLoader) {
         EXPECT_EQ(byCaption->GetChildren()[0]->GetHottipID(), 2);
         EXPECT_EQ(byCaption->GetChildren()[1]->GetCaption(), "t02");
     }
+}
+
+// The wide seed guards the build of a component of many children: the
+// loader must find it as a document, or the fuzzer builds nothing of it.
+TEST_F(DocumentSeedsTest, TheWideSeedIsADocumentWhoseComponentIsBuiltWhole) {
+    const std::string bytes = ReadFileBytes(std::string(QUARNEL_GUI_DOCUMENT_CORPUS) +
+                                            "/regress-a-component-of-25000-children");
+    GUI::Loader loader;
+    loader.Load(nullptr, &m_Texts, &m_Registry);
+    VQ::IO::MemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), 1);
+    ASSERT_TRUE(loader.LoadXML(stream));
+    std::unique_ptr<CComponent> byCaption(loader.CreateByCaption("wide"));
+    std::unique_ptr<CComponent> byID(loader.CreateByID(1));
+    ASSERT_NE(byCaption, nullptr);
+    ASSERT_NE(byID, nullptr);
+    EXPECT_EQ(byCaption->GetChildren().size(), 25000u);
+    EXPECT_EQ(byID->GetChildren().size(), 25000u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "math3d/vector3.h"
 #include "math3d/vector3i.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -31,6 +32,56 @@ TEST(Vector3, NormalizeDividesByLengthAndLeavesZeroAndNaNAlone) {
     EXPECT_TRUE(std::isnan(withNaN.x));
     EXPECT_EQ(withNaN.y, 0.0f);
     EXPECT_EQ(withNaN.z, 0.0f);
+}
+
+// The length of what comes out is 1 within float rounding however small
+// or large the vector: squares that are denormal floats or overflow to
+// infinity must not show. The direction is the one the vector had.
+TEST(Vector3, NormalizeGivesLengthOneForTinyAndHugeVectors) {
+    const float denormal = std::numeric_limits<float>::denorm_min();
+    const float largest = std::numeric_limits<float>::max();
+    const vector3 cases[] = {
+        {0, 1e-22f, 0},        {1e-22f, -1e-22f, 1e-22f},    {1e-20f, 1e-25f, 0},
+        {denormal, 0, 0},      {0, -denormal, denormal},     {1.5e-40f, 3e-39f, -2e-41f},
+        {3e37f, 3e37f, 3e37f}, {largest, largest, -largest}, {largest, 1, 0},
+        {-2e19f, 0, 1e19f},    {1e-19f, 1e-22f, 1e-45f},     {3, 0, 4},
+        {0.1f, 0.2f, 0.3f},
+    };
+    for (const vector3& in : cases) {
+        SCOPED_TRACE(testing::Message() << in.x << "," << in.y << "," << in.z);
+        const vector3 out = in.normalized();
+        const double length =
+            std::sqrt(double{out.x} * out.x + double{out.y} * out.y + double{out.z} * out.z);
+        EXPECT_NEAR(length, 1.0, 4 * std::numeric_limits<float>::epsilon());
+        const double scale =
+            std::max({std::fabs(double{in.x}), std::fabs(double{in.y}), std::fabs(double{in.z})});
+        const double x = in.x / scale, y = in.y / scale, z = in.z / scale;
+        const double exact = std::sqrt(x * x + y * y + z * z);
+        EXPECT_NEAR(out.x, x / exact, 1e-6);
+        EXPECT_NEAR(out.y, y / exact, 1e-6);
+        EXPECT_NEAR(out.z, z / exact, 1e-6);
+        // What came out normalises to itself within the last bits.
+        ExpectNear(out.normalized(), out);
+    }
+}
+
+// Vectors of an everyday length are divided by it as they stand, so a
+// stored unit vector keeps its bytes.
+TEST(Vector3, NormalizeOfAnEverydayVectorIsTheDivisionByItsLength) {
+    const vector3 cases[] = {{0.1f, 0.2f, 0.3f}, {1e-10f, 2e-10f, 0}, {4e18f, -3e18f, 1}};
+    for (const vector3& in : cases) {
+        SCOPED_TRACE(testing::Message() << in.x << "," << in.y << "," << in.z);
+        const float len = in.length();
+        const vector3 out = in.normalized();
+        EXPECT_EQ(out.x, in.x / len);
+        EXPECT_EQ(out.y, in.y / len);
+        EXPECT_EQ(out.z, in.z / len);
+    }
+    const float infinity = std::numeric_limits<float>::infinity();
+    vector3 infinite(infinity, 1, 0);
+    infinite.normalize();
+    EXPECT_TRUE(std::isnan(infinite.x));
+    EXPECT_EQ(infinite.y, 0.0f);
 }
 
 TEST(Vector3, ArithmeticCrossAndIndexing) {

@@ -165,7 +165,13 @@ private:
     // At a byte of the text; a copy of a tag's text stands for the tag.
     void NoteFault(const char* at, std::string what);
     void NoteFaultAt(size_t offset, std::string what);
-    void LogFault() const;
+    void LogFault();
+    // Line and column of a byte of the text, both from 1, as editors count them.
+    struct Position {
+        size_t line = 1;
+        size_t column = 1;
+    };
+    Position PositionAt(size_t offset);
     // The text ends inside the construct starting at `at`.
     void NoteCut(size_t at, const char* what);
 
@@ -207,6 +213,16 @@ private:
     size_t m_FirstElementAt = std::string_view::npos;
     // The '<' of each open element, outermost first.
     std::vector<size_t> m_OpenTagStarts;
+    // Whether the open document element stands for a closing tag that
+    // found nothing open.
+    bool m_DocumentElementFromClosingTag = false;
+    // The last position asked for: its byte, its line and where that starts.
+    struct Counted {
+        size_t offset = 0;
+        size_t line = 1;
+        size_t lineStart = 0;
+    };
+    Counted m_Counted;
 
     std::vector<std::string> m_Comments;
 };
