@@ -1,7 +1,6 @@
 #include "platform/resources.h"
 
 #include "outcome.h"
-#include "platform/window.h"
 #include "template_bytes.h"
 
 #include <algorithm>
