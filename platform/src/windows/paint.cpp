@@ -1,0 +1,101 @@
+#include "caret.h"
+#include "display/surface_display.h"
+#include "gdi/device_context.h"
+#include "platform/window.h"
+#include "update_lock.h"
+#include "window_image.h"
+#include "window_store.h"
+#include "window_sync.h"
+
+namespace plat {
+namespace {
+
+bool Covers(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+// Ends drawing through a context and shows the result. Only a top-level
+// window has a picture on the display, composed of its own surface and its
+// children's, so a child's drawing shows through its top-level window; a
+// hidden one shows nothing, and is painted whole when it is shown.
+BOOL FinishDrawing(HWND hwnd, HDC hdc) {
+    if (detail::WindowOfDC(hdc) != hwnd || !detail::CloseDC(hdc)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (const detail::WindowPtr window = detail::FindWindowRecord(hwnd)) {
+        if (detail::PaintingLocked(*window)) {
+            detail::NoteDrawnWhileLocked(hwnd);
+        } else if (const detail::WindowPtr root = detail::RootOf(*window);
+                   root != nullptr && root->visible) {
+            detail::ShowSurface(*root);
+        }
+    }
+    return TRUE;
+}
+
+} // namespace
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    const detail::WindowPtr window = detail::FindWindowOrFail(hwnd);
+    if (window == nullptr) {
+        return FALSE;
+    }
+    detail::MarkInvalid(*window, rect, erase != FALSE);
+    return TRUE;
+}
+
+// The invalid area is kept as one box: a part can only be validated when it
+// covers all of it.
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+    const detail::WindowPtr window = detail::FindWindowOrFail(hwnd);
+    if (window == nullptr) {
+        return FALSE;
+    }
+    if (rect == nullptr || Covers(*rect, window->invalid.rect)) {
+        window->invalid = {};
+    }
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    const detail::WindowPtr window = detail::FindWindowOrFail(hwnd);
+    if (window == nullptr) {
+        return FALSE;
+    }
+    if (window->visible && window->invalid.any && !detail::PaintingLocked(*window)) {
+        detail::SendToWindow(window, WM_PAINT, 0, 0);
+    }
+    return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+    const detail::WindowPtr window = detail::FindWindowOrFail(hwnd);
+    if (window == nullptr || paint == nullptr) {
+        return nullptr;
+    }
+    const detail::InvalidArea invalid = window->invalid;
+    window->invalid = {};
+    detail::HideCaretForPaint(hwnd);
+    const HDC hdc = detail::OpenWindowDC(hwnd);
+    *paint = {hdc, FALSE, invalid.any ? invalid.rect : RECT{0, 0, 0, 0}};
+    if (invalid.erase) {
+        paint->fErase =
+            detail::SendToWindow(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) == 0;
+    }
+    return hdc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
+    detail::ShowCaretAfterPaint(hwnd);
+    return paint != nullptr && FinishDrawing(hwnd, paint->hdc);
+}
+
+HDC GetDC(HWND hwnd) {
+    return hwnd != nullptr ? detail::OpenWindowDC(hwnd) : detail::OpenScreenDC();
+}
+
+int ReleaseDC(HWND hwnd, HDC hdc) { return FinishDrawing(hwnd, hdc) ? 1 : 0; }
+
+} // namespace plat

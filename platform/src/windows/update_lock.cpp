@@ -1,0 +1,87 @@
+#include "update_lock.h"
+
+#include "platform/windowtree.h"
+#include "system/outcome.h"
+#include "window_sync.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace plat {
+namespace {
+
+constexpr DWORD ERROR_SCREEN_ALREADY_LOCKED = 1440;
+
+struct UpdateLock {
+    HWND locked = nullptr;
+    std::vector<HWND> drawn;
+};
+
+UpdateLock& TheLock() {
+    static auto* lock = new UpdateLock;
+    return *lock;
+}
+
+// The locked window, while it lives; a destroyed one lifts the lock.
+HWND LiveLocked() {
+    UpdateLock& lock = TheLock();
+    if (lock.locked != nullptr && detail::FindWindowRecord(lock.locked) == nullptr) {
+        lock = {};
+    }
+    return lock.locked;
+}
+
+} // namespace
+
+namespace detail {
+
+bool PaintingLocked(const WindowRecord& window) {
+    const HWND locked = LiveLocked();
+    if (locked == nullptr) {
+        return false;
+    }
+    for (WindowPtr at = FindWindowRecord(window.handle); at != nullptr;
+         at = at->IsChild() ? FindWindowRecord(at->parent) : nullptr) {
+        if (at->handle == locked) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void NoteDrawnWhileLocked(HWND hwnd) {
+    std::vector<HWND>& drawn = TheLock().drawn;
+    if (std::find(drawn.begin(), drawn.end(), hwnd) == drawn.end()) {
+        drawn.push_back(hwnd);
+    }
+}
+
+void ResetUpdateLock() { TheLock() = {}; }
+
+} // namespace detail
+
+// What was invalidated meanwhile is still invalid, so it is painted after
+// the unlock by itself; what was drawn past the lock is invalidated whole.
+BOOL LockWindowUpdate(HWND hwnd) {
+    UpdateLock& lock = TheLock();
+    if (hwnd == nullptr) {
+        LiveLocked();
+        for (const HWND drawn : lock.drawn) {
+            if (const detail::WindowPtr window = detail::FindWindowRecord(drawn)) {
+                detail::MarkInvalid(*window, nullptr, false);
+            }
+        }
+        lock = {};
+        return detail::Succeed(TRUE);
+    }
+    if (detail::FindWindowOrFail(hwnd) == nullptr) {
+        return FALSE;
+    }
+    if (LiveLocked() != nullptr) {
+        return detail::FailWith(ERROR_SCREEN_ALREADY_LOCKED, FALSE);
+    }
+    lock.locked = hwnd;
+    return detail::Succeed(TRUE);
+}
+
+} // namespace plat

@@ -1,0 +1,124 @@
+#pragma once
+
+// The live real windows of the process, in creation order. Each record is
+// shared: a message being delivered keeps its window's record alive even
+// when the procedure destroys the window.
+
+#include "gdi/surface.h"
+#include "platform/windowtypes.h"
+#include "raw_input_queue.h"
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat::detail {
+
+// What serves a window's endpoint for other processes (window_endpoint.cpp).
+struct EndpointLink;
+
+// The part of the client area that needs painting, as a bounding box.
+struct InvalidArea {
+    bool any = false;
+    bool erase = false;
+    RECT rect{};
+};
+
+// A scroll bar's range, page and position, its disabled arrows, and what
+// the mouse holds of it while it is tracked.
+struct ScrollBarState {
+    int minimum = 0;
+    int maximum = 0;
+    UINT page = 0;
+    int position = 0;
+    UINT disabledArrows = 0;
+    bool tracking = false;
+    int trackPosition = 0;     // where the thumb is dragged to
+    int pressedPart = 0;       // the part held down (non_client.h)
+    bool shownWhenOff = false; // shown disabled when it cannot scroll
+};
+
+// The base of what a control class keeps for each of its windows.
+struct ControlStateBase {
+    virtual ~ControlStateBase() = default;
+};
+
+// What the layer keeps for the window system's calls (window_state.cpp).
+struct WindowExtras {
+    ScrollBarState scroll[3]; // SB_HORZ, SB_VERT, SB_CTL
+    bool hasRegion = false;
+    std::vector<RECT> region;                  // in window coordinates
+    std::vector<std::string> dropped;          // files of a drop under way
+    std::shared_ptr<ControlStateBase> control; // what a control keeps (control_support.h)
+};
+
+struct WindowRecord {
+    HWND handle = nullptr;
+    std::string className;
+    WNDPROC proc = nullptr;
+    HBRUSH background = nullptr;
+    HCURSOR cursor = nullptr;
+    std::string title;
+    DWORD style = 0; // WS_VISIBLE only while shown
+    DWORD exStyle = 0;
+    HWND parent = nullptr; // of a child window; the owner of a top-level one
+    LONG_PTR id = 0;
+    HMENU menu = nullptr; // a top-level window's bar
+    HINSTANCE instance = nullptr;
+    DWORD thread = 0; // the thread that made it
+    LONG_PTR userData = 0;
+    POINT origin{}; // client origin in the parent's client area, or on screen
+    SIZE client{};
+    bool visible = false;
+    bool destroying = false;
+    bool dead = false;
+    bool minimized = false;
+    bool maximized = false;
+    bool fullscreen = false;
+    POINT windowedOrigin{}; // where full screen returns to, of the drawn area
+    SIZE windowedClient{};
+    bool claimed = false; // a renderer draws into the window
+    SDL_Window* sdl = nullptr;
+    uint32_t sdlId = 0;
+    bool glCapable = false;
+    SDL_GLContext gl = nullptr;
+    Surface surface;
+    InvalidArea invalid;
+    POINT mouse{}; // last pointer position over the client area
+    RawInputQueue raw;
+    std::shared_ptr<EndpointLink> endpoint;
+    WindowExtras extras;
+
+    bool IsChild() const;
+    bool IsTopLevel() const { return !IsChild(); }
+};
+
+using WindowPtr = std::shared_ptr<WindowRecord>;
+
+// Null for a destroyed or foreign handle.
+WindowPtr FindWindowRecord(HWND hwnd);
+// The same, setting ERROR_INVALID_WINDOW_HANDLE when there is none.
+WindowPtr FindWindowOrFail(HWND hwnd);
+WindowPtr FindWindowBySdlId(uint32_t id);
+std::vector<WindowPtr> LiveWindows();
+void AddWindowRecord(const WindowPtr& window);
+void RemoveWindowRecord(HWND hwnd);
+
+// The active top-level window, or null.
+HWND GetActive();
+void SetActive(HWND hwnd);
+// The oldest live top-level window with a display window; it receives the
+// application's quit request.
+WindowPtr MainWindow();
+
+// Calls the window's current procedure.
+LRESULT SendToWindow(WindowPtr window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Frees the window's display resources (context, SDL window, endpoint).
+void ReleaseDisplay(WindowRecord& window);
+// Forgets every window without a message (between tests, at exit).
+void DiscardAllWindows();
+
+} // namespace plat::detail
