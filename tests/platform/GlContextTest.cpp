@@ -41,7 +41,10 @@ TEST_F(GlContext, PaintingShowsTheSurfaceUntilARendererClaimsTheWindow) {
         FillRect(hdc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         EXPECT_TRUE(EndPaint(hwnd, &paint));
     }
-    // Showing went through the window's context, which only then exists.
+    // The painted picture is shown when the program next asks for a message,
+    // through the window's context, which only then exists.
+    MSG msg{};
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     EXPECT_TRUE(SwapBuffers(shown));
     EXPECT_FALSE(SwapBuffers(claimed));
 }

@@ -5,6 +5,7 @@
 #include "surface_display.h"
 #include "system/diagnostics.h"
 #include "windows/geometry.h"
+#include "windows/present_schedule.h"
 #include "windows/video.h"
 #include "windows/window_image.h"
 #include "windows/window_store.h"
@@ -92,6 +93,7 @@ void ShowSurface(WindowRecord& window) {
         Observer()(window.handle);
     }
     SDL_GL_SwapWindow(window.sdl);
+    NotePresented(window);
 }
 
 } // namespace detail

@@ -119,6 +119,7 @@ HWND Abandon(const WindowPtr& window, HMENU given) {
 void ShowNow(const WindowPtr& window) {
     window->visible = true;
     window->style |= WS_VISIBLE;
+    detail::NotePaintState(*window);
     if (window->sdl != nullptr) {
         SDL_Window* const focused = SDL_GetKeyboardFocus();
         SDL_ShowWindow(window->sdl);
@@ -143,6 +144,7 @@ void HideNow(const WindowPtr& window) {
     detail::UncoverInParent(*window, detail::DrawnRect(*window));
     window->visible = false;
     window->style &= ~WS_VISIBLE;
+    detail::NotePaintState(*window);
     window->endpoint.reset();
     if (window->sdl != nullptr) {
         SDL_HideWindow(window->sdl);
@@ -256,10 +258,10 @@ BOOL DestroyWindow(HWND hwnd) {
     }
     detail::MoveInputAway(*window, true);
     detail::SendToWindow(window, WM_DESTROY, 0, 0);
-    for (const WindowPtr& other : detail::LiveWindows()) {
-        if (other->parent == hwnd) {
-            DestroyWindow(other->handle);
-        }
+    // A copy: each destroy takes its window out of the list.
+    const std::vector<WindowPtr> dependents = detail::DependentsOf(hwnd);
+    for (const WindowPtr& other : dependents) {
+        DestroyWindow(other->handle);
     }
     detail::ReleaseDisplay(*window);
     detail::SendToWindow(window, WM_NCDESTROY, 0, 0);

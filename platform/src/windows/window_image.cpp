@@ -4,6 +4,8 @@
 #include "display/surface_display.h"
 #include "geometry.h"
 #include "non_client.h"
+#include "present_schedule.h"
+#include "update_lock.h"
 
 #include <algorithm>
 
@@ -23,8 +25,8 @@ RECT Intersect(const RECT& a, const RECT& b) {
 std::vector<WindowPtr> ChildrenBottomUp(const WindowRecord& parent) {
     std::vector<WindowPtr> below;
     std::vector<WindowPtr> above;
-    for (const WindowPtr& window : LiveWindows()) {
-        if (window->IsChild() && window->parent == parent.handle && window->visible) {
+    for (const WindowPtr& window : DependentsOf(parent.handle)) {
+        if (window->IsChild() && window->visible) {
             ((window->exStyle & WS_EX_TRANSPARENT) != 0 ? below : above).push_back(window);
         }
     }
@@ -40,6 +42,10 @@ void ComposeInto(const WindowRecord& window, Surface& image, POINT at, const REC
     const RECT area = Intersect(
         clip, {at.x, at.y, at.x + drawn.right - drawn.left, at.y + drawn.bottom - drawn.top});
     if (area.left == area.right || area.top == area.bottom) {
+        return;
+    }
+    if (const Surface* held = HeldPicture(window)) {
+        image.Blit(at, *held, area);
         return;
     }
     PaintFrame(window, image, at, area);
@@ -86,6 +92,7 @@ void PresentWindow(const WindowRecord& window) {
     if (const WindowPtr root = RootOf(window)) {
         if (root->claimed) {
             DrawFrameOverClaimedWindow(*root, FrameBuffer::Front);
+            NotePresented(*root);
         } else {
             ShowSurface(*root);
         }

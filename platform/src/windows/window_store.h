@@ -2,7 +2,10 @@
 
 // The live real windows of the process, in creation order. Each record is
 // shared: a message being delivered keeps its window's record alive even
-// when the procedure destroys the window.
+// when the procedure destroys the window. Besides the whole list the store
+// keeps each window's children, the top-level windows and the windows that
+// wait for a paint, so that what concerns one window costs what that window
+// has, not what the process has.
 
 #include "gdi/surface.h"
 #include "platform/windowtypes.h"
@@ -10,6 +13,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +29,15 @@ struct InvalidArea {
     bool any = false;
     bool erase = false;
     RECT rect{};
+};
+
+// Where a window stands with the display (present_schedule.h).
+struct PictureState {
+    bool stale = false;     // of a top-level window: drawn into since its last present
+    bool presented = false; // of a top-level window: presented at least once
+    uint64_t lastPresentNs = 0;
+    bool paintHanded = false; // a WM_PAINT was handed out and not yet validated
+    uint64_t paintHandedNs = 0;
 };
 
 // A scroll bar's range, page and position, its disabled arrows, and what
@@ -86,6 +100,7 @@ struct WindowRecord {
     SDL_GLContext gl = nullptr;
     Surface surface;
     InvalidArea invalid;
+    PictureState picture;
     POINT mouse{}; // last pointer position over the client area
     RawInputQueue raw;
     std::shared_ptr<EndpointLink> endpoint;
@@ -105,6 +120,25 @@ WindowPtr FindWindowBySdlId(uint32_t id);
 std::vector<WindowPtr> LiveWindows();
 void AddWindowRecord(const WindowPtr& window);
 void RemoveWindowRecord(HWND hwnd);
+
+// The windows whose parent is `hwnd`, in creation order: its children and
+// the top-level windows it owns.
+const std::vector<WindowPtr>& DependentsOf(HWND hwnd);
+// Where `hwnd` is or would be in such a list.
+std::vector<WindowPtr>::const_iterator PositionIn(const std::vector<WindowPtr>& list, HWND hwnd);
+// Only the children (WS_CHILD) among them.
+std::vector<WindowPtr> ChildrenOf(HWND hwnd);
+// The top-level windows, in creation order.
+const std::vector<WindowPtr>& TopLevelWindows();
+// Gives a window another parent; its place among the new siblings is still
+// that of its creation.
+void ChangeParent(WindowRecord& window, HWND parent);
+
+// The windows that are visible and have something to paint, in creation
+// order; kept in step by NotePaintState after a change of either.
+void NotePaintState(const WindowRecord& window);
+// The first of them that `accept` takes, or null.
+WindowPtr FirstNeedingPaint(const std::function<bool(const WindowRecord&)>& accept);
 
 // The active top-level window, or null.
 HWND GetActive();

@@ -93,6 +93,13 @@ void MarkInvalid(WindowRecord& window, const RECT* rect, bool erase) {
         invalid.any = true;
     }
     invalid.erase = invalid.erase || erase;
+    NotePaintState(window);
+}
+
+void ClearInvalid(WindowRecord& window) {
+    window.invalid = {};
+    window.picture.paintHanded = false;
+    NotePaintState(window);
 }
 
 void UncoverInParent(const WindowRecord& child, const RECT& place) {

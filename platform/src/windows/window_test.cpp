@@ -14,6 +14,7 @@
 #include "mouse_targets.h"
 #include "non_client.h"
 #include "platform/test.h"
+#include "present_schedule.h"
 #include "system/diagnostics.h"
 #include "system_state.h"
 #include "timer_queue.h"
@@ -263,6 +264,7 @@ void Reset() {
     detail::ResetInputOwners();
     detail::ResetTimers();
     detail::ResetUpdateLock();
+    detail::ResetPresentSchedule();
     detail::ResetWindowIcons();
     detail::ResetKeyState();
     detail::ResetMouseTargets();
