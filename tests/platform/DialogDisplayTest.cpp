@@ -6,6 +6,8 @@
 
 #include "ControlTestSupport.h"
 
+#include "support/TestFlags.h"
+
 #include "platform/focus.h"
 #include "platform/gl.h"
 #include "platform/test.h"
@@ -275,23 +277,28 @@ TEST_F(DisplayedDialogs, EachChangeIsPresentedOnceAndWhole) {
     }
 }
 
-// Fifty check boxes in rows of five.
-std::string FiftyItemDialog() {
+// Items of one class in rows of `columns`.
+std::string ItemGrid(int count, int columns, WORD classAtom, DWORD style) {
     quarnel::test::DialogBox box = SampleDialog();
-    box.cx = 300;
-    box.cy = 130;
+    box.cx = static_cast<short>(4 + columns * 30);
+    box.cy = static_cast<short>(4 + (count + columns - 1) / columns * 10);
     box.items.clear();
-    for (int i = 0; i < 50; ++i) {
-        box.items.push_back({WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0,
-                             static_cast<short>(5 + i % 5 * 58), static_cast<short>(5 + i / 5 * 12),
-                             55, 10, static_cast<WORD>(200 + i), quarnel::test::kButtonAtom, "",
-                             "Item " + std::to_string(i), 0, ""});
+    for (int i = 0; i < count; ++i) {
+        box.items.push_back({WS_CHILD | WS_VISIBLE | style, 0,
+                             static_cast<short>(4 + i % columns * 30),
+                             static_cast<short>(4 + i / columns * 10), 28, 8,
+                             static_cast<WORD>(200 + i), classAtom, "", std::to_string(i), 0, ""});
     }
     return quarnel::test::DialogTemplate(box);
 }
 
 TEST_F(DisplayedDialogs, ADialogIsShownWithEveryItemPainted) {
-    const std::string bytes = FiftyItemDialog();
+    // The fuzzer's seed of a thousand static texts, whose present must cost
+    // what the items cost.
+    quarnel::test::WriteFuzzSeed("dialog_template", "regress-thousand-items",
+                                 ItemGrid(1000, 40, quarnel::test::kStaticAtom, SS_LEFT));
+    const std::string bytes =
+        ItemGrid(50, 10, quarnel::test::kButtonAtom, WS_TABSTOP | BS_AUTOCHECKBOX);
     const HWND dialog =
         CreateDialogIndirectParamA(nullptr, AsTemplate(bytes), nullptr, RecordingDialogProc, 0);
     ASSERT_NE(dialog, nullptr);

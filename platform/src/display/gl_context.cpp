@@ -14,19 +14,7 @@ namespace plat {
 namespace {
 
 bool MakeCurrent(detail::WindowRecord& window) {
-    if (window.sdl == nullptr || !window.glCapable) {
-        detail::DiagnoseOnce("gl-window", "GLContext: the window has no OpenGL");
-        return false;
-    }
-    if (window.gl == nullptr) {
-        window.gl = SDL_GL_CreateContext(window.sdl);
-        if (window.gl == nullptr) {
-            detail::DiagnoseOnce("gl-context", "GLContext: no OpenGL context: %s", SDL_GetError());
-            return false;
-        }
-        detail::KeepDriverLoaded();
-    }
-    return SDL_GL_MakeCurrent(window.sdl, window.gl) == 0;
+    return detail::MakeGlContext(window) && SDL_GL_MakeCurrent(window.sdl, window.gl) == 0;
 }
 
 // The few calls that put pixels on screen, looked up once.

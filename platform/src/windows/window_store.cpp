@@ -1,9 +1,12 @@
 #include "window_store.h"
 
 #include "platform/window.h"
+#include "surface_budget.h"
+#include "system/diagnostics.h"
 #include "system/window_table.h"
+#include "video.h"
+#include "window_icon.h"
 
-#include <algorithm>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -11,25 +14,8 @@
 namespace plat::detail {
 namespace {
 
-uintptr_t Key(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
-
-// Windows in creation order, which is the order of their handle values.
-using WindowList = std::vector<WindowPtr>;
-
-void Insert(WindowList& list, const WindowPtr& window) {
-    list.insert(PositionIn(list, window->handle), window);
-}
-
-void Erase(WindowList& list, HWND hwnd) {
-    const auto at = PositionIn(list, hwnd);
-    if (at != list.end() && (*at)->handle == hwnd) {
-        list.erase(at);
-    }
-}
-
 struct WindowStore {
-    // Keyed by handle value, which grows with every window: creation order.
-    std::map<uintptr_t, WindowPtr> windows;
+    WindowList windows;
     // By the parent's handle value: the windows whose `parent` names it.
     std::unordered_map<uintptr_t, WindowList> dependents;
     WindowList topLevels;
@@ -42,6 +28,8 @@ WindowStore& Store() {
     static auto* store = new WindowStore;
     return *store;
 }
+
+uintptr_t Key(HWND hwnd) { return HandleKey(hwnd); }
 
 const WindowList& NoWindows() {
     static const auto* none = new WindowList;
@@ -66,7 +54,7 @@ WindowPtr FindWindowOrFail(HWND hwnd) {
 }
 
 WindowPtr FindWindowBySdlId(uint32_t id) {
-    for (const WindowPtr& window : Store().topLevels) {
+    for (const auto& [key, window] : Store().topLevels) {
         if (window->sdl != nullptr && window->sdlId == id) {
             return window;
         }
@@ -74,20 +62,25 @@ WindowPtr FindWindowBySdlId(uint32_t id) {
     return nullptr;
 }
 
-std::vector<WindowPtr> LiveWindows() {
-    std::vector<WindowPtr> live;
-    for (const auto& [key, window] : Store().windows) {
-        live.push_back(window);
+uintptr_t HandleKey(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
+
+std::vector<WindowPtr> Listed(const WindowList& list) {
+    std::vector<WindowPtr> copy;
+    copy.reserve(list.size());
+    for (const auto& [key, window] : list) {
+        copy.push_back(window);
     }
-    return live;
+    return copy;
 }
+
+std::vector<WindowPtr> LiveWindows() { return Listed(Store().windows); }
 
 void AddWindowRecord(const WindowPtr& window) {
     WindowStore& store = Store();
     store.windows[Key(window->handle)] = window;
-    Insert(store.dependents[Key(window->parent)], window);
+    store.dependents[Key(window->parent)][Key(window->handle)] = window;
     if (window->IsTopLevel()) {
-        Insert(store.topLevels, window);
+        store.topLevels[Key(window->handle)] = window;
     }
     NotePaintState(*window);
 }
@@ -100,25 +93,27 @@ void RemoveWindowRecord(HWND hwnd) {
     }
     const WindowPtr window = found->second;
     window->dead = true;
+    ReleaseSurface(*window);
     store.windows.erase(found);
     if (const auto siblings = store.dependents.find(Key(window->parent));
         siblings != store.dependents.end()) {
-        Erase(siblings->second, hwnd);
+        siblings->second.erase(Key(hwnd));
         if (siblings->second.empty()) {
             store.dependents.erase(siblings);
         }
     }
     // Dependents left behind keep naming this parent, which no longer exists.
     store.dependents.erase(Key(hwnd));
-    Erase(store.topLevels, hwnd);
+    store.topLevels.erase(Key(hwnd));
     store.needingPaint.erase(Key(hwnd));
+    ForgetWindowIcons(hwnd);
     if (store.active == hwnd) {
         store.active = nullptr;
     }
     RemoveWindow(hwnd);
 }
 
-const std::vector<WindowPtr>& DependentsOf(HWND hwnd) {
+const WindowList& DependentsOf(HWND hwnd) {
     const WindowStore& store = Store();
     const auto found = store.dependents.find(Key(hwnd));
     return found != store.dependents.end() ? found->second : NoWindows();
@@ -126,7 +121,7 @@ const std::vector<WindowPtr>& DependentsOf(HWND hwnd) {
 
 std::vector<WindowPtr> ChildrenOf(HWND hwnd) {
     std::vector<WindowPtr> children;
-    for (const WindowPtr& window : DependentsOf(hwnd)) {
+    for (const auto& [key, window] : DependentsOf(hwnd)) {
         if (window->IsChild()) {
             children.push_back(window);
         }
@@ -134,12 +129,7 @@ std::vector<WindowPtr> ChildrenOf(HWND hwnd) {
     return children;
 }
 
-std::vector<WindowPtr>::const_iterator PositionIn(const std::vector<WindowPtr>& list, HWND hwnd) {
-    return std::lower_bound(list.begin(), list.end(), Key(hwnd),
-                            [](const WindowPtr& w, uintptr_t key) { return Key(w->handle) < key; });
-}
-
-const std::vector<WindowPtr>& TopLevelWindows() { return Store().topLevels; }
+const WindowList& TopLevelWindows() { return Store().topLevels; }
 
 void ChangeParent(WindowRecord& window, HWND parent) {
     WindowStore& store = Store();
@@ -149,9 +139,9 @@ void ChangeParent(WindowRecord& window, HWND parent) {
         return;
     }
     const WindowPtr record = self->second;
-    Erase(store.dependents[Key(window.parent)], window.handle);
+    store.dependents[Key(window.parent)].erase(Key(window.handle));
     window.parent = parent;
-    Insert(store.dependents[Key(parent)], record);
+    store.dependents[Key(parent)][Key(window.handle)] = record;
 }
 
 void NotePaintState(const WindowRecord& window) {
@@ -180,8 +170,8 @@ HWND GetActive() { return Store().active; }
 void SetActive(HWND hwnd) { Store().active = hwnd; }
 
 WindowPtr MainWindow() {
-    for (const WindowPtr& window : Store().topLevels) {
-        if (window->IsTopLevel() && window->sdl != nullptr) {
+    for (const auto& [key, window] : Store().topLevels) {
+        if (window->sdl != nullptr) {
             return window;
         }
     }
@@ -195,6 +185,28 @@ LRESULT SendToWindow(WindowPtr window, UINT msg, WPARAM wParam, LPARAM lParam) {
     const WNDPROC proc = window->proc;
     return proc != nullptr ? proc(window->handle, msg, wParam, lParam)
                            : DefWindowProcA(window->handle, msg, wParam, lParam);
+}
+
+bool MakeGlContext(WindowRecord& window) {
+    if (window.sdl == nullptr || !window.glCapable) {
+        DiagnoseOnce("gl-window", "GLContext: the window has no OpenGL");
+        return false;
+    }
+    if (window.gl != nullptr) {
+        return true;
+    }
+    SDL_Window* const current = SDL_GL_GetCurrentWindow();
+    const SDL_GLContext currentContext = SDL_GL_GetCurrentContext();
+    window.gl = SDL_GL_CreateContext(window.sdl);
+    if (window.gl == nullptr) {
+        DiagnoseOnce("gl-context", "GLContext: no OpenGL context: %s", SDL_GetError());
+        return false;
+    }
+    KeepDriverLoaded();
+    if (current != nullptr) {
+        SDL_GL_MakeCurrent(current, currentContext);
+    }
+    return true;
 }
 
 void ReleaseDisplay(WindowRecord& window) {

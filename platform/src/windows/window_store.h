@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,15 +122,18 @@ std::vector<WindowPtr> LiveWindows();
 void AddWindowRecord(const WindowPtr& window);
 void RemoveWindowRecord(HWND hwnd);
 
-// The windows whose parent is `hwnd`, in creation order: its children and
-// the top-level windows it owns.
-const std::vector<WindowPtr>& DependentsOf(HWND hwnd);
-// Where `hwnd` is or would be in such a list.
-std::vector<WindowPtr>::const_iterator PositionIn(const std::vector<WindowPtr>& list, HWND hwnd);
+// Windows by handle value, which is their creation order.
+using WindowList = std::map<uintptr_t, WindowPtr>;
+uintptr_t HandleKey(HWND hwnd);
+// A copy to walk while procedures may make and destroy windows.
+std::vector<WindowPtr> Listed(const WindowList& list);
+
+// The windows whose parent is `hwnd`: its children and the top-level
+// windows it owns.
+const WindowList& DependentsOf(HWND hwnd);
 // Only the children (WS_CHILD) among them.
 std::vector<WindowPtr> ChildrenOf(HWND hwnd);
-// The top-level windows, in creation order.
-const std::vector<WindowPtr>& TopLevelWindows();
+const WindowList& TopLevelWindows();
 // Gives a window another parent; its place among the new siblings is still
 // that of its creation.
 void ChangeParent(WindowRecord& window, HWND parent);
@@ -150,6 +154,9 @@ WindowPtr MainWindow();
 // Calls the window's current procedure.
 LRESULT SendToWindow(WindowPtr window, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// Makes the window's OpenGL context once, leaving the thread's current one
+// as it was; false, with a diagnostic, when the window has none.
+bool MakeGlContext(WindowRecord& window);
 // Frees the window's display resources (context, SDL window, endpoint).
 void ReleaseDisplay(WindowRecord& window);
 // Forgets every window without a message (between tests, at exit).

@@ -15,25 +15,28 @@ namespace {
 using detail::WindowPtr;
 
 template <class Iterator> HWND HandleAt(Iterator at, Iterator end) {
-    return at == end ? nullptr : (*at)->handle;
+    return at == end ? nullptr : at->second->handle;
 }
 
 // Found in the list of the parent's windows, which also holds the top-level
 // windows the parent owns; a walk from one sibling to the next costs a
 // lookup, not a pass over all of them.
 HWND Neighbour(const detail::WindowRecord& window, UINT relation) {
-    const std::vector<WindowPtr>& list =
+    const detail::WindowList& list =
         window.IsChild() ? detail::DependentsOf(window.parent) : detail::TopLevelWindows();
-    const auto sibling = [&](const WindowPtr& w) { return w->IsChild() == window.IsChild(); };
-    const auto self = detail::PositionIn(list, window.handle);
-    const bool listed = self != list.end() && (*self)->handle == window.handle;
+    const auto sibling = [&](const auto& entry) {
+        return entry.second->IsChild() == window.IsChild();
+    };
+    const auto self = list.find(detail::HandleKey(window.handle));
+    const bool listed = self != list.end();
     switch (relation) {
     case GW_HWNDFIRST:
         return HandleAt(std::find_if(list.begin(), list.end(), sibling), list.end());
     case GW_HWNDLAST:
         return HandleAt(std::find_if(list.rbegin(), list.rend(), sibling), list.rend());
     case GW_HWNDNEXT:
-        return listed ? HandleAt(std::find_if(self + 1, list.end(), sibling), list.end()) : nullptr;
+        return listed ? HandleAt(std::find_if(std::next(self), list.end(), sibling), list.end())
+                      : nullptr;
     case GW_HWNDPREV:
         return listed
                    ? HandleAt(std::find_if(std::make_reverse_iterator(self), list.rend(), sibling),
@@ -67,7 +70,7 @@ Batches& TheBatches() {
 } // namespace
 
 HWND GetDlgItem(HWND dialog, int id) {
-    for (const WindowPtr& window : detail::DependentsOf(dialog)) {
+    for (const auto& [key, window] : detail::DependentsOf(dialog)) {
         if (window->IsChild() && window->id == id) {
             return detail::Succeed(window->handle);
         }
@@ -89,7 +92,7 @@ HWND GetWindow(HWND hwnd, UINT relation) {
         return window->IsTopLevel() ? window->parent : nullptr;
     }
     if (relation == GW_CHILD) {
-        for (const WindowPtr& other : detail::DependentsOf(hwnd)) {
+        for (const auto& [key, other] : detail::DependentsOf(hwnd)) {
             if (other->IsChild()) {
                 return other->handle;
             }
@@ -104,7 +107,7 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam) {
         return detail::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     }
     // A copy: the callback may make and destroy windows.
-    const std::vector<WindowPtr> topLevels = detail::TopLevelWindows();
+    const std::vector<WindowPtr> topLevels = detail::Listed(detail::TopLevelWindows());
     for (const WindowPtr& window : topLevels) {
         if (!window->dead && callback(window->handle, lParam) == FALSE) {
             break;
