@@ -3,12 +3,18 @@
 // knows the resource only by the pointer. What the reader gives must have
 // come from within the bytes: every text, and every item's skipped creation
 // data, fits in them; and a dialog is made only from bytes that hold a whole
-// template.
+// template. A dialog that is made is shown and its messages handled until
+// its picture is presented through OpenGL, as on a screen, so that a
+// present that grows with the items shows as a slow input. Sizes a template
+// asks for are the layer's to bound.
 
+#include "Harness.h"
 #include "platform/dialog.h"
 #include "platform/folders.h"
+#include "platform/queue.h"
 #include "platform/resources.h"
 #include "platform/window.h"
+#include "platform/windowtest.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,22 +39,24 @@ bool PartsFit(const plat::DialogTemplateParts& parts, size_t size) {
     return true;
 }
 
-// The pixels of the surfaces a dialog of these parts would hold: dialog
-// units are 2 pixels across and 13 / 8 down.
-uint64_t SurfacePixels(const plat::DialogTemplateParts& parts) {
-    const auto area = [](short cx, short cy) {
-        return static_cast<uint64_t>(cx) * 2 * (static_cast<uint64_t>(cy) * 13 / 8 + 1);
-    };
-    uint64_t pixels = area(parts.cx, parts.cy);
-    for (const plat::DialogTemplateItem& item : parts.items) {
-        pixels += area(item.cx, item.cy);
-    }
-    return pixels;
-}
+// Each window's surface is cut to 8192 x 8192 pixels and all of them stay
+// within the layer's bound; the fuzzer lowers that bound so an input that
+// fills it costs milliseconds, while the replays keep the real one.
+void SmallWindowMemory() { plat::test::SetWindowSurfaceBudget(uint64_t{16} << 20); }
+const quarnel::fuzz::FuzzerOnlySetup kSmallWindowMemory(SmallWindowMemory);
 
-// A whole template may ask for windows of up to 65534 x 53247 pixels each,
-// whose surfaces no fuzzer's memory holds: such a dialog is not made.
-constexpr uint64_t kMostSurfacePixels = uint64_t{1} << 22;
+// Built-in controls validate what they paint, so the queue runs dry; the
+// cap only keeps a fault there from hanging the run.
+void ShowAndPresent(plat::HWND dialog) {
+    plat::ShowWindow(dialog, plat::SW_SHOW);
+    plat::MSG msg{};
+    for (int handled = 0;
+         handled < 100000 && plat::PeekMessageA(&msg, nullptr, 0, 0, plat::PM_REMOVE); ++handled) {
+        if (!plat::IsDialogMessageA(dialog, &msg)) {
+            plat::DispatchMessageA(&msg);
+        }
+    }
+}
 
 const void* Locked(const uint8_t* data, size_t size) {
     const plat::HMODULE self = plat::GetModuleHandleA(nullptr);
@@ -65,18 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) {
         return 0;
     }
-    // Windows without a display of their own: the dialog is made and
-    // destroyed, never shown on a screen.
-    static const bool noScreen = plat::SetEnvironmentVariableA("SDL_VIDEODRIVER", "dummy");
-    (void)noScreen;
+    // A screen of the offscreen driver: an OpenGL context for each window
+    // shown, pictures that go nowhere.
+    static const bool offscreen = plat::SetEnvironmentVariableA("SDL_VIDEODRIVER", "offscreen") &&
+                                  plat::SetEnvironmentVariableA("LIBGL_ALWAYS_SOFTWARE", "1");
+    (void)offscreen;
     const void* locked = Locked(data, size);
     plat::DialogTemplateParts parts;
     const bool whole = plat::ReadDialogTemplate(locked, size, parts);
     if (whole && !PartsFit(parts, size)) {
         std::abort();
-    }
-    if (whole && SurfacePixels(parts) > kMostSurfacePixels) {
-        return 0;
     }
     const plat::HWND dialog = plat::CreateDialogIndirectParamA(
         nullptr, static_cast<const plat::DLGTEMPLATE*>(locked), nullptr, nullptr, 0);
@@ -84,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!whole) {
             std::abort();
         }
+        ShowAndPresent(dialog);
         plat::DestroyWindow(dialog);
     }
     return 0;

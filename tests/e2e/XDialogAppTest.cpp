@@ -78,13 +78,19 @@ std::string ShownWindow(const std::string& title) {
     return {};
 }
 
-// The window's picture once the server gives the same twice in a row: the
-// program has drawn what it had to draw.
+// The dialog's face, 0x00RRGGBB: what its client area shows where no item is.
+constexpr uint32_t kDialogFace = 0xD4D0C8;
+
+// The window's picture once the server gives the same twice in a row and it
+// is the program's, not what the server held before the first present (the
+// dialog's face in its top left corner): the program has drawn what it had
+// to draw.
 Picture SettledPicture(const std::string& window) {
     Picture last = WindowOnServer(window);
     PollUntil(kStateGuard, [&] {
         Picture now = WindowOnServer(window);
-        const bool same = !now.pixels.empty() && now.pixels == last.pixels;
+        const bool same =
+            !now.pixels.empty() && now.pixels == last.pixels && now.At(0, 0) == kDialogFace;
         last = std::move(now);
         return same;
     });

@@ -6,6 +6,8 @@
 
 #include "ControlTestSupport.h"
 
+#include "support/TestFlags.h"
+
 #include "platform/focus.h"
 #include "platform/gl.h"
 #include "platform/test.h"
@@ -31,6 +33,12 @@ std::map<HWND, Picture>& Displayed() {
     return displayed;
 }
 
+// Every picture each top-level window gave the display, in order.
+std::map<HWND, std::vector<Picture>>& Presents() {
+    static std::map<HWND, std::vector<Picture>> presents;
+    return presents;
+}
+
 void ReadBackPresent(HWND hwnd) {
     using GetIntegers = void (*)(unsigned, int*);
     using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
@@ -50,6 +58,7 @@ void ReadBackPresent(HWND hwnd) {
         const auto row = bottomUp.begin() + static_cast<ptrdiff_t>(y) * width;
         picture.pixels.insert(picture.pixels.end(), row, row + width);
     }
+    Presents()[hwnd].push_back(picture);
     Displayed()[hwnd] = std::move(picture);
 }
 
@@ -60,6 +69,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         Displayed().clear();
+        Presents().clear();
         ObservePresents(ReadBackPresent);
     }
     void TearDown() override {
@@ -113,6 +123,16 @@ int ChangedWithin(const Picture& before, const Picture& after, const RECT& place
 }
 
 bool SamePixels(const Picture& a, const Picture& b) { return ChangedOutside(a, b, {}) == 0; }
+
+// The filled sample dialog with the focus on one item, painted.
+HWND FocusedDialog(const std::string& bytes, int id) {
+    const HWND dialog = FilledDialog(bytes);
+    if (dialog != nullptr) {
+        SetFocus(GetDlgItem(dialog, id));
+        Pump(dialog);
+    }
+    return dialog;
+}
 
 struct ChangeCase {
     const char* name;
@@ -191,10 +211,8 @@ TEST_F(DisplayedDialogs, EveryChangeReachesTheDisplayWithinTheControlsItConcerns
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const HWND dialog = FilledDialog(bytes);
+        const HWND dialog = FocusedDialog(bytes, c.focusFirst);
         ASSERT_NE(dialog, nullptr);
-        SetFocus(GetDlgItem(dialog, c.focusFirst));
-        Pump(dialog);
         ASSERT_EQ(Displayed().count(dialog), 1u);
         const Picture before = Displayed()[dialog];
         RECT client{};
@@ -221,6 +239,165 @@ TEST_F(DisplayedDialogs, EveryChangeReachesTheDisplayWithinTheControlsItConcerns
         DestroyWindow(dialog);
         Displayed().clear();
     }
+}
+
+struct PresentCase {
+    const char* name;
+    int focusFirst;
+    void (*act)(HWND dialog);
+};
+
+// However many items a change repaints, the display is given one picture
+// of it, and that picture is the whole change.
+TEST_F(DisplayedDialogs, EachChangeIsPresentedOnceAndWhole) {
+    const std::string bytes = SampleDialogBytes();
+    const PresentCase cases[] = {
+        {"a click on a check box", kNameEdit, [](HWND dialog) { ClickOn(dialog, kSoundCheck); }},
+        {"Tab", kSoundCheck, [](HWND dialog) { Press(dialog, kScanTab); }},
+        {"Space on the focused check box", kMusicCheck,
+         [](HWND dialog) { Press(dialog, kScanSpace); }},
+        {"a click into the edit", kSoundCheck, [](HWND dialog) { ClickOn(dialog, kNameEdit); }},
+        {"one typed letter", kNameEdit, [](HWND dialog) { InjectText(dialog, "b"); }},
+        {"a click on the list", kSoundCheck, [](HWND dialog) { ClickOn(dialog, kLevelList); }},
+        {"Down in the list", kLevelList, [](HWND dialog) { Press(dialog, kScanDown); }},
+    };
+    for (const PresentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND dialog = FocusedDialog(bytes, c.focusFirst);
+        ASSERT_NE(dialog, nullptr);
+        const Picture before = Displayed()[dialog];
+        Presents().clear();
+        c.act(dialog);
+        Pump(dialog);
+        ASSERT_EQ(Presents()[dialog].size(), 1u);
+        EXPECT_TRUE(SamePixels(Presents()[dialog].front(), PictureOf(dialog)));
+        EXPECT_FALSE(SamePixels(before, Presents()[dialog].front()));
+        DestroyWindow(dialog);
+        Displayed().clear();
+    }
+}
+
+// Items of one class in rows of `columns`.
+std::string ItemGrid(int count, int columns, WORD classAtom, DWORD style) {
+    quarnel::test::DialogBox box = SampleDialog();
+    box.cx = static_cast<short>(4 + columns * 30);
+    box.cy = static_cast<short>(4 + (count + columns - 1) / columns * 10);
+    box.items.clear();
+    for (int i = 0; i < count; ++i) {
+        box.items.push_back({WS_CHILD | WS_VISIBLE | style, 0,
+                             static_cast<short>(4 + i % columns * 30),
+                             static_cast<short>(4 + i / columns * 10), 28, 8,
+                             static_cast<WORD>(200 + i), classAtom, "", std::to_string(i), 0, ""});
+    }
+    return quarnel::test::DialogTemplate(box);
+}
+
+TEST_F(DisplayedDialogs, ADialogIsShownWithEveryItemPainted) {
+    // The fuzzer's seed of a thousand static texts, whose present must cost
+    // what the items cost.
+    quarnel::test::WriteFuzzSeed("dialog_template", "regress-thousand-items",
+                                 ItemGrid(1000, 40, quarnel::test::kStaticAtom, SS_LEFT));
+    const std::string bytes =
+        ItemGrid(50, 10, quarnel::test::kButtonAtom, WS_TABSTOP | BS_AUTOCHECKBOX);
+    const HWND dialog =
+        CreateDialogIndirectParamA(nullptr, AsTemplate(bytes), nullptr, RecordingDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    Pump(dialog);
+    const std::vector<Picture>& shown = Presents()[dialog];
+    ASSERT_GE(shown.size(), 1u);
+    EXPECT_LE(shown.size(), 2u);
+    const Picture whole = PictureOf(dialog);
+    for (const Picture& picture : shown) {
+        EXPECT_TRUE(SamePixels(picture, whole));
+    }
+}
+
+// A window given to another parent leaves the old one's picture and shows
+// in the new one's.
+TEST_F(DisplayedDialogs, AWindowGivenAnotherParentIsShownThere) {
+    const HWND dialog = FilledDialog(SampleDialogBytes());
+    ASSERT_NE(dialog, nullptr);
+    const HWND panel = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 150, 100, 120, 60,
+                                       dialog, nullptr, nullptr, nullptr);
+    ASSERT_NE(panel, nullptr);
+    Pump(dialog);
+    const Picture before = Displayed()[dialog];
+    const RECT oldPlace = PlaceOf(dialog, IDOK);
+    ASSERT_NE(SetParent(GetDlgItem(dialog, IDOK), panel), nullptr);
+    Pump(dialog);
+    const Picture after = Displayed()[dialog];
+    EXPECT_TRUE(SamePixels(after, PictureOf(dialog)));
+    EXPECT_GT(ChangedWithin(before, after, oldPlace), 0);
+}
+
+// While a window's update is locked, its sibling's paint shows nothing new
+// of it; the unlock shows what was drawn meanwhile.
+TEST_F(DisplayedDialogs, ALockedWindowShowsNothingNewWhileItsSiblingRepaints) {
+    const HWND dialog = FilledDialog(SampleDialogBytes());
+    ASSERT_NE(dialog, nullptr);
+    const HWND locked = GetDlgItem(dialog, kLevelList);
+    const RECT place = PlaceOf(dialog, kLevelList);
+    const Picture before = Displayed()[dialog];
+    ASSERT_TRUE(LockWindowUpdate(locked));
+    const HDC hdc = GetDC(locked);
+    RECT all{};
+    GetClientRect(locked, &all);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(hdc, &all, red);
+    DeleteObject(red);
+    ReleaseDC(locked, hdc);
+    InvalidateRect(GetDlgItem(dialog, kSoundCheck), nullptr, TRUE);
+    CheckDlgButton(dialog, kSoundCheck, BST_UNCHECKED);
+    Pump(dialog);
+    const Picture during = Displayed()[dialog];
+    EXPECT_GT(ChangedWithin(before, during, PlaceOf(dialog, kSoundCheck)), 0);
+    EXPECT_EQ(ChangedWithin(before, during, place), 0);
+    ASSERT_TRUE(LockWindowUpdate(nullptr));
+    Pump(dialog);
+    EXPECT_TRUE(SamePixels(Displayed()[dialog], PictureOf(dialog)));
+}
+
+void FillThroughGetDC(HWND hwnd, COLORREF color) {
+    const HDC hdc = GetDC(hwnd);
+    RECT all{};
+    GetClientRect(hwnd, &all);
+    const HBRUSH brush = CreateSolidBrush(color);
+    FillRect(hdc, &all, brush);
+    DeleteObject(brush);
+    ReleaseDC(hwnd, hdc);
+}
+
+// Drawing by a program that asks for no messages, and a window whose paint
+// never validates, keep a change off the display for a frame at most.
+TEST_F(DisplayedDialogs, AChangeWaitsAFrameAtMost) {
+    constexpr uint64_t kFrame = 17'000'000; // ns, a frame at 60 Hz
+    RegisterRecordingClass();
+    const HWND hwnd = MakeWindow(WS_POPUP | WS_VISIBLE, 40, 30);
+    Pump();
+    ASSERT_EQ(Presents()[hwnd].size(), 1u);
+
+    FillThroughGetDC(hwnd, RGB(255, 0, 0));
+    EXPECT_EQ(Presents()[hwnd].size(), 1u);
+    AdvanceFakeClock(kFrame);
+    FillThroughGetDC(hwnd, RGB(0, 0, 255));
+    ASSERT_EQ(Presents()[hwnd].size(), 2u);
+    EXPECT_EQ(Presents()[hwnd].back().At(5, 5) & 0xFFFFFFu, 0x0000FFu);
+
+    TheRecording().answers[WM_PAINT] = 0;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    FillThroughGetDC(hwnd, RGB(0, 255, 0));
+    MSG msg{};
+    for (int fetch = 0; fetch < 3; ++fetch) {
+        ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_PAINT));
+        DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(Presents()[hwnd].size(), 2u);
+    AdvanceFakeClock(kFrame);
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    ASSERT_EQ(Presents()[hwnd].size(), 3u);
+    EXPECT_EQ(Presents()[hwnd].back().At(5, 5) & 0xFFFFFFu, 0x00FF00u);
 }
 
 } // namespace

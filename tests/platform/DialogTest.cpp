@@ -1,5 +1,7 @@
 #include "ControlTestSupport.h"
 
+#include "support/TestFlags.h"
+
 #include "platform/focus.h"
 #include "platform/keys.h"
 #include "platform/resources.h"
@@ -9,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace plat::test {
@@ -100,6 +103,55 @@ TEST_F(Dialogs, AnItemOfAClassNobodyRegisteredRefusesTheDialog) {
     const HWND dialog = CreateDialogIndirectParamA(nullptr, AsTemplate(bytes), nullptr, nullptr, 0);
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(GetDlgItem(dialog, kMusicCheck), nullptr);
+}
+
+// A template may ask for windows of any size: the layer keeps their
+// pictures cut to what the display can show (here the largest display
+// mode, 4096 pixels) and all of them within a bound it sets, and refuses a
+// dialog that does not fit with one line.
+TEST_F(Dialogs, HugeDialogsAreCutOrRefusedWithOneLine) {
+    quarnel::test::DialogBox wide = SampleDialog();
+    wide.cx = 2100; // 4,200 pixels
+    wide.cy = 20;
+    wide.items.clear();
+    const std::string wideBytes = quarnel::test::DialogTemplate(wide);
+    const HWND made =
+        CreateDialogIndirectParamA(nullptr, AsTemplate(wideBytes), nullptr, nullptr, 0);
+    ASSERT_NE(made, nullptr);
+    RECT client{};
+    GetClientRect(made, &client);
+    EXPECT_EQ(client.right, 4200);
+    EXPECT_EQ(Surface(made).width, 4096);
+    DestroyWindow(made);
+
+    quarnel::test::DialogBox huge = SampleDialog();
+    huge.cx = 32767;
+    huge.cy = 32767;
+    huge.items.clear();
+    quarnel::test::DialogBox crowded = SampleDialog();
+    crowded.items.assign(1024, {WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0, 4000, 4000, 300,
+                                quarnel::test::kStaticAtom, "", "big", 0, ""});
+    // Room for the sample dialog, not for one of the crowded dialog's items.
+    SetWindowSurfaceBudget(uint64_t{16} << 20);
+    for (const auto& [box, seed, said] :
+         {std::tuple{huge, "regress-huge-dialog", "of 65534 x 53246"},
+          std::tuple{crowded, "regress-huge-items", "of 8000 x 6500"}}) {
+        const std::string bytes = quarnel::test::DialogTemplate(box);
+        quarnel::test::WriteFuzzSeed("dialog_template", seed, bytes);
+        ForgetDiagnostics();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(CreateDialogIndirectParamA(nullptr, AsTemplate(bytes), nullptr, nullptr, 0),
+                  nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+        const std::string line = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(line.find(said), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+        EXPECT_EQ(FindWindowA(kDialogClass, nullptr), nullptr);
+    }
+    // What the refused dialogs held is free again.
+    const std::string sample = SampleDialogBytes();
+    EXPECT_NE(CreateDialogIndirectParamA(nullptr, AsTemplate(sample), nullptr, nullptr, 0),
+              nullptr);
 }
 
 TEST_F(StillDialogs, TheDialogIsDrawnInTheClassicLook) {

@@ -5,6 +5,8 @@
 #include "platform/menu.h"
 #include "platform/system.h"
 
+#include <vector>
+
 namespace plat::test {
 namespace {
 
@@ -31,19 +33,31 @@ TEST_F(GlContext, TheWindowGetsACurrentContextOfTheClientSize) {
     EXPECT_FALSE(GLContext(reinterpret_cast<HWND>(uintptr_t{0xDEAD0})));
 }
 
+std::vector<HWND>& Presented() {
+    static std::vector<HWND> presented;
+    return presented;
+}
+
+void NotePresent(HWND hwnd) { Presented().push_back(hwnd); }
+
 TEST_F(GlContext, PaintingShowsTheSurfaceUntilARendererClaimsTheWindow) {
     const HWND shown = MakeWindow(WS_POPUP | WS_VISIBLE, 32, 16);
     const HWND claimed = MakeWindow(WS_POPUP | WS_VISIBLE, 32, 16);
     ASSERT_TRUE(ClaimForRenderer(claimed));
+    Presented().clear();
+    ObservePresents(NotePresent);
     for (const HWND hwnd : {shown, claimed}) {
         PAINTSTRUCT paint{};
         const HDC hdc = BeginPaint(hwnd, &paint);
         FillRect(hdc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         EXPECT_TRUE(EndPaint(hwnd, &paint));
     }
-    // Showing went through the window's context, which only then exists.
-    EXPECT_TRUE(SwapBuffers(shown));
-    EXPECT_FALSE(SwapBuffers(claimed));
+    // The painted picture is shown when the program next asks for a message,
+    // through the window's context; the renderer's window shows its own.
+    MSG msg{};
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    ObservePresents(nullptr);
+    EXPECT_EQ(Presented(), std::vector<HWND>{shown});
 }
 
 TEST_F(GlContext, FullScreenTakesTheDesktopAndAnnouncesTheSize) {

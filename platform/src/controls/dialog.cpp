@@ -236,8 +236,11 @@ HWND MakeDialog(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND pare
                      FALSE);
     }
     if (!CreateItems(hwnd, instance, parts)) {
+        // An item that did not fit the memory says so for the dialog.
+        const DWORD why =
+            GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? ERROR_NOT_ENOUGH_MEMORY : ERROR_GEN_FAILURE;
         DestroyWindow(hwnd);
-        return detail::FailWith(ERROR_GEN_FAILURE, HWND{nullptr});
+        return detail::FailWith(why, HWND{nullptr});
     }
     const HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
     if (SendMessageA(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) != 0 &&

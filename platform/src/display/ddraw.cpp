@@ -6,6 +6,7 @@
 #include "platform/test.h"
 #include "surface_display.h"
 #include "system/diagnostics.h"
+#include "windows/geometry.h"
 #include "windows/window_store.h"
 
 #include <algorithm>
@@ -112,7 +113,8 @@ DDPIXELFORMAT FormatOf(DWORD bits) {
 
 bool ValidMode(DWORD width, DWORD height, DWORD bits) {
     const bool knownBits = bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
-    return knownBits && width >= 1 && width <= 4096 && height >= 1 && height <= 4096;
+    return knownBits && width >= 1 && width <= detail::kLargestModeSide && height >= 1 &&
+           height <= detail::kLargestModeSide;
 }
 
 // A channel of `bits` bits widened to 8.

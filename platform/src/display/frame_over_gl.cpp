@@ -126,9 +126,9 @@ void DrawFrameOverClaimedWindow(WindowRecord& window, FrameBuffer buffer) {
         DiagnoseOnce("gl-frame", "cannot draw the frame over OpenGL: calls missing");
         return;
     }
-    const RECT drawn = DrawnRect(window);
+    const SIZE shown = ShownSize(DrawnRect(window));
     Surface image;
-    image.Resize(drawn.right - drawn.left, drawn.bottom - drawn.top);
+    image.Resize(shown.cx, shown.cy);
     PaintFrame(window, image, {0, 0}, {0, 0, image.Width(), image.Height()});
 
     GLint drawFramebuffer = 0;

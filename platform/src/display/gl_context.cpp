@@ -5,6 +5,7 @@
 #include "surface_display.h"
 #include "system/diagnostics.h"
 #include "windows/geometry.h"
+#include "windows/present_schedule.h"
 #include "windows/video.h"
 #include "windows/window_image.h"
 #include "windows/window_store.h"
@@ -13,19 +14,7 @@ namespace plat {
 namespace {
 
 bool MakeCurrent(detail::WindowRecord& window) {
-    if (window.sdl == nullptr || !window.glCapable) {
-        detail::DiagnoseOnce("gl-window", "GLContext: the window has no OpenGL");
-        return false;
-    }
-    if (window.gl == nullptr) {
-        window.gl = SDL_GL_CreateContext(window.sdl);
-        if (window.gl == nullptr) {
-            detail::DiagnoseOnce("gl-context", "GLContext: no OpenGL context: %s", SDL_GetError());
-            return false;
-        }
-        detail::KeepDriverLoaded();
-    }
-    return SDL_GL_MakeCurrent(window.sdl, window.gl) == 0;
+    return detail::MakeGlContext(window) && SDL_GL_MakeCurrent(window.sdl, window.gl) == 0;
 }
 
 // The few calls that put pixels on screen, looked up once.
@@ -92,6 +81,7 @@ void ShowSurface(WindowRecord& window) {
         Observer()(window.handle);
     }
     SDL_GL_SwapWindow(window.sdl);
+    NotePresented(window);
 }
 
 } // namespace detail

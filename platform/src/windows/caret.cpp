@@ -2,8 +2,8 @@
 
 #include "platform/timers.h"
 #include "platform/windowstate.h"
+#include "present_schedule.h"
 #include "system/outcome.h"
-#include "window_image.h"
 
 #include <algorithm>
 
@@ -53,11 +53,11 @@ Caret* OwnedCaret(HWND hwnd) {
 
 bool Showing(const Caret& caret) { return caret.hidden == 0 && !caret.paintHidden; }
 
-// The caret's change shows at once.
+// The caret's change shows with the next present.
 void Repaint(const Caret& caret) {
     if (const detail::WindowPtr window = detail::FindWindowRecord(caret.owner)) {
         if (window->visible) {
-            detail::PresentWindow(*window);
+            detail::MarkPictureStale(*window);
         }
     }
 }

@@ -52,7 +52,7 @@ SDL_Rect LocalArea(const detail::WindowRecord& window, const RECT& screen) {
 // touches it, else the first that it touches.
 detail::WindowPtr ConfiningWindow(const RECT& screen) {
     detail::WindowPtr chosen;
-    for (const detail::WindowPtr& window : detail::LiveWindows()) {
+    for (const auto& [key, window] : detail::TopLevelWindows()) {
         if (window->sdl == nullptr) {
             continue;
         }
@@ -69,7 +69,7 @@ void ApplyClip() {
     CursorState& state = State();
     const detail::WindowPtr confining =
         state.clipped ? ConfiningWindow(state.clip) : detail::WindowPtr{};
-    for (const detail::WindowPtr& window : detail::LiveWindows()) {
+    for (const auto& [key, window] : detail::TopLevelWindows()) {
         if (window->sdl == nullptr) {
             continue;
         }
@@ -159,7 +159,7 @@ BOOL GetClipCursor(RECT* rect) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    for (const detail::WindowPtr& window : detail::LiveWindows()) {
+    for (const auto& [key, window] : detail::TopLevelWindows()) {
         const SDL_Rect* area = window->sdl ? SDL_GetWindowMouseRect(window->sdl) : nullptr;
         if (area != nullptr) {
             const POINT origin = detail::ClientOriginOnScreen(*window);

@@ -84,6 +84,17 @@ RECT OuterRect(const WindowRecord& window) { return Grown(window, WindowInsets(w
 
 RECT DrawnRect(const WindowRecord& window) { return Grown(window, DrawnInsets(window)); }
 
+LONG MaxShownSide() {
+    return std::max(
+        {kLargestModeSide, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+}
+
+SIZE ShownSize(const RECT& drawn) {
+    const LONG most = MaxShownSide();
+    return {std::clamp<LONG>(drawn.right - drawn.left, 0, most),
+            std::clamp<LONG>(drawn.bottom - drawn.top, 0, most)};
+}
+
 POINT ClientOriginOnScreen(const WindowRecord& window) {
     POINT origin = window.origin;
     if (window.IsChild()) {

@@ -39,6 +39,15 @@ FrameInsets DrawnInsets(const WindowRecord& window);
 RECT OuterRect(const WindowRecord& window);
 // The drawn part; for a top-level window where its display window lies.
 RECT DrawnRect(const WindowRecord& window);
+// The largest side of a display mode the layer switches to.
+inline constexpr int kLargestModeSide = 4096;
+// The most pixels each way of a picture the layer keeps for a window, the
+// surfaces, the display window and its OpenGL drawable: what the display
+// can show, its desktop or the largest mode, whichever is larger. A larger
+// window is drawn and shown cut to it.
+LONG MaxShownSide();
+// The size of the picture kept of a rectangle: cut to MaxShownSide each way.
+SIZE ShownSize(const RECT& drawn);
 POINT ClientOriginOnScreen(const WindowRecord& window);
 // The top left corner of what the window's display window shows, on screen.
 POINT DisplayOrigin(const WindowRecord& window);

@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/timers.h"
 #include "platform/window.h"
+#include "present_schedule.h"
 #include "system/clock_state.h"
 #include "system/diagnostics.h"
 #include "timer_queue.h"
@@ -95,14 +96,17 @@ bool FindPaint(MSG* out, const Filter& filter) {
     if (!InRange(WM_PAINT, filter.min, filter.max)) {
         return false;
     }
-    for (const detail::WindowPtr& window : detail::LiveWindows()) {
-        if (window->visible && window->invalid.any && !detail::PaintingLocked(*window) &&
-            (filter.hwnd == nullptr || filter.hwnd == window->handle)) {
-            *out = {window->handle, WM_PAINT, 0, 0};
-            return true;
-        }
+    const detail::WindowPtr window =
+        detail::FirstNeedingPaint([&filter](const detail::WindowRecord& candidate) {
+            return (filter.hwnd == nullptr || filter.hwnd == candidate.handle) &&
+                   !detail::PaintingLocked(candidate);
+        });
+    if (window == nullptr) {
+        return false;
     }
-    return false;
+    detail::NotePaintHanded(*window);
+    *out = {window->handle, WM_PAINT, 0, 0};
+    return true;
 }
 
 void PumpDisplay() {
@@ -115,8 +119,11 @@ void PumpDisplay() {
     detail::ServeEndpoints();
 }
 
+// What was drawn since the last fetch is complete once nothing is left to
+// paint: it goes to the display before the next message is handled.
 bool Fetch(MSG* out, const Filter& filter, bool remove) {
     PumpDisplay();
+    detail::PresentStalePictures();
     return TakePosted(out, filter, remove) || TakeQuit(out, remove) || FindPaint(out, filter) ||
            detail::TakeDueTimer(out, filter.hwnd, filter.min, filter.max, remove);
 }

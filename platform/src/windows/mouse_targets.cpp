@@ -42,8 +42,8 @@ LRESULT HitTest(const WindowPtr& window, POINT screen) {
 // The child of `parent` under the point, with its code; none when only
 // transparent ones or none are there.
 MouseTarget ChildAt(const WindowRecord& parent, POINT screen) {
-    for (const WindowPtr& child : LiveWindows()) {
-        if (!child->IsChild() || child->parent != parent.handle || !child->visible) {
+    for (const WindowPtr& child : ChildrenOf(parent.handle)) {
+        if (!child->visible) {
             continue;
         }
         const RECT outer = OuterRect(*child);

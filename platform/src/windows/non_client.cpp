@@ -8,7 +8,7 @@
 #include "platform/keys.h"
 #include "platform/system.h"
 #include "platform/windowstate.h"
-#include "window_image.h"
+#include "present_schedule.h"
 #include "window_sync.h"
 
 #include <algorithm>
@@ -172,7 +172,7 @@ void ChangeFrame(const WindowPtr& window, const std::function<void()>& change) {
 
 void RedrawFrame(const WindowRecord& window) {
     if (window.visible) {
-        PresentWindow(window);
+        MarkPictureStale(window);
     }
 }
 

@@ -1,9 +1,8 @@
 #include "caret.h"
-#include "display/surface_display.h"
 #include "gdi/device_context.h"
 #include "platform/window.h"
+#include "present_schedule.h"
 #include "update_lock.h"
-#include "window_image.h"
 #include "window_store.h"
 #include "window_sync.h"
 
@@ -15,11 +14,10 @@ bool Covers(const RECT& outer, const RECT& inner) {
            outer.bottom >= inner.bottom;
 }
 
-// Ends drawing through a context and shows the result. Only a top-level
-// window has a picture on the display, composed of its own surface and its
-// children's, so a child's drawing shows through its top-level window; a
-// hidden one shows nothing, and is painted whole when it is shown.
-BOOL FinishDrawing(HWND hwnd, HDC hdc) {
+// Ends drawing through a context. Only a top-level window has a picture on
+// the display, composed of its own surface and its children's, so a child's
+// drawing shows through its top-level window's next present.
+BOOL FinishDrawing(HWND hwnd, HDC hdc, detail::Soon when) {
     if (detail::WindowOfDC(hdc) != hwnd || !detail::CloseDC(hdc)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -27,9 +25,8 @@ BOOL FinishDrawing(HWND hwnd, HDC hdc) {
     if (const detail::WindowPtr window = detail::FindWindowRecord(hwnd)) {
         if (detail::PaintingLocked(*window)) {
             detail::NoteDrawnWhileLocked(hwnd);
-        } else if (const detail::WindowPtr root = detail::RootOf(*window);
-                   root != nullptr && root->visible) {
-            detail::ShowSurface(*root);
+        } else {
+            detail::MarkPictureStale(*window, when);
         }
     }
     return TRUE;
@@ -54,7 +51,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
         return FALSE;
     }
     if (rect == nullptr || Covers(*rect, window->invalid.rect)) {
-        window->invalid = {};
+        detail::ClearInvalid(*window);
     }
     return TRUE;
 }
@@ -76,7 +73,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
         return nullptr;
     }
     const detail::InvalidArea invalid = window->invalid;
-    window->invalid = {};
+    detail::ClearInvalid(*window);
     detail::HideCaretForPaint(hwnd);
     const HDC hdc = detail::OpenWindowDC(hwnd);
     *paint = {hdc, FALSE, invalid.any ? invalid.rect : RECT{0, 0, 0, 0}};
@@ -89,13 +86,16 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     detail::ShowCaretAfterPaint(hwnd);
-    return paint != nullptr && FinishDrawing(hwnd, paint->hdc);
+    return paint != nullptr && FinishDrawing(hwnd, paint->hdc, detail::Soon::AtNextFetch);
 }
 
 HDC GetDC(HWND hwnd) {
     return hwnd != nullptr ? detail::OpenWindowDC(hwnd) : detail::OpenScreenDC();
 }
 
-int ReleaseDC(HWND hwnd, HDC hdc) { return FinishDrawing(hwnd, hdc) ? 1 : 0; }
+// A program may draw through GetDC without ever asking for a message.
+int ReleaseDC(HWND hwnd, HDC hdc) {
+    return FinishDrawing(hwnd, hdc, detail::Soon::OrNowAfterAFrame) ? 1 : 0;
+}
 
 } // namespace plat

@@ -1,7 +1,9 @@
 #include "update_lock.h"
 
 #include "platform/windowtree.h"
+#include "present_schedule.h"
 #include "system/outcome.h"
+#include "window_image.h"
 #include "window_sync.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@ constexpr DWORD ERROR_SCREEN_ALREADY_LOCKED = 1440;
 struct UpdateLock {
     HWND locked = nullptr;
     std::vector<HWND> drawn;
+    detail::Surface held; // the locked window's picture at the lock
 };
 
 UpdateLock& TheLock() {
@@ -56,30 +59,41 @@ void NoteDrawnWhileLocked(HWND hwnd) {
     }
 }
 
+const Surface* HeldPicture(const WindowRecord& window) {
+    const UpdateLock& lock = TheLock();
+    return lock.locked != nullptr && window.handle == lock.locked ? &lock.held : nullptr;
+}
+
 void ResetUpdateLock() { TheLock() = {}; }
 
 } // namespace detail
 
 // What was invalidated meanwhile is still invalid, so it is painted after
-// the unlock by itself; what was drawn past the lock is invalidated whole.
+// the unlock by itself; what was drawn past the lock is invalidated whole,
+// and the picture is presented again for whatever else changed meanwhile.
 BOOL LockWindowUpdate(HWND hwnd) {
     UpdateLock& lock = TheLock();
     if (hwnd == nullptr) {
-        LiveLocked();
+        const detail::WindowPtr locked = detail::FindWindowRecord(LiveLocked());
         for (const HWND drawn : lock.drawn) {
             if (const detail::WindowPtr window = detail::FindWindowRecord(drawn)) {
                 detail::MarkInvalid(*window, nullptr, false);
             }
         }
         lock = {};
+        if (locked != nullptr) {
+            detail::MarkPictureStale(*locked);
+        }
         return detail::Succeed(TRUE);
     }
-    if (detail::FindWindowOrFail(hwnd) == nullptr) {
+    const detail::WindowPtr window = detail::FindWindowOrFail(hwnd);
+    if (window == nullptr) {
         return FALSE;
     }
     if (LiveLocked() != nullptr) {
         return detail::FailWith(ERROR_SCREEN_ALREADY_LOCKED, FALSE);
     }
+    lock.held = detail::ComposeImage(*window);
     lock.locked = hwnd;
     return detail::Succeed(TRUE);
 }

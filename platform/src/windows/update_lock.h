@@ -12,6 +12,9 @@ bool PaintingLocked(const WindowRecord& window);
 // Drawn through a context while locked: the whole window is painted again
 // at the unlock.
 void NoteDrawnWhileLocked(HWND hwnd);
+// What the display shows of the locked window, children and frame included,
+// as it was when the lock began; null for every other window.
+const Surface* HeldPicture(const WindowRecord& window);
 // Lifts the lock without painting (between tests).
 void ResetUpdateLock();
 

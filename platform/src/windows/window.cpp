@@ -4,6 +4,7 @@
 #include "hooks.h"
 #include "input_owners.h"
 #include "menu_store.h"
+#include "surface_budget.h"
 #include "system/diagnostics.h"
 #include "system/text_codec.h"
 #include "system/window_table.h"
@@ -66,15 +67,14 @@ WindowPtr NewRecord(const detail::ClassRecord& cls, const CreationArgs& args) {
         window->menu = args.menu != nullptr ? args.menu : detail::LoadClassMenu(cls);
     }
     detail::PlaceFromOuter(*window, args.x, args.y, args.width, args.height);
-    window->surface.Resize(window->client.cx, window->client.cy);
     return window;
 }
 
 SDL_Window* OpenSdlWindow(const detail::WindowRecord& window, Uint32 flags) {
     const RECT drawn = detail::DrawnRect(window);
+    const SIZE shown = detail::ShownSize(drawn);
     return SDL_CreateWindow(detail::Utf8FromLatin1(window.title).c_str(), drawn.left, drawn.top,
-                            std::max<LONG>(drawn.right - drawn.left, 1),
-                            std::max<LONG>(drawn.bottom - drawn.top, 1), flags);
+                            std::max<LONG>(shown.cx, 1), std::max<LONG>(shown.cy, 1), flags);
 }
 
 bool OpenDisplayWindow(detail::WindowRecord& window) {
@@ -117,8 +117,15 @@ HWND Abandon(const WindowPtr& window, HMENU given) {
 }
 
 void ShowNow(const WindowPtr& window) {
+    // Making a context may take long (a software driver's start): made
+    // before the window reaches the display, the window does not stand
+    // there empty meanwhile. A renderer's window makes its own.
+    if (window->sdl != nullptr && window->glCapable && !window->claimed) {
+        detail::MakeGlContext(*window);
+    }
     window->visible = true;
     window->style |= WS_VISIBLE;
+    detail::NotePaintState(*window);
     if (window->sdl != nullptr) {
         SDL_Window* const focused = SDL_GetKeyboardFocus();
         SDL_ShowWindow(window->sdl);
@@ -143,6 +150,7 @@ void HideNow(const WindowPtr& window) {
     detail::UncoverInParent(*window, detail::DrawnRect(*window));
     window->visible = false;
     window->style &= ~WS_VISIBLE;
+    detail::NotePaintState(*window);
     window->endpoint.reset();
     if (window->sdl != nullptr) {
         SDL_HideWindow(window->sdl);
@@ -222,13 +230,19 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
         return nullptr;
     }
     const WindowPtr window = NewRecord(*cls, args);
-    if (window->IsChild() ? detail::FindWindowRecord(parent) == nullptr
-                          : !OpenDisplayWindow(*window)) {
+    const DWORD refusal = window->IsChild() && detail::FindWindowRecord(parent) == nullptr
+                              ? ERROR_INVALID_WINDOW_HANDLE
+                          : !detail::FitSurface(*window, "CreateWindowExA")
+                              ? ERROR_NOT_ENOUGH_MEMORY
+                          : window->IsTopLevel() && !OpenDisplayWindow(*window) ? ERROR_GEN_FAILURE
+                                                                                : ERROR_SUCCESS;
+    if (refusal != ERROR_SUCCESS) {
         if (menu == nullptr && window->menu != nullptr) {
             DestroyMenu(window->menu); // the class's, loaded for nothing
         }
         detail::ReleaseDisplay(*window);
-        SetLastError(window->IsChild() ? ERROR_INVALID_WINDOW_HANDLE : ERROR_GEN_FAILURE);
+        detail::ReleaseSurface(*window);
+        SetLastError(refusal);
         return nullptr;
     }
     window->handle = detail::AddWindow(detail::WindowKind::Real, window->title, window->className,
@@ -256,10 +270,10 @@ BOOL DestroyWindow(HWND hwnd) {
     }
     detail::MoveInputAway(*window, true);
     detail::SendToWindow(window, WM_DESTROY, 0, 0);
-    for (const WindowPtr& other : detail::LiveWindows()) {
-        if (other->parent == hwnd) {
-            DestroyWindow(other->handle);
-        }
+    // A copy: each destroy takes its window out of the list.
+    const std::vector<WindowPtr> dependents = detail::Listed(detail::DependentsOf(hwnd));
+    for (const WindowPtr& other : dependents) {
+        DestroyWindow(other->handle);
     }
     detail::ReleaseDisplay(*window);
     detail::SendToWindow(window, WM_NCDESTROY, 0, 0);

@@ -29,7 +29,10 @@ void OpenEndpoint(const WindowPtr& window) {
 }
 
 void ServeEndpoints() {
-    for (const WindowPtr& window : LiveWindows()) {
+    // Only top-level windows have endpoints. A copy: a procedure may make
+    // and destroy windows while its endpoint serves.
+    const std::vector<WindowPtr> topLevels = Listed(TopLevelWindows());
+    for (const WindowPtr& window : topLevels) {
         // Kept alive while it serves: the procedure may destroy its window.
         if (const std::shared_ptr<EndpointLink> link = window->endpoint) {
             link->endpoint->Pump(0);

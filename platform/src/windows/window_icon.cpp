@@ -25,12 +25,7 @@ std::map<HWND, WindowIcons>& TheIcons() {
     return *icons;
 }
 
-WindowIcons& IconsOf(HWND hwnd) {
-    std::map<HWND, WindowIcons>& icons = TheIcons();
-    std::erase_if(
-        icons, [](const auto& entry) { return detail::FindWindowRecord(entry.first) == nullptr; });
-    return icons[hwnd];
-}
+WindowIcons& IconsOf(HWND hwnd) { return TheIcons()[hwnd]; }
 
 // The display takes one picture: the big icon, the window's before its
 // class's, else a small one.
@@ -50,9 +45,12 @@ HICON IconToShow(const detail::WindowRecord& window, const WindowIcons& icons) {
 namespace detail {
 
 void ShowWindowIcon(WindowRecord& window) {
+    if (window.sdl == nullptr) {
+        return;
+    }
     WindowIcons& icons = IconsOf(window.handle);
     IconPicture picture;
-    if (window.sdl == nullptr || !IconPictureOf(IconToShow(window, icons), picture)) {
+    if (!IconPictureOf(IconToShow(window, icons), picture)) {
         return;
     }
     SDL_Surface* surface =
@@ -91,6 +89,8 @@ LRESULT GetIconMessage(const WindowRecord& window, WPARAM kind) {
         return 0;
     }
 }
+
+void ForgetWindowIcons(HWND hwnd) { TheIcons().erase(hwnd); }
 
 void ResetWindowIcons() { TheIcons().clear(); }
 

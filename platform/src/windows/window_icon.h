@@ -13,6 +13,8 @@ void ShowWindowIcon(WindowRecord& window);
 // WM_GETICON.
 LRESULT SetIconMessage(WindowRecord& window, WPARAM kind, HICON icon);
 LRESULT GetIconMessage(const WindowRecord& window, WPARAM kind);
+// The window is gone.
+void ForgetWindowIcons(HWND hwnd);
 // Forgets every window's icons (between tests).
 void ResetWindowIcons();
 

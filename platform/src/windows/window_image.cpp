@@ -4,6 +4,8 @@
 #include "display/surface_display.h"
 #include "geometry.h"
 #include "non_client.h"
+#include "present_schedule.h"
+#include "update_lock.h"
 
 #include <algorithm>
 
@@ -19,18 +21,26 @@ RECT Intersect(const RECT& a, const RECT& b) {
 }
 
 // Transparent children (group boxes) lie beneath their siblings; of the
-// others the first made is on top, as hit testing finds them.
-std::vector<WindowPtr> ChildrenBottomUp(const WindowRecord& parent) {
-    std::vector<WindowPtr> below;
-    std::vector<WindowPtr> above;
-    for (const WindowPtr& window : LiveWindows()) {
-        if (window->IsChild() && window->parent == parent.handle && window->visible) {
-            ((window->exStyle & WS_EX_TRANSPARENT) != 0 ? below : above).push_back(window);
+// others the first made is on top, as hit testing finds them. Composing
+// calls no procedure, so the records stay as they are while it runs.
+std::vector<const WindowRecord*> ChildrenBottomUp(const WindowRecord& parent) {
+    std::vector<const WindowRecord*> order;
+    const WindowList& dependents = DependentsOf(parent.handle);
+    const auto shown = [](const WindowRecord& window, bool transparent) {
+        return window.IsChild() && window.visible &&
+               ((window.exStyle & WS_EX_TRANSPARENT) != 0) == transparent;
+    };
+    for (const auto& [key, window] : dependents) {
+        if (shown(*window, true)) {
+            order.push_back(window.get());
         }
     }
-    std::reverse(above.begin(), above.end());
-    below.insert(below.end(), above.begin(), above.end());
-    return below;
+    for (auto at = dependents.rbegin(); at != dependents.rend(); ++at) {
+        if (shown(*at->second, false)) {
+            order.push_back(at->second.get());
+        }
+    }
+    return order;
 }
 
 // The window with the top left corner of its drawn rectangle at `at`.
@@ -40,6 +50,10 @@ void ComposeInto(const WindowRecord& window, Surface& image, POINT at, const REC
     const RECT area = Intersect(
         clip, {at.x, at.y, at.x + drawn.right - drawn.left, at.y + drawn.bottom - drawn.top});
     if (area.left == area.right || area.top == area.bottom) {
+        return;
+    }
+    if (const Surface* held = HeldPicture(window)) {
+        image.Blit(at, *held, area);
         return;
     }
     PaintFrame(window, image, at, area);
@@ -53,7 +67,7 @@ void ComposeInto(const WindowRecord& window, Surface& image, POINT at, const REC
     if (depth > 64) {
         return;
     }
-    for (const WindowPtr& child : ChildrenBottomUp(window)) {
+    for (const WindowRecord* child : ChildrenBottomUp(window)) {
         const RECT childDrawn = DrawnRect(*child);
         ComposeInto(*child, image, {client.x + childDrawn.left, client.y + childDrawn.top},
                     clientArea, depth + 1);
@@ -63,9 +77,9 @@ void ComposeInto(const WindowRecord& window, Surface& image, POINT at, const REC
 } // namespace
 
 Surface ComposeImage(const WindowRecord& root) {
-    const RECT drawn = DrawnRect(root);
+    const SIZE shown = ShownSize(DrawnRect(root));
     Surface image;
-    image.Resize(drawn.right - drawn.left, drawn.bottom - drawn.top);
+    image.Resize(shown.cx, shown.cy);
     ComposeInto(root, image, {0, 0}, {0, 0, image.Width(), image.Height()}, 0);
     return image;
 }
@@ -86,6 +100,7 @@ void PresentWindow(const WindowRecord& window) {
     if (const WindowPtr root = RootOf(window)) {
         if (root->claimed) {
             DrawFrameOverClaimedWindow(*root, FrameBuffer::Front);
+            NotePresented(*root);
         } else {
             ShowSurface(*root);
         }

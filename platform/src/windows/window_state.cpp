@@ -2,6 +2,7 @@
 
 #include "gdi/device_context.h"
 #include "gdi/object_handles.h"
+#include "geometry.h"
 #include "platform/windowtree.h"
 #include "system/diagnostics.h"
 #include "system/outcome.h"
@@ -146,7 +147,11 @@ HWND SetParent(HWND hwnd, HWND parent) {
         return detail::FailWith(ERROR_INVALID_PARAMETER, HWND{nullptr});
     }
     const HWND old = window->parent;
-    window->parent = parent;
+    // As a move does: the old parent paints where the window was, and the
+    // window paints in its new place.
+    detail::UncoverInParent(*window, detail::DrawnRect(*window));
+    detail::ChangeParent(*window, parent);
+    detail::MarkInvalid(*window, nullptr, true);
     return detail::Succeed(old);
 }
 

@@ -1,16 +1,25 @@
 #include "window_store.h"
 
 #include "platform/window.h"
+#include "surface_budget.h"
+#include "system/diagnostics.h"
 #include "system/window_table.h"
+#include "video.h"
+#include "window_icon.h"
 
 #include <map>
+#include <set>
+#include <unordered_map>
 
 namespace plat::detail {
 namespace {
 
 struct WindowStore {
-    // Keyed by handle value, which grows with every window: creation order.
-    std::map<uintptr_t, WindowPtr> windows;
+    WindowList windows;
+    // By the parent's handle value: the windows whose `parent` names it.
+    std::unordered_map<uintptr_t, WindowList> dependents;
+    WindowList topLevels;
+    std::set<uintptr_t> needingPaint;
     HWND active = nullptr;
 };
 
@@ -20,7 +29,12 @@ WindowStore& Store() {
     return *store;
 }
 
-uintptr_t Key(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
+uintptr_t Key(HWND hwnd) { return HandleKey(hwnd); }
+
+const WindowList& NoWindows() {
+    static const auto* none = new WindowList;
+    return *none;
+}
 
 } // namespace
 
@@ -40,7 +54,7 @@ WindowPtr FindWindowOrFail(HWND hwnd) {
 }
 
 WindowPtr FindWindowBySdlId(uint32_t id) {
-    for (const auto& [key, window] : Store().windows) {
+    for (const auto& [key, window] : Store().topLevels) {
         if (window->sdl != nullptr && window->sdlId == id) {
             return window;
         }
@@ -48,15 +62,28 @@ WindowPtr FindWindowBySdlId(uint32_t id) {
     return nullptr;
 }
 
-std::vector<WindowPtr> LiveWindows() {
-    std::vector<WindowPtr> live;
-    for (const auto& [key, window] : Store().windows) {
-        live.push_back(window);
+uintptr_t HandleKey(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
+
+std::vector<WindowPtr> Listed(const WindowList& list) {
+    std::vector<WindowPtr> copy;
+    copy.reserve(list.size());
+    for (const auto& [key, window] : list) {
+        copy.push_back(window);
     }
-    return live;
+    return copy;
 }
 
-void AddWindowRecord(const WindowPtr& window) { Store().windows[Key(window->handle)] = window; }
+std::vector<WindowPtr> LiveWindows() { return Listed(Store().windows); }
+
+void AddWindowRecord(const WindowPtr& window) {
+    WindowStore& store = Store();
+    store.windows[Key(window->handle)] = window;
+    store.dependents[Key(window->parent)][Key(window->handle)] = window;
+    if (window->IsTopLevel()) {
+        store.topLevels[Key(window->handle)] = window;
+    }
+    NotePaintState(*window);
+}
 
 void RemoveWindowRecord(HWND hwnd) {
     WindowStore& store = Store();
@@ -64,12 +91,78 @@ void RemoveWindowRecord(HWND hwnd) {
     if (found == store.windows.end()) {
         return;
     }
-    found->second->dead = true;
+    const WindowPtr window = found->second;
+    window->dead = true;
+    ReleaseSurface(*window);
     store.windows.erase(found);
+    if (const auto siblings = store.dependents.find(Key(window->parent));
+        siblings != store.dependents.end()) {
+        siblings->second.erase(Key(hwnd));
+        if (siblings->second.empty()) {
+            store.dependents.erase(siblings);
+        }
+    }
+    // Dependents left behind keep naming this parent, which no longer exists.
+    store.dependents.erase(Key(hwnd));
+    store.topLevels.erase(Key(hwnd));
+    store.needingPaint.erase(Key(hwnd));
+    ForgetWindowIcons(hwnd);
     if (store.active == hwnd) {
         store.active = nullptr;
     }
     RemoveWindow(hwnd);
+}
+
+const WindowList& DependentsOf(HWND hwnd) {
+    const WindowStore& store = Store();
+    const auto found = store.dependents.find(Key(hwnd));
+    return found != store.dependents.end() ? found->second : NoWindows();
+}
+
+std::vector<WindowPtr> ChildrenOf(HWND hwnd) {
+    std::vector<WindowPtr> children;
+    for (const auto& [key, window] : DependentsOf(hwnd)) {
+        if (window->IsChild()) {
+            children.push_back(window);
+        }
+    }
+    return children;
+}
+
+const WindowList& TopLevelWindows() { return Store().topLevels; }
+
+void ChangeParent(WindowRecord& window, HWND parent) {
+    WindowStore& store = Store();
+    const auto self = store.windows.find(Key(window.handle));
+    if (self == store.windows.end()) {
+        window.parent = parent;
+        return;
+    }
+    const WindowPtr record = self->second;
+    store.dependents[Key(window.parent)].erase(Key(window.handle));
+    window.parent = parent;
+    store.dependents[Key(parent)][Key(window.handle)] = record;
+}
+
+void NotePaintState(const WindowRecord& window) {
+    WindowStore& store = Store();
+    if (window.visible && window.invalid.any && !window.dead &&
+        store.windows.count(Key(window.handle)) != 0) {
+        store.needingPaint.insert(Key(window.handle));
+    } else {
+        store.needingPaint.erase(Key(window.handle));
+    }
+}
+
+WindowPtr FirstNeedingPaint(const std::function<bool(const WindowRecord&)>& accept) {
+    const WindowStore& store = Store();
+    for (const uintptr_t key : store.needingPaint) {
+        const auto found = store.windows.find(key);
+        if (found != store.windows.end() && accept(*found->second)) {
+            return found->second;
+        }
+    }
+    return nullptr;
 }
 
 HWND GetActive() { return Store().active; }
@@ -77,8 +170,8 @@ HWND GetActive() { return Store().active; }
 void SetActive(HWND hwnd) { Store().active = hwnd; }
 
 WindowPtr MainWindow() {
-    for (const auto& [key, window] : Store().windows) {
-        if (window->IsTopLevel() && window->sdl != nullptr) {
+    for (const auto& [key, window] : Store().topLevels) {
+        if (window->sdl != nullptr) {
             return window;
         }
     }
@@ -92,6 +185,28 @@ LRESULT SendToWindow(WindowPtr window, UINT msg, WPARAM wParam, LPARAM lParam) {
     const WNDPROC proc = window->proc;
     return proc != nullptr ? proc(window->handle, msg, wParam, lParam)
                            : DefWindowProcA(window->handle, msg, wParam, lParam);
+}
+
+bool MakeGlContext(WindowRecord& window) {
+    if (window.sdl == nullptr || !window.glCapable) {
+        DiagnoseOnce("gl-window", "GLContext: the window has no OpenGL");
+        return false;
+    }
+    if (window.gl != nullptr) {
+        return true;
+    }
+    SDL_Window* const current = SDL_GL_GetCurrentWindow();
+    const SDL_GLContext currentContext = SDL_GL_GetCurrentContext();
+    window.gl = SDL_GL_CreateContext(window.sdl);
+    if (window.gl == nullptr) {
+        DiagnoseOnce("gl-context", "GLContext: no OpenGL context: %s", SDL_GetError());
+        return false;
+    }
+    KeepDriverLoaded();
+    if (current != nullptr) {
+        SDL_GL_MakeCurrent(current, currentContext);
+    }
+    return true;
 }
 
 void ReleaseDisplay(WindowRecord& window) {

@@ -2,7 +2,10 @@
 
 // The live real windows of the process, in creation order. Each record is
 // shared: a message being delivered keeps its window's record alive even
-// when the procedure destroys the window.
+// when the procedure destroys the window. Besides the whole list the store
+// keeps each window's children, the top-level windows and the windows that
+// wait for a paint, so that what concerns one window costs what that window
+// has, not what the process has.
 
 #include "gdi/surface.h"
 #include "platform/windowtypes.h"
@@ -10,6 +13,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +30,15 @@ struct InvalidArea {
     bool any = false;
     bool erase = false;
     RECT rect{};
+};
+
+// Where a window stands with the display (present_schedule.h).
+struct PictureState {
+    bool stale = false;     // of a top-level window: drawn into since its last present
+    bool presented = false; // of a top-level window: presented at least once
+    uint64_t lastPresentNs = 0;
+    bool paintHanded = false; // a WM_PAINT was handed out and not yet validated
+    uint64_t paintHandedNs = 0;
 };
 
 // A scroll bar's range, page and position, its disabled arrows, and what
@@ -86,6 +101,7 @@ struct WindowRecord {
     SDL_GLContext gl = nullptr;
     Surface surface;
     InvalidArea invalid;
+    PictureState picture;
     POINT mouse{}; // last pointer position over the client area
     RawInputQueue raw;
     std::shared_ptr<EndpointLink> endpoint;
@@ -106,6 +122,28 @@ std::vector<WindowPtr> LiveWindows();
 void AddWindowRecord(const WindowPtr& window);
 void RemoveWindowRecord(HWND hwnd);
 
+// Windows by handle value, which is their creation order.
+using WindowList = std::map<uintptr_t, WindowPtr>;
+uintptr_t HandleKey(HWND hwnd);
+// A copy to walk while procedures may make and destroy windows.
+std::vector<WindowPtr> Listed(const WindowList& list);
+
+// The windows whose parent is `hwnd`: its children and the top-level
+// windows it owns.
+const WindowList& DependentsOf(HWND hwnd);
+// Only the children (WS_CHILD) among them.
+std::vector<WindowPtr> ChildrenOf(HWND hwnd);
+const WindowList& TopLevelWindows();
+// Gives a window another parent; its place among the new siblings is still
+// that of its creation.
+void ChangeParent(WindowRecord& window, HWND parent);
+
+// The windows that are visible and have something to paint, in creation
+// order; kept in step by NotePaintState after a change of either.
+void NotePaintState(const WindowRecord& window);
+// The first of them that `accept` takes, or null.
+WindowPtr FirstNeedingPaint(const std::function<bool(const WindowRecord&)>& accept);
+
 // The active top-level window, or null.
 HWND GetActive();
 void SetActive(HWND hwnd);
@@ -116,6 +154,9 @@ WindowPtr MainWindow();
 // Calls the window's current procedure.
 LRESULT SendToWindow(WindowPtr window, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// Makes the window's OpenGL context once, leaving the thread's current one
+// as it was; false, with a diagnostic, when the window has none.
+bool MakeGlContext(WindowRecord& window);
 // Frees the window's display resources (context, SDL window, endpoint).
 void ReleaseDisplay(WindowRecord& window);
 // Forgets every window without a message (between tests, at exit).

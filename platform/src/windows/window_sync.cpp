@@ -4,6 +4,7 @@
 #include "input_owners.h"
 #include "message_queue.h"
 #include "platform/window.h"
+#include "surface_budget.h"
 
 #include <algorithm>
 
@@ -22,9 +23,9 @@ void SyncDisplayGeometry(WindowRecord& window) {
         return;
     }
     const RECT drawn = DrawnRect(window);
+    const SIZE shown = ShownSize(drawn);
     SDL_SetWindowPosition(window.sdl, drawn.left, drawn.top);
-    SDL_SetWindowSize(window.sdl, std::max<LONG>(drawn.right - drawn.left, 1),
-                      std::max<LONG>(drawn.bottom - drawn.top, 1));
+    SDL_SetWindowSize(window.sdl, std::max<LONG>(shown.cx, 1), std::max<LONG>(shown.cy, 1));
 }
 
 void AnnounceGeometry(const WindowPtr& window, POINT oldOrigin, SIZE oldClient, Delivery delivery,
@@ -32,7 +33,7 @@ void AnnounceGeometry(const WindowPtr& window, POINT oldOrigin, SIZE oldClient, 
     const bool moved = window->origin.x != oldOrigin.x || window->origin.y != oldOrigin.y;
     const bool sized = window->client.cx != oldClient.cx || window->client.cy != oldClient.cy;
     if (sized) {
-        window->surface.Resize(window->client.cx, window->client.cy);
+        FitSurface(*window, "resizing a window");
         MarkInvalid(*window, nullptr, true);
     }
     if (moved) {
@@ -46,9 +47,10 @@ void AnnounceGeometry(const WindowPtr& window, POINT oldOrigin, SIZE oldClient, 
 
 void AdoptDisplayGeometry(const WindowPtr& window, POINT at, SIZE size, WPARAM sizeKind) {
     const RECT drawn = DrawnRect(*window);
-    // SDL windows are at least one pixel wide and high.
-    if (std::max<LONG>(drawn.right - drawn.left, 1) == size.cx &&
-        std::max<LONG>(drawn.bottom - drawn.top, 1) == size.cy) {
+    const SIZE shown = ShownSize(drawn);
+    // SDL windows are at least one pixel wide and high, and at most as
+    // large as the picture the layer keeps.
+    if (std::max<LONG>(shown.cx, 1) == size.cx && std::max<LONG>(shown.cy, 1) == size.cy) {
         size = {drawn.right - drawn.left, drawn.bottom - drawn.top};
     }
     const FrameInsets insets = DrawnInsets(*window);
@@ -93,6 +95,13 @@ void MarkInvalid(WindowRecord& window, const RECT* rect, bool erase) {
         invalid.any = true;
     }
     invalid.erase = invalid.erase || erase;
+    NotePaintState(window);
+}
+
+void ClearInvalid(WindowRecord& window) {
+    window.invalid = {};
+    window.picture.paintHanded = false;
+    NotePaintState(window);
 }
 
 void UncoverInParent(const WindowRecord& child, const RECT& place) {

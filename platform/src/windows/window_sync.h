@@ -28,6 +28,8 @@ void Activate(HWND next, Delivery delivery);
 
 // Marks (part of) the client area for painting; null means all of it.
 void MarkInvalid(WindowRecord& window, const RECT* rect, bool erase);
+// Nothing left to paint.
+void ClearInvalid(WindowRecord& window);
 // A visible child leaves `place` (its drawn rectangle in the parent's
 // client area): hidden, destroyed or moved. The parent paints there again,
 // and so the top-level window's picture is shown without it.

@@ -14,6 +14,7 @@
 #include "mouse_targets.h"
 #include "non_client.h"
 #include "platform/test.h"
+#include "present_schedule.h"
 #include "system/diagnostics.h"
 #include "system_state.h"
 #include "timer_queue.h"
@@ -227,12 +228,18 @@ void NeverBlock(bool on) { detail::SetNeverBlock(on); }
 
 bool VideoStarted() { return detail::VideoRunning() || detail::VideoShutDown(); }
 
+namespace {
+
+SurfacePixels CopyOf(const detail::Surface& surface) {
+    const std::span<const uint32_t> pixels = surface.Pixels();
+    return {surface.Width(), surface.Height(), {pixels.begin(), pixels.end()}};
+}
+
+} // namespace
+
 SurfacePixels Surface(HWND hwnd) {
     const detail::WindowPtr window = detail::FindWindowRecord(hwnd);
-    if (window == nullptr) {
-        return {};
-    }
-    return {window->surface.Width(), window->surface.Height(), window->surface.Pixels()};
+    return window != nullptr ? CopyOf(window->surface) : SurfacePixels{};
 }
 
 SurfacePixels WindowImage(HWND hwnd) {
@@ -241,8 +248,7 @@ SurfacePixels WindowImage(HWND hwnd) {
     if (root == nullptr) {
         return {};
     }
-    const detail::Surface image = detail::ComposeImage(*root);
-    return {image.Width(), image.Height(), image.Pixels()};
+    return CopyOf(detail::ComposeImage(*root));
 }
 
 void Reset() {
@@ -263,6 +269,8 @@ void Reset() {
     detail::ResetInputOwners();
     detail::ResetTimers();
     detail::ResetUpdateLock();
+    detail::ResetPresentSchedule();
+    SetWindowSurfaceBudget(0);
     detail::ResetWindowIcons();
     detail::ResetKeyState();
     detail::ResetMouseTargets();

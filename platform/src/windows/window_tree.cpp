@@ -14,29 +14,34 @@ namespace {
 
 using detail::WindowPtr;
 
-bool SameLevel(const detail::WindowRecord& a, const detail::WindowRecord& b) {
-    return a.IsChild() == b.IsChild() && (!a.IsChild() || a.parent == b.parent);
+template <class Iterator> HWND HandleAt(Iterator at, Iterator end) {
+    return at == end ? nullptr : at->second->handle;
 }
 
-std::vector<WindowPtr> SiblingsOf(const detail::WindowRecord& window) {
-    std::vector<WindowPtr> siblings = detail::LiveWindows();
-    std::erase_if(siblings, [&](const WindowPtr& other) { return !SameLevel(*other, window); });
-    return siblings;
-}
-
+// Found in the list of the parent's windows, which also holds the top-level
+// windows the parent owns; a walk from one sibling to the next costs a
+// lookup, not a pass over all of them.
 HWND Neighbour(const detail::WindowRecord& window, UINT relation) {
-    const std::vector<WindowPtr> siblings = SiblingsOf(window);
-    const auto self = std::find_if(siblings.begin(), siblings.end(),
-                                   [&](const WindowPtr& w) { return w->handle == window.handle; });
+    const detail::WindowList& list =
+        window.IsChild() ? detail::DependentsOf(window.parent) : detail::TopLevelWindows();
+    const auto sibling = [&](const auto& entry) {
+        return entry.second->IsChild() == window.IsChild();
+    };
+    const auto self = list.find(detail::HandleKey(window.handle));
+    const bool listed = self != list.end();
     switch (relation) {
     case GW_HWNDFIRST:
-        return siblings.empty() ? nullptr : siblings.front()->handle;
+        return HandleAt(std::find_if(list.begin(), list.end(), sibling), list.end());
     case GW_HWNDLAST:
-        return siblings.empty() ? nullptr : siblings.back()->handle;
+        return HandleAt(std::find_if(list.rbegin(), list.rend(), sibling), list.rend());
     case GW_HWNDNEXT:
-        return self == siblings.end() || self + 1 == siblings.end() ? nullptr : self[1]->handle;
+        return listed ? HandleAt(std::find_if(std::next(self), list.end(), sibling), list.end())
+                      : nullptr;
     case GW_HWNDPREV:
-        return self == siblings.begin() || self == siblings.end() ? nullptr : self[-1]->handle;
+        return listed
+                   ? HandleAt(std::find_if(std::make_reverse_iterator(self), list.rend(), sibling),
+                              list.rend())
+                   : nullptr;
     default:
         return nullptr;
     }
@@ -65,8 +70,8 @@ Batches& TheBatches() {
 } // namespace
 
 HWND GetDlgItem(HWND dialog, int id) {
-    for (const WindowPtr& window : detail::LiveWindows()) {
-        if (window->IsChild() && window->parent == dialog && window->id == id) {
+    for (const auto& [key, window] : detail::DependentsOf(dialog)) {
+        if (window->IsChild() && window->id == id) {
             return detail::Succeed(window->handle);
         }
     }
@@ -87,8 +92,8 @@ HWND GetWindow(HWND hwnd, UINT relation) {
         return window->IsTopLevel() ? window->parent : nullptr;
     }
     if (relation == GW_CHILD) {
-        for (const WindowPtr& other : detail::LiveWindows()) {
-            if (other->IsChild() && other->parent == hwnd) {
+        for (const auto& [key, other] : detail::DependentsOf(hwnd)) {
+            if (other->IsChild()) {
                 return other->handle;
             }
         }
@@ -101,8 +106,10 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam) {
     if (callback == nullptr) {
         return detail::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     }
-    for (const WindowPtr& window : detail::LiveWindows()) {
-        if (window->IsTopLevel() && !window->dead && callback(window->handle, lParam) == FALSE) {
+    // A copy: the callback may make and destroy windows.
+    const std::vector<WindowPtr> topLevels = detail::Listed(detail::TopLevelWindows());
+    for (const WindowPtr& window : topLevels) {
+        if (!window->dead && callback(window->handle, lParam) == FALSE) {
             break;
         }
     }
