@@ -42,7 +42,7 @@ bool PartsFit(const plat::DialogTemplateParts& parts, size_t size) {
 // Each window's surface is cut to 8192 x 8192 pixels and all of them stay
 // within the layer's bound; the fuzzer lowers that bound so an input that
 // fills it costs milliseconds, while the replays keep the real one.
-void SmallWindowMemory() { plat::test::SetWindowSurfaceBudget(uint64_t{16} << 20); }
+void SmallWindowMemory() { plat::test::SetWindowSurfaceBudget(uint64_t{4} << 20); }
 const quarnel::fuzz::FuzzerOnlySetup kSmallWindowMemory(SmallWindowMemory);
 
 // Built-in controls validate what they paint, so the queue runs dry; the

@@ -277,16 +277,19 @@ TEST_F(DisplayedDialogs, EachChangeIsPresentedOnceAndWhole) {
     }
 }
 
-// Items of one class in rows of `columns`.
-std::string ItemGrid(int count, int columns, WORD classAtom, DWORD style) {
+// Items of one class in rows of `columns`, each `width` dialog units wide
+// and 8 high, 2 and 1 apart.
+std::string ItemGrid(int count, int columns, short width, WORD classAtom, DWORD style) {
+    const short across = static_cast<short>(width + 2);
+    constexpr short kDown = 9;
     quarnel::test::DialogBox box = SampleDialog();
-    box.cx = static_cast<short>(4 + columns * 30);
-    box.cy = static_cast<short>(4 + (count + columns - 1) / columns * 10);
+    box.cx = static_cast<short>(4 + columns * across);
+    box.cy = static_cast<short>(4 + (count + columns - 1) / columns * kDown);
     box.items.clear();
     for (int i = 0; i < count; ++i) {
         box.items.push_back({WS_CHILD | WS_VISIBLE | style, 0,
-                             static_cast<short>(4 + i % columns * 30),
-                             static_cast<short>(4 + i / columns * 10), 28, 8,
+                             static_cast<short>(4 + i % columns * across),
+                             static_cast<short>(4 + i / columns * kDown), width, 8,
                              static_cast<WORD>(200 + i), classAtom, "", std::to_string(i), 0, ""});
     }
     return quarnel::test::DialogTemplate(box);
@@ -294,11 +297,11 @@ std::string ItemGrid(int count, int columns, WORD classAtom, DWORD style) {
 
 TEST_F(DisplayedDialogs, ADialogIsShownWithEveryItemPainted) {
     // The fuzzer's seed of a thousand static texts, whose present must cost
-    // what the items cost.
+    // what the items cost; its windows fit the fuzzer's 4 MiB.
     quarnel::test::WriteFuzzSeed("dialog_template", "regress-thousand-items",
-                                 ItemGrid(1000, 40, quarnel::test::kStaticAtom, SS_LEFT));
+                                 ItemGrid(1000, 40, 10, quarnel::test::kStaticAtom, SS_LEFT));
     const std::string bytes =
-        ItemGrid(50, 10, quarnel::test::kButtonAtom, WS_TABSTOP | BS_AUTOCHECKBOX);
+        ItemGrid(50, 10, 28, quarnel::test::kButtonAtom, WS_TABSTOP | BS_AUTOCHECKBOX);
     const HWND dialog =
         CreateDialogIndirectParamA(nullptr, AsTemplate(bytes), nullptr, RecordingDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
