@@ -20,15 +20,17 @@ namespace quarnel::test {
 inline constexpr auto kStateGuard = std::chrono::seconds(60);
 inline constexpr auto kStatePoll = std::chrono::milliseconds(50);
 
-// Looks at done () again until it holds (true) or the guard has passed
-// (false).
-template <typename Done> bool PollUntil(std::chrono::steady_clock::duration guard, Done done) {
+// Looks at done () again, every `poll`, until it holds (true) or the guard
+// has passed (false).
+template <typename Done>
+bool PollUntil(std::chrono::steady_clock::duration guard, Done done,
+               std::chrono::milliseconds poll = kStatePoll) {
     const auto end = std::chrono::steady_clock::now() + guard;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) {
             return false;
         }
-        std::this_thread::sleep_for(kStatePoll);
+        std::this_thread::sleep_for(poll);
     }
     return true;
 }

@@ -37,6 +37,20 @@ const char* ClassOf(HWND hwnd) {
     return name;
 }
 
+// The top-level windows of this process, in creation order. FindWindowA
+// would also find the dialogs that other programs of the user show, such as
+// the dialog program of the tests under an X server.
+std::vector<HWND> TopLevelWindows() {
+    std::vector<HWND> windows;
+    EnumWindows(
+        [](HWND hwnd, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
 TEST_F(Dialogs, ATemplateMakesEveryItemInOrderThenInitDialog) {
     const std::string bytes = SampleDialogBytes();
     const HWND dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), AsTemplate(bytes),
@@ -93,7 +107,7 @@ TEST_F(Dialogs, AnItemOfAClassNobodyRegisteredRefusesTheDialog) {
     EXPECT_NE(said.find("\"Grid\""), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
-    EXPECT_EQ(FindWindowA(kDialogClass, nullptr), nullptr); // nothing was made
+    EXPECT_EQ(TopLevelWindows(), std::vector<HWND>{}); // nothing was made
 
     // A program's own class of that name is taken.
     ASSERT_NE(RegisterProcClass("Grid", DefWindowProcA), 0);
@@ -320,7 +334,7 @@ TEST_F(Dialogs, AModalDialogFilledWithMouseAndKeysReturnsTheButtonPressed) {
     EXPECT_EQ(script.filled.level, 2);
     EXPECT_TRUE(script.filled.ownerDisabled);
     EXPECT_TRUE(IsWindowEnabled(owner));
-    EXPECT_EQ(FindWindowA(kDialogClass, nullptr), nullptr); // gone with its loop
+    EXPECT_EQ(TopLevelWindows(), std::vector<HWND>{owner}); // the dialog went with its loop
 
     script.play = [](HWND dialog) {
         InjectText(dialog, "Eve");
