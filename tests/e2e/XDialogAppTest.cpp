@@ -5,6 +5,7 @@
 // says or a window it shows; the guards only end a test that hangs.
 
 #include "XPerson.h"
+#include "XSentEvents.h"
 #include "XSession.h"
 #include "XWindowPicture.h"
 
@@ -15,7 +16,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quarnel::test {
@@ -303,6 +307,104 @@ TEST(XDialogAppTest, F10SelectsTheBarAndASecondF10LeavesIt) {
             Pause(kBetweenKeys);
         }
         EXPECT_EQ(app.program().WaitForAnyOf({"char=s", "dialog"}), c.outcome) << app.Said();
+    }
+}
+
+// The File menu opened the way a round asks and closed with Escape twice.
+void OpenAndCloseFile(DialogAppOnScreen& app, int round) {
+    XPerson& person = app.person();
+    switch (round % 3) {
+    case 0:
+        person.Click(app.Main(), 20, 10); // File, on the bar
+        break;
+    case 1:
+        person.Down("Alt_L");
+        Pause(kBeforeLetter);
+        person.Down("f");
+        Pause(kLetterHeld);
+        person.Up("f");
+        Pause(kThenLetGo);
+        person.Up("Alt_L");
+        break;
+    default:
+        person.Tap("F10");
+        Pause(kBetweenKeys);
+        person.Tap("Down");
+        break;
+    }
+    ASSERT_TRUE(app.program().WaitForTimes("popup", round + 1)) << app.Said();
+    person.Tap("Escape"); // the popup closes, the bar stays selected
+    Pause(kBetweenKeys);
+    person.Tap("Escape");
+    ASSERT_TRUE(app.program().WaitForTimes("menus closed", round + 1)) << app.Said();
+}
+
+std::string Hex(const std::vector<unsigned long>& windows) {
+    std::ostringstream listed;
+    for (const unsigned long window : windows) {
+        listed << " 0x" << std::hex << window;
+    }
+    return listed.str();
+}
+
+// Fresh programs, one after another on a server of their own, each with
+// its menus opened and closed a number of rounds: the program is there at
+// the end of every run, and no event was sent to its windows.
+void RunFreshPrograms(const std::string& display, const XSentEvents& sent, int runs, int rounds) {
+    for (int run = 1; run <= runs && !::testing::Test::HasFailure(); ++run) {
+        SCOPED_TRACE("run " + std::to_string(run) + " on " + display);
+        DialogAppOnScreen app(display);
+        ASSERT_NE(app.Main(), 0U) << app.Said();
+        for (int round = 0; round < rounds && !::testing::Test::HasFatalFailure(); ++round) {
+            OpenAndCloseFile(app, round);
+        }
+        EXPECT_TRUE(app.program().Running()) << app.Said();
+        EXPECT_TRUE(sent.SawMade(app.Main()));
+        const std::vector<unsigned long> windows = sent.SentToWindowsMadeWith(app.Main());
+        EXPECT_TRUE(windows.empty()) << "events were sent to the program's windows" << Hex(windows);
+    }
+}
+
+// Menus opened and closed again and again, each way in turn, in fresh
+// programs, since the fault came after a few rounds of a new one as often
+// as after many. The servers record every SendEvent meanwhile: a request
+// that names the program's own window, sent on a second connection to a
+// popup that the key just read destroys, can reach the server after the
+// destruction, and the error ends the program. Four servers serve five
+// programs each side by side, since a person's pauses take most of a run.
+// The sanitizer build's program takes about seven times the processor time
+// for a round, so there each server serves one: the recorded events show
+// the fault in every run.
+TEST(XDialogAppTest, TheFileMenuOpenedAndClosedOftenLeavesTheProgramRunning) {
+    constexpr int kServers = 4;
+#ifdef QUARNEL_SANITIZERS
+    constexpr int kRunsEach = 1;
+#else
+    constexpr int kRunsEach = 5;
+#endif
+    constexpr int kRounds = 30;
+    const XServer own;
+    std::vector<std::unique_ptr<XServer>> others;
+    std::vector<const XServer*> servers{&own};
+    for (int i = 1; i < kServers; ++i) {
+        others.push_back(std::make_unique<XServer>(false));
+        servers.push_back(others.back().get());
+    }
+    // The recorders start here, one after another: RECORD's first use in a
+    // process is not safe from two threads at once.
+    std::vector<std::unique_ptr<XSentEvents>> recorders;
+    for (const XServer* server : servers) {
+        ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start: " << server->Log();
+        recorders.push_back(std::make_unique<XSentEvents>(server->Display()));
+        ASSERT_TRUE(recorders.back()->Recording());
+    }
+    std::vector<std::thread> lanes;
+    for (size_t i = 0; i < servers.size(); ++i) {
+        lanes.emplace_back(
+            [&, i] { RunFreshPrograms(servers[i]->Display(), *recorders[i], kRunsEach, kRounds); });
+    }
+    for (std::thread& lane : lanes) {
+        lane.join();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -37,10 +38,11 @@ bool PollUntil(std::chrono::steady_clock::duration guard, Done done,
 
 // An X server of its own on the first free display, stopped by its process
 // id when the test is over. While it lives, the programs started show their
-// window there, drawn in software.
+// window there, drawn in software; a server that is not the process's own
+// serves only the programs told its display.
 class XServer {
 public:
-    XServer();
+    explicit XServer(bool processOwn = true);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -55,10 +57,11 @@ private:
 
     TempDir m_Files;
     std::string m_Display;
-    ScopedEnv m_DisplayVariable{"DISPLAY", m_Display.c_str()};
-    ScopedEnv m_Driver{"SDL_VIDEODRIVER", "x11"};
-    ScopedEnv m_Software{"LIBGL_ALWAYS_SOFTWARE", "1"};
-    ScopedEnv m_Leaks{"LSAN_OPTIONS", "suppressions=" QUARNEL_SYSTEM_LEAKS};
+    // The environment of the programs started, for the process's own server.
+    std::optional<ScopedEnv> m_DisplayVariable;
+    std::optional<ScopedEnv> m_Driver;
+    std::optional<ScopedEnv> m_Software;
+    std::optional<ScopedEnv> m_Leaks;
 };
 
 struct WindowSize {

@@ -3,6 +3,7 @@
 #include "cursor_state.h"
 #include "system/diagnostics.h"
 #include "window_store.h"
+#include "x_display.h"
 
 #include <SDL2/SDL.h>
 
@@ -75,6 +76,7 @@ bool Start(Video& video) {
         DiagnoseOnce("video-start", "cannot start SDL video: %s", SDL_GetError());
         return false;
     }
+    WatchXErrors();
     SetContextAttributes();
     // Loaded once for the process; otherwise SDL loads and unloads the
     // OpenGL driver with every window.

@@ -2,6 +2,7 @@
 
 #include "platform/window.h"
 #include "system/window_table.h"
+#include "x_display.h"
 
 #include <map>
 
@@ -101,6 +102,7 @@ void ReleaseDisplay(WindowRecord& window) {
         window.gl = nullptr;
     }
     if (window.sdl != nullptr) {
+        NoteDisplayWindowGone(window.sdl);
         SDL_DestroyWindow(window.sdl);
         window.sdl = nullptr;
     }
