@@ -215,6 +215,42 @@ TEST_F(StillDialogs, TheKeyboardMovesTheFocusAndPressesButtons) {
     }
 }
 
+// Whoever takes the activation away, the display (whose messages wait in
+// the queue behind the change) or the program (whose messages are sent at
+// once), the item that had the focus has it again when the dialog is
+// active again.
+TEST_F(Dialogs, ActiveAgainTheDialogGivesTheFocusBackToTheItemThatHadIt) {
+    struct Case {
+        const char* name;
+        void (*leave)(HWND dialog, HWND other);
+        void (*comeBack)(HWND dialog);
+    };
+    const Case cases[] = {
+        {"the display's focus lost and gained",
+         [](HWND dialog, HWND) { InjectWindowEvent(dialog, WindowEvent::FocusLost); },
+         [](HWND dialog) { InjectWindowEvent(dialog, WindowEvent::FocusGained); }},
+        {"another window activated, then the dialog",
+         [](HWND, HWND other) { SetActiveWindow(other); },
+         [](HWND dialog) { SetActiveWindow(dialog); }},
+    };
+    const std::string bytes = SampleDialogBytes();
+    const HWND other = MakeWindow(WS_CAPTION | WS_VISIBLE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND dialog = FilledDialog(bytes);
+        SetFocus(GetDlgItem(dialog, kMusicCheck)); // the third item
+        Pump(dialog);
+        c.leave(dialog, other);
+        Pump(dialog);
+        EXPECT_NE(GetActiveWindow(), dialog);
+        c.comeBack(dialog);
+        Pump(dialog);
+        EXPECT_EQ(GetActiveWindow(), dialog);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), kMusicCheck);
+        DestroyWindow(dialog);
+    }
+}
+
 TEST_F(Dialogs, TheItemsAreReadAndSetByTheirIds) {
     const std::string bytes = SampleDialogBytes();
     const HWND dialog = CreateDialogIndirectParamA(nullptr, AsTemplate(bytes), nullptr, nullptr, 0);
