@@ -594,6 +594,19 @@ HWND ShownWindow(const char* title) {
 
 bool ExitedWithFailure(int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }
 
+// A busy server refuses the display's opening a few times: starting video
+// tries again, and the window comes.
+TEST_F(InAFreshProcess, StartingVideoTriesAgainWhileABusyServerRefusesTheDisplay) {
+    EXPECT_EXIT(
+        {
+            RefuseDisplayOpening(3);
+            const HWND window = ShownWindow("Display check start");
+            std::fprintf(stderr, "refusals left: %d\n", DisplayRefusalsLeft());
+            EndCopy(DestroyWindow(window) != FALSE); // its endpoint goes with it
+        },
+        ::testing::ExitedWithCode(EXIT_SUCCESS), "refusals left: 0");
+}
+
 // An event sent, on a connection of this copy's own, to an X window that
 // is gone: the layer's, which DestroyWindow took, or one this connection
 // made and destroyed.

@@ -24,6 +24,7 @@
 #include "window_image.h"
 #include "window_store.h"
 #include "window_sync.h"
+#include "x_display.h"
 
 #include <cstring>
 
@@ -227,6 +228,10 @@ void NeverBlock(bool on) { detail::SetNeverBlock(on); }
 
 bool VideoStarted() { return detail::VideoRunning() || detail::VideoShutDown(); }
 
+void RefuseDisplayOpening(int times) { detail::RefuseXDisplayOpening(times); }
+
+int DisplayRefusalsLeft() { return detail::XDisplayRefusalsLeft(); }
+
 SurfacePixels Surface(HWND hwnd) {
     const detail::WindowPtr window = detail::FindWindowRecord(hwnd);
     if (window == nullptr) {
@@ -269,6 +274,7 @@ void Reset() {
     ResetDirectDraw();
     ForgetMessageBox();
     ObservePresents(nullptr);
+    RefuseDisplayOpening(0);
     if (detail::VideoRunning()) {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }

@@ -5,7 +5,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -25,6 +27,7 @@ struct XState {
     XErrorHandler replaced = nullptr;
     bool watching = false;
     std::deque<XID> gone;
+    int refusals = 0;
 };
 
 XState& State() {
@@ -73,6 +76,32 @@ int OnXError(Display* display, XErrorEvent* error) {
 }
 
 } // namespace
+
+bool XDisplayNamed() {
+    const char* display = std::getenv("DISPLAY");
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return display != nullptr && display[0] != '\0' &&
+           (driver == nullptr || driver[0] == '\0' || SDL_strcasecmp(driver, "x11") == 0);
+}
+
+bool NamedXDisplayOpens() {
+    XState& state = State();
+    if (state.refusals > 0) {
+        --state.refusals;
+        errno = EAGAIN;
+        return false;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+}
+
+void RefuseXDisplayOpening(int times) { State().refusals = std::max(times, 0); }
+
+int XDisplayRefusalsLeft() { return State().refusals; }
 
 void WatchXErrors() {
     XState& state = State();

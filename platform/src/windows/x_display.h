@@ -1,13 +1,24 @@
 #pragma once
 
-// What the layer asks of an X display itself, beside SDL: waiting on SDL's
-// connection to it, mapping a window without moving the keyboard focus,
-// and an error handler that knows the windows the layer destroyed. Where
-// video does not run on X each answers that it did nothing (x_display.cpp).
+// What the layer asks of an X display itself, beside SDL: opening the
+// display that DISPLAY names, waiting on SDL's connection to it, mapping a
+// window without moving the keyboard focus, and an error handler that
+// knows the windows the layer destroyed. Where video does not run on X
+// each answers that it did nothing (x_display.cpp).
 
 struct SDL_Window;
 
 namespace plat::detail {
+
+// Whether starting SDL video opens the X display DISPLAY names: it is set,
+// and the video driver asked for is x11 or none.
+bool XDisplayNamed();
+// Opens and closes that display; false, with errno, when it refuses.
+bool NamedXDisplayOpens();
+// The next `times` openings by NamedXDisplayOpens fail as a busy server
+// refuses them (EAGAIN), for the tests.
+void RefuseXDisplayOpening(int times);
+int XDisplayRefusalsLeft();
 
 // Once video runs on an X display: the layer's handler takes the place of
 // the error handler in force and passes it every error that does not
