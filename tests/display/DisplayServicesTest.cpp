@@ -565,5 +565,79 @@ TEST_F(OnTheDisplay, TheCaptureWindowFollowsThePointerOutsideIt) {
     EXPECT_TRUE(Saw(WM_CAPTURECHANGED));
 }
 
+// Checks that need a process in which video has not started yet: each
+// runs in a fresh copy of this program, which ends with the check.
+class InAFreshProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OnXDisplay()) {
+            GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X display";
+        }
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+};
+
+HWND ShownWindow(const char* title) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = kClass;
+    RegisterClassExA(&wc);
+    return CreateWindowExA(0, kClass, title, WS_POPUP | WS_VISIBLE, 10, 10, 64, 64, nullptr,
+                           nullptr, nullptr, nullptr);
+}
+
+[[noreturn]] void EndCopy(bool succeeded) {
+    std::fflush(stderr);
+    std::_Exit(succeeded ? EXIT_SUCCESS : EXIT_FAILURE);
+}
+
+bool ExitedWithFailure(int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }
+
+// A busy server refuses the display's opening a few times: starting video
+// tries again, and the window comes.
+TEST_F(InAFreshProcess, StartingVideoTriesAgainWhileABusyServerRefusesTheDisplay) {
+    EXPECT_EXIT(
+        {
+            RefuseDisplayOpening(3);
+            const HWND window = ShownWindow("Display check start");
+            std::fprintf(stderr, "refusals left: %d\n", DisplayRefusalsLeft());
+            EndCopy(DestroyWindow(window) != FALSE); // its endpoint goes with it
+        },
+        ::testing::ExitedWithCode(EXIT_SUCCESS), "refusals left: 0");
+}
+
+// An event sent, on a connection of this copy's own, to an X window that
+// is gone: the layer's, which DestroyWindow took, or one this connection
+// made and destroyed.
+[[noreturn]] void SendToAGoneWindow(bool layers) {
+    Display* display = XOpenDisplay(nullptr);
+    const HWND hwnd = ShownWindow("Display check gone");
+    Window xwindow = 0;
+    PumpUntil([&] { return (xwindow = FindXWindow(display, "Display check gone")) != 0; });
+    if (!layers) {
+        xwindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XDestroyWindow(display, xwindow);
+    }
+    DestroyWindow(hwnd);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.format = 8;
+    XSendEvent(display, xwindow, False, NoEventMask, &event);
+    XSync(display, False);
+    EndCopy(xwindow != 0);
+}
+
+// A request may name one of the layer's windows after the layer destroyed
+// it (one sent on another connection that the server takes later): the
+// error is told in one line and the program goes on. Every other error goes
+// to the handler the layer found, here Xlib's own, which ends the program.
+TEST_F(InAFreshProcess, AnXErrorAboutAGoneWindowIsToldAndOthersGoToTheHandlerBefore) {
+    EXPECT_EXIT(SendToAGoneWindow(true), ::testing::ExitedWithCode(EXIT_SUCCESS),
+                "which is gone; going on");
+    EXPECT_EXIT(SendToAGoneWindow(false), ExitedWithFailure, "BadWindow");
+}
+
 } // namespace
 } // namespace plat::test

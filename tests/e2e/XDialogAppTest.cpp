@@ -4,6 +4,8 @@
 // the program read from it said back. Each wait is for a line the program
 // says or a window it shows; the guards only end a test that hangs.
 
+#include "XPerson.h"
+#include "XSentEvents.h"
 #include "XSession.h"
 #include "XWindowPicture.h"
 
@@ -14,25 +16,43 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quarnel::test {
 namespace {
 
 constexpr auto kProgramGuard = std::chrono::seconds(100);
+// Lines are looked for often: a person's next key waits for them.
+constexpr auto kLinePoll = std::chrono::milliseconds(5);
 
 // Whether the output holds the line as a whole line.
 bool Said(const std::string& output, const std::string& line) {
     return ("\n" + output).find("\n" + line + "\n") != std::string::npos;
 }
 
-// The program, run in the background with its output in a file.
+// How often the output holds the line as a whole line.
+int TimesSaid(const std::string& output, const std::string& line) {
+    const std::string whole = "\n" + line + "\n";
+    const std::string text = "\n" + output;
+    int times = 0;
+    for (size_t at = text.find(whole); at != std::string::npos; at = text.find(whole, at + 1)) {
+        ++times;
+    }
+    return times;
+}
+
+// The program, run in the background with its output in a file, on the
+// display given or the process's own.
 class Program {
 public:
-    explicit Program(const std::string& path) {
-        Succeeds(path + " >" + m_Files.File("out") + " 2>" + m_Files.File("err") + " & echo $! >" +
-                 m_Files.File("pid"));
+    explicit Program(const std::string& path, const std::string& display = "") {
+        const std::string on = display.empty() ? "" : "DISPLAY=" + display + " ";
+        Succeeds(on + path + " >" + m_Files.File("out") + " 2>" + m_Files.File("err") +
+                 " & echo $! >" + m_Files.File("pid"));
     }
     ~Program() {
         if (Running()) {
@@ -44,12 +64,43 @@ public:
 
     std::string Output() const { return ReadFileBytes(m_Files.File("out")); }
     std::string Errors() const { return ReadFileBytes(m_Files.File("err")); }
-    bool Running() const { return !Pid().empty() && Succeeds("kill -0 " + Pid() + " 2>/dev/null"); }
+    // The process is there and no zombie: its state follows its name in
+    // parentheses.
+    bool Running() const {
+        const std::string stat = Pid().empty() ? "" : ReadFileBytes("/proc/" + Pid() + "/stat");
+        const size_t name = stat.rfind(')');
+        return name != std::string::npos && stat.compare(name, 3, ") Z") != 0;
+    }
 
     // Until the program has said the line, or has ended; true when it said it.
-    bool WaitFor(const std::string& line) const {
-        PollUntil(kProgramGuard, [&] { return Said(Output(), line) || !Running(); });
-        return Said(Output(), line);
+    bool WaitFor(const std::string& line) const { return WaitForAnyOf({line}) == line; }
+    // Until the program has said one of the lines, or has ended; the line
+    // said first, or "" when it ended.
+    std::string WaitForAnyOf(const std::vector<std::string>& lines) const {
+        std::string first;
+        PollUntil(
+            kProgramGuard,
+            [&] {
+                const std::string output = Output();
+                size_t earliest = std::string::npos;
+                for (const std::string& line : lines) {
+                    const size_t at = ("\n" + output).find("\n" + line + "\n");
+                    if (at < earliest) {
+                        earliest = at;
+                        first = line;
+                    }
+                }
+                return earliest != std::string::npos || !Running();
+            },
+            kLinePoll);
+        return first;
+    }
+    // Until the program has said the line that many times, or has ended.
+    bool WaitForTimes(const std::string& line, int times) const {
+        PollUntil(
+            kProgramGuard, [&] { return TimesSaid(Output(), line) >= times || !Running(); },
+            kLinePoll);
+        return TimesSaid(Output(), line) >= times;
     }
     bool WaitForEnd() const {
         return PollUntil(kProgramGuard, [&] { return !Running(); });
@@ -175,6 +226,191 @@ TEST(XDialogAppTest, TheMenuOpensADialogThatIsFilledInAndAnswered) {
     const std::string said = program.Output();
     for (const char* line : {"name=Bob", "sound=0", "music=1", "hard=1", "level=2"}) {
         EXPECT_TRUE(Said(said, line)) << line << " in:\n" << said;
+    }
+}
+
+// A person's timing of the keys that open a menu (input only: every result
+// is waited for).
+constexpr auto kBeforeLetter = std::chrono::milliseconds(40);
+constexpr auto kLetterHeld = std::chrono::milliseconds(80);
+constexpr auto kThenLetGo = std::chrono::milliseconds(60);
+constexpr auto kBetweenKeys = std::chrono::milliseconds(80);
+// A person looks at a menu a moment before choosing from it.
+constexpr auto kLook = std::chrono::milliseconds(150);
+
+// The dialog program on the test's server (or the one of that display),
+// its window focused for a person's keys; Main() is 0 when it did not come.
+class DialogAppOnScreen {
+public:
+    explicit DialogAppOnScreen(const std::string& display = "")
+        : m_Program(std::string(QUARNEL_PROGRAM_DIR) + "/dialog_app", display), m_Person(display) {
+        if (m_Program.WaitFor("ready")) {
+            m_Main = m_Person.FocusWindow("Dialog App");
+        }
+    }
+
+    const Program& program() const { return m_Program; }
+    XPerson& person() { return m_Person; }
+    unsigned long Main() const { return m_Main; }
+    std::string Said() const { return m_Program.Output() + m_Program.Errors(); }
+
+private:
+    Program m_Program;
+    XPerson m_Person;
+    unsigned long m_Main = 0;
+};
+
+// Alt held, the letter pressed, both let go as a person does, in either
+// order: the menu is open, so S chooses Settings.
+TEST(XDialogAppTest, AltAndALetterOpenTheirMenuHoweverThePersonLetsGo) {
+    const XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start: " << server.Log();
+    struct Case {
+        const char* name;
+        const char* firstUp;
+        const char* secondUp;
+    };
+    const Case cases[] = {{"the letter let go first", "f", "Alt_L"},
+                          {"Alt let go first", "Alt_L", "f"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogAppOnScreen app;
+        ASSERT_NE(app.Main(), 0U) << app.Said();
+        app.person().Down("Alt_L");
+        Pause(kBeforeLetter);
+        app.person().Down("f");
+        Pause(kLetterHeld);
+        app.person().Up(c.firstUp);
+        Pause(kThenLetGo);
+        app.person().Up(c.secondUp);
+        ASSERT_TRUE(app.program().WaitFor("popup")) << app.Said();
+        Pause(kLook);
+        app.person().Tap("s");
+        EXPECT_TRUE(app.program().WaitFor("dialog")) << app.Said();
+    }
+}
+
+// F10 selects the bar and a second F10 leaves it, so the letters typed
+// after it reach the window; after one F10 they choose File, Settings.
+TEST(XDialogAppTest, F10SelectsTheBarAndASecondF10LeavesIt) {
+    const XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start: " << server.Log();
+    struct Case {
+        const char* name;
+        std::vector<const char*> keys;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"F10 twice, then F and S", {"F10", "F10", "f", "s"}, "char=s"},
+        {"F10, then F and S", {"F10", "f", "s"}, "dialog"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogAppOnScreen app;
+        ASSERT_NE(app.Main(), 0U) << app.Said();
+        for (const char* key : c.keys) {
+            app.person().Tap(key);
+            Pause(kBetweenKeys);
+        }
+        EXPECT_EQ(app.program().WaitForAnyOf({"char=s", "dialog"}), c.outcome) << app.Said();
+    }
+}
+
+// The File menu opened the way a round asks and closed with Escape twice.
+void OpenAndCloseFile(DialogAppOnScreen& app, int round) {
+    XPerson& person = app.person();
+    switch (round % 3) {
+    case 0:
+        person.Click(app.Main(), 20, 10); // File, on the bar
+        break;
+    case 1:
+        person.Down("Alt_L");
+        Pause(kBeforeLetter);
+        person.Down("f");
+        Pause(kLetterHeld);
+        person.Up("f");
+        Pause(kThenLetGo);
+        person.Up("Alt_L");
+        break;
+    default:
+        person.Tap("F10");
+        Pause(kBetweenKeys);
+        person.Tap("Down");
+        break;
+    }
+    ASSERT_TRUE(app.program().WaitForTimes("popup", round + 1)) << app.Said();
+    person.Tap("Escape"); // the popup closes, the bar stays selected
+    Pause(kBetweenKeys);
+    person.Tap("Escape");
+    ASSERT_TRUE(app.program().WaitForTimes("menus closed", round + 1)) << app.Said();
+}
+
+std::string Hex(const std::vector<unsigned long>& windows) {
+    std::ostringstream listed;
+    for (const unsigned long window : windows) {
+        listed << " 0x" << std::hex << window;
+    }
+    return listed.str();
+}
+
+// Fresh programs, one after another on a server of their own, each with
+// its menus opened and closed a number of rounds: the program is there at
+// the end of every run, and no event was sent to its windows.
+void RunFreshPrograms(const std::string& display, const XSentEvents& sent, int runs, int rounds) {
+    for (int run = 1; run <= runs && !::testing::Test::HasFailure(); ++run) {
+        SCOPED_TRACE("run " + std::to_string(run) + " on " + display);
+        DialogAppOnScreen app(display);
+        ASSERT_NE(app.Main(), 0U) << app.Said();
+        for (int round = 0; round < rounds && !::testing::Test::HasFatalFailure(); ++round) {
+            OpenAndCloseFile(app, round);
+        }
+        EXPECT_TRUE(app.program().Running()) << app.Said();
+        EXPECT_TRUE(sent.SawMade(app.Main()));
+        const std::vector<unsigned long> windows = sent.SentToWindowsMadeWith(app.Main());
+        EXPECT_TRUE(windows.empty()) << "events were sent to the program's windows" << Hex(windows);
+    }
+}
+
+// Menus opened and closed again and again, each way in turn, in fresh
+// programs, since the fault came after a few rounds of a new one as often
+// as after many. The servers record every SendEvent meanwhile: a request
+// that names the program's own window, sent on a second connection to a
+// popup that the key just read destroys, can reach the server after the
+// destruction, and the error ends the program. Four servers serve five
+// programs each side by side, since a person's pauses take most of a run.
+// The sanitizer build's program takes about seven times the processor time
+// for a round, so there each server serves one: the recorded events show
+// the fault in every run.
+TEST(XDialogAppTest, TheFileMenuOpenedAndClosedOftenLeavesTheProgramRunning) {
+    constexpr int kServers = 4;
+#ifdef QUARNEL_SANITIZERS
+    constexpr int kRunsEach = 1;
+#else
+    constexpr int kRunsEach = 5;
+#endif
+    constexpr int kRounds = 30;
+    const XServer own;
+    std::vector<std::unique_ptr<XServer>> others;
+    std::vector<const XServer*> servers{&own};
+    for (int i = 1; i < kServers; ++i) {
+        others.push_back(std::make_unique<XServer>(false));
+        servers.push_back(others.back().get());
+    }
+    // The recorders start here, one after another: RECORD's first use in a
+    // process is not safe from two threads at once.
+    std::vector<std::unique_ptr<XSentEvents>> recorders;
+    for (const XServer* server : servers) {
+        ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start: " << server->Log();
+        recorders.push_back(std::make_unique<XSentEvents>(server->Display()));
+        ASSERT_TRUE(recorders.back()->Recording());
+    }
+    std::vector<std::thread> lanes;
+    for (size_t i = 0; i < servers.size(); ++i) {
+        lanes.emplace_back(
+            [&, i] { RunFreshPrograms(servers[i]->Display(), *recorders[i], kRunsEach, kRounds); });
+    }
+    for (std::thread& lane : lanes) {
+        lane.join();
     }
 }
 

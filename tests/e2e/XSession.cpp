@@ -37,7 +37,14 @@ std::string OutputOf(const std::string& command) {
     return output;
 }
 
-XServer::XServer() : m_Display(Start(m_Files)) {}
+XServer::XServer(bool processOwn) : m_Display(Start(m_Files)) {
+    if (processOwn) {
+        m_DisplayVariable.emplace("DISPLAY", m_Display.c_str());
+        m_Driver.emplace("SDL_VIDEODRIVER", "x11");
+        m_Software.emplace("LIBGL_ALWAYS_SOFTWARE", "1");
+        m_Leaks.emplace("LSAN_OPTIONS", "suppressions=" QUARNEL_SYSTEM_LEAKS);
+    }
+}
 
 std::string XServer::Start(const TempDir& files) {
     const std::string command = "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" +

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,25 +21,28 @@ namespace quarnel::test {
 inline constexpr auto kStateGuard = std::chrono::seconds(60);
 inline constexpr auto kStatePoll = std::chrono::milliseconds(50);
 
-// Looks at done () again until it holds (true) or the guard has passed
-// (false).
-template <typename Done> bool PollUntil(std::chrono::steady_clock::duration guard, Done done) {
+// Looks at done () again, every `poll`, until it holds (true) or the guard
+// has passed (false).
+template <typename Done>
+bool PollUntil(std::chrono::steady_clock::duration guard, Done done,
+               std::chrono::milliseconds poll = kStatePoll) {
     const auto end = std::chrono::steady_clock::now() + guard;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) {
             return false;
         }
-        std::this_thread::sleep_for(kStatePoll);
+        std::this_thread::sleep_for(poll);
     }
     return true;
 }
 
 // An X server of its own on the first free display, stopped by its process
 // id when the test is over. While it lives, the programs started show their
-// window there, drawn in software.
+// window there, drawn in software; a server that is not the process's own
+// serves only the programs told its display.
 class XServer {
 public:
-    XServer();
+    explicit XServer(bool processOwn = true);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -53,10 +57,11 @@ private:
 
     TempDir m_Files;
     std::string m_Display;
-    ScopedEnv m_DisplayVariable{"DISPLAY", m_Display.c_str()};
-    ScopedEnv m_Driver{"SDL_VIDEODRIVER", "x11"};
-    ScopedEnv m_Software{"LIBGL_ALWAYS_SOFTWARE", "1"};
-    ScopedEnv m_Leaks{"LSAN_OPTIONS", "suppressions=" QUARNEL_SYSTEM_LEAKS};
+    // The environment of the programs started, for the process's own server.
+    std::optional<ScopedEnv> m_DisplayVariable;
+    std::optional<ScopedEnv> m_Driver;
+    std::optional<ScopedEnv> m_Software;
+    std::optional<ScopedEnv> m_Leaks;
 };
 
 struct WindowSize {

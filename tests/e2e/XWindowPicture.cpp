@@ -1,5 +1,7 @@
 #include "XWindowPicture.h"
 
+#include "XConnection.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -7,10 +9,6 @@
 
 namespace quarnel::test {
 namespace {
-
-// A window that went meanwhile is an empty picture, not the end of the
-// test program.
-int IgnoreErrors(::Display*, XErrorEvent*) { return 0; }
 
 Picture PixelsOf(XImage& image) {
     Picture picture{image.width, image.height, {}};
@@ -27,25 +25,25 @@ Picture PixelsOf(XImage& image) {
 
 Picture WindowOnServer(const std::string& window) {
     Picture picture;
-    ::Display* display = XOpenDisplay(nullptr);
+    const XConnection connection;
+    ::Display* display = connection.Get();
     if (display == nullptr) {
         return picture;
     }
-    const auto previous = XSetErrorHandler(IgnoreErrors);
     const auto id = static_cast<::Window>(std::strtoul(window.c_str(), nullptr, 10));
-    XWindowAttributes attributes{};
-    if (id != 0 && XGetWindowAttributes(display, id, &attributes) != 0 &&
-        attributes.map_state == IsViewable) {
-        if (XImage* image =
-                XGetImage(display, id, 0, 0, static_cast<unsigned>(attributes.width),
-                          static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap)) {
-            picture = PixelsOf(*image);
-            XDestroyImage(image);
+    // A window that went meanwhile is an empty picture.
+    WithXErrorsIgnored(display, [&] {
+        XWindowAttributes attributes{};
+        if (id != 0 && XGetWindowAttributes(display, id, &attributes) != 0 &&
+            attributes.map_state == IsViewable) {
+            if (XImage* image =
+                    XGetImage(display, id, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap)) {
+                picture = PixelsOf(*image);
+                XDestroyImage(image);
+            }
         }
-    }
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    XCloseDisplay(display);
+    });
     return picture;
 }
 

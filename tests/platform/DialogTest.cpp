@@ -40,6 +40,20 @@ const char* ClassOf(HWND hwnd) {
     return name;
 }
 
+// The top-level windows of this process, in creation order. FindWindowA
+// would also find the dialogs that other programs of the user show, such as
+// the dialog program of the tests under an X server.
+std::vector<HWND> TopLevelWindows() {
+    std::vector<HWND> windows;
+    EnumWindows(
+        [](HWND hwnd, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
 TEST_F(Dialogs, ATemplateMakesEveryItemInOrderThenInitDialog) {
     const std::string bytes = SampleDialogBytes();
     const HWND dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), AsTemplate(bytes),
@@ -96,7 +110,7 @@ TEST_F(Dialogs, AnItemOfAClassNobodyRegisteredRefusesTheDialog) {
     EXPECT_NE(said.find("\"Grid\""), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
-    EXPECT_EQ(FindWindowA(kDialogClass, nullptr), nullptr); // nothing was made
+    EXPECT_EQ(TopLevelWindows(), std::vector<HWND>{}); // nothing was made
 
     // A program's own class of that name is taken.
     ASSERT_NE(RegisterProcClass("Grid", DefWindowProcA), 0);
@@ -253,6 +267,42 @@ TEST_F(StillDialogs, TheKeyboardMovesTheFocusAndPressesButtons) {
     }
 }
 
+// Whoever takes the activation away, the display (whose messages wait in
+// the queue behind the change) or the program (whose messages are sent at
+// once), the item that had the focus has it again when the dialog is
+// active again.
+TEST_F(Dialogs, ActiveAgainTheDialogGivesTheFocusBackToTheItemThatHadIt) {
+    struct Case {
+        const char* name;
+        void (*leave)(HWND dialog, HWND other);
+        void (*comeBack)(HWND dialog);
+    };
+    const Case cases[] = {
+        {"the display's focus lost and gained",
+         [](HWND dialog, HWND) { InjectWindowEvent(dialog, WindowEvent::FocusLost); },
+         [](HWND dialog) { InjectWindowEvent(dialog, WindowEvent::FocusGained); }},
+        {"another window activated, then the dialog",
+         [](HWND, HWND other) { SetActiveWindow(other); },
+         [](HWND dialog) { SetActiveWindow(dialog); }},
+    };
+    const std::string bytes = SampleDialogBytes();
+    const HWND other = MakeWindow(WS_CAPTION | WS_VISIBLE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND dialog = FilledDialog(bytes);
+        SetFocus(GetDlgItem(dialog, kMusicCheck)); // the third item
+        Pump(dialog);
+        c.leave(dialog, other);
+        Pump(dialog);
+        EXPECT_NE(GetActiveWindow(), dialog);
+        c.comeBack(dialog);
+        Pump(dialog);
+        EXPECT_EQ(GetActiveWindow(), dialog);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), kMusicCheck);
+        DestroyWindow(dialog);
+    }
+}
+
 TEST_F(Dialogs, TheItemsAreReadAndSetByTheirIds) {
     const std::string bytes = SampleDialogBytes();
     const HWND dialog = CreateDialogIndirectParamA(nullptr, AsTemplate(bytes), nullptr, nullptr, 0);
@@ -372,7 +422,7 @@ TEST_F(Dialogs, AModalDialogFilledWithMouseAndKeysReturnsTheButtonPressed) {
     EXPECT_EQ(script.filled.level, 2);
     EXPECT_TRUE(script.filled.ownerDisabled);
     EXPECT_TRUE(IsWindowEnabled(owner));
-    EXPECT_EQ(FindWindowA(kDialogClass, nullptr), nullptr); // gone with its loop
+    EXPECT_EQ(TopLevelWindows(), std::vector<HWND>{owner}); // the dialog went with its loop
 
     script.play = [](HWND dialog) {
         InjectText(dialog, "Eve");

@@ -384,10 +384,11 @@ TEST_F(MenuLoop, TheMouseOpensPopupsAndChoosesItems) {
 }
 
 TEST_F(MenuLoop, TheKeysWorkTheBarAsUsersKnowIt) {
+    enum class Opened { File, Help, None };
     struct Case {
         const char* name;
         void (*keys)(HWND);
-        bool helpToo;
+        Opened opened;
         UINT command;
     };
     const Case cases[] = {
@@ -397,7 +398,7 @@ TEST_F(MenuLoop, TheKeysWorkTheBarAsUsersKnowIt) {
              Press(h, kScanDown);
              Press(h, kScanReturn);
          },
-         false, 101},
+         Opened::File, 101},
         {"F10, Right to the next item, Down and Enter",
          [](HWND h) {
              Press(h, kScanF10);
@@ -405,20 +406,31 @@ TEST_F(MenuLoop, TheKeysWorkTheBarAsUsersKnowIt) {
              Press(h, kScanDown);
              Press(h, kScanReturn);
          },
-         true, 201},
+         Opened::Help, 201},
         {"Alt and a mnemonic, then an item's mnemonic",
          [](HWND h) {
              PressWithAlt(h, ScanOf('f'));
              InjectText(h, "x");
          },
-         false, 102},
+         Opened::File, 102},
+        {"Alt let go before the letter, then an item's mnemonic",
+         [](HWND h) {
+             Modifiers alt;
+             alt.alt = true;
+             InjectKey(h, kScanLeftAlt, true, false, alt);
+             InjectKey(h, ScanOf('f'), true, false, alt);
+             InjectKey(h, kScanLeftAlt, false);
+             InjectKey(h, ScanOf('f'), false);
+             InjectText(h, "x");
+         },
+         Opened::File, 102},
         {"Up from the first item wraps round to the last",
          [](HWND h) {
              PressWithAlt(h, ScanOf('f'));
              Press(h, kScanUp);
              Press(h, kScanReturn);
          },
-         false, 102},
+         Opened::File, 102},
         {"Enter on a grayed popup does nothing, Escape backs out twice",
          [](HWND h) {
              PressWithAlt(h, ScanOf('f'));
@@ -427,17 +439,38 @@ TEST_F(MenuLoop, TheKeysWorkTheBarAsUsersKnowIt) {
              Press(h, kScanEscape);
              Press(h, kScanEscape);
          },
-         false, 0},
+         Opened::File, 0},
+        // A letter typed after the bar was left is no mnemonic.
+        {"a second F10 leaves the bar",
+         [](HWND h) {
+             Press(h, kScanF10);
+             Press(h, kScanF10);
+             InjectText(h, "f");
+         },
+         Opened::None, 0},
+        {"Alt leaves the bar F10 chose",
+         [](HWND h) {
+             Press(h, kScanF10);
+             PressAlt(h);
+             InjectText(h, "f");
+         },
+         Opened::None, 0},
+        {"Escape leaves the bar",
+         [](HWND h) {
+             PressAlt(h);
+             Press(h, kScanEscape);
+             InjectText(h, "f");
+         },
+         Opened::None, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Seen().clear();
         c.keys(m_Window);
         Pump();
-        std::vector<HMENU> popups{File()};
-        if (c.helpToo) {
-            popups = {Help()};
-        }
+        const std::vector<HMENU> popups = c.opened == Opened::File   ? std::vector<HMENU>{File()}
+                                          : c.opened == Opened::Help ? std::vector<HMENU>{Help()}
+                                                                     : std::vector<HMENU>{};
         EXPECT_EQ(Seen(), Loop(popups, c.command));
     }
 }

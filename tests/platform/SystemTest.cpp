@@ -6,6 +6,9 @@
 #include "platform/test.h"
 #include "support/TempDir.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace plat::test {
@@ -27,6 +30,26 @@ TEST(LazyStart, CursorModuleAndHooksWorkBeforeTheDisplayStarts) {
     EXPECT_FALSE(g_Static.videoAfterwards);
     EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), g_Static.arrow);
     EXPECT_EQ(GetModuleHandleA(nullptr), g_Static.module);
+}
+
+// A display that DISPLAY names and that never takes the connection is tried
+// again for about a second, and then the start gives up with its line. In
+// a fresh copy of this program, where video has not started yet.
+TEST(LazyStart, ADisplayThatNeverOpensIsTriedForASecondBeforeTheStartGivesUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const quarnel::test::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+            const quarnel::test::ScopedEnv display("DISPLAY", ":32000"); // no such server
+            RegisterRecordingClass();
+            const auto start = std::chrono::steady_clock::now();
+            const HWND window = MakeWindow(WS_POPUP | WS_VISIBLE);
+            const bool waited =
+                std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(900);
+            std::fflush(stderr);
+            std::_Exit(window == nullptr && waited ? EXIT_SUCCESS : EXIT_FAILURE);
+        },
+        ::testing::ExitedWithCode(EXIT_SUCCESS), "platform: cannot start SDL video: ");
 }
 
 using System = WindowTest;

@@ -49,6 +49,11 @@ void SetWindowSurfaceBudget(uint64_t bytes);
 void NeverBlock(bool on);
 // Whether SDL video has been started in this process.
 bool VideoStarted();
+// The next `times` openings of the X display that DISPLAY names, which
+// starting video makes before SDL opens it, fail as a busy server refuses
+// them (EAGAIN); how many of them are left.
+void RefuseDisplayOpening(int times);
+int DisplayRefusalsLeft();
 
 // A copy of a window's surface, 0xAARRGGBB per pixel, row by row.
 struct SurfacePixels {
@@ -74,8 +79,8 @@ void ObservePresents(PresentObserver observer);
 // Destroys every window without messages, unregisters the classes, removes
 // the hooks, empties the queue, forgets the timers, the focus, the capture,
 // the update lock and the windows' icons, and undoes the settings above
-// (the present observer too), the DirectDraw seams and the message box
-// record.
+// (the present observer and the refusals too), the DirectDraw seams and the
+// message box record.
 void Reset();
 
 } // namespace plat::test

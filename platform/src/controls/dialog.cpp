@@ -12,6 +12,7 @@
 #include "system/diagnostics.h"
 #include "system/outcome.h"
 #include "system/template_bytes.h"
+#include "windows/input_owners.h"
 #include "windows/menu_store.h"
 #include "windows/window_class.h"
 
@@ -28,7 +29,6 @@ struct DialogInfo {
     bool ended = false;
     INT_PTR result = 0;
     WORD defaultId = 0; // 0: the BS_DEFPUSHBUTTON item's
-    HWND lastFocus = nullptr;
 };
 
 // The dialogs by window; the pending procedure serves the messages of a
@@ -126,9 +126,11 @@ LRESULT DefaultDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     case WM_SETFOCUS: {
-        const DialogInfo* info = InfoOf(hwnd);
-        const HWND last = info != nullptr && IsWindow(info->lastFocus) ? info->lastFocus : nullptr;
-        FocusItem(last != nullptr ? last : GetNextDlgTabItem(hwnd, nullptr, FALSE));
+        // Activated again, the dialog gives the focus back to the item that
+        // had it when the dialog lost it: the layer noted that item as the
+        // focus moved, whenever WM_ACTIVATE comes.
+        const HWND last = detail::FocusLeftIn(hwnd);
+        FocusItem(last != nullptr && last != hwnd ? last : GetNextDlgTabItem(hwnd, nullptr, FALSE));
         return 0;
     }
     case WM_NEXTDLGCTL:
@@ -274,11 +276,6 @@ LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const DLGPROC proc = found != dialogs.info.end() ? found->second.proc : nullptr;
     if (msg == WM_NCDESTROY) {
         dialogs.info.erase(hwnd);
-    }
-    if (msg == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) {
-        if (DialogInfo* info = InfoOf(hwnd)) {
-            info->lastFocus = GetFocus();
-        }
     }
     const LRESULT answer = proc != nullptr ? proc(hwnd, msg, wParam, lParam) : 0;
     return answer != 0 ? answer : DefaultDialogProc(hwnd, msg, wParam, lParam);

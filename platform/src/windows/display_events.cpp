@@ -11,6 +11,7 @@
 #include "video.h"
 #include "window_store.h"
 #include "window_sync.h"
+#include "x_display.h"
 
 #include <algorithm>
 
@@ -343,6 +344,23 @@ void OnWheel(const SDL_MouseWheelEvent& event) {
 }
 
 } // namespace
+
+// SDL's own wait on X sends every event that ends it on as a wake-up, from
+// SDL's second connection to its newest window, which is often a popup
+// menu that the key just read destroys; a busy server may take the
+// destruction first, and the wake-up then names a window it no longer has
+// (an error that ends the program). So on X the layer waits on SDL's
+// connection itself and SDL only polls, which sends nothing.
+void WaitForDisplayEvent(int ms) {
+    const WindowPtr main = MainWindow();
+    if (main != nullptr && WaitOnXConnection(main->sdl, ms)) {
+        return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, ms) != 0) {
+        TranslateEvent(event);
+    }
+}
 
 WPARAM VirtualKeyFor(int scancode) {
     for (const KeyRange& range : kKeyRanges) {

@@ -23,6 +23,9 @@ struct Owners {
     // By thread id.
     std::map<DWORD, HWND> focus;
     std::map<DWORD, HWND> capture;
+    // By top-level window: the window inside it that had the focus when the
+    // focus last left it.
+    std::map<HWND, HWND> leftBehind;
     // SetFocus activates a window itself; the activation leaves the focus alone.
     bool activatingForFocus = false;
 };
@@ -75,6 +78,23 @@ void Deliver(Delivery delivery, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     }
 }
 
+HWND TopLevelOf(HWND hwnd) {
+    WindowPtr at = detail::FindWindowRecord(hwnd);
+    while (at != nullptr && at->IsChild()) {
+        at = detail::FindWindowRecord(at->parent);
+    }
+    return at != nullptr ? at->handle : nullptr;
+}
+
+// Noted as the focus moves, so that what a window had is known however
+// the messages that tell of it are delivered later.
+void NoteFocusLeaving(HWND previous, HWND next) {
+    const HWND top = TopLevelOf(previous);
+    if (top != nullptr && (next == nullptr || !IsSelfOrDescendant(next, top))) {
+        TheOwners().leftBehind[top] = previous;
+    }
+}
+
 // The focus is set before WM_KILLFOCUS goes out, as on the original
 // platform; the old window may move it on, and then WM_SETFOCUS is not sent.
 HWND ChangeFocus(DWORD thread, HWND next, Delivery delivery) {
@@ -83,6 +103,7 @@ HWND ChangeFocus(DWORD thread, HWND next, Delivery delivery) {
     if (previous == next) {
         return previous;
     }
+    NoteFocusLeaving(previous, next);
     SetEntry(owners.focus, thread, next);
     if (previous != nullptr) {
         Deliver(delivery, previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next), 0);
@@ -238,6 +259,14 @@ void FocusFollowsActivation(HWND active, Delivery delivery) {
     ChangeFocus(thread, window->minimized ? nullptr : active, delivery);
 }
 
+HWND FocusLeftIn(HWND top) {
+    const auto found = TheOwners().leftBehind.find(top);
+    if (found == TheOwners().leftBehind.end() || !IsSelfOrDescendant(found->second, top)) {
+        return nullptr;
+    }
+    return found->second;
+}
+
 void MoveInputAway(const WindowRecord& window, bool destroyed) {
     Owners& owners = TheOwners();
     const HWND focus = LiveEntry(owners.focus, window.thread);
@@ -250,6 +279,10 @@ void MoveInputAway(const WindowRecord& window, bool destroyed) {
     if (destroyed && LiveEntry(owners.capture, window.thread) == window.handle) {
         ChangeCapture(window.thread, nullptr);
     }
+    // Last: the focus leaving the window on its way out was noted too.
+    if (destroyed) {
+        owners.leftBehind.erase(window.handle);
+    }
 }
 
 void ResetInputOwners() {
@@ -259,6 +292,7 @@ void ResetInputOwners() {
     }
     owners.focus.clear();
     owners.capture.clear();
+    owners.leftBehind.clear();
     owners.activatingForFocus = false;
 }
 

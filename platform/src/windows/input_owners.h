@@ -15,6 +15,10 @@ bool AddressInput(MSG& msg, InputRoute route);
 
 // After `active` (or no window) became the active one.
 void FocusFollowsActivation(HWND active, Delivery delivery);
+// The window inside the top-level window `top` (or `top` itself) that had
+// the focus when the focus last left `top`, while it is there still; null
+// when none is known.
+HWND FocusLeftIn(HWND top);
 // The window is being hidden or destroyed: a focus inside it moves to its
 // parent, and a destroyed window gives up the capture.
 void MoveInputAway(const WindowRecord& window, bool destroyed);

@@ -151,10 +151,7 @@ bool WaitForDisplay(const Filter& filter) {
         detail::DiagnoseOnce("wait-without-video", "GetMessageA: cannot wait without a display");
         return false;
     }
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, slice) != 0) {
-        detail::TranslateEvent(event);
-    }
+    detail::WaitForDisplayEvent(slice);
     return true;
 }
 

@@ -358,6 +358,14 @@ bool& AltAlone() {
     return alone;
 }
 
+// F10 went down as the default procedure saw it: its release opens the
+// bar. The release of an F10 whose press the menu loop took (to leave the
+// bar) does nothing.
+bool& F10Pressed() {
+    static bool pressed = false;
+    return pressed;
+}
+
 void KeyMenu(HWND hwnd, WPARAM letter) {
     SendMessageA(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(letter));
 }
@@ -400,6 +408,7 @@ bool FrameDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& re
     case WM_SYSCOMMAND:
         return SystemCommand(hwnd, wParam, lParam);
     case WM_SYSKEYDOWN:
+        F10Pressed() = wParam == VK_F10;
         if (wParam != VK_MENU) {
             AltAlone() = false;
         } else if ((lParam & (LPARAM{1} << 30)) == 0) {
@@ -411,11 +420,13 @@ bool FrameDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& re
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
         AltAlone() = false;
+        F10Pressed() = false;
         return false;
     case WM_SYSKEYUP: {
-        const bool alone = AltAlone();
+        const bool opens = (wParam == VK_MENU && AltAlone()) || (wParam == VK_F10 && F10Pressed());
         AltAlone() = false;
-        if ((wParam == VK_MENU && alone) || wParam == VK_F10) {
+        F10Pressed() = false;
+        if (opens) {
             KeyMenu(hwnd, 0);
         }
         return true;
@@ -434,6 +445,7 @@ bool FrameDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& re
 void ResetFrameState() {
     Highlights().clear();
     AltAlone() = false;
+    F10Pressed() = false;
 }
 
 } // namespace plat::detail

@@ -3,10 +3,13 @@
 #include "cursor_state.h"
 #include "system/diagnostics.h"
 #include "window_store.h"
+#include "x_display.h"
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #ifdef QUARNEL_SANITIZERS
 #include <dlfcn.h>
@@ -24,6 +27,12 @@ int Pin(dl_phdr_info* info, size_t, void*) {
     return 0;
 }
 #endif
+
+// An X server whose queue of new connections is full refuses them for a
+// moment (EAGAIN), and neither Xlib nor SDL tries again: a display that
+// DISPLAY names is given about a second to open.
+constexpr auto kDisplayPatience = std::chrono::seconds(1);
+constexpr auto kDisplayRetryPause = std::chrono::milliseconds(20);
 
 enum class VideoState { NotStarted, Running, Failed, ShutDown };
 
@@ -61,6 +70,19 @@ void ShutDownAtExit() {
     video.state = VideoState::ShutDown;
 }
 
+// Each try on a named X display opens it first, so that SDL's own opening
+// meets a server that takes connections; after the patience SDL decides.
+bool InitVideoSubsystem() {
+    const auto giveUp = std::chrono::steady_clock::now() + kDisplayPatience;
+    while (XDisplayNamed() && std::chrono::steady_clock::now() < giveUp) {
+        if (NamedXDisplayOpens() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            return true;
+        }
+        std::this_thread::sleep_for(kDisplayRetryPause);
+    }
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 bool Start(Video& video) {
     // Termination signals keep their default meaning; closing the window is
     // the way to ask the program to quit.
@@ -71,10 +93,11 @@ bool Start(Video& video) {
     // original platform: the first click into a popup menu or a dialog
     // counts.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!InitVideoSubsystem()) {
         DiagnoseOnce("video-start", "cannot start SDL video: %s", SDL_GetError());
         return false;
     }
+    WatchXErrors();
     SetContextAttributes();
     // Loaded once for the process; otherwise SDL loads and unloads the
     // OpenGL driver with every window.

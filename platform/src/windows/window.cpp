@@ -13,6 +13,7 @@
 #include "window_icon.h"
 #include "window_store.h"
 #include "window_sync.h"
+#include "x_display.h"
 
 #include <algorithm>
 #include <string>
@@ -116,6 +117,24 @@ HWND Abandon(const WindowPtr& window, HMENU given) {
     return nullptr;
 }
 
+// A window that never becomes active (a popup menu) never takes the
+// keyboard either. SDL gives the keyboard to every window it shows on an X
+// display without a window manager, and answers it leaving its windows by
+// letting go of every key held (and pressing the held modifiers again when
+// it comes back): Alt held on a menu just opened would seem let go and
+// pressed again. So such a window is mapped on X without SDL.
+void SetShownOnDisplay(const detail::WindowRecord& window, bool shown) {
+    if (window.sdl == nullptr ||
+        ((window.exStyle & WS_EX_NOACTIVATE) != 0 && detail::SetMappedOnX(window.sdl, shown))) {
+        return;
+    }
+    if (shown) {
+        SDL_ShowWindow(window.sdl);
+    } else {
+        SDL_HideWindow(window.sdl);
+    }
+}
+
 void ShowNow(const WindowPtr& window) {
     // Making a context may take long (a software driver's start): made
     // before the window reaches the display, the window does not stand
@@ -126,16 +145,7 @@ void ShowNow(const WindowPtr& window) {
     window->visible = true;
     window->style |= WS_VISIBLE;
     detail::NotePaintState(*window);
-    if (window->sdl != nullptr) {
-        SDL_Window* const focused = SDL_GetKeyboardFocus();
-        SDL_ShowWindow(window->sdl);
-        // A display without a window manager gives the keyboard to every
-        // window it shows; a popup menu hands it back at once.
-        if ((window->exStyle & WS_EX_NOACTIVATE) != 0 && focused != nullptr &&
-            focused != window->sdl) {
-            SDL_SetWindowInputFocus(focused);
-        }
-    }
+    SetShownOnDisplay(*window, true);
     detail::MarkInvalid(*window, nullptr, true);
     detail::SendToWindow(window, WM_SHOWWINDOW, TRUE, 0);
     if (window->IsTopLevel() && !window->dead && (window->exStyle & WS_EX_NOACTIVATE) == 0) {
@@ -152,9 +162,7 @@ void HideNow(const WindowPtr& window) {
     window->style &= ~WS_VISIBLE;
     detail::NotePaintState(*window);
     window->endpoint.reset();
-    if (window->sdl != nullptr) {
-        SDL_HideWindow(window->sdl);
-    }
+    SetShownOnDisplay(*window, false);
     detail::SendToWindow(window, WM_SHOWWINDOW, FALSE, 0);
     if (detail::GetActive() == window->handle) {
         detail::Activate(nullptr, detail::Delivery::Send);

@@ -6,6 +6,7 @@
 #include "system/window_table.h"
 #include "video.h"
 #include "window_icon.h"
+#include "x_display.h"
 
 #include <map>
 #include <set>
@@ -216,6 +217,7 @@ void ReleaseDisplay(WindowRecord& window) {
         window.gl = nullptr;
     }
     if (window.sdl != nullptr) {
+        NoteDisplayWindowGone(window.sdl);
         SDL_DestroyWindow(window.sdl);
         window.sdl = nullptr;
     }

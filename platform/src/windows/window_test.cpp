@@ -25,6 +25,7 @@
 #include "window_image.h"
 #include "window_store.h"
 #include "window_sync.h"
+#include "x_display.h"
 
 #include <cstring>
 
@@ -228,6 +229,10 @@ void NeverBlock(bool on) { detail::SetNeverBlock(on); }
 
 bool VideoStarted() { return detail::VideoRunning() || detail::VideoShutDown(); }
 
+void RefuseDisplayOpening(int times) { detail::RefuseXDisplayOpening(times); }
+
+int DisplayRefusalsLeft() { return detail::XDisplayRefusalsLeft(); }
+
 namespace {
 
 SurfacePixels CopyOf(const detail::Surface& surface) {
@@ -277,6 +282,7 @@ void Reset() {
     ResetDirectDraw();
     ForgetMessageBox();
     ObservePresents(nullptr);
+    RefuseDisplayOpening(0);
     if (detail::VideoRunning()) {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }

@@ -1,7 +1,9 @@
 // A small program on the window layer's application class: a menu bar from
 // a menu template, and File > Settings... opening the settings dialog
 // (support/ResourceTemplates.h), modal, from its template. It says on its standard output what
-// happens, one line each, for the test that drives it as a user would.
+// happens, one line each (the menus opening and closing, the characters its
+// window is typed, the dialog's values), for the tests that drive it as a
+// user would.
 
 #include "frame/CApp.h"
 #include "platform/dialog.h"
@@ -64,6 +66,10 @@ public:
     plat::LRESULT WindowProc(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override {
         if (msg == plat::WM_INITMENUPOPUP) {
             Say("popup");
+        } else if (msg == plat::WM_EXITMENULOOP) {
+            Say("menus closed");
+        } else if (msg == plat::WM_CHAR) {
+            Say("char=" + std::string(1, static_cast<char>(wParam)));
         } else if (msg == plat::WM_COMMAND && plat::LOWORD(wParam) == kSettings) {
             const std::string bytes = DialogTemplate(quarnel::test::SettingsDialog());
             const plat::INT_PTR result = plat::DialogBoxIndirectParamA(
