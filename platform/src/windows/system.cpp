@@ -1,10 +1,10 @@
 #include "platform/system.h"
 
-#include "gdi/object_handles.h"
 #include "geometry.h"
 #include "platform/test.h"
 #include "platform/window.h"
 #include "system/diagnostics.h"
+#include "system/object_handles.h"
 #include "system_state.h"
 #include "video.h"
 
