@@ -1,7 +1,9 @@
 #pragma once
 
-// System queries: colours, metrics, timing and the command line.
+// System queries: colours, metrics and timing. The command line and the
+// user's language come with it (platform/program.h).
 
+#include "platform/program.h"
 #include "platform/windowtypes.h"
 
 namespace plat {
@@ -62,19 +64,5 @@ DWORD GetSysColor(int index);
 // parts above, else 0.
 int GetSystemMetrics(int index);
 UINT GetDoubleClickTime();
-
-// `main` hands over its arguments; GetCommandLineA joins them with blanks,
-// quoting an empty argument or one with a blank, so splitting at blanks with
-// double quotes gives them back. A double quote inside an argument could not
-// be given back that way: it is dropped, with one diagnostic.
-void SetCommandLine(int argc, const char* const* argv);
-const char* GetCommandLineA();
-
-using LANGID = WORD;
-// From LC_ALL, then LC_MESSAGES, then LANG (the first one set and not
-// empty): the letters before "_", "." or "@" choose the primary language,
-// with sub-language 1 ("de_DE" gives 0x0407). "C", "POSIX", nothing or an
-// unknown language give 0x0409.
-LANGID GetUserDefaultLangID();
 
 } // namespace plat

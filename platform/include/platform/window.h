@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "platform/menu.h"
 #include "platform/messages.h"
+#include "platform/module.h"
 #include "platform/windowtypes.h"
 
 namespace plat {
@@ -242,8 +243,5 @@ HHOOK SetWindowsHookExA(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threa
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 DWORD GetCurrentThreadId();
-
-// The program's module: a fixed non-null handle.
-HINSTANCE GetModuleHandleA(const char* moduleName);
 
 } // namespace plat
