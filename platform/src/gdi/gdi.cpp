@@ -8,6 +8,7 @@
 #include "platform/font8x13.h"
 #include "platform/resources.h"
 #include "platform/system.h"
+#include "platform/systemcolors.h"
 #include "platform/window.h"
 #include "region_rects.h"
 #include "system/diagnostics.h"
