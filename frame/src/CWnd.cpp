@@ -3,6 +3,7 @@
 #include "foundation/DebugLog.h"
 #include "frame/CWinUtils.h"
 #include "platform/folders.h"
+#include "platform/messagebox.h"
 #include "platform/module.h"
 #include "platform/resources.h"
 #include "platform/system.h"

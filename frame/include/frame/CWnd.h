@@ -7,6 +7,7 @@
 // find the object. The frame library installs the hook while it is loaded.
 
 #include "platform/clipboard.h"
+#include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/queue.h"
 #include "platform/window.h"

@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/messagebox.h" // IDOK, IDCANCEL and the other answers
 #include "platform/queue.h"
+#include "platform/resources.h"
 #include "platform/window.h"
 
 #include <string>
@@ -87,12 +88,6 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 // The item after (before) `control` in its group, wrapping round within it.
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 
-// A text or a number where a template allows either.
-struct ResourceName {
-    bool isOrdinal = false;
-    WORD ordinal = 0;
-    std::string text;
-};
 struct DialogTemplateItem {
     DWORD style = 0;
     DWORD exStyle = 0;

@@ -15,6 +15,9 @@ namespace plat {
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 DWORD GetModuleFileNameW(HMODULE module, char16_t* buffer, DWORD size);
 
+// The program's module: a fixed non-null handle.
+HMODULE GetModuleHandleA(const char* moduleName);
+
 // The running executable's folder with a trailing '/'; the test override of
 // the module file name does not change it.
 const std::string& ProgramFolder();

@@ -23,6 +23,13 @@ inline constexpr IntResource RT_STRING{6};
 inline constexpr IntResource RT_GROUP_ICON{14};
 inline constexpr IntResource RT_VERSION{16};
 
+// A text or a number where a template allows either.
+struct ResourceName {
+    bool isOrdinal = false;
+    WORD ordinal = 0;
+    std::string text;
+};
+
 // The bytes of a resource, named by number (MAKEINTRESOURCEA) or by text
 // (compared ignoring ASCII case), as of `language`. A second registration of
 // the same type, name and language replaces the first.

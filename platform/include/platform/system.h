@@ -1,7 +1,11 @@
 #pragma once
 
-// System queries: colours, metrics, timing and the command line.
+// System queries: metrics and timing. The system colours
+// (platform/systemcolors.h), the command line and the user's language
+// (platform/program.h) come with it.
 
+#include "platform/program.h"
+#include "platform/systemcolors.h"
 #include "platform/windowtypes.h"
 
 namespace plat {
@@ -24,57 +28,9 @@ inline constexpr int SM_CYFRAME = 33;
 inline constexpr int SM_CXEDGE = 45;
 inline constexpr int SM_CYEDGE = 46;
 
-// System colour indices, scroll bar (0) to menu bar (30).
-inline constexpr int COLOR_SCROLLBAR = 0;
-inline constexpr int COLOR_BACKGROUND = 1;
-inline constexpr int COLOR_ACTIVECAPTION = 2;
-inline constexpr int COLOR_INACTIVECAPTION = 3;
-inline constexpr int COLOR_MENU = 4;
-inline constexpr int COLOR_WINDOW = 5;
-inline constexpr int COLOR_WINDOWFRAME = 6;
-inline constexpr int COLOR_MENUTEXT = 7;
-inline constexpr int COLOR_WINDOWTEXT = 8;
-inline constexpr int COLOR_CAPTIONTEXT = 9;
-inline constexpr int COLOR_ACTIVEBORDER = 10;
-inline constexpr int COLOR_INACTIVEBORDER = 11;
-inline constexpr int COLOR_APPWORKSPACE = 12;
-inline constexpr int COLOR_HIGHLIGHT = 13;
-inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
-inline constexpr int COLOR_BTNFACE = 15;
-inline constexpr int COLOR_BTNSHADOW = 16;
-inline constexpr int COLOR_GRAYTEXT = 17;
-inline constexpr int COLOR_BTNTEXT = 18;
-inline constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
-inline constexpr int COLOR_BTNHIGHLIGHT = 20;
-inline constexpr int COLOR_3DDKSHADOW = 21;
-inline constexpr int COLOR_3DLIGHT = 22;
-inline constexpr int COLOR_INFOTEXT = 23;
-inline constexpr int COLOR_INFOBK = 24;
-inline constexpr int COLOR_HOTLIGHT = 26;
-inline constexpr int COLOR_GRADIENTACTIVECAPTION = 27;
-inline constexpr int COLOR_GRADIENTINACTIVECAPTION = 28;
-inline constexpr int COLOR_MENUHILIGHT = 29;
-inline constexpr int COLOR_MENUBAR = 30;
-
-// The classic scheme, 0x00BBGGRR; 0 for an unknown index.
-DWORD GetSysColor(int index);
 // Display 0's desktop size for SM_CXSCREEN and SM_CYSCREEN, the frame's
 // parts above, else 0.
 int GetSystemMetrics(int index);
 UINT GetDoubleClickTime();
-
-// `main` hands over its arguments; GetCommandLineA joins them with blanks,
-// quoting an empty argument or one with a blank, so splitting at blanks with
-// double quotes gives them back. A double quote inside an argument could not
-// be given back that way: it is dropped, with one diagnostic.
-void SetCommandLine(int argc, const char* const* argv);
-const char* GetCommandLineA();
-
-using LANGID = WORD;
-// From LC_ALL, then LC_MESSAGES, then LANG (the first one set and not
-// empty): the letters before "_", "." or "@" choose the primary language,
-// with sub-language 1 ("de_DE" gives 0x0407). "C", "POSIX", nothing or an
-// unknown language give 0x0409.
-LANGID GetUserDefaultLangID();
 
 } // namespace plat

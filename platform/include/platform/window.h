@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "platform/menu.h"
 #include "platform/messages.h"
+#include "platform/module.h"
 #include "platform/windowtypes.h"
 
 namespace plat {
@@ -155,7 +156,6 @@ inline constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
 inline constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
 inline constexpr DWORD ERROR_CLASS_HAS_WINDOWS = 1412;
 inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
-inline constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 struct WNDCLASSEXA {
     UINT cbSize;
@@ -243,8 +243,5 @@ HHOOK SetWindowsHookExA(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threa
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 DWORD GetCurrentThreadId();
-
-// The program's module: a fixed non-null handle.
-HINSTANCE GetModuleHandleA(const char* moduleName);
 
 } // namespace plat

@@ -1,13 +1,11 @@
 #pragma once
 
 // Child windows by control id, window order, window texts, deferred
-// positioning, waiting for input and the update lock. Dialogs
-// (platform/dialog.h), focus, capture, timers and message boxes come with
-// it.
+// positioning, waiting for input and the update lock. Focus, capture and
+// timers come with it; dialogs (platform/dialog.h) and message boxes
+// (platform/messagebox.h) are the controls' and have headers of their own.
 
-#include "platform/dialog.h"
 #include "platform/focus.h"
-#include "platform/messagebox.h"
 #include "platform/queue.h"
 #include "platform/timers.h"
 #include "platform/window.h"

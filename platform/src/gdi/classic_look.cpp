@@ -1,7 +1,7 @@
 #include "classic_look.h"
 
 #include "platform/font8x13.h"
-#include "platform/system.h"
+#include "platform/systemcolors.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "device_context.h"
 #include "platform/font8x13.h"
 #include "platform/gdi.h"
-#include "platform/system.h"
+#include "platform/systemcolors.h"
 #include "system/outcome.h"
 
 #include <cstring>

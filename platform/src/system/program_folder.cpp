@@ -1,6 +1,7 @@
 #include "program_folder.h"
 
 #include "diagnostics.h"
+#include "object_handles.h"
 #include "outcome.h"
 #include "platform/module.h"
 #include "platform/test.h"
@@ -81,6 +82,15 @@ DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
 
 DWORD GetModuleFileNameW(HMODULE module, char16_t* buffer, DWORD size) {
     return CopyModuleName(module, buffer, size);
+}
+
+HMODULE GetModuleHandleA(const char* moduleName) {
+    static const HMODULE program = detail::NewObjectHandle<HMODULE>();
+    if (moduleName != nullptr) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return program;
 }
 
 const std::string& ProgramFolder() {

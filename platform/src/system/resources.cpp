@@ -1,6 +1,7 @@
 #include "platform/resources.h"
 
 #include "outcome.h"
+#include "platform/error.h"
 #include "template_bytes.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // fails, and so does every later one, so a reader tests once at the end of
 // a part.
 
-#include "platform/dialog.h"
+#include "platform/resources.h"
 
 #include <cstddef>
 #include <optional>

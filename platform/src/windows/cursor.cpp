@@ -1,10 +1,10 @@
 #include "platform/cursor.h"
 
 #include "cursor_state.h"
-#include "gdi/object_handles.h"
 #include "geometry.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "system/object_handles.h"
 #include "video.h"
 #include "window_store.h"
 

@@ -1,7 +1,7 @@
 #include "hooks.h"
 
-#include "gdi/object_handles.h"
 #include "system/diagnostics.h"
+#include "system/object_handles.h"
 
 #include <algorithm>
 #include <unistd.h>

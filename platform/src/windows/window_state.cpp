@@ -1,10 +1,10 @@
 #include "platform/windowstate.h"
 
 #include "gdi/device_context.h"
-#include "gdi/object_handles.h"
 #include "geometry.h"
 #include "platform/windowtree.h"
 #include "system/diagnostics.h"
+#include "system/object_handles.h"
 #include "system/outcome.h"
 #include "window_shape.h"
 #include "window_store.h"

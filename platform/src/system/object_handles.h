@@ -1,8 +1,8 @@
 #pragma once
 
-// Values for the handles of drawing objects, device contexts, cursors and
-// hooks. They are never reused and lie far from window handles, so a handle
-// of one kind passed as another finds nothing.
+// Values for the handles of drawing objects, device contexts, cursors,
+// hooks and the program's module. They are never reused and lie far from
+// window handles, so a handle of one kind passed as another finds nothing.
 
 #include <cstdint>
 
