@@ -3,6 +3,7 @@
 #include "platform/keys.h"
 #include "platform/menu.h"
 #include "platform/messages.h"
+#include "platform/queue.h"
 #include "platform/resources.h"
 #include "support/ResourceTemplates.h"
 

@@ -12,6 +12,7 @@
 #include "platform/gl.h"
 #include "platform/test.h"
 #include "platform/windowstate.h"
+#include "platform/windowtree.h"
 
 #include <algorithm>
 #include <map>
