@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,5 +33,55 @@ void RegistrySaveGroups(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(RegistrySaveGroups)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// The keys of one setting 250 levels down, a name of 1,000 bytes a level:
+// the key of level k holds k names, so the keys hold 31 MB in all.
+std::vector<std::string> DeepKeys() {
+    std::vector<std::string> keys;
+    std::string key;
+    for (int level = 0; level < 250; ++level) {
+        key += (level == 0 ? "" : ".") + std::string(1000, static_cast<char>('a' + level % 26));
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+// Loading those keys from a file: bench/report sets it against storing the
+// same keys, which it matches only when no key is built anew for each
+// element above it.
+void RegistryLoadDeepKeys(benchmark::State& state) {
+    VQ::LocalRegistry saved;
+    saved.SetString(DeepKeys().back(), "v");
+    const quarnel::test::TempDir dir;
+    const std::string file = dir.File("deep.xml");
+    if (!saved.SaveXML(file.c_str())) {
+        state.SkipWithError("the registry did not save");
+        return;
+    }
+    size_t keys = 0;
+    // Into an empty registry each time, as the keys are stored below.
+    for (auto _ : state) {
+        VQ::LocalRegistry registry;
+        if (!registry.LoadXML(file.c_str())) {
+            state.SkipWithError("the registry did not load");
+        }
+        keys = registry.Entries().size();
+    }
+    state.counters["keys"] = static_cast<double>(keys);
+    state.counters["file_bytes"] = static_cast<double>(quarnel::test::ReadFileBytes(file).size());
+}
+BENCHMARK(RegistryLoadDeepKeys)->Unit(benchmark::kMillisecond);
+
+void RegistrySetDeepKeys(benchmark::State& state) {
+    const std::vector<std::string> keys = DeepKeys();
+    for (auto _ : state) {
+        VQ::LocalRegistry registry;
+        for (const std::string& key : keys) {
+            registry.SetString(key, "");
+        }
+        benchmark::DoNotOptimize(registry.Entries().size());
+    }
+}
+BENCHMARK(RegistrySetDeepKeys)->Unit(benchmark::kMillisecond);
 
 } // namespace

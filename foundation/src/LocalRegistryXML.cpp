@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace VQ {
 namespace {
@@ -132,18 +133,54 @@ private:
     std::unordered_map<ChildName, XMLElement*, ChildNameHash> m_FirstChildren;
 };
 
-// The names from below the registry element down to the element, joined
-// by points; false once the walk has left the registry element.
-bool KeyOf(const XMLElement* element, const XMLElement* registry, std::string& key) {
-    key = element->Name();
-    for (const XMLElement* up = element->Parent(); up != registry; up = up->Parent()) {
-        if (up == nullptr) {
+// How deep below the registry element a key's value nests: one level for
+// each part that is not empty.
+size_t LevelsOf(std::string_view key) {
+    size_t levels = 0;
+    size_t start = 0;
+    while (start <= key.size()) {
+        const size_t dot = std::min(key.find('.', start), key.size());
+        levels += dot > start ? 1 : 0;
+        start = dot + 1;
+    }
+    return levels;
+}
+
+// Each element's key is its parent's key, a point and its own name. The
+// keys of the open elements are the leading parts of one text, so a key
+// costs its own bytes, not a copy for every element above it.
+class KeyWalk {
+public:
+    explicit KeyWalk(const XMLElement* registry) : m_Open{{registry, 0}} {}
+
+    // The key of the element the depth-first walk reached; false once the
+    // walk has left the registry element.
+    bool Enter(const XMLElement& element) {
+        while (!m_Open.empty() && m_Open.back().element != element.Parent()) {
+            m_Open.pop_back();
+        }
+        if (m_Open.empty()) {
             return false;
         }
-        key = up->Name() + "." + key;
+        m_Key.resize(m_Open.back().keyLength);
+        if (m_Open.size() > 1) {
+            m_Key += '.';
+        }
+        m_Key += element.Name();
+        m_Open.push_back({&element, m_Key.size()});
+        return true;
     }
-    return true;
-}
+
+    const std::string& Key() const { return m_Key; }
+
+private:
+    struct Open {
+        const XMLElement* element;
+        size_t keyLength;
+    };
+    std::vector<Open> m_Open;
+    std::string m_Key;
+};
 
 } // namespace
 
@@ -157,6 +194,13 @@ bool LocalRegistry::SaveXML(const char* fileName) const {
         if (!IsWritableKey(key)) {
             LogToViewer("LocalRegistry::SaveXML skipped key (%s)", key.c_str());
             continue;
+        }
+        // Below the registry element a key may nest only as deep as the
+        // reader goes; a file that loads without it would lose it silently.
+        if (LevelsOf(key) >= Strings::XML::kMaxNesting) {
+            LogToViewer("LocalRegistry::SaveXML key nested deeper than the reader reads (%s)",
+                        key.c_str());
+            return false;
         }
         tree.Add(key, text);
     }
@@ -181,10 +225,10 @@ bool LocalRegistry::LoadXML(const char* fileName) {
         return false;
     }
     // Elements after the registry element are not settings.
-    std::string key;
+    KeyWalk walk(registry);
     for (XMLElementIterator element(registry->FirstChild());
-         element != XMLElementIterator() && KeyOf(&*element, registry, key); ++element) {
-        SetString(key, element->Content(false));
+         element != XMLElementIterator() && walk.Enter(*element); ++element) {
+        SetString(walk.Key(), element->Content(false));
     }
     return true;
 }

@@ -30,11 +30,8 @@ struct XML::Tag {
 
 namespace {
 
-// Deeper documents are refused rather than risking the trees' users.
-constexpr uint32_t kMaxNesting = 256;
 // Included files open inside each other at most this deep.
 constexpr uint32_t kMaxIncludeNesting = 16;
-constexpr uint32_t kMaxDocumentBytes = 64u * 1024 * 1024;
 // The first '<' or '>' at or after `at`, or the text's size: the first
 // '>' before the next '<', which is kept in `nextOpen` (npos for none).
 size_t TagEnd(std::string_view text, size_t at, size_t& nextOpen) {
@@ -556,11 +553,13 @@ void XML::NoteLeftoverFault() {
         NoteFaultAt(m_CutAt, m_CutWhat);
     } else if (nul != std::string_view::npos) {
         NoteFaultAt(nul, "NUL byte before the first element");
-    } else if (m_OpenElement != nullptr && m_DocumentElementFromClosingTag &&
-               m_HeldElement != nullptr) {
-        NoteFaultAt(m_OpenTagStarts.empty() ? m_TagStart : m_OpenTagStarts.front(),
-                    "closing tag </" + m_HeldElement->Name() + "> without an open element");
-    } else if (m_OpenElement != nullptr) {
+    } else if (!NoteStrayClosingTag()) {
+        NoteUnclosedOrTrailing();
+    }
+}
+
+void XML::NoteUnclosedOrTrailing() {
+    if (m_OpenElement != nullptr) {
         NoteFaultAt(m_OpenTagStarts.empty() ? m_TagStart : m_OpenTagStarts.back(),
                     "element <" + m_OpenElement->Name() + "> not closed");
     } else if (IsBlank(m_PendingText)) {
@@ -571,6 +570,17 @@ void XML::NoteLeftoverFault() {
         NoteFaultAt(LeftoverStart(true), m_HeldElement == nullptr ? "text outside any element"
                                                                   : "text after the last element");
     }
+}
+
+// While the open document element stands for a closing tag that found
+// nothing open, that tag comes before every other fault in the text.
+bool XML::NoteStrayClosingTag() {
+    if (m_OpenElement == nullptr || !m_DocumentElementFromClosingTag || m_HeldElement == nullptr) {
+        return false;
+    }
+    NoteFaultAt(m_OpenTagStarts.empty() ? m_TagStart : m_OpenTagStarts.front(),
+                "closing tag </" + m_HeldElement->Name() + "> without an open element");
+    return true;
 }
 
 // The first byte of the pending text that its trimming keeps, or with
@@ -991,6 +1001,7 @@ bool XML::CloseElement(std::string_view name) {
         const std::string closing(name);
         LogToViewer("mismatching closed tag! (%s != %s)", m_OpenElement->Name().c_str(),
                     closing.c_str());
+        NoteStrayClosingTag();
         NoteFaultAt(m_TagStart, "closing tag </" + closing + "> does not match <" +
                                     m_OpenElement->Name() + ">");
         return false;

@@ -11,7 +11,6 @@
 
 #include <cinttypes>
 #include <cstdint>
-#include <limits>
 
 namespace VQ::Strings {
 namespace {
@@ -171,7 +170,8 @@ bool XML::WriteTo(IO::IIOStream& stream) const {
         return false;
     }
     const std::string text = ToString(2);
-    if (text.size() > std::numeric_limits<uint32_t>::max()) {
+    // More than a load reads would make a file that no load takes back.
+    if (text.size() > kMaxDocumentBytes) {
         LogToViewer("XML::WriteTo document too large (%zu bytes)", text.size());
         return false;
     }

@@ -5,6 +5,7 @@
 #include "support/ViewerLines.h"
 
 #include "foundation/LocalRegistry.h"
+#include "foundation/XML.h"
 #include "platform/error.h"
 #include "platform/test.h"
 
@@ -178,6 +179,59 @@ TEST(LocalRegistryXML, AFileWithoutARegistryClearsAndFails) {
         EXPECT_TRUE(registry.IsEmpty());
         EXPECT_EQ(log.Lines(), (Lines{c.line}));
     }
+}
+
+// The parts of a key, each "p", joined by `point`.
+std::string KeyOfParts(size_t parts, const std::string& point = ".") {
+    std::string key = "p";
+    for (size_t part = 1; part < parts; ++part) {
+        key += point + "p";
+    }
+    return key;
+}
+
+// As deep as the reader goes, a key loads back with every other setting
+// (empty parts nest nowhere); a level deeper, or more than a load reads,
+// and nothing is written: the last good file stays and the log says why.
+TEST(LocalRegistryXML, ASaveWritesOnlyWhatALoadReadsBack) {
+    TempDir dir;
+    const std::string file = dir.File("settings.xml");
+    LocalRegistry registry;
+    registry.SetString("Other.Setting", "kept");
+    registry.SetString(KeyOfParts(255), "deep");
+    registry.SetString(KeyOfParts(254, "..") + "..q", "points");
+    ASSERT_TRUE(registry.SaveXML(file.c_str()));
+    LocalRegistry loaded;
+    ASSERT_TRUE(loaded.LoadXML(file.c_str()));
+    EXPECT_EQ(loaded.GetString(KeyOfParts(255)), "deep");
+    EXPECT_EQ(loaded.GetString(KeyOfParts(254) + ".q"), "points");
+    EXPECT_EQ(loaded.GetString("Other.Setting"), "kept");
+
+    const std::string good = ReadFileBytes(file);
+    const std::string deepLine = "LocalRegistry::SaveXML key nested deeper than the reader reads (";
+    struct Case {
+        std::string key;
+        std::string text;
+        std::string firstLine;
+    };
+    const Case cases[] = {
+        {KeyOfParts(256), "lost", deepLine + KeyOfParts(256) + ")\n"},
+        {KeyOfParts(10000), "lost", deepLine.substr(0, deepLine.size() - 1)},
+        {"Big", std::string(Strings::XML::kMaxDocumentBytes, 'x'),
+         "XML::WriteTo document too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        registry.SetString(c.key, c.text);
+        ViewerLines log;
+        EXPECT_FALSE(registry.SaveXML(file.c_str()));
+        EXPECT_EQ(ReadFileBytes(file), good);
+        ASSERT_FALSE(log.Lines().empty());
+        EXPECT_EQ(log.Lines().front().substr(0, c.firstLine.size()), c.firstLine);
+        registry.Remove(c.key);
+    }
+    EXPECT_TRUE(registry.SaveXML(file.c_str()));
+    EXPECT_EQ(ReadFileBytes(file), good);
 }
 
 TEST(LocalRegistryXML, AFailedSaveLeavesTheOldFile) {

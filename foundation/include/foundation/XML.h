@@ -35,6 +35,12 @@ namespace VQ::Strings {
 
 class XML {
 public:
+    // Deeper documents are refused rather than risking the trees' users;
+    // the document element is the first level.
+    static constexpr uint32_t kMaxNesting = 256;
+    // The most a stream may hold, and so the most a document may write.
+    static constexpr uint32_t kMaxDocumentBytes = 64u * 1024 * 1024;
+
     // With `schema` the built-in type names are (re)registered without a
     // definition.
     explicit XML(bool schema = false);
@@ -161,6 +167,8 @@ private:
     void BeginScan(std::string_view text);
     bool FinishScan();
     void NoteLeftoverFault();
+    bool NoteStrayClosingTag();
+    void NoteUnclosedOrTrailing();
     size_t LeftoverStart(bool visible) const;
     // At a byte of the text; a copy of a tag's text stands for the tag.
     void NoteFault(const char* at, std::string what);
