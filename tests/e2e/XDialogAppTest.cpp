@@ -46,13 +46,16 @@ int TimesSaid(const std::string& output, const std::string& line) {
 }
 
 // The program, run in the background with its output in a file, on the
-// display given or the process's own.
+// display given or the process's own. Its windows' endpoints lie in a
+// folder of its own, so that other tests' FindWindowA never meets them,
+// nor the sockets a killed program leaves behind.
 class Program {
 public:
     explicit Program(const std::string& path, const std::string& display = "") {
         const std::string on = display.empty() ? "" : "DISPLAY=" + display + " ";
-        Succeeds(on + path + " >" + m_Files.File("out") + " 2>" + m_Files.File("err") +
-                 " & echo $! >" + m_Files.File("pid"));
+        Succeeds(on + "XDG_RUNTIME_DIR=" + m_Files.Path() + " " + path + " >" +
+                 m_Files.File("out") + " 2>" + m_Files.File("err") + " & echo $! >" +
+                 m_Files.File("pid"));
     }
     ~Program() {
         if (Running()) {

@@ -160,7 +160,7 @@ TEST_F(Dialogs, HugeDialogsAreCutOrRefusedWithOneLine) {
         const std::string line = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(line.find(said), std::string::npos) << line;
         EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
-        EXPECT_EQ(FindWindowA(kDialogClass, nullptr), nullptr);
+        EXPECT_EQ(TopLevelWindows(), std::vector<HWND>{});
     }
     // What the refused dialogs held is free again.
     const std::string sample = SampleDialogBytes();
