@@ -139,10 +139,26 @@ struct DocumentLoader {
     GUI::Loader loader;
 };
 
+// Reads through 64 MiB, twice the last-level cache a core of these machines
+// reaches (sysconf gives the whole processor's), so that what runs next
+// starts from memory.
+void EvictCaches() {
+    static const std::vector<char> junk(size_t{64} << 20);
+    size_t sum = 0;
+    for (size_t at = 0; at < junk.size(); at += 64) {
+        sum += static_cast<size_t>(junk[at]);
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
 // Destroying a built component whose children each show a key of their
 // own, "[k0]", "[k1]", ...: bench/report sets the time per child at 20,000
 // against that at 2,000, which stays flat only when the loader forgets each
-// child by what that child used. Only the destroy is timed.
+// child by what that child used. Only the destroy is timed, and it starts
+// from cold caches: a tree of 20,000 children and what the loader holds of
+// it outgrow the cache anyway, while one of 2,000 would still sit in what
+// its build left there, and the rows would compare the two instead of the
+// work per child.
 void GuiDestroyPlaceholderChildren(benchmark::State& state) {
     const auto children = static_cast<size_t>(state.range(0));
     DocumentLoader documents;
@@ -165,6 +181,7 @@ void GuiDestroyPlaceholderChildren(benchmark::State& state) {
             break;
         }
         gui.AddChild(wide);
+        EvictCaches();
         state.ResumeTiming();
         gui.DeleteComponent(wide);
         gui.Update(0.0f);
