@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,7 +192,18 @@ void GuiDestroyPlaceholderChildren(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(GuiDestroyPlaceholderChildren)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Counts of their own: every pass also builds the tree and clears the
+// caches, untimed, which would take the report a minute for a second of
+// destroys.
+bool Smoke() { return std::getenv("QUARNEL_BENCH_SMOKE") != nullptr; }
+BENCHMARK(GuiDestroyPlaceholderChildren)
+    ->Arg(2000)
+    ->Iterations(Smoke() ? 2 : 200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(GuiDestroyPlaceholderChildren)
+    ->Arg(20000)
+    ->Iterations(Smoke() ? 2 : 20)
+    ->Unit(benchmark::kMillisecond);
 
 // A caption of 1,100 keys, more than one caption expands, each after 47
 // bytes of text: some 59 KB, within what one caption may grow to.
