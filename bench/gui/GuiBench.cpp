@@ -1,16 +1,24 @@
 // The GUI's per-frame costs: drawing a screen of text components, and
-// laying out a long caption, which several-line text does on every draw.
+// laying out a long caption, which several-line text does on every draw;
+// and what GUI documents cost to build and destroy.
 
 #include "doubles/RecordingRenderer.h"
 #include "foundation/Environment.h"
+#include "foundation/LocalRegistry.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/SimpleTable.h"
 #include "foundation/XMLElement.h"
 #include "frame/BRenderer.h"
 #include "gui/CGUIComponent.h"
 #include "gui/CGUIComponentDisplayer.h"
+#include "gui/CountingHeap.h"
+#include "gui/GUILoader.h"
 #include "support/ProcessProbes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,5 +108,138 @@ void GuiWideComponent(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(GuiWideComponent)->Arg(2000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// A GUI document file of one component, "wide", whose children have these
+// captions (no character in them needs escaping).
+std::string DocumentOfCaptions(const std::vector<std::string>& captions) {
+    std::string text = R"(<GUIDocument><Component Caption="wide" Class="GUI.Component">)";
+    for (const std::string& caption : captions) {
+        text.append(R"(<Component Class="GUI.Component" Caption=")").append(caption).append("\"/>");
+    }
+    return text.append("</Component></GUIDocument>\r\n");
+}
+
+// A loader whose captions go through a registry of their own.
+struct DocumentLoader {
+    bool Load(const std::string& text) {
+        VQ::IO::MemoryStream stream(text.data(), static_cast<uint32_t>(text.size()), 1);
+        return loader.LoadFile(stream, &texts, &registry);
+    }
+    CComponent* BuildWide(size_t children) {
+        CComponent* wide = loader.CreateByCaption("wide");
+        if (wide != nullptr && wide->GetChildren().size() != children) {
+            delete wide;
+            return nullptr;
+        }
+        return wide;
+    }
+
+    VQ::LocalRegistry registry;
+    VQ::Database::SimpleTable texts;
+    // Last, so that it leaves the registry before the registry goes.
+    GUI::Loader loader;
+};
+
+// Reads through 64 MiB, twice the last-level cache a core of these machines
+// reaches (sysconf gives the whole processor's), so that what runs next
+// starts from memory.
+void EvictCaches() {
+    static const std::vector<char> junk(size_t{64} << 20);
+    size_t sum = 0;
+    for (size_t at = 0; at < junk.size(); at += 64) {
+        sum += static_cast<size_t>(junk[at]);
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+// Destroying a built component whose children each show a key of their
+// own, "[k0]", "[k1]", ...: bench/report sets the time per child at 20,000
+// against that at 2,000, which stays flat only when the loader forgets each
+// child by what that child used. Only the destroy is timed, and it starts
+// from cold caches: a tree of 20,000 children and what the loader holds of
+// it outgrow the cache anyway, while one of 2,000 would still sit in what
+// its build left there, and the rows would compare the two instead of the
+// work per child.
+void GuiDestroyPlaceholderChildren(benchmark::State& state) {
+    const auto children = static_cast<size_t>(state.range(0));
+    DocumentLoader documents;
+    std::vector<std::string> captions;
+    for (size_t i = 0; i < children; ++i) {
+        const std::string key = std::string("k").append(std::to_string(i));
+        documents.registry.SetString(key, std::to_string(i));
+        captions.push_back("[" + key + "]");
+    }
+    if (!documents.Load(DocumentOfCaptions(captions))) {
+        state.SkipWithError("the document did not load");
+        return;
+    }
+    CGUIComponentDisplayer& gui = CGUIComponentDisplayer::Instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CComponent* wide = documents.BuildWide(children);
+        if (wide == nullptr) {
+            state.SkipWithError("the component did not build");
+            break;
+        }
+        gui.AddChild(wide);
+        EvictCaches();
+        state.ResumeTiming();
+        gui.DeleteComponent(wide);
+        gui.Update(0.0f);
+    }
+    if (!gui.GetChildren().empty()) {
+        state.SkipWithError("the component was not destroyed");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+// Counts of their own: every pass also builds the tree and clears the
+// caches, untimed, which would take the report a minute for a second of
+// destroys.
+bool Smoke() { return std::getenv("QUARNEL_BENCH_SMOKE") != nullptr; }
+BENCHMARK(GuiDestroyPlaceholderChildren)
+    ->Arg(2000)
+    ->Iterations(Smoke() ? 2 : 200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(GuiDestroyPlaceholderChildren)
+    ->Arg(20000)
+    ->Iterations(Smoke() ? 2 : 20)
+    ->Unit(benchmark::kMillisecond);
+
+// A caption of 1,100 keys, more than one caption expands, each after 47
+// bytes of text: some 59 KB, within what one caption may grow to.
+std::string CaptionOfManyKeys() {
+    std::string caption;
+    for (int key = 0; key < 1100; ++key) {
+        caption.append("[p").append(std::to_string(key)).append("]").append(47, 'x');
+    }
+    return caption;
+}
+
+// Building a document of `range(0)` KB whose captions each hold that many
+// keys: what the program holds at its most while the document loads and
+// builds (`peak_bytes`), against the document's size (`document_bytes`).
+// It stays a small multiple of the document only when each caption is kept
+// once, however many keys it holds.
+void GuiBuildPlaceholderCaptions(benchmark::State& state) {
+    const std::string caption = CaptionOfManyKeys();
+    const auto children = static_cast<size_t>(state.range(0)) * 1024 / caption.size();
+    const std::string text = DocumentOfCaptions(std::vector<std::string>(children, caption));
+    size_t peak = 0;
+    for (auto _ : state) {
+        DocumentLoader documents;
+        quarnel::bench::ResetHeapPeak();
+        const size_t before = quarnel::bench::HeapBytesInUse();
+        const std::unique_ptr<CComponent> wide(documents.Load(text) ? documents.BuildWide(children)
+                                                                    : nullptr);
+        peak = std::max(peak, quarnel::bench::HeapPeakBytes() - before);
+        if (wide == nullptr) {
+            state.SkipWithError("the document did not build");
+            break;
+        }
+    }
+    state.counters["peak_bytes"] = static_cast<double>(peak);
+    state.counters["document_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(GuiBuildPlaceholderCaptions)->Arg(650)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "DocumentFixture.h"
 #include "foundation/MemoryStream.h"
+#include "gui/test/Seams.h"
 #include "support/FileBytes.h"
 #include "support/TestFlags.h"
 
@@ -27,7 +28,17 @@ XMLElement* Saved(CComponent* component, const char* className) {
     return element;
 }
 
-class DocumentSeedsTest : public DocumentTest {};
+class DocumentSeedsTest : public DocumentTest {
+protected:
+    // The committed seed's documents, read through the loader.
+    bool LoadSeed(GUI::Loader& loader, const std::string& name) {
+        const std::string bytes =
+            ReadFileBytes(std::string(QUARNEL_GUI_DOCUMENT_CORPUS) + "/" + name);
+        loader.Load(nullptr, &m_Texts, &m_Registry);
+        VQ::IO::MemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), 1);
+        return loader.LoadXML(stream);
+    }
+};
 
 TEST_F(DocumentSeedsTest, SavedTreesReadBackThroughTheLoader) {
     CGUIComponent menu(10, 20, 200, 100, "menu", 5);
@@ -74,18 +85,42 @@ TEST_F(DocumentSeedsTest, SavedTreesReadBackThroughTheLoader) {
 // The wide seed guards the build of a component of many children: the
 // loader must find it as a document, or the fuzzer builds nothing of it.
 TEST_F(DocumentSeedsTest, TheWideSeedIsADocumentWhoseComponentIsBuiltWhole) {
-    const std::string bytes = ReadFileBytes(std::string(QUARNEL_GUI_DOCUMENT_CORPUS) +
-                                            "/regress-a-component-of-25000-children");
     GUI::Loader loader;
-    loader.Load(nullptr, &m_Texts, &m_Registry);
-    VQ::IO::MemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), 1);
-    ASSERT_TRUE(loader.LoadXML(stream));
+    ASSERT_TRUE(LoadSeed(loader, "regress-a-component-of-25000-children"));
     std::unique_ptr<CComponent> byCaption(loader.CreateByCaption("wide"));
     std::unique_ptr<CComponent> byID(loader.CreateByID(1));
     ASSERT_NE(byCaption, nullptr);
     ASSERT_NE(byID, nullptr);
     EXPECT_EQ(byCaption->GetChildren().size(), 25000u);
     EXPECT_EQ(byID->GetChildren().size(), 25000u);
+}
+
+// The seeds of many keys guard what the loader holds of a document's
+// captions: each child of the first follows a key of its own, and each
+// caption of the second holds more keys than a caption expands. Built
+// whole, they are forgotten whole.
+TEST_F(DocumentSeedsTest, TheSeedsOfManyKeysAreFollowedAndForgottenWhole) {
+    struct Seed {
+        const char* name;
+        size_t children;
+        size_t keys;
+    };
+    const Seed seeds[] = {
+        {"regress-20000-children-of-distinct-placeholders", 20000, 20000},
+        {"regress-34-captions-of-1100-placeholders", 34, GUI::Loader::kMaxSubstitutions + 1},
+    };
+    for (const Seed& seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        GUI::Loader loader;
+        ASSERT_TRUE(LoadSeed(loader, seed.name));
+        std::unique_ptr<CComponent> wide(loader.CreateByCaption("wide"));
+        ASSERT_NE(wide, nullptr);
+        EXPECT_EQ(wide->GetChildren().size(), seed.children);
+        EXPECT_EQ(GUI::test::Holdings(loader).captionKeys, seed.keys);
+        wide.reset();
+        EXPECT_EQ(GUI::test::Holdings(loader).captionKeys, 0u);
+        EXPECT_EQ(GUI::test::Holdings(loader).watched, 0u);
+    }
 }
 
 } // namespace

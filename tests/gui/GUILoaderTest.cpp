@@ -1,16 +1,23 @@
 #include "DocumentFixture.h"
 #include "foundation/MemoryStream.h"
+#include "gui/test/Seams.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
+#include <numeric>
 
 namespace quarnel::test {
 namespace {
 
+using ::testing::_;
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Pair;
 using Lines = std::vector<std::string>;
 using XMLElement = VQ::Strings::XMLElement;
 
@@ -20,6 +27,39 @@ XMLElement ThemeOf(const std::string& text) {
     EXPECT_TRUE(document.ParseText(text.c_str(), static_cast<uint32_t>(text.size())));
     return document.FirstElement() != nullptr ? *document.FirstElement() : XMLElement();
 }
+
+// What the loader holds, by name, so that a failure says which.
+std::map<std::string, size_t> Held(const GUI::Loader& loader) {
+    const GUI::test::LoaderHoldings held = GUI::test::Holdings(loader);
+    return {{"textIdKeys", held.textIdKeys},
+            {"captionKeys", held.captionKeys},
+            {"captionBytes", held.captionBytes},
+            {"pendingLists", held.pendingLists},
+            {"pendingEntries", held.pendingEntries},
+            {"hottips", held.hottips},
+            {"watched", held.watched}};
+}
+
+std::string Numbered(const char* prefix, size_t number) {
+    return std::string(prefix).append(std::to_string(number));
+}
+
+// A component that runs its action, once, when its caption is next set.
+class ActingComponent : public CGUIComponent {
+public:
+    using CGUIComponent::CGUIComponent;
+    using CGUIComponent::SetCaption;
+    void SetCaption(const std::string& text) override {
+        CGUIComponent::SetCaption(text);
+        if (act) {
+            const std::function<void()> once = std::move(act);
+            act = nullptr;
+            once();
+        }
+    }
+
+    std::function<void()> act;
+};
 
 class GUILoaderTest : public DocumentTest {
 protected:
@@ -65,6 +105,86 @@ TEST_F(GUILoaderTest, EveryKeyOfACaptionFollowsItsOwnChanges) {
     EXPECT_EQ(both->GetCaption(), "52");
     m_Registry.SetString("B", "7");
     EXPECT_EQ(both->GetCaption(), "57");
+}
+
+// Each key's entry names the component, which keeps the caption once: a
+// caption of many keys is held at its own size and every key still
+// expands it afresh.
+TEST_F(GUILoaderTest, ACaptionOfManyKeysIsKeptOnceAndFollowsEachOfThem) {
+    constexpr size_t kKeys = 600;
+    std::vector<std::string> values;
+    std::string caption;
+    for (size_t key = 0; key < kKeys; ++key) {
+        values.push_back(Numbered("v", key));
+        m_Registry.SetString(Numbered("p", key), values.back());
+        caption.append("[").append(Numbered("p", key)).append("] ");
+    }
+    const auto shown = [&values] {
+        std::string text;
+        for (const std::string& value : values) {
+            text.append(value).append(" ");
+        }
+        return text;
+    };
+    m_Loader.Load(nullptr, &m_Texts, &m_Registry);
+    ProbeComponent* component = Captioned(caption);
+    EXPECT_EQ(component->GetCaption(), shown());
+    EXPECT_EQ(Held(m_Loader)["captionBytes"], caption.size());
+    EXPECT_EQ(Held(m_Loader)["captionKeys"], kKeys);
+    for (const size_t key : {size_t{0}, kKeys / 2, kKeys - 1}) {
+        SCOPED_TRACE(key);
+        values[key] = Numbered("new", key);
+        m_Registry.SetString(Numbered("p", key), values[key]);
+        EXPECT_EQ(component->GetCaption(), shown());
+    }
+}
+
+// A caption given again with keys follows those alone; an expanded one, as
+// a language change gives it, leaves what the component follows.
+TEST_F(GUILoaderTest, ACaptionGivenAgainFollowsItsNewKeysAndALanguageChangeKeepsThem) {
+    m_Loader.Load(nullptr, &m_Texts, &m_Registry);
+    ProbeComponent* retold = Captioned("[A]");
+    m_Loader.SetComponentText(retold, "x[B]", true);
+    ProbeComponent* volume = Captioned("Vol [A]");
+    m_Registry.SetString("GUI.Language", "1");
+    EXPECT_EQ(volume->GetCaption(), "Vol 1");
+    m_Registry.SetString("A", "5");
+    EXPECT_EQ(retold->GetCaption(), "x2");
+    EXPECT_EQ(volume->GetCaption(), "Vol 5");
+    m_Registry.SetString("B", "7");
+    EXPECT_EQ(retold->GetCaption(), "x7");
+    EXPECT_EQ(Held(m_Loader)["captionBytes"], std::string("x[B]Vol [A]").size());
+}
+
+// Whichever user of the key is updated first destroys the other, or gives
+// it a caption of another key: the loader touches neither afterwards.
+TEST_F(GUILoaderTest, AnUpdateThatDestroysOrRetellsAnotherUserOfTheKeyIsSafe) {
+    m_Loader.Load(nullptr, &m_Texts, &m_Registry);
+    auto first = std::make_unique<ActingComponent>(0);
+    auto second = std::make_unique<ActingComponent>(0);
+    for (ActingComponent* component : {first.get(), second.get()}) {
+        m_Loader.SetComponentText(component, "[A]", true);
+    }
+    first->act = [&second] { second.reset(); };
+    second->act = [&first] { first.reset(); };
+    m_Registry.SetString("A", "9");
+    ASSERT_EQ((first != nullptr) + (second != nullptr), 1);
+    EXPECT_EQ((first != nullptr ? first : second)->GetCaption(), "9");
+
+    auto third = std::make_unique<ActingComponent>(0);
+    auto fourth = std::make_unique<ActingComponent>(0);
+    for (ActingComponent* component : {third.get(), fourth.get()}) {
+        m_Loader.SetComponentText(component, "[A]", true);
+    }
+    third->act = [&] { m_Loader.SetComponentText(fourth.get(), "[B]", true); };
+    fourth->act = [&] { m_Loader.SetComponentText(third.get(), "[B]", true); };
+    m_Registry.SetString("A", "8");
+    EXPECT_EQ(third->GetCaption(), "2");
+    EXPECT_EQ(fourth->GetCaption(), "2");
+    m_Registry.SetString("B", "3");
+    m_Registry.SetString("A", "4");
+    EXPECT_EQ(third->GetCaption(), "3");
+    EXPECT_EQ(fourth->GetCaption(), "3");
 }
 
 TEST_F(GUILoaderTest, ExpansionThatWouldNotEndStopsWithOneLine) {
@@ -295,6 +415,123 @@ TEST_F(GUILoaderTest, DestroyedComponentsLeaveNoBookkeeping) {
     m_Registry.SetString("B", "4");
     EXPECT_EQ(TestHottip::s_Alive, 0);
     EXPECT_TRUE(Manager().GetChildren().empty());
+}
+
+class WideDocumentTest : public GUILoaderTest {
+protected:
+    static constexpr size_t kChildren = 300;
+
+    // A document, "wide", of items that each show a key of their own,
+    // "k<i>" (its value "v<i>"), but every fifth, whose text ID's text shows
+    // "A"; every third has a hottip.
+    WideDocumentTest() {
+        Manager().Register("Hottip", &TestHottip::Make, true);
+        m_Texts.SetEntry(4, "Level [A]");
+        std::string theme = R"(<Theme><Wide Name="wide" Class="GUI.Component">)";
+        for (size_t i = 0; i < kChildren; ++i) {
+            m_Registry.SetString(Numbered("k", i), Numbered("v", i));
+            theme.append(R"(<Item Class="GUI.Component" Caption="[)")
+                .append(Numbered("k", i))
+                .append(R"(]")")
+                .append(TextId(i) ? R"( ID="4" Flags="4096")" : "")
+                .append(i % 3 == 0 ? R"( HottipID="1")" : "")
+                .append("/>");
+        }
+        LoadTheme(theme + "</Wide></Theme>");
+    }
+
+    static bool TextId(size_t child) { return child % 5 == 0; }
+    static bool HasHottip(size_t child) { return child % 3 == 0; }
+    static std::string Shown(size_t child) {
+        return TextId(child) ? "Level 1" : Numbered("v", child);
+    }
+
+    // Every child shows what its key or text says.
+    static void ExpectShown(const CComponent& wide, const std::vector<size_t>& children) {
+        ASSERT_EQ(wide.GetChildren().size(), children.size());
+        for (size_t at = 0; at < children.size(); ++at) {
+            EXPECT_EQ(wide.GetChildren()[at]->GetCaption(), Shown(children[at])) << at;
+        }
+    }
+};
+
+// However the component goes, the loader then holds nothing of it or of
+// its children, and a change of any of their keys touches none of them.
+TEST_F(WideDocumentTest, ADestroyedComponentOfManyKeysLeavesNothingBehind) {
+    const std::pair<const char*, std::function<void(CComponent*)>> ways[] = {
+        {"attached, then deleted through the manager",
+         [](CComponent* wide) {
+             Manager().AddChild(wide);
+             Manager().DeleteComponent(wide);
+         }},
+        {"deleted before it was attached", [](CComponent* wide) { delete wide; }},
+        {"attached, its children removed at once",
+         [](CComponent* wide) {
+             Manager().AddChild(wide);
+             wide->RemoveAllChildren();
+             Manager().DeleteComponent(wide);
+         }},
+        {"attached, each child taken out and deleted",
+         [](CComponent* wide) {
+             Manager().AddChild(wide);
+             for (CComponent* child : std::vector<CComponent*>(wide->GetChildren())) {
+                 wide->RemoveChild(child);
+                 delete child;
+             }
+             Manager().DeleteComponent(wide);
+         }},
+    };
+    std::vector<size_t> all(kChildren);
+    std::iota(all.begin(), all.end(), 0);
+    for (const auto& [way, destroy] : ways) {
+        SCOPED_TRACE(way);
+        CComponent* wide = m_Loader.CreateByCaption("wide");
+        ASSERT_NE(wide, nullptr);
+        ExpectShown(*wide, all);
+        EXPECT_EQ(Held(m_Loader)["captionKeys"], kChildren - kChildren / 5);
+        destroy(wide);
+        Manager().Update(0.0f);
+        EXPECT_THAT(Held(m_Loader), Each(Pair(_, 0u)));
+        EXPECT_EQ(TestHottip::s_Alive, 0);
+        for (const auto& [key, value] :
+             {std::pair{"k7", "x"}, {"A", "y"}, {"k7", "v7"}, {"A", "1"}}) {
+            m_Registry.SetString(key, value);
+        }
+        EXPECT_TRUE(Manager().GetChildren().empty());
+    }
+}
+
+// The children destroyed before the attach get no hottip and follow no key;
+// the others still do.
+TEST_F(WideDocumentTest, OnlyTheChildrenDestroyedAreForgotten) {
+    CComponent* wide = m_Loader.CreateByCaption("wide");
+    ASSERT_NE(wide, nullptr);
+    const size_t entries = Held(m_Loader)["pendingEntries"];
+    std::vector<size_t> kept;
+    size_t tips = 0;
+    for (size_t child = 0; child < kChildren; ++child) {
+        CComponent* component = wide->GetChildren()[kept.size()];
+        if (child % 2 == 0) {
+            kept.push_back(child);
+            tips += HasHottip(child) ? 1 : 0;
+            continue;
+        }
+        wide->RemoveChild(component);
+        delete component;
+    }
+    EXPECT_EQ(Held(m_Loader)["pendingEntries"], entries - (kChildren - kept.size()));
+    EXPECT_EQ(Held(m_Loader)["captionKeys"],
+              std::count_if(kept.begin(), kept.end(), [](size_t child) { return !TextId(child); }));
+    Manager().AddChild(wide);
+    EXPECT_EQ(TestHottip::s_Alive, static_cast<int>(tips));
+    m_Registry.SetString("k1", "gone");
+    m_Registry.SetString("k2", "x");
+    m_Registry.SetString("A", "2");
+    EXPECT_EQ(wide->GetChildren()[1]->GetCaption(), "x");
+    EXPECT_EQ(wide->GetChildren()[0]->GetCaption(), "Level 2");
+    m_Registry.SetString("k2", "v2");
+    m_Registry.SetString("A", "1");
+    ExpectShown(*wide, kept);
 }
 
 // Every registered control, hidden and disabled, still reports its

@@ -8,8 +8,9 @@
 // the settings registry's text for the key and follow its changes.
 //
 // It records the components it translates or builds and forgets each one
-// when it raises OE_DESTROYED; destroyed first, it takes its handlers and
-// its registry listener with it.
+// when it raises OE_DESTROYED, in time proportional to what that component
+// used; destroyed first, it takes its handlers and its registry listener
+// with it.
 
 #include "foundation/Service.h"
 #include "foundation/XML.h"
@@ -19,9 +20,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CAbstractComponentDisplayer;
@@ -31,6 +35,13 @@ struct IIOStream;
 }
 
 namespace GUI {
+
+class Loader;
+
+namespace test {
+struct LoaderHoldings;
+LoaderHoldings Holdings(const Loader& loader);
+} // namespace test
 
 // What the class a program registers as "Hottip" offers besides being a
 // component.
@@ -79,6 +90,9 @@ public:
     void OnRegistryChanged(int code, const std::string& key);
     void TranslateAll(CAbstractComponentDisplayer& manager);
     void TranslateTree(CComponent* component);
+    // With `remember`, the caption follows the keys its text holds: a text
+    // ID's keys add to those it followed, and a caption text that holds
+    // keys is kept in place of the one kept before.
     void TranslateComponent(CComponent* component, bool remember);
     void SetComponentText(CComponent* component, const std::string& text, bool remember);
 
@@ -92,6 +106,8 @@ public:
     void ReadColors();
 
 private:
+    friend test::LoaderHoldings test::Holdings(const Loader& loader);
+
     // What a built component's element said about its hottip, kept so
     // that no element of the documents is read after the build.
     struct Pending {
@@ -99,19 +115,56 @@ private:
         bool hasHottip = false;
         int32_t hottipID = 0;
     };
-    using KeySeen = void (Loader::*)(CComponent*, const std::string& key,
-                                     const std::string& original);
+    // Where a pending entry is: the root it is under, and its index there.
+    using PendingPlace = std::pair<CComponent*, size_t>;
+    // The uses of a key lie together, each key's in the order of the second
+    // member, and are found by the key alone.
+    struct KeyFirst {
+        using is_transparent = void;
+        template <typename Use> bool operator()(const Use& a, const Use& b) const {
+            const int order = a.first.compare(b.first);
+            return order != 0 ? order < 0 : std::less<>()(a.second, b.second);
+        }
+        template <typename Use> bool operator()(const Use& use, const std::string& key) const {
+            return use.first < key;
+        }
+        template <typename Use> bool operator()(const std::string& key, const Use& use) const {
+            return key < use.first;
+        }
+    };
+    // A key and a caption that shows it, by the component's address.
+    using CaptionUsers = std::set<std::pair<std::string, CComponent*>, KeyFirst>;
+    // A key and its place in the order text IDs were last translated in,
+    // with the component whose text shows it.
+    using TextIdUsers = std::map<std::pair<std::string, uint64_t>, CComponent*, KeyFirst>;
+    // What the loader holds of one component, so that it forgets the
+    // component without looking at any other.
+    struct Uses {
+        // Its text ID's keys, each with its use.
+        std::map<std::string, TextIdUsers::iterator> textIdKeys;
+        // The caption as it was given, once for all of its keys' uses.
+        std::string caption;
+        std::vector<CaptionUsers::iterator> captionUses;
+        std::vector<PendingPlace> pending;
+        // The component whose hottip it is.
+        CComponent* hottipOf = nullptr;
+    };
 
     CComponent* Build(VQ::Strings::XMLElement* element);
     VQ::Strings::XMLElement* FindDocument(const std::string* caption, int32_t id);
-    std::string Expand(CComponent* component, const std::string& text, KeySeen seen);
-    void RecordTextUser(CComponent* component, const std::string& key, const std::string& original);
-    void RecordCaptionUser(CComponent* component, const std::string& key,
-                           const std::string& original);
+    std::string Expand(const std::string& text, std::vector<std::string>* keys) const;
+    void RecordTextUser(CComponent* component, const std::vector<std::string>& keys);
+    void RecordCaptionUser(CComponent* component, const std::string& caption,
+                           const std::vector<std::string>& keys);
+    void ForgetCaption(Uses& uses);
+    bool FollowsTextId(CComponent* component, const std::string& key) const;
+    const std::string* CaptionFollowing(CComponent* component, const std::string& key) const;
+    void PendUnder(CComponent* root);
+    void ErasePending(CComponent* root);
     void CreateHottip(const Pending& entry);
     void DeleteHottipOf(CComponent* component);
     void Forget(CComponent* component);
-    void Watch(CComponent* component);
+    Uses& Watch(CComponent* component);
     void SetRegistry(VQ::LocalRegistry* registry);
     CComponent::Handler DestroyedHandler();
     CComponent::Handler AttachedHandler();
@@ -121,13 +174,15 @@ private:
     VQ::Database::Table* m_pTexts = nullptr;
     VQ::LocalRegistry* m_pRegistry = nullptr;
     std::array<uint32_t, CComponent::kColorCount> m_Colors{};
-    std::map<std::string, std::vector<CComponent*>> m_TextIdUsers;
-    std::map<std::string, std::map<CComponent*, std::string>> m_CaptionUsers;
+    TextIdUsers m_TextIdUsers;
+    uint64_t m_NextTextIdPlace = 0;
+    CaptionUsers m_CaptionUsers;
     // Under the built root; under null while a document is being built.
     std::map<CComponent*, std::vector<Pending>> m_Pending;
     std::map<CComponent*, CComponent*> m_Hottips;
-    // Every component that carries one of the loader's handlers.
-    std::set<CComponent*> m_Watched;
+    // Every component that carries one of the loader's handlers, with what
+    // the loader holds of it.
+    std::unordered_map<CComponent*, Uses> m_Watched;
 };
 
 } // namespace GUI

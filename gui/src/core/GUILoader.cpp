@@ -56,6 +56,29 @@ constexpr int32_t kNoHottip = -1;
 
 CGUIComponentDisplayer& Manager() { return CGUIComponentDisplayer::Instance(); }
 
+// Calls change(places, index) with the places a watched component keeps of
+// its pending entries, for each entry that still has its component.
+template <typename Watched, typename Entries, typename Change>
+void ForEachPlace(Watched& watched, const Entries& entries, Change change) {
+    for (size_t index = 0; index < entries.size(); ++index) {
+        const auto found = watched.find(entries[index].component);
+        if (entries[index].component != nullptr && found != watched.end()) {
+            change(found->second.pending, index);
+        }
+    }
+}
+
+// The users of the key, in the order its uses lie in.
+template <typename Users>
+std::vector<CComponent*> UsersOfKey(const Users& users, const std::string& key) {
+    std::vector<CComponent*> found;
+    const auto [first, last] = users.equal_range(key);
+    for (auto use = first; use != last; ++use) {
+        found.push_back(use->second);
+    }
+    return found;
+}
+
 // The element's children by index: a walk by sibling steps would search
 // the parent's list at every step.
 template <typename Match> XMLElement* FirstChildWhere(XMLElement* parent, Match match) {
@@ -73,7 +96,7 @@ template <typename Match> XMLElement* FirstChildWhere(XMLElement* parent, Match 
 Loader::Loader() { ReadColors(); }
 
 Loader::~Loader() {
-    for (CComponent* component : m_Watched) {
+    for (const auto& [component, uses] : m_Watched) {
         component->RemoveHandler(OE_DESTROYED, DestroyedHandler());
         component->RemoveHandler(OE_ATTACHED, AttachedHandler());
     }
@@ -182,24 +205,20 @@ CComponent* Loader::Build(XMLElement* element) {
         return nullptr;
     }
     const CAbstractComponentDisplayer::CreationHook hook(this, &Loader::OnComponentCreated);
-    m_Pending.erase(nullptr);
+    ErasePending(nullptr);
     Manager().AddCreationHook(hook);
     CComponent* root = Manager().ComponentFromXML(element);
     if (root != nullptr) {
         TranslateTree(root);
     }
     Manager().RemoveCreationHook(hook);
-    std::vector<Pending> built;
-    if (const auto found = m_Pending.find(nullptr); found != m_Pending.end()) {
-        built = std::move(found->second);
-        m_Pending.erase(found);
-    }
     if (root == nullptr) {
+        ErasePending(nullptr);
         return nullptr;
     }
     root->AddHandler(OE_ATTACHED, AttachedHandler());
     Watch(root);
-    m_Pending.insert_or_assign(root, std::move(built));
+    PendUnder(root);
     return root;
 }
 
@@ -208,8 +227,37 @@ void Loader::OnComponentCreated(XMLElement* element, CComponent* component) {
     entry.component = component;
     entry.hasHottip = element->HasAttribute("HottipID");
     entry.hottipID = static_cast<int32_t>(VQ::StringToUInt(element->GetAttribute("HottipID"), 10));
-    m_Pending[nullptr].push_back(entry);
-    Watch(component);
+    std::vector<Pending>& building = m_Pending[nullptr];
+    Watch(component).pending.emplace_back(nullptr, building.size());
+    building.push_back(entry);
+}
+
+// The entries built under null move under their root; whatever the root
+// had before goes.
+void Loader::PendUnder(CComponent* root) {
+    std::vector<Pending> built;
+    if (const auto found = m_Pending.find(nullptr); found != m_Pending.end()) {
+        built = std::move(found->second);
+        m_Pending.erase(found);
+    }
+    ErasePending(root);
+    ForEachPlace(m_Watched, built, [root](std::vector<PendingPlace>& places, size_t index) {
+        std::replace(places.begin(), places.end(), PendingPlace(nullptr, index),
+                     PendingPlace(root, index));
+    });
+    m_Pending.emplace(root, std::move(built));
+}
+
+void Loader::ErasePending(CComponent* root) {
+    const auto found = m_Pending.find(root);
+    if (found == m_Pending.end()) {
+        return;
+    }
+    const std::vector<Pending> entries = std::move(found->second);
+    m_Pending.erase(found);
+    ForEachPlace(m_Watched, entries, [root](std::vector<PendingPlace>& places, size_t index) {
+        std::erase(places, PendingPlace(root, index));
+    });
 }
 
 int Loader::OnComponentAttached(const COutputEvent& event) {
@@ -240,7 +288,7 @@ void Loader::CreateHottips(CComponent* root) {
             ApplyColors(entry.component);
         }
     }
-    m_Pending.erase(root);
+    ErasePending(root);
 }
 
 void Loader::CreateHottip(const Pending& entry) {
@@ -260,7 +308,7 @@ void Loader::CreateHottip(const Pending& entry) {
     m_Hottips[owner] = tipComponent;
     tip->LinkTo(owner);
     tipComponent->SetCaption(GetText(entry.hottipID));
-    Watch(tipComponent);
+    Watch(tipComponent).hottipOf = owner;
     Manager().AddChild(tipComponent);
     if (m_Watched.count(owner) != 0) {
         Watch(owner);
@@ -274,6 +322,9 @@ void Loader::DeleteHottipOf(CComponent* component) {
     }
     CComponent* tip = found->second;
     m_Hottips.erase(found);
+    if (const auto watched = m_Watched.find(tip); watched != m_Watched.end()) {
+        watched->second.hottipOf = nullptr;
+    }
     if (auto* link = dynamic_cast<IHottip*>(tip)) {
         link->LinkTo(nullptr);
     }
@@ -295,30 +346,41 @@ int Loader::OnComponentDestroyed(const COutputEvent& event) {
     return 0;
 }
 
+// Only what the component's own record names: its entries under another
+// root are emptied, not erased, since CreateHottips walks a root's list by
+// index while making hottips may destroy the components in it.
 void Loader::Forget(CComponent* component) {
-    std::erase_if(m_Hottips, [component](const auto& entry) { return entry.second == component; });
-    for (auto& [key, users] : m_TextIdUsers) {
-        std::erase(users, component);
+    const auto found = m_Watched.find(component);
+    if (found == m_Watched.end()) {
+        return;
     }
-    for (auto& [key, users] : m_CaptionUsers) {
-        users.erase(component);
-    }
-    m_Pending.erase(component);
-    for (auto& [root, entries] : m_Pending) {
-        for (Pending& entry : entries) {
-            if (entry.component == component) {
-                entry.component = nullptr;
-            }
+    Uses& uses = found->second;
+    if (uses.hottipOf != nullptr) {
+        if (const auto tip = m_Hottips.find(uses.hottipOf);
+            tip != m_Hottips.end() && tip->second == component) {
+            m_Hottips.erase(tip);
         }
     }
-    m_Watched.erase(component);
+    for (const auto& [key, use] : uses.textIdKeys) {
+        m_TextIdUsers.erase(use);
+    }
+    ForgetCaption(uses);
+    for (const auto& [root, index] : uses.pending) {
+        if (const auto list = m_Pending.find(root); list != m_Pending.end() &&
+                                                    index < list->second.size() &&
+                                                    list->second[index].component == component) {
+            list->second[index].component = nullptr;
+        }
+    }
+    m_Watched.erase(found);
+    ErasePending(component);
 }
 
 // Removed first, so that the handler is there once and runs last.
-void Loader::Watch(CComponent* component) {
+Loader::Uses& Loader::Watch(CComponent* component) {
     component->RemoveHandler(OE_DESTROYED, DestroyedHandler());
     component->AddHandler(OE_DESTROYED, DestroyedHandler());
-    m_Watched.insert(component);
+    return m_Watched[component];
 }
 
 void Loader::TranslateAll(CAbstractComponentDisplayer& manager) {
@@ -353,31 +415,79 @@ void Loader::TranslateComponent(CComponent* component, bool remember) {
         return;
     }
     const std::string text = m_pTexts->Entry(static_cast<uint32_t>(component->GetID()));
-    component->SetCaption(Expand(component, text, remember ? &Loader::RecordTextUser : nullptr));
+    std::vector<std::string> keys;
+    const std::string shown = Expand(text, remember ? &keys : nullptr);
+    RecordTextUser(component, keys);
+    component->SetCaption(shown);
 }
 
 void Loader::SetComponentText(CComponent* component, const std::string& text, bool remember) {
-    component->SetCaption(Expand(component, text, remember ? &Loader::RecordCaptionUser : nullptr));
+    std::vector<std::string> keys;
+    const std::string shown = Expand(text, remember ? &keys : nullptr);
+    RecordCaptionUser(component, text, keys);
+    component->SetCaption(shown);
 }
 
-void Loader::RecordTextUser(CComponent* component, const std::string& key,
-                            const std::string& /*original*/) {
-    std::vector<CComponent*>& users = m_TextIdUsers[key];
-    std::erase(users, component);
-    users.push_back(component);
+// Each key moves the component to the end of the key's update order.
+void Loader::RecordTextUser(CComponent* component, const std::vector<std::string>& keys) {
+    if (keys.empty()) {
+        return;
+    }
+    Uses& uses = Watch(component);
+    for (const std::string& key : keys) {
+        const auto [kept, added] = uses.textIdKeys.try_emplace(key);
+        if (!added) {
+            m_TextIdUsers.erase(kept->second);
+        }
+        kept->second = m_TextIdUsers.emplace(std::pair(key, m_NextTextIdPlace++), component).first;
+    }
 }
 
-// Every key keeps the text as it was given, so that a change of any key
-// expands all of them afresh.
-void Loader::RecordCaptionUser(CComponent* component, const std::string& key,
-                               const std::string& original) {
-    m_CaptionUsers[key][component] = original;
+// The caption is kept once, as it was given, so that a change of any of its
+// keys expands it afresh. A text without keys (a caption already expanded,
+// as a language change passes it) leaves what the component follows; one
+// with keys replaces it.
+void Loader::RecordCaptionUser(CComponent* component, const std::string& caption,
+                               const std::vector<std::string>& keys) {
+    if (keys.empty()) {
+        return;
+    }
+    Uses& uses = Watch(component);
+    ForgetCaption(uses);
+    uses.caption = caption;
+    for (const std::string& key : keys) {
+        if (const auto [use, added] = m_CaptionUsers.emplace(key, component); added) {
+            uses.captionUses.push_back(use);
+        }
+    }
+}
+
+void Loader::ForgetCaption(Uses& uses) {
+    for (const CaptionUsers::iterator& use : uses.captionUses) {
+        m_CaptionUsers.erase(use);
+    }
+    uses.captionUses.clear();
+    uses.caption.clear();
+}
+
+bool Loader::FollowsTextId(CComponent* component, const std::string& key) const {
+    const auto found = m_Watched.find(component);
+    return found != m_Watched.end() && found->second.textIdKeys.count(key) != 0;
+}
+
+// The caption the component keeps, where it follows the key.
+const std::string* Loader::CaptionFollowing(CComponent* component, const std::string& key) const {
+    const auto watched = m_Watched.find(component);
+    if (watched == m_Watched.end() || m_CaptionUsers.count(std::pair(key, component)) == 0) {
+        return nullptr;
+    }
+    return &watched->second.caption;
 }
 
 // Each "[key]" from the start becomes the registry's text, so that a value
 // holding a placeholder is expanded too; a value holding its own key is
 // stopped by the bounds.
-std::string Loader::Expand(CComponent* component, const std::string& original, KeySeen seen) {
+std::string Loader::Expand(const std::string& original, std::vector<std::string>* keys) const {
     if (m_pRegistry == nullptr) {
         return original;
     }
@@ -392,9 +502,8 @@ std::string Loader::Expand(CComponent* component, const std::string& original, K
             break;
         }
         const std::string key = text.substr(open + 1, close - open - 1);
-        if (seen != nullptr) {
-            Watch(component);
-            (this->*seen)(component, key, original);
+        if (keys != nullptr) {
+            keys->push_back(key);
         }
         const std::string value = m_pRegistry->GetString(key);
         if (substitutions == kMaxSubstitutions ||
@@ -407,25 +516,23 @@ std::string Loader::Expand(CComponent* component, const std::string& original, K
     return text;
 }
 
+// The key's users are copied first and each is checked again before its
+// update: a caption's change may destroy components or change what they
+// follow.
 void Loader::OnRegistryChanged(int /*code*/, const std::string& key) {
     if (key == "GUI.Language" && m_pTexts != nullptr && m_pRegistry != nullptr) {
         m_pTexts->SetCurrentKey(m_pRegistry->GetUInt("GUI.Language"));
         TranslateAll(Manager());
     }
-    if (const auto found = m_TextIdUsers.find(key); found != m_TextIdUsers.end()) {
-        for (CComponent* component : std::vector<CComponent*>(found->second)) {
-            const std::vector<CComponent*>& users = m_TextIdUsers[key];
-            if (std::find(users.begin(), users.end(), component) != users.end()) {
-                TranslateComponent(component, false);
-            }
+    for (CComponent* component : UsersOfKey(m_TextIdUsers, key)) {
+        if (FollowsTextId(component, key)) {
+            TranslateComponent(component, false);
         }
     }
-    if (const auto found = m_CaptionUsers.find(key); found != m_CaptionUsers.end()) {
-        for (const auto& [component, original] : std::map(found->second)) {
-            const std::map<CComponent*, std::string>& users = m_CaptionUsers[key];
-            if (users.count(component) != 0) {
-                SetComponentText(component, original, false);
-            }
+    for (CComponent* component : UsersOfKey(m_CaptionUsers, key)) {
+        if (const std::string* kept = CaptionFollowing(component, key)) {
+            const std::string caption = *kept;
+            SetComponentText(component, caption, false);
         }
     }
 }

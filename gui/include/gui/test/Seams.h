@@ -1,7 +1,14 @@
 #pragma once
 
-// Test seams of the GUI's process-wide state. Not for the program: tests use
-// them to start a case as if the program had just started.
+// Test seams of the GUI's process-wide state and of what a GUI document
+// loader holds. Not for the program: tests use them to start a case as if
+// the program had just started, and to see what a loader keeps.
+
+#include <cstddef>
+
+namespace GUI {
+class Loader;
+}
 
 namespace GUI::test {
 
@@ -10,5 +17,21 @@ namespace GUI::test {
 // sections, background, renderer, framework, font, creation hooks, clips
 // or screen size. Services and listeners stay with whoever added them.
 void ResetManager();
+
+// What the loader holds of the components it recorded; all of it is gone
+// once each of them is destroyed.
+struct LoaderHoldings {
+    // Keys with a user.
+    size_t textIdKeys = 0;
+    size_t captionKeys = 0;
+    // The captions kept to be expanded again, together.
+    size_t captionBytes = 0;
+    size_t pendingLists = 0;
+    // Pending entries whose component is not yet destroyed.
+    size_t pendingEntries = 0;
+    size_t hottips = 0;
+    size_t watched = 0;
+};
+LoaderHoldings Holdings(const Loader& loader);
 
 } // namespace GUI::test
