@@ -140,16 +140,17 @@ struct DocumentLoader {
     GUI::Loader loader;
 };
 
-// Reads through 64 MiB, twice the last-level cache a core of these machines
-// reaches (sysconf gives the whole processor's), so that what runs next
-// starts from memory.
+// Writes a byte of every line of 64 MiB, twice the last-level cache a core
+// of these machines reaches (sysconf gives the whole processor's), so that
+// what runs next starts from memory: lines only read may stay in a victim
+// cache, and a row of 2,000 children then ran faster some times than others.
 void EvictCaches() {
-    static const std::vector<char> junk(size_t{64} << 20);
-    size_t sum = 0;
+    static std::vector<char> junk(size_t{64} << 20);
     for (size_t at = 0; at < junk.size(); at += 64) {
-        sum += static_cast<size_t>(junk[at]);
+        ++junk[at];
     }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(junk.data());
+    benchmark::ClobberMemory();
 }
 
 // Destroying a built component whose children each show a key of their
