@@ -142,8 +142,8 @@ struct DocumentLoader {
 
 // Writes a byte of every line of 64 MiB, twice the last-level cache a core
 // of these machines reaches (sysconf gives the whole processor's), so that
-// what runs next starts from memory: lines only read may stay in a victim
-// cache, and a row of 2,000 children then ran faster some times than others.
+// what runs next starts from memory; written lines leave less of what ran
+// before behind than lines only read.
 void EvictCaches() {
     static std::vector<char> junk(size_t{64} << 20);
     for (size_t at = 0; at < junk.size(); at += 64) {
