@@ -26,7 +26,7 @@ bool IsNameByte(unsigned char c) {
     return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7;
 }
 
-bool IsElementName(const std::string& name) {
+bool IsElementName(std::string_view name) {
     for (size_t i = 0; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
         if (i == 0 ? !IsNameStart(c) : !IsNameByte(c)) {
@@ -36,18 +36,33 @@ bool IsElementName(const std::string& name) {
     return true;
 }
 
-// Every component between the points must become an element name; empty
-// ones are skipped when writing.
-bool IsWritableKey(const std::string& key) {
+// Calls visit (part) for each part of the key between its points, empty
+// ones included, until one returns false; whether none did.
+template <typename Visit> bool EachPart(std::string_view key, Visit visit) {
     size_t start = 0;
     while (start <= key.size()) {
         const size_t dot = std::min(key.find('.', start), key.size());
-        if (!IsElementName(key.substr(start, dot - start))) {
+        if (!visit(key.substr(start, dot - start))) {
             return false;
         }
         start = dot + 1;
     }
     return true;
+}
+
+// Every component between the points must become an element name; empty
+// ones are skipped when writing.
+bool IsWritableKey(std::string_view key) { return EachPart(key, IsElementName); }
+
+// How deep below the registry element a key's value nests: one level for
+// each part that is not empty.
+size_t LevelsOf(std::string_view key) {
+    size_t levels = 0;
+    EachPart(key, [&levels](std::string_view part) {
+        levels += part.empty() ? 0 : 1;
+        return true;
+    });
+    return levels;
 }
 
 // Builds the registry element key by key, each part of a key in the first
@@ -132,19 +147,6 @@ private:
     XMLElement* m_Registry;
     std::unordered_map<ChildName, XMLElement*, ChildNameHash> m_FirstChildren;
 };
-
-// How deep below the registry element a key's value nests: one level for
-// each part that is not empty.
-size_t LevelsOf(std::string_view key) {
-    size_t levels = 0;
-    size_t start = 0;
-    while (start <= key.size()) {
-        const size_t dot = std::min(key.find('.', start), key.size());
-        levels += dot > start ? 1 : 0;
-        start = dot + 1;
-    }
-    return levels;
-}
 
 // Each element's key is its parent's key, a point and its own name. The
 // keys of the open elements are the leading parts of one text, so a key
