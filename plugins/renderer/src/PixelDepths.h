@@ -1,0 +1,152 @@
+#pragma once
+
+// The depth of every pixel of the target as far as the opaque quads painted
+// so far tell it, in tiles of 8 x 8 pixels: per tile the pixels painted and
+// the farthest depth they hold; where every quad that painted a tile lies
+// in one plane, that plane, else per pixel the most its depth can be. A quad
+// paints the pixels GL surely gives it, at the most depth it can have
+// there; a depth-tested draw whose every pixel is painted nearer than the
+// least depth it can have there leaves no trace in either order with the
+// painters: drawn before them it is painted over, drawn after them it
+// fails the depth test.
+
+#include "PixelBox.h"
+#include "QuadOutline.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Brakko {
+
+class PixelDepths {
+public:
+    void Reset(int width, int height);
+
+    // The pixels of a quad whose centres lie inside its edges, each moved
+    // inward by its `inset` (outward where negative), in pixels; with a
+    // band, only those within `band` of that edge's line; cut to `box`.
+    struct Region {
+        const QuadOutline* outline = nullptr;
+        double inset[4] = {};
+        int bandEdge = -1;
+        double band = 0.0;
+        PixelBox box;
+        // Where the quad meets a nearer one along an edge, on whose plane
+        // it lies there: within `tieWidth` of the edge's line, a pixel
+        // painted no farther than that plane counts as hiding it, but for
+        // those within `snap` of the line, where GL's rounding decides
+        // which of the two they show (null: no such edge).
+        const DepthPlane* meets[4] = {};
+        double snap[4] = {};
+        double tieWidth = 0.0;
+        // How fast this quad's depth parts from that plane across the
+        // edge, per pixel.
+        double parting[4] = {};
+    };
+    // Paints them at the quad's highest depth, where that is nearer than
+    // what they hold. The quad's planes must stay where they are until the
+    // next Reset.
+    void Paint(const Region& region);
+    // Every pixel of the region is painted, nearer by more than `margin`
+    // than the quad's least depth there (or no farther than its tie).
+    bool Hides(const Region& region, double margin) const;
+    // Of a region whose quad meets a nearer one along edge `edge` and lies
+    // behind that one's plane but along the edge, parting from it fast
+    // enough that only pixels within its tie hold depths that close: every
+    // tile of its box is painted whole in that plane, and no pixel centre
+    // near the edge lies within its snap of the line.
+    bool HiddenBehind(const Region& region, int edge) const;
+    // Every pixel of the box is painted nearer than `depth`.
+    bool Hides(const PixelBox& box, float depth) const;
+    // The box painted over at no depth at all: whatever lay there is gone.
+    void PaintOver(const PixelBox& box);
+
+private:
+    struct Tile {
+        // The pixels painted; those beyond the target's edge count.
+        uint64_t painted = 0;
+        // Of a tile not mixed, the plane every painted pixel lies in.
+        const DepthPlane* plane = nullptr;
+        // Its pixels' depths are kept one by one.
+        bool mixed = false;
+        // The farthest depth of its pixels, when not stale; unpainted ones
+        // are farther than any.
+        bool stale = true;
+        float farthest = 0.0f;
+    };
+    // Per pixel row of a row of tiles: the first and last column whose
+    // centre lies in the region; empty when the first is beyond the last.
+    struct Spans {
+        int from[8];
+        int to[8];
+    };
+    // The region's half-planes as bounds on x along a row: x >= a y + b
+    // for the low ones, x <= a y + b for the high ones; those along the
+    // rows bound the pixel centres' y.
+    struct Bounds {
+        double lowA[5];
+        double lowB[5];
+        int lows = 0;
+        double highA[5];
+        double highB[5];
+        int highs = 0;
+        double top = -INFINITY;
+        double bottom = INFINITY;
+    };
+    static Bounds BoundsOf(const Region& region);
+    Spans SpansOf(const Region& region, const Bounds& bounds, int row) const;
+    static uint64_t BitsOf(const Spans& spans, int column);
+    // Every pixel of the region in the tile holds a depth nearer than
+    // this quad's there, from the depths given for the tile's pixels.
+    bool PixelsHidden(const Region& region, const Spans& spans, int column, int row, double margin,
+                      const float* depths) const;
+    // The same for a tile whose painted pixels lie in one plane, from the
+    // planes where that decides.
+    enum class Verdict { Hidden, Shown, Unknown };
+    Verdict PlaneHidden(const Region& region, const Spans& spans, int column, int row,
+                        double margin, const DepthPlane& plane) const;
+    void PaintPixels(const QuadOutline& outline, const Spans* spans, int column, int row);
+    // The depths of a tile's painted pixels, one by one, in `depths`.
+    void Unfold(size_t tile, float* depths) const;
+    float* Depths(size_t tile) { return &m_Depths[tile * 64]; }
+    const float* Depths(size_t tile) const { return &m_Depths[tile * 64]; }
+    float Farthest(size_t tile) const {
+        return m_Tiles[tile].stale ? Refresh(tile) : m_Tiles[tile].farthest;
+    }
+    float Refresh(size_t tile) const;
+    // Tiles of the box: columns first to last, rows first to last.
+    struct TileRange {
+        int firstColumn = 0;
+        int lastColumn = -1;
+        int firstRow = 0;
+        int lastRow = -1;
+    };
+    TileRange RangeOf(const PixelBox& box) const;
+
+    int m_Width = 0;
+    int m_Height = 0;
+    int m_Columns = 0;
+    int m_Rows = 0;
+    // Kept up to date when asked for.
+    mutable std::vector<Tile> m_Tiles;
+    // Of blocks of 8 x 8 tiles, the farthest depth of their tiles, kept up
+    // to date when asked for.
+    struct Block {
+        float farthest = 0.0f;
+        bool stale = true;
+    };
+    mutable std::vector<Block> m_Blocks;
+    int m_BlockColumns = 0;
+    float BlockFarthest(size_t block) const;
+    void TilePainted(size_t tile, int column, int row);
+    // The tiles of the box that lie in the block at (`blockColumn`, `blockRow`).
+    bool TilesHide(const PixelBox& box, const TileRange& tiles, float depth) const;
+    // Per mixed tile its 64 pixels row by row: the most depth each can
+    // have, no depth for those beyond the target, farther than any where
+    // not painted.
+    std::vector<float> m_Depths;
+};
+
+} // namespace Brakko
