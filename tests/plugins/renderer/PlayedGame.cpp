@@ -16,12 +16,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <unistd.h>
 
 namespace quarnel::test {
 namespace {
 
-// The number the made level is saved under, beyond the starter levels.
-constexpr int kMadeLevel = 9732;
+// The number the made level is saved under, beyond the starter levels and
+// the process's own, since programs that play the game run side by side.
+int MadeLevel() { return 10000 + static_cast<int>(getpid() % 100000); }
 constexpr int kPlayerKind = 1;
 constexpr int kDiamondKind = 7;
 constexpr double kPi = 3.14159265358979323846;
@@ -79,11 +81,12 @@ bool PlayedGame::EnterPlay(CGSGame* game, int number) {
 }
 
 bool PlayedGame::EnterPlay(CGSGame* game, const LevelMaker& make) {
-    if (!Enter(game) || !WriteLevel(make, kMadeLevel)) {
+    const int number = MadeLevel();
+    if (!Enter(game) || !WriteLevel(make, number)) {
         return false;
     }
-    const bool loaded = game->LoadLevel(kMadeLevel);
-    plat::DeleteFileA(LevelPath(kMadeLevel).c_str());
+    const bool loaded = game->LoadLevel(number);
+    plat::DeleteFileA(LevelPath(number).c_str());
     return loaded;
 }
 
