@@ -131,6 +131,18 @@ TEST(LocalRegistryXML, PathElementsReadBackAsKeysOfTheirOwn) {
     }
 }
 
+// The reader trims the ends of every content: a value's blanks there are
+// written as references, beside children as well as alone.
+TEST(LocalRegistryXML, ValuesComeBackByteForByte) {
+    const char* const values[] = {"  x  ", "   ", "\n\tx\t\n", "a  b", "\n",
+                                  "&lt; ", " <",  "\r\n",      "x \r", "\t"};
+    for (const char* value : values) {
+        SCOPED_TRACE(::testing::PrintToString(value));
+        const Entries saved = {{"g", value}, {"g.c", value}, {"k", value}};
+        EXPECT_EQ(Reloaded(saved), saved);
+    }
+}
+
 TEST(LocalRegistryXML, KeysThatAreNoElementNamesAreSkippedWithALine) {
     ViewerLines log;
     const Entries told = Reloaded(

@@ -91,7 +91,8 @@ public:
     // element ("FX.Volume" is <FX><Volume>). Keys whose parts are not
     // element names are left out with a line. Loading clears, then sets every
     // element below Registry as a key, the path elements included, telling
-    // the listeners of each.
+    // the listeners of each. Values come back byte for byte, blanks at their
+    // ends included.
     bool SaveXML(const char* fileName) const;
     bool LoadXML(const char* fileName);
 
