@@ -21,6 +21,7 @@ struct WindowStore {
     std::unordered_map<uintptr_t, WindowList> dependents;
     WindowList topLevels;
     std::set<uintptr_t> needingPaint;
+    uintptr_t paintTurn = 0; // the window that took the last paint turn
     HWND active = nullptr;
 };
 
@@ -150,21 +151,56 @@ void NotePaintState(const WindowRecord& window) {
     if (window.visible && window.invalid.any && !window.dead &&
         store.windows.count(Key(window.handle)) != 0) {
         store.needingPaint.insert(Key(window.handle));
-    } else {
-        store.needingPaint.erase(Key(window.handle));
+        return;
+    }
+    store.needingPaint.erase(Key(window.handle));
+    if (store.needingPaint.empty()) {
+        store.paintTurn = 0; // the next change is painted in creation order
     }
 }
 
-WindowPtr FirstNeedingPaint(const std::function<bool(const WindowRecord&)>& accept) {
+namespace {
+
+WindowPtr FindNeedingPaintFrom(uintptr_t from,
+                               const std::function<bool(const WindowRecord&)>& accept) {
     const WindowStore& store = Store();
-    for (const uintptr_t key : store.needingPaint) {
+    const auto take = [&](uintptr_t key) -> WindowPtr {
         const auto found = store.windows.find(key);
-        if (found != store.windows.end() && accept(*found->second)) {
-            return found->second;
+        return found != store.windows.end() && accept(*found->second) ? found->second : nullptr;
+    };
+    const auto start = store.needingPaint.lower_bound(from);
+    for (auto at = start; at != store.needingPaint.end(); ++at) {
+        if (WindowPtr window = take(*at)) {
+            return window;
+        }
+    }
+    for (auto at = store.needingPaint.begin(); at != start; ++at) {
+        if (WindowPtr window = take(*at)) {
+            return window;
         }
     }
     return nullptr;
 }
+
+} // namespace
+
+WindowPtr FindNeedingPaint(HWND from, const std::function<bool(const WindowRecord&)>& accept) {
+    return FindNeedingPaintFrom(Key(from), accept);
+}
+
+WindowPtr NextNeedingPaint(HWND only, const std::function<bool(const WindowRecord&)>& accept) {
+    const WindowStore& store = Store();
+    if (only == nullptr) {
+        return FindNeedingPaintFrom(store.paintTurn + 1, accept);
+    }
+    const auto found = store.windows.find(Key(only));
+    return store.needingPaint.count(Key(only)) != 0 && found != store.windows.end() &&
+                   accept(*found->second)
+               ? found->second
+               : nullptr;
+}
+
+void TakePaintTurn(const WindowRecord& window) { Store().paintTurn = Key(window.handle); }
 
 HWND GetActive() { return Store().active; }
 
