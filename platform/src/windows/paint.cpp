@@ -43,6 +43,7 @@ void AddShown(const detail::WindowPtr& window, std::vector<detail::WindowPtr>& s
     }
     shown.push_back(window);
     const detail::WindowList& dependents = detail::DependentsOf(window->handle);
+    detail::NoteVisited(dependents.size());
     for (const auto& [key, dependent] : dependents) {
         if (dependent->IsChild()) {
             AddShown(dependent, shown, depth + 1);

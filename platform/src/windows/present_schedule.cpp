@@ -110,6 +110,7 @@ void PresentStalePictures() {
     // A copy: presenting runs the present observer, which may draw.
     const std::vector<HWND> stale = roots;
     roots.clear();
+    NoteVisited(stale.size());
     for (const HWND hwnd : stale) {
         const WindowPtr root = FindWindowRecord(hwnd);
         if (root == nullptr || !root->picture.stale) {

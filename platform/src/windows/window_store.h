@@ -156,6 +156,11 @@ WindowPtr FindNeedingPaint(HWND from, const std::function<bool(const WindowRecor
 WindowPtr NextNeedingPaint(HWND only, const std::function<bool(const WindowRecord&)>& accept);
 void TakePaintTurn(const WindowRecord& window);
 
+// Each walk over windows counts the windows it looks at, so that a test can
+// tell what an operation costs (windowtest.h).
+void NoteVisited(size_t windows);
+uint64_t WindowsVisitedSoFar();
+
 // The active top-level window, or null.
 HWND GetActive();
 void SetActive(HWND hwnd);
