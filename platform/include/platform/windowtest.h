@@ -75,6 +75,11 @@ SurfacePixels WindowImage(HWND hwnd);
 // stops it.
 using PresentObserver = void (*)(HWND);
 void ObservePresents(PresentObserver observer);
+// How many windows the layer's walks over windows have looked at so far:
+// composing a picture, the search for the next paint, what a fetch serves
+// and presents, destroying, and every copy of a list of windows. A test of
+// what an operation costs compares the counts at two sizes.
+uint64_t WindowsVisited();
 
 // Destroys every window without messages, unregisters the classes, removes
 // the hooks, empties the queue, forgets the timers, the focus, the capture,

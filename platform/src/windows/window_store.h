@@ -32,13 +32,17 @@ struct InvalidArea {
     RECT rect{};
 };
 
-// Where a window stands with the display (present_schedule.h).
+// Where a window stands with the display (present_schedule.h). The steps
+// count the layer's paint events, so that "validated since the picture went
+// stale" is one comparison.
 struct PictureState {
     bool stale = false;     // of a top-level window: drawn into since its last present
+    uint64_t staleStep = 0; // of a top-level window: when it last went stale
     bool presented = false; // of a top-level window: presented at least once
     uint64_t lastPresentNs = 0;
     bool paintHanded = false; // a WM_PAINT was handed out and not yet validated
     uint64_t paintHandedNs = 0;
+    uint64_t validatedStep = 0; // when its invalid area was last validated
 };
 
 // A scroll bar's range, page and position, its disabled arrows, and what
@@ -141,8 +145,21 @@ void ChangeParent(WindowRecord& window, HWND parent);
 // The windows that are visible and have something to paint, in creation
 // order; kept in step by NotePaintState after a change of either.
 void NotePaintState(const WindowRecord& window);
-// The first of them that `accept` takes, or null.
-WindowPtr FirstNeedingPaint(const std::function<bool(const WindowRecord&)>& accept);
+// The first of them from `from` on (its handle value) and then around that
+// `accept` takes, or null; `accept` sees each at most once.
+WindowPtr FindNeedingPaint(HWND from, const std::function<bool(const WindowRecord&)>& accept);
+// The next of them whose turn it is and that `accept` takes, or null: the
+// search goes on after the window that took the last turn (TakePaintTurn)
+// and around, so each window needing paint has its turn; it starts from the
+// first made again once none is left. With `only` given, that window if it
+// needs paint.
+WindowPtr NextNeedingPaint(HWND only, const std::function<bool(const WindowRecord&)>& accept);
+void TakePaintTurn(const WindowRecord& window);
+
+// Each walk over windows counts the windows it looks at, so that a test can
+// tell what an operation costs (windowtest.h).
+void NoteVisited(size_t windows);
+uint64_t WindowsVisitedSoFar();
 
 // The active top-level window, or null.
 HWND GetActive();

@@ -4,6 +4,7 @@
 #include "input_owners.h"
 #include "message_queue.h"
 #include "platform/window.h"
+#include "present_schedule.h"
 #include "surface_budget.h"
 
 #include <algorithm>
@@ -100,7 +101,7 @@ void MarkInvalid(WindowRecord& window, const RECT* rect, bool erase) {
 
 void ClearInvalid(WindowRecord& window) {
     window.invalid = {};
-    window.picture.paintHanded = false;
+    NoteValidated(window);
     NotePaintState(window);
 }
 

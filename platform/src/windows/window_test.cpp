@@ -256,6 +256,8 @@ SurfacePixels WindowImage(HWND hwnd) {
     return CopyOf(detail::ComposeImage(*root));
 }
 
+uint64_t WindowsVisited() { return detail::WindowsVisitedSoFar(); }
+
 void Reset() {
     detail::DiscardAllWindows();
     detail::UnregisterAllClasses();
