@@ -43,7 +43,7 @@ bool PartsFit(const plat::DialogTemplateParts& parts, size_t size) {
 // the desktop's sides and the largest display mode, 4,096 pixels, each
 // way) and all of them stay within the layer's bound; the fuzzer lowers that bound so an input that
 // fills it costs milliseconds, while the replays keep the real one.
-void SmallWindowMemory() { plat::test::SetWindowSurfaceBudget(uint64_t{4} << 20); }
+void SmallWindowMemory() { plat::test::SetWindowMemoryBound(uint64_t{4} << 20); }
 const quarnel::fuzz::FuzzerOnlySetup kSmallWindowMemory(SmallWindowMemory);
 
 // Built-in controls validate what they paint, so the queue runs dry; the

@@ -40,11 +40,12 @@ bool InjectQuit();
 
 // Overrides the desktop size; (0, 0) goes back to the display's.
 void SetScreenSize(int width, int height);
-// The memory the windows' surfaces may hold together (each is cut to the
-// larger of the desktop's sides and 4096 pixels each way); 0 goes back to
-// the layer's own 256 MiB. A test or a fuzzer that must reach the bound
-// lowers it.
-void SetWindowSurfaceBudget(uint64_t bytes);
+// The memory the windows may hold together: their surfaces, and what
+// showing a top-level window takes (each picture is cut to the larger of
+// the desktop's sides and 4096 pixels each way); 0 goes back to the layer's
+// own bound (512 MiB, more on a desktop larger than 5K). A test or a fuzzer
+// that must reach the bound lowers it.
+void SetWindowMemoryBound(uint64_t bytes);
 // A GetMessageA that would wait returns -1 with a diagnostic instead.
 void NeverBlock(bool on);
 // Whether SDL video has been started in this process.

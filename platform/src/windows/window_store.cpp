@@ -1,11 +1,11 @@
 #include "window_store.h"
 
 #include "platform/window.h"
-#include "surface_budget.h"
 #include "system/diagnostics.h"
 #include "system/window_table.h"
 #include "video.h"
 #include "window_icon.h"
+#include "window_memory.h"
 #include "x_display.h"
 
 #include <map>
@@ -94,7 +94,7 @@ void RemoveWindowRecord(HWND hwnd) {
     }
     const WindowPtr window = found->second;
     window->dead = true;
-    ReleaseSurface(*window);
+    ReleaseWindowMemory(*window);
     store.windows.erase(found);
     if (const auto siblings = store.dependents.find(Key(window->parent));
         siblings != store.dependents.end()) {

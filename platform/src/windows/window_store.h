@@ -100,6 +100,8 @@ struct WindowRecord {
     bool glCapable = false;
     SDL_GLContext gl = nullptr;
     Surface surface;
+    uint64_t memory = 0;            // its share of the windows' memory (window_memory.h)
+    bool memoryRefusalTold = false; // a size that did not fit has been told
     InvalidArea invalid;
     PictureState picture;
     POINT mouse{}; // last pointer position over the client area

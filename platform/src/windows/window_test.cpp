@@ -275,7 +275,7 @@ void Reset() {
     detail::ResetTimers();
     detail::ResetUpdateLock();
     detail::ResetPresentSchedule();
-    SetWindowSurfaceBudget(0);
+    SetWindowMemoryBound(0);
     detail::ResetWindowIcons();
     detail::ResetKeyState();
     detail::ResetMouseTargets();
