@@ -51,10 +51,11 @@ void NeverBlock(bool on);
 // Whether SDL video has been started in this process.
 bool VideoStarted();
 // The next `times` openings of the X display that DISPLAY names, which
-// starting video makes before SDL opens it, fail as a busy server refuses
-// them (EAGAIN); how many of them are left.
+// starting video makes before SDL opens it, fail as a busy server drops
+// them; how many of them are left; how many openings the process has made.
 void RefuseDisplayOpening(int times);
 int DisplayRefusalsLeft();
+int DisplayOpenings();
 
 // A copy of a window's surface, 0xAARRGGBB per pixel, row by row.
 struct SurfacePixels {

@@ -233,6 +233,8 @@ void RefuseDisplayOpening(int times) { detail::RefuseXDisplayOpening(times); }
 
 int DisplayRefusalsLeft() { return detail::XDisplayRefusalsLeft(); }
 
+int DisplayOpenings() { return detail::XDisplayOpenings(); }
+
 namespace {
 
 SurfacePixels CopyOf(const detail::Surface& surface) {
