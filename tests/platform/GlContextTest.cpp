@@ -60,7 +60,7 @@ TEST_F(GlContext, PaintingShowsTheSurfaceUntilARendererClaimsTheWindow) {
         EXPECT_TRUE(EndPaint(hwnd, &paint));
     }
     // The painted picture is shown when the program next asks for a message,
-    // through the window's context; the renderer's window shows its own.
+    // through OpenGL; the renderer's window shows its own.
     MSG msg{};
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     ObservePresents(nullptr);
@@ -90,6 +90,33 @@ void PaintAndPresent() {
          ++handled) {
         DispatchMessageA(&msg);
     }
+}
+
+// Windows without a context of their own are presented through one
+// context, made once, since a software driver takes milliseconds to make
+// a context and to build its first drawing; GLContext gives a window its
+// own.
+TEST_F(GlContext, ShownWindowsShareOneContextUntilOneAsksForItsOwn) {
+    Presented().clear();
+    ObservePresents(NotePresent);
+    const int before = GlContextsMade();
+    for (int i = 0; i < 3; ++i) {
+        const HWND hwnd = MakeWindow(WS_POPUP | WS_VISIBLE, 32, 16);
+        PaintAndPresent();
+        DestroyWindow(hwnd);
+    }
+    EXPECT_EQ(Presented().size(), 3u);
+    EXPECT_LE(GlContextsMade() - before, 1);
+    const int shared = GlContextsMade();
+    const HWND own = MakeWindow(WS_POPUP | WS_VISIBLE, 32, 16);
+    PaintAndPresent();
+    EXPECT_EQ(GlContextsMade(), shared);
+    ASSERT_TRUE(GLContext(own));
+    EXPECT_EQ(GlContextsMade(), shared + 1);
+    InvalidateRect(own, nullptr, TRUE);
+    PaintAndPresent();
+    ObservePresents(nullptr);
+    EXPECT_EQ(Presented().size(), 5u);
 }
 
 // However many of the largest windows a program makes, shows and locks,

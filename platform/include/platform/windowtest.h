@@ -77,6 +77,9 @@ SurfacePixels WindowImage(HWND hwnd);
 // stops it.
 using PresentObserver = void (*)(HWND);
 void ObservePresents(PresentObserver observer);
+// How many OpenGL contexts the layer has made in the process: one presents
+// every window without a context of its own, GLContext makes a window's own.
+int GlContextsMade();
 
 // Destroys every window without messages, unregisters the classes, removes
 // the hooks, empties the queue, forgets the timers, the focus, the capture,

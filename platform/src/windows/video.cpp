@@ -61,6 +61,7 @@ void ShutDownAtExit() {
         return;
     }
     DiscardAllWindows();
+    ReleasePresentingContext();
     ReleaseSdlCursors();
     SDL_StopTextInput();
     if (video.glLoaded) {

@@ -140,7 +140,7 @@ void ShowNow(const WindowPtr& window) {
     // before the window reaches the display, the window does not stand
     // there empty meanwhile. A renderer's window makes its own.
     if (window->sdl != nullptr && window->glCapable && !window->claimed) {
-        detail::MakeGlContext(*window);
+        detail::PreparePresenting(*window);
     }
     window->visible = true;
     window->style |= WS_VISIBLE;

@@ -235,6 +235,8 @@ int DisplayRefusalsLeft() { return detail::XDisplayRefusalsLeft(); }
 
 int DisplayOpenings() { return detail::XDisplayOpenings(); }
 
+int GlContextsMade() { return detail::ContextsMade(); }
+
 namespace {
 
 SurfacePixels CopyOf(const detail::Surface& surface) {
