@@ -123,7 +123,7 @@ TEST_F(GlContext, ShownWindowsShareOneContextUntilOneAsksForItsOwn) {
 // what the layer keeps for them (their surfaces, the pictures composed and
 // held, the OpenGL drawable and the driver's copies) stays within the
 // layer's bound: those beyond it are refused with one line each. Without
-// the OpenGL side counted, four such windows took 1.3 GB more.
+// the OpenGL side counted, four such windows took 1,366 MiB more.
 TEST_F(GlContext, TheLargestWindowsShownStayWithinTheMemoryBound) {
     // The layer's own bound on the offscreen driver's 1,024 x 768 desktop.
     [[maybe_unused]] constexpr uint64_t kBound = uint64_t{512} << 20;
