@@ -34,25 +34,31 @@ bool Said(const std::string& output, const std::string& line) {
     return ("\n" + output).find("\n" + line + "\n") != std::string::npos;
 }
 
-// How often the output holds the line as a whole line.
-int TimesSaid(const std::string& output, const std::string& line) {
-    const std::string whole = "\n" + line + "\n";
-    const std::string text = "\n" + output;
+// How often the text holds the part.
+int TimesWithin(const std::string& text, const std::string& part) {
     int times = 0;
-    for (size_t at = text.find(whole); at != std::string::npos; at = text.find(whole, at + 1)) {
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
         ++times;
     }
     return times;
 }
 
+// How often the output holds the line as a whole line.
+int TimesSaid(const std::string& output, const std::string& line) {
+    return TimesWithin("\n" + output, "\n" + line + "\n");
+}
+
 // The program, run in the background with its output in a file, on the
-// display given or the process's own. Its windows' endpoints lie in a
-// folder of its own, so that other tests' FindWindowA never meets them,
-// nor the sockets a killed program leaves behind.
+// display given or the process's own, with the variables given ("NAME=value
+// ..."). Its windows' endpoints lie in a folder of its own, so that other
+// tests' FindWindowA never meets them, nor the sockets a killed program
+// leaves behind.
 class Program {
 public:
-    explicit Program(const std::string& path, const std::string& display = "") {
-        const std::string on = display.empty() ? "" : "DISPLAY=" + display + " ";
+    explicit Program(const std::string& path, const std::string& display = "",
+                     const std::string& variables = "") {
+        const std::string on = (display.empty() ? "" : "DISPLAY=" + display + " ") +
+                               (variables.empty() ? "" : variables + " ");
         Succeeds(on + "XDG_RUNTIME_DIR=" + m_Files.Path() + " " + path + " >" +
                  m_Files.File("out") + " 2>" + m_Files.File("err") + " & echo $! >" +
                  m_Files.File("pid"));
@@ -230,6 +236,24 @@ TEST(XDialogAppTest, TheMenuOpensADialogThatIsFilledInAndAnswered) {
     for (const char* line : {"name=Bob", "sound=0", "music=1", "hard=1", "level=2"}) {
         EXPECT_TRUE(Said(said, line)) << line << " in:\n" << said;
     }
+}
+
+// A server that asks for a cookie the program does not have refuses it:
+// the start ends at once, with the server's reason once (Xlib writes it at
+// the layer's own opening, and SDL does not try after that) and the
+// layer's line once. Only a busy server is tried again.
+TEST(XDialogAppTest, AStartWithoutTheServersCookieFailsAtOnce) {
+    const XServer server(false, XServer::Access::Cookie);
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start: " << server.Log();
+    const TempDir files;
+    ASSERT_TRUE(WriteFileBytes(files.File("no-cookies"), ""));
+    const Program program(std::string(QUARNEL_PROGRAM_DIR) + "/dialog_app", server.Display(),
+                          "SDL_VIDEODRIVER=x11 XAUTHORITY=" + files.File("no-cookies"));
+    ASSERT_TRUE(program.WaitForEnd());
+    EXPECT_TRUE(Said(program.Output(), "no window")) << program.Output();
+    const std::string errors = program.Errors();
+    EXPECT_EQ(TimesWithin(errors, "Authorization required"), 1) << errors;
+    EXPECT_EQ(TimesWithin(errors, "platform: cannot start SDL video: "), 1) << errors;
 }
 
 // A person's timing of the keys that open a menu (input only: every result

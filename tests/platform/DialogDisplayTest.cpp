@@ -309,7 +309,7 @@ std::string ItemGrid(int count, int columns, short width, WORD classAtom, DWORD 
 
 TEST_F(DisplayedDialogs, ADialogIsShownWithEveryItemPainted) {
     // The fuzzer's seed of a thousand static texts, whose present must cost
-    // what the items cost; its windows fit the fuzzer's 4 MiB.
+    // what the items cost; the replays show it whole.
     quarnel::test::WriteFuzzSeed("dialog_template", "regress-thousand-items",
                                  ItemGrid(1000, 40, 10, quarnel::test::kStaticAtom, SS_LEFT));
     const std::string bytes =

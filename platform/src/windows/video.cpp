@@ -28,9 +28,9 @@ int Pin(dl_phdr_info* info, size_t, void*) {
 }
 #endif
 
-// An X server whose queue of new connections is full refuses them for a
-// moment (EAGAIN), and neither Xlib nor SDL tries again: a display that
-// DISPLAY names is given about a second to open.
+// A busy X server drops new connections for a moment, and neither Xlib
+// nor SDL tries again: a display that DISPLAY names is given about a second
+// to take one.
 constexpr auto kDisplayPatience = std::chrono::seconds(1);
 constexpr auto kDisplayRetryPause = std::chrono::milliseconds(20);
 
@@ -61,6 +61,7 @@ void ShutDownAtExit() {
         return;
     }
     DiscardAllWindows();
+    ReleasePresentingContext();
     ReleaseSdlCursors();
     SDL_StopTextInput();
     if (video.glLoaded) {
@@ -72,10 +73,17 @@ void ShutDownAtExit() {
 
 // Each try on a named X display opens it first, so that SDL's own opening
 // meets a server that takes connections; after the patience SDL decides.
+// A display that refuses for another reason than being busy is not tried
+// again, nor by SDL, which would only be refused (and told why) once more.
 bool InitVideoSubsystem() {
     const auto giveUp = std::chrono::steady_clock::now() + kDisplayPatience;
     while (XDisplayNamed() && std::chrono::steady_clock::now() < giveUp) {
-        if (NamedXDisplayOpens() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        const XOpening opening = OpenNamedXDisplay();
+        if (opening == XOpening::Refused) {
+            SDL_SetError("the X display %s refuses the connection", std::getenv("DISPLAY"));
+            return false;
+        }
+        if (opening == XOpening::Opened && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             return true;
         }
         std::this_thread::sleep_for(kDisplayRetryPause);

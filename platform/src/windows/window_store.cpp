@@ -1,11 +1,11 @@
 #include "window_store.h"
 
 #include "platform/window.h"
-#include "surface_budget.h"
 #include "system/diagnostics.h"
 #include "system/window_table.h"
 #include "video.h"
 #include "window_icon.h"
+#include "window_memory.h"
 #include "x_display.h"
 
 #include <map>
@@ -103,7 +103,7 @@ void RemoveWindowRecord(HWND hwnd) {
     }
     const WindowPtr window = found->second;
     window->dead = true;
-    ReleaseSurface(*window);
+    ReleaseWindowMemory(*window);
     store.windows.erase(found);
     if (const auto siblings = store.dependents.find(Key(window->parent));
         siblings != store.dependents.end()) {
@@ -242,26 +242,75 @@ LRESULT SendToWindow(WindowPtr window, UINT msg, WPARAM wParam, LPARAM lParam) {
                            : DefWindowProcA(window->handle, msg, wParam, lParam);
 }
 
-bool MakeGlContext(WindowRecord& window) {
+namespace {
+
+int& ContextsMadeCount() {
+    static int made = 0;
+    return made;
+}
+
+// A new context for the window, the thread's current one left as it was;
+// null, with a diagnostic, when there is none.
+SDL_GLContext NewContext(WindowRecord& window) {
     if (window.sdl == nullptr || !window.glCapable) {
         DiagnoseOnce("gl-window", "GLContext: the window has no OpenGL");
-        return false;
-    }
-    if (window.gl != nullptr) {
-        return true;
+        return nullptr;
     }
     SDL_Window* const current = SDL_GL_GetCurrentWindow();
     const SDL_GLContext currentContext = SDL_GL_GetCurrentContext();
-    window.gl = SDL_GL_CreateContext(window.sdl);
-    if (window.gl == nullptr) {
+    const SDL_GLContext made = SDL_GL_CreateContext(window.sdl);
+    if (made == nullptr) {
         DiagnoseOnce("gl-context", "GLContext: no OpenGL context: %s", SDL_GetError());
-        return false;
+        return nullptr;
     }
+    ++ContextsMadeCount();
     KeepDriverLoaded();
     if (current != nullptr) {
         SDL_GL_MakeCurrent(current, currentContext);
     }
-    return true;
+    return made;
+}
+
+// One context presents the pictures of every window without a context of
+// its own: a software driver takes milliseconds to make a context and to
+// build its first drawing, which each popup and dialog shown paid again.
+SDL_GLContext& PresentingContext() {
+    static SDL_GLContext context = nullptr;
+    return context;
+}
+
+} // namespace
+
+bool MakeGlContext(WindowRecord& window) {
+    if (window.gl == nullptr) {
+        window.gl = NewContext(window);
+    }
+    return window.gl != nullptr;
+}
+
+bool PreparePresenting(WindowRecord& window) {
+    if (window.gl != nullptr) {
+        return true;
+    }
+    if (PresentingContext() == nullptr) {
+        PresentingContext() = NewContext(window);
+    }
+    return PresentingContext() != nullptr;
+}
+
+bool MakePresentingCurrent(WindowRecord& window) {
+    return PreparePresenting(window) &&
+           SDL_GL_MakeCurrent(window.sdl, window.gl != nullptr ? window.gl : PresentingContext()) ==
+               0;
+}
+
+int ContextsMade() { return ContextsMadeCount(); }
+
+void ReleasePresentingContext() {
+    if (PresentingContext() != nullptr) {
+        SDL_GL_DeleteContext(PresentingContext());
+        PresentingContext() = nullptr;
+    }
 }
 
 void ReleaseDisplay(WindowRecord& window) {

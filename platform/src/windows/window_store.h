@@ -104,6 +104,8 @@ struct WindowRecord {
     bool glCapable = false;
     SDL_GLContext gl = nullptr;
     Surface surface;
+    uint64_t memory = 0;            // its share of the windows' memory (window_memory.h)
+    bool memoryRefusalTold = false; // a size that did not fit has been told
     InvalidArea invalid;
     PictureState picture;
     POINT mouse{}; // last pointer position over the client area
@@ -171,9 +173,21 @@ WindowPtr MainWindow();
 // Calls the window's current procedure.
 LRESULT SendToWindow(WindowPtr window, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Makes the window's OpenGL context once, leaving the thread's current one
-// as it was; false, with a diagnostic, when the window has none.
+// Makes the window's own OpenGL context once (GLContext, for a renderer or
+// a program that draws with OpenGL), leaving the thread's current one as it
+// was; false, with a diagnostic, when the window has none.
 bool MakeGlContext(WindowRecord& window);
+// What presents the window's picture: its own context, or else the one
+// context that presents every window without one, made once with the first
+// of them, the thread's current context left as it was. False, with a
+// diagnostic, when there is none.
+bool PreparePresenting(WindowRecord& window);
+// Makes that context current on the window.
+bool MakePresentingCurrent(WindowRecord& window);
+// Deletes the presenting context (at exit, before SDL quits).
+void ReleasePresentingContext();
+// How many contexts the layer has made in the process.
+int ContextsMade();
 // Frees the window's display resources (context, SDL window, endpoint).
 void ReleaseDisplay(WindowRecord& window);
 // Forgets every window without a message (between tests, at exit).

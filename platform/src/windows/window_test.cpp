@@ -233,6 +233,10 @@ void RefuseDisplayOpening(int times) { detail::RefuseXDisplayOpening(times); }
 
 int DisplayRefusalsLeft() { return detail::XDisplayRefusalsLeft(); }
 
+int DisplayOpenings() { return detail::XDisplayOpenings(); }
+
+int GlContextsMade() { return detail::ContextsMade(); }
+
 namespace {
 
 SurfacePixels CopyOf(const detail::Surface& surface) {
@@ -277,7 +281,7 @@ void Reset() {
     detail::ResetTimers();
     detail::ResetUpdateLock();
     detail::ResetPresentSchedule();
-    SetWindowSurfaceBudget(0);
+    SetWindowMemoryBound(0);
     detail::ResetWindowIcons();
     detail::ResetKeyState();
     detail::ResetMouseTargets();
