@@ -33,23 +33,28 @@ TEST(LazyStart, CursorModuleAndHooksWorkBeforeTheDisplayStarts) {
 }
 
 // A display that DISPLAY names and that never takes the connection is tried
-// again for about a second, and then the start gives up with its line. In
-// a fresh copy of this program, where video has not started yet.
+// again for about a second, and then the start gives up with its line,
+// also where no driver is asked for and SDL would fall back on one that
+// shows nothing, so that the program ran unseen. In a fresh copy of this
+// program, where video has not started yet.
 TEST(LazyStart, ADisplayThatNeverOpensIsTriedForASecondBeforeTheStartGivesUp) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const quarnel::test::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-            const quarnel::test::ScopedEnv display("DISPLAY", ":32000"); // no such server
-            RegisterRecordingClass();
-            const auto start = std::chrono::steady_clock::now();
-            const HWND window = MakeWindow(WS_POPUP | WS_VISIBLE);
-            const bool waited =
-                std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(900);
-            std::fflush(stderr);
-            std::_Exit(window == nullptr && waited ? EXIT_SUCCESS : EXIT_FAILURE);
-        },
-        ::testing::ExitedWithCode(EXIT_SUCCESS), "platform: cannot start SDL video: ");
+    for (const char* asked : {"x11", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(asked != nullptr ? asked : "no driver asked for");
+        EXPECT_EXIT(
+            {
+                const quarnel::test::ScopedEnv driver("SDL_VIDEODRIVER", asked);
+                const quarnel::test::ScopedEnv display("DISPLAY", ":32000"); // no such server
+                RegisterRecordingClass();
+                const auto start = std::chrono::steady_clock::now();
+                const HWND window = MakeWindow(WS_POPUP | WS_VISIBLE);
+                const bool waited =
+                    std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(900);
+                std::fflush(stderr);
+                std::_Exit(window == nullptr && waited ? EXIT_SUCCESS : EXIT_FAILURE);
+            },
+            ::testing::ExitedWithCode(EXIT_SUCCESS), "platform: cannot start SDL video: ");
+    }
 }
 
 using System = WindowTest;
