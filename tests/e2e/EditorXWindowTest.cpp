@@ -40,7 +40,7 @@ constexpr Region kRow{300, 190, 280, 130};
 // The brush, drawn below and beside the camera's target.
 constexpr Region kBrush{190, 140, 100, 100};
 // The editor's "Level" line.
-constexpr Region kLevelLine{195, 0, 120, 16};
+constexpr Region kLevelLine{480, 0, 160, 16};
 // The pulled-out panel.
 constexpr Region kPanel{0, 0, 285, 305};
 // The play state's "Level:" line.
