@@ -34,23 +34,28 @@ TEST(LazyStart, CursorModuleAndHooksWorkBeforeTheDisplayStarts) {
 // A display that DISPLAY names is opened again while it is busy (the
 // seam's refusals), for about a second at most; one that refuses for
 // another reason (no server serves it) ends the start there, with its
-// line. In a fresh copy of this program, where video has not started yet.
+// line, also where no driver is asked for and SDL would fall back on one
+// that shows nothing, so that the program ran unseen. In a fresh copy of
+// this program, where video has not started yet.
 TEST(LazyStart, OnlyABusyDisplayIsTriedAgain) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const quarnel::test::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-            const quarnel::test::ScopedEnv display("DISPLAY", ":32000"); // no such server
-            RegisterRecordingClass();
-            RefuseDisplayOpening(3);
-            const HWND window = MakeWindow(WS_POPUP | WS_VISIBLE);
-            std::fprintf(stderr, "openings: %d\n", DisplayOpenings());
-            std::fflush(stderr);
-            std::_Exit(window == nullptr ? EXIT_SUCCESS : EXIT_FAILURE);
-        },
-        ::testing::ExitedWithCode(EXIT_SUCCESS),
-        "platform: cannot start SDL video: the X display :32000 refuses the connection\n"
-        "openings: 4\n");
+    for (const char* asked : {"x11", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(asked != nullptr ? asked : "no driver asked for");
+        EXPECT_EXIT(
+            {
+                const quarnel::test::ScopedEnv driver("SDL_VIDEODRIVER", asked);
+                const quarnel::test::ScopedEnv display("DISPLAY", ":32000"); // no such server
+                RegisterRecordingClass();
+                RefuseDisplayOpening(3);
+                const HWND window = MakeWindow(WS_POPUP | WS_VISIBLE);
+                std::fprintf(stderr, "openings: %d\n", DisplayOpenings());
+                std::fflush(stderr);
+                std::_Exit(window == nullptr ? EXIT_SUCCESS : EXIT_FAILURE);
+            },
+            ::testing::ExitedWithCode(EXIT_SUCCESS),
+            "platform: cannot start SDL video: the X display :32000 refuses the connection\n"
+            "openings: 4\n");
+    }
 }
 
 using System = WindowTest;

@@ -1,6 +1,7 @@
 #include "video.h"
 
 #include "cursor_state.h"
+#include "desktop.h"
 #include "system/diagnostics.h"
 #include "window_store.h"
 #include "x_display.h"
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #ifdef QUARNEL_SANITIZERS
@@ -91,6 +93,17 @@ bool InitVideoSubsystem() {
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
+// Without a driver asked for, SDL falls back on one that shows nothing
+// when the display the environment names does not open; a program started
+// from a desktop would then run unseen instead of saying it cannot start.
+bool FellBackFromTheDesktop() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string_view driver = current != nullptr ? current : "";
+    return (asked == nullptr || asked[0] == '\0') && (driver == "offscreen" || driver == "dummy") &&
+           DesktopNamed();
+}
+
 bool Start(Video& video) {
     // Termination signals keep their default meaning; closing the window is
     // the way to ask the program to quit.
@@ -103,6 +116,13 @@ bool Start(Video& video) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (!InitVideoSubsystem()) {
         DiagnoseOnce("video-start", "cannot start SDL video: %s", SDL_GetError());
+        return false;
+    }
+    if (FellBackFromTheDesktop()) {
+        const char* display = std::getenv("DISPLAY");
+        DiagnoseOnce("video-start", "cannot start SDL video: the display %s does not open",
+                     display != nullptr && display[0] != '\0' ? display : "of WAYLAND_DISPLAY");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     WatchXErrors();
