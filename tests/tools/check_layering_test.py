@@ -162,7 +162,8 @@ class CheckLayering(unittest.TestCase):
             ("a quoted macro", file_cpp('#define STORE "windows/window_store.h"', "#include STORE"),
              [(f'{FILE_CPP}:3: includes "windows/window_store.h"',) + backward]),
             ("after the same header through an exception", {
-                "platform/src/gdi/device_context.cpp": f'#include "device_context.h"\n#include {STORE}\n'},
+                "platform/src/gdi/device_context.cpp":
+                    f'#include "device_context.h"\n#include {STORE}\n'},
              [("platform/src/gdi/device_context.cpp:2: includes", STORE,
                "which comes after gdi/")]),
         ] + [
