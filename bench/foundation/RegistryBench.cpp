@@ -1,5 +1,8 @@
+#include "common/Passes.h"
+#include "common/ResidentMemory.h"
 #include "foundation/LocalRegistry.h"
 #include "support/FileBytes.h"
+#include "support/RegistryFiles.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -83,5 +86,52 @@ void RegistrySetDeepKeys(benchmark::State& state) {
     }
 }
 BENCHMARK(RegistrySetDeepKeys)->Unit(benchmark::kMillisecond);
+
+// 255 levels of `nameBytes`-byte names inside each other: 2 MB of file at
+// 4,000 bytes a name, 20 MB at 40,000, whose keys would hold 130 MB and
+// 1.3 GB. bench/report sets the time per file byte of the one against the
+// other, and shows the most the load holds (`peak_bytes`, resident memory)
+// against the file's size; both stay near the file's reading only when the
+// load is refused before it builds the keys. Each pass starts from cold
+// caches, the file's pages included, since 2 MB would stay in what the
+// pass before left there and 20 MB would not.
+void RegistryLoadDeepFile(benchmark::State& state) {
+    const std::string text =
+        quarnel::test::NestedRegistryFile(255, static_cast<size_t>(state.range(0)));
+    const quarnel::test::TempDir dir;
+    const std::string file = dir.File("deep.xml");
+    quarnel::test::WriteFileBytes(file, text);
+    // The peak of one untimed load, from what is resident before it.
+    const bool peakReset = bench::ResetResidentPeak();
+    const size_t resident = bench::ResidentBytes();
+    {
+        VQ::LocalRegistry registry;
+        if (registry.LoadXML(file.c_str()) || !registry.IsEmpty()) {
+            state.SkipWithError("the file was not refused");
+            return;
+        }
+    }
+    const size_t peak = bench::ResidentPeakBytes() - resident;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::EvictCaches();
+        state.ResumeTiming();
+        VQ::LocalRegistry registry;
+        benchmark::DoNotOptimize(registry.LoadXML(file.c_str()));
+    }
+    state.counters["file_bytes"] = static_cast<double>(text.size());
+    if (peakReset) {
+        state.counters["peak_bytes"] = static_cast<double>(peak);
+    }
+}
+// Fixed passes: each also clears the caches, untimed.
+BENCHMARK(RegistryLoadDeepFile)
+    ->Arg(4000)
+    ->Iterations(bench::Smoke() ? 2 : 200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RegistryLoadDeepFile)
+    ->Arg(40000)
+    ->Iterations(bench::Smoke() ? 2 : 40)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 // laying out a long caption, which several-line text does on every draw;
 // and what GUI documents cost to build and destroy.
 
+#include "common/Passes.h"
 #include "doubles/RecordingRenderer.h"
 #include "foundation/Environment.h"
 #include "foundation/LocalRegistry.h"
@@ -18,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,19 +140,6 @@ struct DocumentLoader {
     GUI::Loader loader;
 };
 
-// Writes a byte of every line of 64 MiB, twice the last-level cache a core
-// of these machines reaches (sysconf gives the whole processor's), so that
-// what runs next starts from memory; written lines leave less of what ran
-// before behind than lines only read.
-void EvictCaches() {
-    static std::vector<char> junk(size_t{64} << 20);
-    for (size_t at = 0; at < junk.size(); at += 64) {
-        ++junk[at];
-    }
-    benchmark::DoNotOptimize(junk.data());
-    benchmark::ClobberMemory();
-}
-
 // Destroying a built component whose children each show a key of their
 // own, "[k0]", "[k1]", ...: bench/report sets the time per child at 20,000
 // against that at 2,000, which stays flat only when the loader forgets each
@@ -183,7 +170,7 @@ void GuiDestroyPlaceholderChildren(benchmark::State& state) {
             break;
         }
         gui.AddChild(wide);
-        EvictCaches();
+        bench::EvictCaches();
         state.ResumeTiming();
         gui.DeleteComponent(wide);
         gui.Update(0.0f);
@@ -196,14 +183,13 @@ void GuiDestroyPlaceholderChildren(benchmark::State& state) {
 // Counts of their own: every pass also builds the tree and clears the
 // caches, untimed, which would take the report a minute for a second of
 // destroys.
-bool Smoke() { return std::getenv("QUARNEL_BENCH_SMOKE") != nullptr; }
 BENCHMARK(GuiDestroyPlaceholderChildren)
     ->Arg(2000)
-    ->Iterations(Smoke() ? 2 : 200)
+    ->Iterations(bench::Smoke() ? 2 : 200)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(GuiDestroyPlaceholderChildren)
     ->Arg(20000)
-    ->Iterations(Smoke() ? 2 : 20)
+    ->Iterations(bench::Smoke() ? 2 : 20)
     ->Unit(benchmark::kMillisecond);
 
 // A caption of 1,100 keys, more than one caption expands, each after 47

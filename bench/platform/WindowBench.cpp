@@ -1,7 +1,8 @@
 // The window layer's costs that must follow what one window holds, not what
 // the process holds: composing a window's picture, showing a window of
 // check boxes until its picture is presented, and a message fetch that
-// finds nothing. The pictures go through OpenGL on the offscreen driver.
+// finds nothing, among a window's children or among hidden top-level
+// windows. The pictures go through OpenGL on the offscreen driver.
 
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -146,6 +148,29 @@ void EmptyMessageFetch(benchmark::State& state) {
     DestroyWindow(panel);
 }
 BENCHMARK(EmptyMessageFetch)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+// Hidden top-level windows, as a program keeps dialogs and tool windows
+// made ahead: a fetch that finds nothing has nothing to do with them.
+void EmptyFetchAmongTopLevels(benchmark::State& state) {
+    std::vector<HWND> windows;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        windows.push_back(CreateWindowExA(0, PanelClass(), "Hidden", WS_POPUP, 0, 0, 16, 16,
+                                          nullptr, nullptr, nullptr, nullptr));
+        if (windows.back() == nullptr) {
+            break;
+        }
+    }
+    MSG msg{};
+    if (Ready(state, windows.back())) {
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+        }
+    }
+    for (const HWND window : windows) {
+        DestroyWindow(window);
+    }
+}
+BENCHMARK(EmptyFetchAmongTopLevels)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 // The tests' settings dialog: nine items of every kind.
 void ShowSettingsDialog(benchmark::State& state) {

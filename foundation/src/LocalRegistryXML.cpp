@@ -2,8 +2,10 @@
 #include "foundation/LocalRegistry.h"
 #include "foundation/XML.h"
 #include "foundation/XMLElement.h"
+#include "foundation/test/Seams.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -148,15 +150,20 @@ private:
     std::unordered_map<ChildName, XMLElement*, ChildNameHash> m_FirstChildren;
 };
 
+// The bytes the key walks have written to build keys, for the tests.
+uint64_t g_KeyBytesBuilt = 0;
+
 // Each element's key is its parent's key, a point and its own name. The
 // keys of the open elements are the leading parts of one text, so a key
-// costs its own bytes, not a copy for every element above it.
+// costs its own bytes, not a copy for every element above it; a walk that
+// only measures keeps their lengths alone.
 class KeyWalk {
 public:
-    explicit KeyWalk(const XMLElement* registry) : m_Open{{registry, 0}} {}
+    KeyWalk(const XMLElement* registry, bool buildKeys)
+        : m_Open{{registry, 0}}, m_BuildKeys(buildKeys) {}
 
-    // The key of the element the depth-first walk reached; false once the
-    // walk has left the registry element.
+    // Takes the element the depth-first walk reached; false once the walk
+    // has left the registry element.
     bool Enter(const XMLElement& element) {
         while (!m_Open.empty() && m_Open.back().element != element.Parent()) {
             m_Open.pop_back();
@@ -164,16 +171,22 @@ public:
         if (m_Open.empty()) {
             return false;
         }
-        m_Key.resize(m_Open.back().keyLength);
-        if (m_Open.size() > 1) {
-            m_Key += '.';
+        const std::string name = element.Name();
+        const size_t parentLength = m_Open.back().keyLength;
+        const size_t point = m_Open.size() > 1 ? 1 : 0;
+        if (m_BuildKeys) {
+            m_Key.resize(parentLength);
+            m_Key.append(point, '.');
+            m_Key += name;
+            g_KeyBytesBuilt += point + name.size();
         }
-        m_Key += element.Name();
-        m_Open.push_back({&element, m_Key.size()});
+        m_Open.push_back({&element, parentLength + point + name.size()});
         return true;
     }
 
+    // Of the element entered last.
     const std::string& Key() const { return m_Key; }
+    size_t KeyLength() const { return m_Open.back().keyLength; }
 
 private:
     struct Open {
@@ -181,8 +194,34 @@ private:
         size_t keyLength;
     };
     std::vector<Open> m_Open;
+    bool m_BuildKeys;
     std::string m_Key;
 };
+
+// Calls visit (walk, element) for every element a load of the registry
+// element sets as a key, in the order it sets them: the elements after the
+// registry element are no settings.
+template <typename Visit> void EachKeyElement(XMLElement& registry, bool buildKeys, Visit visit) {
+    KeyWalk walk(&registry, buildKeys);
+    for (XMLElementIterator element(registry.FirstChild());
+         element != XMLElementIterator() && walk.Enter(*element); ++element) {
+        if (!visit(walk, *element)) {
+            return;
+        }
+    }
+}
+
+// Whether a load of the registry element holds more key and value bytes
+// than it may: counted from the keys' lengths before any is built, and
+// only up to the first byte past the bound.
+bool HoldsTooMuch(XMLElement& registry) {
+    size_t held = 0;
+    EachKeyElement(registry, false, [&held](const KeyWalk& walk, const XMLElement& element) {
+        held += walk.KeyLength() + element.Content(false).size();
+        return held <= LocalRegistry::kMaxXMLBytes;
+    });
+    return held > LocalRegistry::kMaxXMLBytes;
+}
 
 } // namespace
 
@@ -210,6 +249,14 @@ bool LocalRegistry::SaveXML(const char* fileName) const {
         LogToViewer("LocalRegistry::SaveXML without a file name");
         return false;
     }
+    // Every element of the file comes back as a key of all its ancestors'
+    // names, so deep or long-named groups may load as far more than the file.
+    if (HoldsTooMuch(*registry)) {
+        LogToViewer("LocalRegistry::SaveXML refused %s: it would load as more than %zu bytes of "
+                    "keys and values",
+                    fileName, LocalRegistry::kMaxXMLBytes);
+        return false;
+    }
     // The document says itself why it could not be saved.
     return document.Save(fileName);
 }
@@ -226,13 +273,27 @@ bool LocalRegistry::LoadXML(const char* fileName) {
         LogToViewer("LocalRegistry::LoadXML no Registry element in %s", fileName);
         return false;
     }
-    // Elements after the registry element are not settings.
-    KeyWalk walk(registry);
-    for (XMLElementIterator element(registry->FirstChild());
-         element != XMLElementIterator() && walk.Enter(*element); ++element) {
-        SetString(walk.Key(), element->Content(false));
+    // Refused before any key is built or told, so a file costs at most its
+    // own reading and the bound.
+    if (HoldsTooMuch(*registry)) {
+        LogToViewer("LocalRegistry::LoadXML refused %s: it holds more than %zu bytes of keys and "
+                    "values",
+                    fileName, LocalRegistry::kMaxXMLBytes);
+        return false;
     }
+    EachKeyElement(*registry, true, [this](const KeyWalk& walk, const XMLElement& element) {
+        SetString(walk.Key(), element.Content(false));
+        return true;
+    });
     return true;
 }
 
+static_assert(LocalRegistry::kMaxXMLBytes == Strings::XML::kMaxDocumentBytes);
+
 } // namespace VQ
+
+namespace VQ::test {
+
+uint64_t RegistryKeyBytesBuilt() { return g_KeyBytesBuilt; }
+
+} // namespace VQ::test

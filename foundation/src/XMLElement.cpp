@@ -132,7 +132,7 @@ std::string XMLElement::Content(bool markup) const {
     if (!markup) {
         return content;
     }
-    return m_CDATA ? "![CDATA[" + content + "]]" : XMLEncode(content);
+    return m_CDATA ? "![CDATA[" + content + "]]" : XMLEncodeContent(content);
 }
 
 std::string XMLElement::DecodeReferences(std::string_view text) {
@@ -146,7 +146,12 @@ std::string XMLElement::DecodeReferences(std::string_view text) {
         if (end == std::string_view::npos) {
             return result;
         }
-        result += XMLDecode(std::string(text.substr(start, end + 1 - start)));
+        const std::string_view reference = text.substr(start, end + 1 - start);
+        if (const std::optional<char> blank = XMLDecodeBlank(reference)) {
+            result += *blank;
+        } else {
+            result += XMLDecode(std::string(reference));
+        }
         done = end + 1;
     }
     result.append(text.substr(done));
@@ -200,7 +205,9 @@ void XMLElement::SetCDATA(const std::string& text) {
     m_CDATA = true;
 }
 
-std::string XMLElement::EncodedContent() const { return XMLEncode(std::string(m_Content.View())); }
+std::string XMLElement::EncodedContent() const {
+    return XMLEncodeContent(std::string(m_Content.View()));
+}
 
 const XMLStoredText* XMLElement::FindStored(std::string_view name) const {
     for (const Attribute& attribute : m_Attributes) {

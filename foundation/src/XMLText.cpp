@@ -37,6 +37,23 @@ std::string Replace(const std::string& text, const std::string& from, const std:
     return result;
 }
 
+// The bytes the reader trims off the ends of a content, and what the
+// writer puts in their place there.
+struct BlankReference {
+    char blank;
+    std::string_view reference;
+};
+constexpr BlankReference kBlankReferences[] = {{' ', "&#32;"}, {'\n', "&#10;"}, {'\r', "&#13;"}};
+
+std::string_view ReferenceOf(char blank) {
+    for (const BlankReference& entry : kBlankReferences) {
+        if (entry.blank == blank) {
+            return entry.reference;
+        }
+    }
+    return std::string_view();
+}
+
 void CheckOffset(const std::string& text, uint32_t offset) {
     if (offset >= text.size()) {
         LogToViewer("%s", "SubStr Offset zu gross!");
@@ -82,6 +99,30 @@ std::string XMLDecode(const std::string& text) {
     result = ReplaceAllNoCase(result, "&apos;", "'");
     result = ReplaceAllNoCase(result, "&quot;", "\"");
     return ReplaceAllNoCase(result, "&amp;", "&");
+}
+
+// The reader trims leading spaces, and trailing spaces, then line feeds,
+// then carriage returns; tabs stay.
+std::string XMLEncodeContent(const std::string& text) {
+    const bool first = !text.empty() && text.front() == ' ';
+    const size_t rest = text.size() - (first ? 1 : 0);
+    const std::string_view last = rest > 0 ? ReferenceOf(text.back()) : std::string_view();
+    if (!first && last.empty()) {
+        return XMLEncode(text);
+    }
+    std::string result(first ? ReferenceOf(' ') : std::string_view());
+    result += XMLEncode(text.substr(first ? 1 : 0, rest - (last.empty() ? 0 : 1)));
+    result += last;
+    return result;
+}
+
+std::optional<char> XMLDecodeBlank(std::string_view reference) {
+    for (const BlankReference& entry : kBlankReferences) {
+        if (entry.reference == reference) {
+            return entry.blank;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {

@@ -18,6 +18,8 @@ namespace {
 constexpr int kMaxStepsPerPass = 20;
 constexpr float kMaxFrameTime = 10.0f;
 constexpr int kScreenshotKey = 61; // F3
+// What a start that failed returns when nothing stored another code.
+constexpr int kFailedStart = 1;
 
 bool FileExists(const std::string& path) {
     const plat::HANDLE file =
@@ -38,13 +40,15 @@ int CBFrameApp::Run() {
     ShowSplash();
     Print("BFrameApp Brakko 1.0 InitInstance done");
     FrameEvents().AddListener(static_cast<VQ::EventListener<VQ::Gamebase::tBFrameEvent>*>(this));
-    if (!InitInstance()) {
+    // Without a window (Create has said why) there is nothing to start.
+    if (m_hWnd == nullptr || !InitInstance()) {
         SetRenderer(nullptr);
         LoadInput(nullptr);
         LoadSound(nullptr);
         LoadMusic(nullptr);
         FreeRetiredLibraries();
-        return m_ExitCode;
+        // A failure told to the shell as one, not as success.
+        return m_ExitCode != 0 ? m_ExitCode : kFailedStart;
     }
     ResetTimer();
     while (m_hWnd != nullptr) {

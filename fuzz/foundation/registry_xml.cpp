@@ -85,7 +85,8 @@ void RequireSameEntries(const VQ::LocalRegistry& first, const VQ::LocalRegistry&
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 20)) {
+    // Room for the wide seeds of fuzz/wide-documents, up to 2.2 MB.
+    if (size > (4u << 20)) {
         return 0;
     }
     const std::string input = Folder().File("input.xml");

@@ -39,11 +39,12 @@ bool PartsFit(const plat::DialogTemplateParts& parts, size_t size) {
     return true;
 }
 
-// Each window's surface is cut to what the display shows (the larger of
+// Each window's picture is cut to what the display shows (the larger of
 // the desktop's sides and the largest display mode, 4,096 pixels, each
-// way) and all of them stay within the layer's bound; the fuzzer lowers that bound so an input that
+// way) and all that the windows hold, a dialog's display side too, stays
+// within the layer's bound; the fuzzer lowers that bound so an input that
 // fills it costs milliseconds, while the replays keep the real one.
-void SmallWindowMemory() { plat::test::SetWindowSurfaceBudget(uint64_t{4} << 20); }
+void SmallWindowMemory() { plat::test::SetWindowMemoryBound(uint64_t{4} << 20); }
 const quarnel::fuzz::FuzzerOnlySetup kSmallWindowMemory(SmallWindowMemory);
 
 // Built-in controls validate what they paint, so the queue runs dry; the

@@ -67,6 +67,19 @@ constexpr int32_t tLevelTile::*kFaces[] = {&tLevelTile::Floor, &tLevelTile::Wall
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kOutlineColour = 0xFFFF00FF;
+
+// The panel at the left edge, slid out to its full size; pulled in, only
+// its strip shows at the edge.
+constexpr int32_t kPanelWidth = 280;
+constexpr int32_t kPanelHeight = 300;
+// The status lines stand right of the panel's full width, where neither
+// the strip nor the panel slid out ever covers them: "Hit" above "Sel.",
+// ten pixels apart, "Level" on the first row far enough right that the
+// longest cell ("Hit 4095,4095,4095") never reaches it.
+constexpr int kStatusLeft = kPanelWidth + 10;
+constexpr int kHitTop = 5;
+constexpr int kSelectionTop = 15;
+constexpr int kLevelLeft = kStatusLeft + 195;
 // Label texts centred both ways.
 constexpr uint32_t kCentred = 15;
 
@@ -524,11 +537,12 @@ void CGSEdit::DrawTexts(Brakko::BRenderer& renderer) const {
     Brakko::BFont* font = CGameData::Instance().m_pGuiFont;
     const vector3i& hover = m_HoverCell;
     const vector3i& cell = m_SelectedCell;
-    renderer.DrawText(font, 5, 5, VQ::FormatStatic("Hit %d,%d,%d", hover.x, hover.y, hover.z),
+    renderer.DrawText(font, kStatusLeft, kHitTop,
+                      VQ::FormatStatic("Hit %d,%d,%d", hover.x, hover.y, hover.z), kWhite, 0.0f);
+    renderer.DrawText(font, kLevelLeft, kHitTop, VQ::FormatStatic("Level %d", m_LevelNumber),
                       kWhite, 0.0f);
-    renderer.DrawText(font, 200, 5, VQ::FormatStatic("Level %d", m_LevelNumber), kWhite, 0.0f);
-    renderer.DrawText(font, 5, 15, VQ::FormatStatic("Sel. %d,%d,%d", cell.x, cell.y, cell.z),
-                      kWhite, 0.0f);
+    renderer.DrawText(font, kStatusLeft, kSelectionTop,
+                      VQ::FormatStatic("Sel. %d,%d,%d", cell.x, cell.y, cell.z), kWhite, 0.0f);
 }
 
 CComponent* CGSEdit::Control(int32_t id) {
@@ -545,7 +559,8 @@ bool CGSEdit::PanelHasKeys() {
 // The children go in before their parent joins the manager, so that
 // attaching places the whole panel at once.
 void CGSEdit::BuildPanel() {
-    auto* panel = new CGUIPullIn(0, 0, 280, 300, "Level", CGUIPullIn::kLeft, kPanelId);
+    auto* panel =
+        new CGUIPullIn(0, 0, kPanelWidth, kPanelHeight, "Level", CGUIPullIn::kLeft, kPanelId);
     const auto label = [panel](int32_t y, const char* text) {
         panel->AddChild(new CGUILabel(0, y, 60, 20, kCentred, text, 0));
     };

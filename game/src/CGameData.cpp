@@ -3,6 +3,7 @@
 #include "game/TileSections.h"
 
 #include "foundation/AppPath.h"
+#include "foundation/DebugLog.h"
 #include "frame/BRenderer.h"
 #include "gui/CGUIComponentDisplayer.h"
 #include "math3d/BMesh.h"
@@ -17,6 +18,9 @@ namespace {
 // Position, normal, diffuse colour and one set of texture coordinates.
 constexpr uint32_t kMeshVertexFormat = 0x152;
 
+constexpr const char* kTileTexture = "images\\tiles.igf";
+constexpr const char* kGuiFont = "images\\font.tga";
+constexpr const char* kGameFont = "images\\gamefont.tga";
 constexpr uint32_t kTileColourKey = 0xFFFF00FF;
 constexpr int kFontLayout = 34;
 constexpr uint32_t kGuiFontColourKey = 0xFF000000;
@@ -44,6 +48,15 @@ Brakko::BVertexBuffer* LoadT3DBuffer(Brakko::BRenderer* renderer, const char* na
     return MakeBuffer(renderer, LoadT3D(VQ::AppPathString("%s", name).c_str()), false);
 }
 
+// Whether the handle came; the line that names the file when not.
+bool Came(const void* handle, const char* name) {
+    if (handle == nullptr) {
+        LogErrorToViewer("CGameData::LoadAssets could not load %s",
+                         VQ::AppPathString("%s", name).c_str());
+    }
+    return handle != nullptr;
+}
+
 } // namespace
 
 CGameData& CGameData::Instance() {
@@ -51,18 +64,18 @@ CGameData& CGameData::Instance() {
     return instance;
 }
 
-void CGameData::LoadAssets(Brakko::BRenderer* renderer) {
+bool CGameData::LoadAssets(Brakko::BRenderer* renderer) {
     m_pTileTexture =
-        renderer->LoadTexture(VQ::AppPathString("images\\tiles.igf").c_str(), 0, kTileColourKey, 0);
+        renderer->LoadTexture(VQ::AppPathString("%s", kTileTexture).c_str(), 0, kTileColourKey, 0);
     // A second load replaces the table: its size is the number of face
     // values the editor cycles through.
     m_Sections.clear();
     for (const TileSections::Rect& rect : TileSections::kSections) {
         m_Sections.emplace_back(m_pTileTexture, rect.x, rect.y, rect.width, rect.height, 0);
     }
-    m_pGuiFont = renderer->LoadFont(VQ::AppPathString("images\\font.tga").c_str(), kFontLayout,
+    m_pGuiFont = renderer->LoadFont(VQ::AppPathString("%s", kGuiFont).c_str(), kFontLayout,
                                     kGuiFontColourKey);
-    m_pGameFont = renderer->LoadFont(VQ::AppPathString("images\\gamefont.tga").c_str(), kFontLayout,
+    m_pGameFont = renderer->LoadFont(VQ::AppPathString("%s", kGameFont).c_str(), kFontLayout,
                                      kGameFontColourKey);
     // GUI components built from now on draw in the GUI font.
     CGUIComponentDisplayer::Instance().SetDefaultFont(m_pGuiFont);
@@ -70,4 +83,9 @@ void CGameData::LoadAssets(Brakko::BRenderer* renderer) {
     m_pDiamondBuffer = LoadMD3Buffer(renderer, "data\\diamant.md3");
     m_pPlayerBuffer = LoadT3DBuffer(renderer, "data\\player.t3d");
     m_pBoxBuffer = LoadT3DBuffer(renderer, "data\\box.t3d");
+    // Each missing piece gets its line.
+    const bool texture = Came(m_pTileTexture, kTileTexture);
+    const bool guiFont = Came(m_pGuiFont, kGuiFont);
+    const bool gameFont = Came(m_pGameFont, kGameFont);
+    return texture && guiFont && gameFont;
 }

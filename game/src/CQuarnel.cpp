@@ -41,9 +41,13 @@ bool CQuarnel::ProcessEvent(const COutputEvent& event) {
     return GameStateManager::ProcessEvent(event);
 }
 
+// Without its input the game could be neither played nor left, and without
+// its renderer or its data it shows nothing: the start fails then.
 bool CQuarnel::InitInstance() {
-    // The game runs without input: no key reaches the states then.
-    LoadInput(VQ::AppPath("dxinput.dll"));
+    if (LoadInput(VQ::AppPath("dxinput.dll")) == nullptr) {
+        LogErrorToViewer("CQuarnel::InitInstance no input in %s", VQ::AppPath("dxinput.dll"));
+        return false;
+    }
     SetRenderer(VQ::AppPath("dx8renderer.dll"));
     Brakko::BRenderer* renderer = GetRenderer();
     if (renderer == nullptr) {
@@ -57,7 +61,9 @@ bool CQuarnel::InitInstance() {
         return false;
     }
     SetFirstRenderStates(*renderer);
-    CGameData::Instance().LoadAssets(renderer);
+    if (!CGameData::Instance().LoadAssets(renderer)) {
+        return false;
+    }
     CGUIComponentDisplayer::Instance().OutputEvents().AddListener(this);
     ChangeState(new CGSMenu);
     LayDiagonal(CGameData::Instance().m_Level);

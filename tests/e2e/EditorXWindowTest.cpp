@@ -4,6 +4,7 @@
 // waits for what the last one led to, as one watching the screen would.
 
 #include "WholeGame.h"
+#include "XPerson.h"
 #include "XSession.h"
 
 #include "foundation/MemoryStream.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quarnel::test {
@@ -40,7 +42,11 @@ constexpr Region kRow{300, 190, 280, 130};
 // The brush, drawn below and beside the camera's target.
 constexpr Region kBrush{190, 140, 100, 100};
 // The editor's "Level" line.
-constexpr Region kLevelLine{195, 0, 120, 16};
+constexpr Region kLevelLine{480, 0, 160, 16};
+// The editor's "Hit" line, right of the panel, without the "Sel." line
+// below it.
+constexpr Region kHitLine{285, 3, 150, 12};
+constexpr Region kSelectionLine{285, 15, 150, 12};
 // The pulled-out panel.
 constexpr Region kPanel{0, 0, 285, 305};
 // The play state's "Level:" line.
@@ -122,6 +128,23 @@ public:
         m_Player.LeftButton(false);
     }
     Player& Keys() { return m_Player; }
+    const Picture& Last() const { return m_Last; }
+    // The "Hit" line once the pointer stands at (x, y): a move picks with
+    // the ray of the frame before, so the pointer goes there, a frame is
+    // drawn, and it moves a pixel on; the line is read once two shots in a
+    // row show it alike.
+    Picture HitLineAt(int x, int y) {
+        MoveTo(x, y);
+        m_Player.MoveTo(x + 1, y);
+        Picture previous;
+        Wait("the Hit line", [&](const Picture& shot) {
+            Picture now = Part(shot, kHitLine);
+            const bool steady = SamePixels(now, previous);
+            previous = std::move(now);
+            return steady;
+        });
+        return previous;
+    }
 
 private:
     template <typename Wanted> bool Wait(const char* what, Wanted wanted) {
@@ -158,22 +181,17 @@ bool OpenTheNewLevel(Designer& designer) {
     return shown;
 }
 
-// The panel out, 20 x 20 x 2 typed after the size edits' 0 (020 reads as
-// 20), then Apply Size.
-bool SizeTheLevel(Designer& designer) {
+// The panel out, the width, height and depth typed after the size edits'
+// 0 (020 reads as 20), then Apply Size.
+bool SizeTheLevel(Designer& designer, const std::array<const char*, 3>& sizes) {
     if (!designer.Settles("the panel", kPanel, [&] { designer.MoveTo(10, 150); })) {
         return false;
     }
-    const struct {
-        int y;
-        const char* digits[2];
-    } sizes[] = {{12, {"2", "0"}}, {32, {"2", "0"}}, {52, {"2", nullptr}}};
-    for (const auto& size : sizes) {
-        designer.Click(170, size.y);
-        for (const char* digit : size.digits) {
-            if (digit != nullptr) {
-                designer.Keys().Tap(digit);
-            }
+    const int rows[] = {12, 32, 52};
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        designer.Click(170, rows[i]);
+        for (const char* digit = sizes[i]; *digit != '\0'; ++digit) {
+            designer.Keys().Tap(std::string(1, *digit).c_str());
         }
     }
     designer.Click(100, 72);
@@ -229,50 +247,73 @@ bool PlayTheLevel(Designer& designer) {
     return won;
 }
 
-TEST(XWindowTest, ALevelMadeFromNothingInTheEditorIsSavedAndWon) {
-    const XServer server;
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start: " << server.Log();
-
-    ProgramRun run;
-    // Some fifty steps, each waiting for a shot; within the test's timeout.
-    run.SetHangGuard(240);
-    const std::string file = run.LevelFile(kNewLevel);
-    ASSERT_FALSE(FileExists(file));
-    ASSERT_TRUE(FileExists(run.LevelFile(kNewLevel - 1)));
+// The program on the test's X server with the designer's steps on a thread
+// of their own, while this one serves the program's log; the steps end the
+// program.
+ProgramResult Design(ProgramRun& run, const std::function<void(Designer&, Player&)>& steps) {
     Player player(run.Folder());
     Designer designer(player, run);
-    bool won = false;
-    std::thread designing([&] {
-        won = designer.Start() && OpenTheNewLevel(designer) && SizeTheLevel(designer) &&
-              BuildTheLevel(designer) &&
-              designer.Writes(file, kNewLevelBytes, [&] { player.Tap("F2"); }) &&
-              PlayTheLevel(designer);
-        // Leaves the menu, and ends the program even after a failed step.
-        player.Tap("Escape");
-        player.Tap("Escape");
-    });
+    std::thread designing([&] { steps(designer, player); });
     const ProgramResult result = run.Run();
     designing.join();
+    return result;
+}
 
-    EXPECT_TRUE(won);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_FALSE(Contains(result.logLines, "Autsch!"));
+// The level in the file F2 wrote, and its cells with a floor (z, then y,
+// then x), each of which has the look given.
+std::vector<vector3i> SavedFloors(const std::string& file, CLevel& level, int32_t look) {
     const std::string saved = ReadFileBytes(file);
-    CLevel level;
     VQ::IO::MemoryStream stream(saved.data(), static_cast<uint32_t>(saved.size()), 1);
-    ASSERT_TRUE(level.Load(stream));
-    ASSERT_EQ((std::array{level.Width(), level.Height(), level.Depth()}), (std::array{20, 20, 2}));
+    EXPECT_TRUE(level.Load(stream));
     std::vector<vector3i> floors;
     for (int z = 0; z < level.Depth(); ++z) {
         for (int y = 0; y < level.Height(); ++y) {
             for (int x = 0; x < level.Width(); ++x) {
                 if (level.GetTile(x, y, z).Floor != -1) {
-                    EXPECT_EQ(level.GetTile(x, y, z).Floor, 0);
+                    EXPECT_EQ(level.GetTile(x, y, z).Floor, look);
                     floors.emplace_back(x, y, z);
                 }
             }
         }
     }
+    return floors;
+}
+
+// A private X server, and a copy of the program whose new level has no file
+// yet.
+class EditorXWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(m_Server.Display().empty()) << "Xvfb did not start: " << m_Server.Log();
+        // Some fifty steps, each waiting for a shot; within the test's timeout.
+        m_Run.SetHangGuard(240);
+        ASSERT_FALSE(FileExists(m_File));
+        ASSERT_TRUE(FileExists(m_Run.LevelFile(kNewLevel - 1)));
+    }
+
+    const XServer m_Server;
+    ProgramRun m_Run;
+    const std::string m_File = m_Run.LevelFile(kNewLevel);
+};
+
+TEST_F(EditorXWindowTest, ALevelMadeFromNothingInTheEditorIsSavedAndWon) {
+    bool won = false;
+    const ProgramResult result = Design(m_Run, [&](Designer& designer, Player& player) {
+        won = designer.Start() && OpenTheNewLevel(designer) &&
+              SizeTheLevel(designer, {"20", "20", "2"}) && BuildTheLevel(designer) &&
+              designer.Writes(m_File, kNewLevelBytes, [&] { player.Tap("F2"); }) &&
+              PlayTheLevel(designer);
+        // Leaves the menu, and ends the program even after a failed step.
+        player.Tap("Escape");
+        player.Tap("Escape");
+    });
+
+    EXPECT_TRUE(won);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_FALSE(Contains(result.logLines, "Autsch!"));
+    CLevel level;
+    const std::vector<vector3i> floors = SavedFloors(m_File, level, 0);
+    ASSERT_EQ((std::array{level.Width(), level.Height(), level.Depth()}), (std::array{20, 20, 2}));
     EXPECT_EQ(floors, (std::vector<vector3i>{
                           {10, 10, 0}, {11, 10, 0}, {12, 10, 0}, {13, 10, 0}, {14, 10, 0}}));
     ASSERT_EQ(level.m_Units.size(), 2u);
@@ -280,6 +321,148 @@ TEST(XWindowTest, ALevelMadeFromNothingInTheEditorIsSavedAndWon) {
     EXPECT_EQ(level.m_Units.front()->m_Tile, vector3i(10, 10, 1));
     EXPECT_EQ(level.m_Units.back()->m_Type, 7);
     EXPECT_EQ(level.m_Units.back()->m_Tile, vector3i(14, 10, 1));
+}
+
+// The README's new-level row as a level designer follows it, on a 6 x 3
+// level: how long to hold Shift + Left and Shift + Up, and the "Hit" line to
+// read on the way to cell (0, 0).
+constexpr auto kCameraHold = std::chrono::milliseconds(200); // "about a fifth of a second"
+constexpr size_t kSmallLevelBytes = 16 + 6 * 3 * 1 * 24 + 4 + 4;
+// A cell of the bottom layer is 40 pixels across on the screen; the pointer
+// keeps off the panel's strip and inside the window.
+constexpr int kCell = 40;
+constexpr int kMiddleX = 320;
+constexpr int kMiddleY = 240;
+// Cells from the middle to the window's top and bottom edges.
+constexpr int kDiagonalSteps = 6;
+
+struct Spot {
+    int x, y;
+    bool InWindow() const { return x >= 30 && x < 640 && y >= 0 && y < 480; }
+};
+
+// Where the "Hit" line reads as it did at `beside` (-1,-1,-1), the pointer
+// is beside the grid.
+class HitReading {
+public:
+    HitReading(Designer& designer, Picture beside)
+        : m_Designer(designer), m_Beside(std::move(beside)) {}
+
+    bool OnTheGrid(const Spot& spot) {
+        return spot.InWindow() && !LooksAlike(m_Designer.HitLineAt(spot.x, spot.y), m_Beside);
+    }
+    // Both keys move the camera alike, so the level lies along the
+    // window's diagonal: from the middle along it, a cell at a time to
+    // either side in turn.
+    bool FindTheGrid(Spot& spot) {
+        for (int step = 0; step < 2 * kDiagonalSteps; ++step) {
+            const int k = step % 2 == 0 ? -step / 2 : (step + 1) / 2;
+            spot = {kMiddleX + k * kCell, kMiddleY + k * kCell};
+            if (OnTheGrid(spot)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Along (dx, dy) while the grid goes on, a cell at a time, then half a
+    // cell: the spot ends within half a cell of the grid's edge, and a
+    // quarter of a cell back lies in the edge's cell, clear of its borders.
+    Spot ToTheEdge(Spot spot, int dx, int dy) {
+        while (OnTheGrid({spot.x + dx * kCell, spot.y + dy * kCell})) {
+            spot = {spot.x + dx * kCell, spot.y + dy * kCell};
+        }
+        if (OnTheGrid({spot.x + dx * kCell / 2, spot.y + dy * kCell / 2})) {
+            spot = {spot.x + dx * kCell / 2, spot.y + dy * kCell / 2};
+        }
+        return {spot.x - dx * kCell / 4, spot.y - dy * kCell / 4};
+    }
+
+private:
+    Designer& m_Designer;
+    Picture m_Beside;
+};
+
+// The "Hit" line of the editor's panel-in golden, which names cell (0, 0).
+Picture CellZeroHitLine() {
+    return Part(LoadPicture(std::string(QUARNEL_GOLDEN_DIR) + "/" + kEditorPanelInGolden + ".tga"),
+                kHitLine);
+}
+
+// A click anywhere off the panel gives the keys back to the level, which
+// the button kept, and the panel slides in; then both keys held together,
+// the camera moving about 40 cells a second.
+bool MoveTheCamera(Designer& designer) {
+    if (!designer.Settles("the panel going in", kPanel, [&] { designer.Click(600, 400); })) {
+        return false;
+    }
+    Player& keys = designer.Keys();
+    keys.Down("shift");
+    keys.Down("Left");
+    keys.Down("Up");
+    Pause(kCameraHold);
+    keys.Up("Left");
+    keys.Up("Up");
+    keys.Up("shift");
+    return true;
+}
+
+// The pointer along the window's diagonal until the "Hit" line names a cell
+// of the grid, then left and up as far as the grid goes: there the line
+// says 0,0,0.
+bool PointAtCellZero(Designer& designer, const Picture& beside, Spot& spot) {
+    HitReading hit(designer, beside);
+    if (!hit.FindTheGrid(spot)) {
+        ADD_FAILURE() << "the Hit line named no cell along the window's diagonal";
+        return false;
+    }
+    spot = hit.ToTheEdge(spot, -1, 0);
+    spot = hit.ToTheEdge(spot, 0, -1);
+    const bool zero = LooksAlike(designer.HitLineAt(spot.x, spot.y), CellZeroHitLine());
+    EXPECT_TRUE(zero) << "the Hit line at " << spot.x << ", " << spot.y << " does not say 0,0,0";
+    return zero;
+}
+
+// A new level 6 x 3 x 1 from nothing, as the README's row says: its number,
+// its size in the panel, a click off the panel, Shift + Left and Shift + Up
+// held a fifth of a second, and the "Hit" line read to cell (0, 0), which a
+// click selects and 1 gives its floor; F2 saves it. The "Hit" line of the
+// level without cells reads -1,-1,-1.
+bool MakeTheSmallLevel(Designer& designer, const std::string& file) {
+    if (!designer.Start() || !OpenTheNewLevel(designer)) {
+        return false;
+    }
+    const Picture beside = Part(designer.Last(), kHitLine);
+    Spot spot{};
+    if (!SizeTheLevel(designer, {"6", "3", "1"}) || !MoveTheCamera(designer) ||
+        !PointAtCellZero(designer, beside, spot)) {
+        return false;
+    }
+    // The button is held until the selection shows: a press and release
+    // within one input update would go unseen.
+    Player& keys = designer.Keys();
+    const bool selected =
+        designer.Changes("the click", kSelectionLine, [&] { keys.LeftButton(true); });
+    keys.LeftButton(false);
+    const Region aroundCell{spot.x - kCell, spot.y - kCell, 2 * kCell, 2 * kCell};
+    return selected && designer.Tapped("1", aroundCell) &&
+           designer.Writes(file, kSmallLevelBytes, [&] { keys.Tap("F2"); });
+}
+
+TEST_F(EditorXWindowTest, ANewLevelsCellZeroIsFoundAsTheReadmeSays) {
+    bool saved = false;
+    const ProgramResult result = Design(m_Run, [&](Designer& designer, Player& player) {
+        saved = MakeTheSmallLevel(designer, m_File);
+        // Back to the menu, which the next Escape leaves; a tap right after
+        // the first could fall into the same fixed step and go unseen.
+        designer.ShowsTheMenu("Escape", [&] { player.Tap("Escape"); });
+        player.Tap("Escape");
+    });
+
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(result.exitCode, 0);
+    CLevel level;
+    EXPECT_EQ(SavedFloors(m_File, level, 0), (std::vector<vector3i>{{0, 0, 0}}));
+    EXPECT_EQ((std::array{level.Width(), level.Height(), level.Depth()}), (std::array{6, 3, 1}));
 }
 
 } // namespace

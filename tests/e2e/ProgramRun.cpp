@@ -67,11 +67,15 @@ std::string ProgramRun::LevelFile(int number) const {
     return (fs::path(Folder()) / "data" / ("level" + std::to_string(number) + ".dat")).string();
 }
 
-void ProgramRun::UseRecordingRenderer() { CopyDouble(kRecordingRendererFile, "dx8renderer.dll"); }
+void ProgramRun::UseRecordingRenderer() { UseAsRenderer(kRecordingRendererFile); }
+
+void ProgramRun::UseAsRenderer(const char* file) { CopyDouble(file, "dx8renderer.dll"); }
 
 void ProgramRun::UseScriptedInput() { CopyDouble(kScriptedInputFile, "dxinput.dll"); }
 
 void ProgramRun::RemoveRenderer() { fs::remove(fs::path(Folder()) / "dx8renderer.dll"); }
+
+void ProgramRun::RemoveInput() { fs::remove(fs::path(Folder()) / "dxinput.dll"); }
 
 void ProgramRun::SetScript(const std::vector<std::string>& lines) {
     std::ostringstream text;

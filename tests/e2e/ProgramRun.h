@@ -30,8 +30,11 @@ public:
     // data/levelN.dat of the program's copy.
     std::string LevelFile(int number) const;
     void UseRecordingRenderer();
+    // That file of the program folder becomes the renderer plug-in.
+    void UseAsRenderer(const char* file);
     void UseScriptedInput();
     void RemoveRenderer();
+    void RemoveInput();
     // Lines "<update> key <code> down|up" and the like.
     void SetScript(const std::vector<std::string>& lines);
     // For a run long by design; a program that runs longer is stuck.

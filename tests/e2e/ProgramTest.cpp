@@ -4,9 +4,15 @@
 #include "ProgramRun.h"
 #include "WholeGame.h"
 
+#include "doubles/TestPluginControl.h"
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace quarnel::test {
 namespace {
@@ -35,15 +41,61 @@ TEST(ProgramTest, StartThenEscapeEndsWithZero) {
     }
 }
 
-TEST(ProgramTest, WithoutARendererTheProgramEndsWithZero) {
-    ProgramRun run;
-    run.RemoveRenderer();
-    run.UseScriptedInput();
-    const ProgramResult result = run.Run();
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.rendererCalls.empty());
-    EXPECT_TRUE(Contains(result.logLines, "CQuarnel::InitInstance no renderer"))
-        << testing::PrintToString(result.logLines);
+// A program that could not start says so to the shell that started it: a
+// display that does not open (with no driver asked for, where SDL would
+// otherwise run the game unseen), no renderer, a renderer library that
+// offers no interface, or no input, without which the game can be neither
+// played nor left, each end the run at once with 1 and the line that says
+// why.
+TEST(ProgramTest, AStartThatFailsEndsWithOneAndTheLineThatSaysWhy) {
+    const struct {
+        const char* name;
+        const char* display;
+        std::function<void(ProgramRun&)> prepare;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {"a display that does not open",
+         ":32000", // no such server
+         [](ProgramRun&) {},
+         {"CBFrameApp::Create could not create the main window"}},
+        {"no renderer",
+         nullptr,
+         [](ProgramRun& run) { run.RemoveRenderer(); },
+         {"CQuarnel::InitInstance no renderer"}},
+        {"a renderer library without an interface",
+         nullptr,
+         [](ProgramRun& run) { run.UseAsRenderer(kNullInterfaceFile); },
+         {"offers no interface", "CQuarnel::InitInstance no renderer"}},
+        {"no input",
+         nullptr,
+         [](ProgramRun& run) { run.RemoveInput(); },
+         {"CQuarnel::InitInstance no input"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run;
+        // A start that has not failed within this is stuck.
+        run.SetHangGuard(60);
+        run.UseScriptedInput();
+        c.prepare(run);
+        std::optional<ScopedEnv> display;
+        std::optional<ScopedEnv> driver;
+        std::optional<ScopedEnv> wayland;
+        std::optional<ScopedEnv> leaks;
+        if (c.display != nullptr) {
+            display.emplace("DISPLAY", c.display);
+            driver.emplace("SDL_VIDEODRIVER", nullptr);
+            wayland.emplace("WAYLAND_DISPLAY", nullptr);
+            // What SDL's try of the display leaves in the system's libraries.
+            leaks.emplace("LSAN_OPTIONS", "suppressions=" QUARNEL_SYSTEM_LEAKS);
+        }
+        const ProgramResult result = run.Run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.rendererCalls.empty());
+        for (const char* line : c.lines) {
+            EXPECT_TRUE(Contains(result.logLines, line)) << testing::PrintToString(result.logLines);
+        }
+    }
 }
 
 // The game reads no configuration: a brakko.cfg naming another renderer

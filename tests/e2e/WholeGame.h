@@ -70,6 +70,9 @@ HudSeen ReadHud(const std::vector<std::string>& rendererCalls);
 // The rows of a shot that hold the play state's head-up texts.
 Picture HeadUpStrip(const Picture& shot);
 inline constexpr const char* kLevelTwoHudGolden = "level2_hud";
+// The editor on a new 6 x 3 level with the panel in, its "Hit" line naming
+// cell (0, 0).
+inline constexpr const char* kEditorPanelInGolden = "editor_panel_in";
 
 bool Contains(const std::vector<std::string>& lines, const std::string& part);
 

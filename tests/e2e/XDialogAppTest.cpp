@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,25 +35,31 @@ bool Said(const std::string& output, const std::string& line) {
     return ("\n" + output).find("\n" + line + "\n") != std::string::npos;
 }
 
-// How often the output holds the line as a whole line.
-int TimesSaid(const std::string& output, const std::string& line) {
-    const std::string whole = "\n" + line + "\n";
-    const std::string text = "\n" + output;
+// How often the text holds the part.
+int TimesWithin(const std::string& text, const std::string& part) {
     int times = 0;
-    for (size_t at = text.find(whole); at != std::string::npos; at = text.find(whole, at + 1)) {
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
         ++times;
     }
     return times;
 }
 
+// How often the output holds the line as a whole line.
+int TimesSaid(const std::string& output, const std::string& line) {
+    return TimesWithin("\n" + output, "\n" + line + "\n");
+}
+
 // The program, run in the background with its output in a file, on the
-// display given or the process's own. Its windows' endpoints lie in a
-// folder of its own, so that other tests' FindWindowA never meets them,
-// nor the sockets a killed program leaves behind.
+// display given or the process's own, with the variables given ("NAME=value
+// ..."). Its windows' endpoints lie in a folder of its own, so that other
+// tests' FindWindowA never meets them, nor the sockets a killed program
+// leaves behind.
 class Program {
 public:
-    explicit Program(const std::string& path, const std::string& display = "") {
-        const std::string on = display.empty() ? "" : "DISPLAY=" + display + " ";
+    explicit Program(const std::string& path, const std::string& display = "",
+                     const std::string& variables = "") {
+        const std::string on = (display.empty() ? "" : "DISPLAY=" + display + " ") +
+                               (variables.empty() ? "" : variables + " ");
         Succeeds(on + "XDG_RUNTIME_DIR=" + m_Files.Path() + " " + path + " >" +
                  m_Files.File("out") + " 2>" + m_Files.File("err") + " & echo $! >" +
                  m_Files.File("pid"));
@@ -232,6 +239,24 @@ TEST(XDialogAppTest, TheMenuOpensADialogThatIsFilledInAndAnswered) {
     }
 }
 
+// A server that asks for a cookie the program does not have refuses it:
+// the start ends at once, with the server's reason once (Xlib writes it at
+// the layer's own opening, and SDL does not try after that) and the
+// layer's line once. Only a busy server is tried again.
+TEST(XDialogAppTest, AStartWithoutTheServersCookieFailsAtOnce) {
+    const XServer server(false, XServer::Access::Cookie);
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start: " << server.Log();
+    const TempDir files;
+    ASSERT_TRUE(WriteFileBytes(files.File("no-cookies"), ""));
+    const Program program(std::string(QUARNEL_PROGRAM_DIR) + "/dialog_app", server.Display(),
+                          "SDL_VIDEODRIVER=x11 XAUTHORITY=" + files.File("no-cookies"));
+    ASSERT_TRUE(program.WaitForEnd());
+    EXPECT_TRUE(Said(program.Output(), "no window")) << program.Output();
+    const std::string errors = program.Errors();
+    EXPECT_EQ(TimesWithin(errors, "Authorization required"), 1) << errors;
+    EXPECT_EQ(TimesWithin(errors, "platform: cannot start SDL video: "), 1) << errors;
+}
+
 // A person's timing of the keys that open a menu (input only: every result
 // is waited for).
 constexpr auto kBeforeLetter = std::chrono::milliseconds(40);
@@ -319,14 +344,15 @@ TEST(XDialogAppTest, F10SelectsTheBarAndASecondF10LeavesIt) {
     }
 }
 
-// The File menu opened the way a round asks and closed with Escape twice.
-void OpenAndCloseFile(DialogAppOnScreen& app, int round) {
-    XPerson& person = app.person();
-    switch (round % 3) {
-    case 0:
-        person.Click(app.Main(), 20, 10); // File, on the bar
+// The ways a person opens the File menu.
+enum class OpenedBy { Click, AltF, F10Down };
+
+void OpenFile(XPerson& person, unsigned long main, OpenedBy way) {
+    switch (way) {
+    case OpenedBy::Click:
+        person.Click(main, 20, 10); // File, on the bar
         break;
-    case 1:
+    case OpenedBy::AltF:
         person.Down("Alt_L");
         Pause(kBeforeLetter);
         person.Down("f");
@@ -335,17 +361,85 @@ void OpenAndCloseFile(DialogAppOnScreen& app, int round) {
         Pause(kThenLetGo);
         person.Up("Alt_L");
         break;
-    default:
+    case OpenedBy::F10Down:
         person.Tap("F10");
         Pause(kBetweenKeys);
         person.Tap("Down");
         break;
     }
+}
+
+// The File menu opened the way a round asks and closed with Escape twice.
+void OpenAndCloseFile(DialogAppOnScreen& app, int round) {
+    XPerson& person = app.person();
+    constexpr OpenedBy kWays[] = {OpenedBy::Click, OpenedBy::AltF, OpenedBy::F10Down};
+    OpenFile(person, app.Main(), kWays[round % 3]);
     ASSERT_TRUE(app.program().WaitForTimes("popup", round + 1)) << app.Said();
     person.Tap("Escape"); // the popup closes, the bar stays selected
     Pause(kBetweenKeys);
     person.Tap("Escape");
     ASSERT_TRUE(app.program().WaitForTimes("menus closed", round + 1)) << app.Said();
+}
+
+// The lines the program said from the first `from` on.
+std::vector<std::string> LinesFrom(const std::string& output, const std::string& from) {
+    std::vector<std::string> lines;
+    std::istringstream text(output);
+    bool started = false;
+    for (std::string line; std::getline(text, line);) {
+        started = started || line == from;
+        if (started) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// The key that closes the menus does nothing else: the window gets no
+// character of it, while the keys after it, an Escape among them, reach the
+// window as they always do. A letter after the last Escape shows that
+// everything typed before it has been read.
+TEST(XDialogAppTest, TheEscapeThatClosesTheMenusTypesNothing) {
+    const XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start: " << server.Log();
+    const std::string escape = "char=\x1b";
+    struct Case {
+        const char* name;
+        // The bar selected (no popup), or File's popup opened that way.
+        std::optional<OpenedBy> file;
+        const char* barKey;
+        int escapes;
+    };
+    const Case cases[] = {
+        {"F10, Escape", std::nullopt, "F10", 1},
+        {"Alt, Escape", std::nullopt, "Alt_L", 1},
+        {"Alt+F, Escape, Escape", OpenedBy::AltF, nullptr, 2},
+        {"a click on File, Escape, Escape", OpenedBy::Click, nullptr, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogAppOnScreen app;
+        ASSERT_NE(app.Main(), 0U) << app.Said();
+        XPerson& person = app.person();
+        if (c.file) {
+            OpenFile(person, app.Main(), *c.file);
+            ASSERT_TRUE(app.program().WaitFor("popup")) << app.Said();
+        } else {
+            person.Tap(c.barKey);
+        }
+        for (int i = 0; i < c.escapes; ++i) {
+            Pause(kBetweenKeys);
+            person.Tap("Escape");
+        }
+        ASSERT_TRUE(app.program().WaitFor("menus closed")) << app.Said();
+        for (const char* key : {"a", "Escape", "b"}) {
+            Pause(kBetweenKeys);
+            person.Tap(key);
+        }
+        ASSERT_TRUE(app.program().WaitFor("char=b")) << app.Said();
+        EXPECT_EQ(LinesFrom(app.program().Output(), "menus closed"),
+                  (std::vector<std::string>{"menus closed", "char=a", escape, "char=b"}));
+    }
 }
 
 std::string Hex(const std::vector<unsigned long>& windows) {

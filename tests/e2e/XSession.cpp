@@ -19,6 +19,18 @@ constexpr auto kWindowGuard = std::chrono::seconds(100);
 // that is slow to come is asked for again.
 constexpr auto kShotRetry = std::chrono::seconds(3);
 
+// An authority file of one entry: an MIT-MAGIC-COOKIE-1 for any address
+// and display, its fields each after a 16-bit length, high byte first.
+std::string CookieForEveryDisplay() {
+    const auto field = [](const std::string& bytes) {
+        return std::string{static_cast<char>(bytes.size() >> 8), static_cast<char>(bytes.size())} +
+               bytes;
+    };
+    const std::string familyWild = "\xFF\xFF";
+    return familyWild + field("") + field("") + field("MIT-MAGIC-COOKIE-1") +
+           field(std::string(16, 'Z'));
+}
+
 } // namespace
 
 bool Succeeds(const std::string& command) { return std::system(command.c_str()) == 0; }
@@ -37,7 +49,7 @@ std::string OutputOf(const std::string& command) {
     return output;
 }
 
-XServer::XServer(bool processOwn) : m_Display(Start(m_Files)) {
+XServer::XServer(bool processOwn, Access access) : m_Display(Start(m_Files, access)) {
     if (processOwn) {
         m_DisplayVariable.emplace("DISPLAY", m_Display.c_str());
         m_Driver.emplace("SDL_VIDEODRIVER", "x11");
@@ -46,10 +58,16 @@ XServer::XServer(bool processOwn) : m_Display(Start(m_Files)) {
     }
 }
 
-std::string XServer::Start(const TempDir& files) {
-    const std::string command = "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" +
-                                files.File("display") + " 2>" + files.File("log") + " & echo $! >" +
-                                files.File("pid");
+std::string XServer::Start(const TempDir& files, Access access) {
+    std::string command = "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp";
+    if (access == Access::Cookie) {
+        if (!WriteFileBytes(files.File("cookie"), CookieForEveryDisplay())) {
+            return {};
+        }
+        command += " -auth " + files.File("cookie");
+    }
+    command += " 3>" + files.File("display") + " 2>" + files.File("log") + " & echo $! >" +
+               files.File("pid");
     std::string display;
     if (std::system(command.c_str()) != 0) {
         return display;

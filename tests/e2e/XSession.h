@@ -39,10 +39,12 @@ bool PollUntil(std::chrono::steady_clock::duration guard, Done done,
 // An X server of its own on the first free display, stopped by its process
 // id when the test is over. While it lives, the programs started show their
 // window there, drawn in software; a server that is not the process's own
-// serves only the programs told its display.
+// serves only the programs told its display. One that asks for a cookie
+// takes only clients that bring it, and the tests' programs have none.
 class XServer {
 public:
-    explicit XServer(bool processOwn = true);
+    enum class Access { Open, Cookie };
+    explicit XServer(bool processOwn = true, Access access = Access::Open);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -53,7 +55,7 @@ public:
 
 private:
     // The server's display, found once it listens.
-    static std::string Start(const TempDir& files);
+    static std::string Start(const TempDir& files, Access access);
 
     TempDir m_Files;
     std::string m_Display;

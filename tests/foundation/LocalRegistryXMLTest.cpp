@@ -1,11 +1,13 @@
 #include "RegistryRecorder.h"
 #include "support/FileBytes.h"
+#include "support/RegistryFiles.h"
 #include "support/TempDir.h"
 #include "support/TestFlags.h"
 #include "support/ViewerLines.h"
 
 #include "foundation/LocalRegistry.h"
 #include "foundation/XML.h"
+#include "foundation/test/Seams.h"
 #include "platform/error.h"
 #include "platform/test.h"
 
@@ -19,6 +21,8 @@
 namespace VQ {
 namespace {
 
+using quarnel::test::LongParentRegistryFile;
+using quarnel::test::NestedRegistryFile;
 using quarnel::test::ReadFileBytes;
 using quarnel::test::TempDir;
 using quarnel::test::ViewerLines;
@@ -131,6 +135,18 @@ TEST(LocalRegistryXML, PathElementsReadBackAsKeysOfTheirOwn) {
     }
 }
 
+// The reader trims the ends of every content: a value's blanks there are
+// written as references, beside children as well as alone.
+TEST(LocalRegistryXML, ValuesComeBackByteForByte) {
+    const char* const values[] = {"  x  ", "   ", "\n\tx\t\n", "a  b", "\n",
+                                  "&lt; ", " <",  "\r\n",      "x \r", "\t"};
+    for (const char* value : values) {
+        SCOPED_TRACE(::testing::PrintToString(value));
+        const Entries saved = {{"g", value}, {"g.c", value}, {"k", value}};
+        EXPECT_EQ(Reloaded(saved), saved);
+    }
+}
+
 TEST(LocalRegistryXML, KeysThatAreNoElementNamesAreSkippedWithALine) {
     ViewerLines log;
     const Entries told = Reloaded(
@@ -190,6 +206,82 @@ std::string KeyOfParts(size_t parts, const std::string& point = ".") {
     return key;
 }
 
+std::vector<std::string> NumberedNames(size_t count) {
+    std::vector<std::string> names;
+    for (size_t name = 0; name < count; ++name) {
+        names.push_back("c" + std::to_string(name));
+    }
+    return names;
+}
+
+// Each element's key holds every name above it, so these few megabytes
+// would hold gigabytes of keys: each is refused before a key is built or
+// told, and a file that holds just the bound loads whole.
+TEST(LocalRegistryXML, AFileThatWouldHoldMoreThanTheBoundIsRefused) {
+    // The parent's key, its value and 1,023 keys of the parent's name, a
+    // point and "c" hold 1,024 times 65,536 bytes.
+    constexpr size_t kParent = 65534;
+    const std::vector<std::string> sameNames(1023, "c");
+    static_assert(1024 * (kParent + 2) == LocalRegistry::kMaxXMLBytes);
+    struct Case {
+        const char* name;
+        std::string file;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"255 levels of 4,000-byte names, 2 MB", NestedRegistryFile(255, 4000), false},
+        {"255 levels of 40,000-byte names, 20 MB", NestedRegistryFile(255, 40000), false},
+        {"a 60,000-byte name of 30,000 children",
+         LongParentRegistryFile(60000, "", NumberedNames(30000)), false},
+        {"keys and values of just the bound", LongParentRegistryFile(kParent, "vv", sameNames),
+         true},
+        {"a byte more", LongParentRegistryFile(kParent, "vvv", sameNames), false},
+    };
+    TempDir dir;
+    const std::string file = dir.File("settings.xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(file, c.file);
+        LocalRegistry registry;
+        registry.SetString("Earlier", "1");
+        RegistryRecorder recorder(registry);
+        ViewerLines log;
+        const uint64_t built = test::RegistryKeyBytesBuilt();
+        EXPECT_EQ(registry.LoadXML(file.c_str()), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(registry.Entries().size(), 2u);
+            EXPECT_EQ(registry.GetString(std::string(kParent, 'p')), "vv");
+            EXPECT_EQ(recorder.heard.size(), 1 + 1 + sameNames.size());
+            continue;
+        }
+        EXPECT_EQ(
+            log.Lines(),
+            (Lines{"LocalRegistry::LoadXML refused " + file + ": it holds more than " +
+                   std::to_string(LocalRegistry::kMaxXMLBytes) + " bytes of keys and values\n"}));
+        EXPECT_TRUE(registry.IsEmpty());
+        EXPECT_EQ(recorder.heard, (std::vector<Heard>{{2, "Earlier", "1"}}));
+        EXPECT_EQ(test::RegistryKeyBytesBuilt(), built);
+    }
+}
+
+// What the load writes to build the keys: each element's own name and a
+// point, at 25 levels as at 250, though the keys' length grows with the
+// square of the depth.
+TEST(LocalRegistryXML, AKeyIsBuiltFromItsParentsKey) {
+    constexpr size_t kNameBytes = 100;
+    TempDir dir;
+    const std::string file = dir.File("settings.xml");
+    for (const size_t levels : {size_t{25}, size_t{250}}) {
+        SCOPED_TRACE(levels);
+        WriteFileBytes(file, NestedRegistryFile(levels, kNameBytes));
+        LocalRegistry registry;
+        const uint64_t before = test::RegistryKeyBytesBuilt();
+        ASSERT_TRUE(registry.LoadXML(file.c_str()));
+        EXPECT_EQ(registry.Entries().size(), levels);
+        EXPECT_LE(test::RegistryKeyBytesBuilt() - before, levels * (kNameBytes + 1));
+    }
+}
+
 // As deep as the reader goes, a key loads back with every other setting
 // (empty parts nest nowhere); a level deeper, or more than a load reads,
 // and nothing is written: the last good file stays and the log says why.
@@ -209,6 +301,12 @@ TEST(LocalRegistryXML, ASaveWritesOnlyWhatALoadReadsBack) {
 
     const std::string good = ReadFileBytes(file);
     const std::string deepLine = "LocalRegistry::SaveXML key nested deeper than the reader reads (";
+    // 255 parts of 100,000 bytes: a file of 51 MB whose keys would hold
+    // 3.3 GB.
+    std::string longParts(100000, 'p');
+    for (size_t part = 1; part < 255; ++part) {
+        longParts.append(".").append(100000, 'p');
+    }
     struct Case {
         std::string key;
         std::string text;
@@ -217,8 +315,12 @@ TEST(LocalRegistryXML, ASaveWritesOnlyWhatALoadReadsBack) {
     const Case cases[] = {
         {KeyOfParts(256), "lost", deepLine + KeyOfParts(256) + ")\n"},
         {KeyOfParts(10000), "lost", deepLine.substr(0, deepLine.size() - 1)},
-        {"Big", std::string(Strings::XML::kMaxDocumentBytes, 'x'),
+        // Each '<' is written as 4 bytes.
+        {"Big", std::string(Strings::XML::kMaxDocumentBytes / 4, '<'),
          "XML::WriteTo document too large"},
+        {longParts, "lost",
+         "LocalRegistry::SaveXML refused " + file + ": it would load as more than " +
+             std::to_string(LocalRegistry::kMaxXMLBytes) + " bytes of keys and values\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstLine);

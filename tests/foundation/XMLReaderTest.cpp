@@ -285,6 +285,9 @@ TEST(XMLReader, TextReachesTheEnclosingElementDecodedOnce) {
         {"<a>  x  </a>", "x", 0},
         {"<a>x<!-- c -->y</a>", "xy", 0},
         {"<a>x<b/>y<c/>z&amp;<d/>w<e/>v</a>", "xyz&wv", 4},
+        // The blanks' references, decoded after the trimming.
+        {"<a>  &#32;x&#10;  </a>", " x\n", 0},
+        {"<a>&#13;x&#32;y&#65;\t<b/></a>", "\rx y&#65;\t", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);

@@ -103,6 +103,13 @@ TEST(XMLWriter, WritesEachElementShape) {
              return c;
          },
          "<c>a&lt;b</c>\r\n"},
+        {"blanks the reader trims at the ends of a content",
+         [] {
+             auto* b = new XMLElement("b", "  a<\t\n");
+             Child(b, "k", "\r");
+             return b;
+         },
+         "<b>&#32; a&lt;\t&#10;\r\n  <k>&#13;</k>\r\n</b>\r\n"},
         {"no name",
          [] {
              auto* e = new XMLElement("");

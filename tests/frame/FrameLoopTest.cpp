@@ -109,22 +109,42 @@ TEST_F(FrameTest, QuitFromAFixedStepFinishesThePassThenTearsDown) {
     EXPECT_FALSE(plat::IsWindow(app.GetWindow()));
 }
 
+// A start that fails says so to the shell: 1, or the code stored so far.
 TEST_F(FrameTest, AFailedStartReleasesThePluginsAndRunsNoStep) {
+    for (const int stored : {0, 5}) {
+        SCOPED_TRACE(stored);
+        {
+            TestApp app(m_Log);
+            ASSERT_TRUE(CreateWindow(app));
+            app.m_OnInit = [this, stored](TestApp& self) {
+                LoadPlugins(self);
+                if (stored != 0) {
+                    self.ShutDown(stored);
+                }
+                m_Log.clear();
+                return false;
+            };
+
+            EXPECT_EQ(app.Run(), stored != 0 ? stored : 1);
+
+            EXPECT_EQ(m_Log, (CallLog{"Release", "Input.Release"}));
+            EXPECT_TRUE(app.m_StepsPerPass.empty());
+            ASSERT_FALSE(app.Lines().empty());
+            EXPECT_EQ(app.Lines().front(), "BFrameApp Brakko 1.0 InitInstance done");
+            EXPECT_EQ(VQ::GetEnvironment()->GetService("Renderer"), nullptr);
+        }
+        plat::test::Reset();
+    }
+}
+
+// Without the window Create should have made, the start does not begin.
+TEST_F(FrameTest, WithoutAWindowTheStartFails) {
     TestApp app(m_Log);
-    ASSERT_TRUE(CreateWindow(app));
-    app.m_OnInit = [this](TestApp& self) {
-        LoadPlugins(self);
-        m_Log.clear();
-        return false;
-    };
-
-    EXPECT_EQ(app.Run(), 0);
-
-    EXPECT_EQ(m_Log, (CallLog{"Release", "Input.Release"}));
+    bool started = false;
+    app.m_OnInit = [&started](TestApp&) { return started = true; };
+    EXPECT_EQ(app.Run(), 1);
+    EXPECT_FALSE(started);
     EXPECT_TRUE(app.m_StepsPerPass.empty());
-    ASSERT_FALSE(app.Lines().empty());
-    EXPECT_EQ(app.Lines().front(), "BFrameApp Brakko 1.0 InitInstance done");
-    EXPECT_EQ(VQ::GetEnvironment()->GetService("Renderer"), nullptr);
 }
 
 TEST_F(FrameTest, F3SavesNumberedScreenshotsWithoutOverwriting) {

@@ -12,10 +12,15 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using namespace editkeys;
 using ::testing::Contains;
@@ -490,4 +495,144 @@ TEST_F(EditorTypingTest, ThePanelFollowsTheArrowsAndItsTypingIsSaved) {
     EXPECT_EQ(hint->Text, "hint");
     EXPECT_EQ(typed->Text, "new");
     EXPECT_EQ(level.m_ExtraData.size(), 2u);
+}
+
+namespace {
+
+// A box on the screen, right and bottom outside it.
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Meets(const Box& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+    Box Within(const Box& clip) const {
+        return {std::max(left, clip.left), std::max(top, clip.top), std::min(right, clip.right),
+                std::min(bottom, clip.bottom)};
+    }
+    bool Empty() const { return left >= right || top >= bottom; }
+};
+
+void PrintTo(const Box& b, std::ostream* out) {
+    *out << "(" << b.left << ", " << b.top << ")-(" << b.right << ", " << b.bottom << ")";
+}
+
+// The arguments of a recorded call "Name(a, b, ...)"; the text of a
+// DrawText, which may hold ", " itself, comes whole as the fourth.
+std::vector<std::string> Arguments(const std::string& call) {
+    const size_t open = call.find('(');
+    std::string inside = call.substr(open + 1, call.size() - open - 2);
+    std::vector<std::string> arguments;
+    for (size_t comma; (comma = inside.find(", ")) != std::string::npos;) {
+        arguments.push_back(inside.substr(0, comma));
+        inside.erase(0, comma + 2);
+    }
+    arguments.push_back(inside);
+    if (call.rfind("DrawText(", 0) == 0 && arguments.size() > 6) {
+        const size_t last = arguments.size() - 2;
+        for (size_t i = 4; i < last; ++i) {
+            arguments[3] += ", " + arguments[i];
+        }
+        arguments.erase(arguments.begin() + 4, arguments.begin() + static_cast<long>(last));
+    }
+    return arguments;
+}
+
+int Number(const std::string& text) { return std::atoi(text.c_str()); }
+
+// What one frame draws: the editor's three status lines, and every pixel
+// the GUI covers after them, each call cut to the viewport it was drawn in.
+struct DrawnFrame {
+    std::vector<Box> statusLines;
+    std::vector<Box> gui;
+    // Drawing calls of the GUI that the reading does not know.
+    std::vector<std::string> unknown;
+};
+
+bool IsStatusLine(const std::string& text) {
+    return text.rfind("Hit ", 0) == 0 || text.rfind("Sel. ", 0) == 0 ||
+           (text.rfind("Level ", 0) == 0 && text.size() > 6 && std::isdigit(text[6]) != 0);
+}
+
+DrawnFrame ReadFrame(const std::vector<std::string>& calls, const Brakko::BFont& font) {
+    DrawnFrame frame;
+    Box viewport{0, 0, 640, 480};
+    for (const std::string& call : calls) {
+        const std::vector<std::string> a = Arguments(call);
+        Box drawn;
+        if (call.rfind("SetViewport(", 0) == 0) {
+            std::istringstream numbers(a[0].substr(1));
+            int x = 0, y = 0, width = 0, height = 0;
+            numbers >> x >> y >> width >> height;
+            viewport = {x, y, x + width, y + height};
+            continue;
+        }
+        if (call.rfind("DrawText(", 0) == 0) {
+            drawn = {Number(a[1]), Number(a[2]), Number(a[1]) + font.TextWidth(a[3].c_str()),
+                     Number(a[2]) + font.TextHeight(nullptr)};
+            if (IsStatusLine(a[3])) {
+                frame.statusLines.push_back(drawn);
+                continue;
+            }
+        } else if (call.rfind("FillRect(", 0) == 0 || call.rfind("DrawTexturedRect(", 0) == 0) {
+            drawn = {Number(a[0]), Number(a[1]), Number(a[0]) + Number(a[2]),
+                     Number(a[1]) + Number(a[3])};
+        } else {
+            if (frame.statusLines.size() == 3 &&
+                (call.rfind("Draw", 0) == 0 || call.rfind("Fill", 0) == 0)) {
+                frame.unknown.push_back(call);
+            }
+            continue;
+        }
+        // Only what comes after the status lines is the GUI's.
+        if (frame.statusLines.size() == 3 && !drawn.Within(viewport).Empty()) {
+            frame.gui.push_back(drawn.Within(viewport));
+        }
+    }
+    return frame;
+}
+
+} // namespace
+
+// The editor's "Hit", "Level" and "Sel." lines stand where neither the
+// panel's strip nor the panel slid out draws a pixel, and apart from each
+// other: the lines the README sends the designer to are there to read.
+TEST_F(EditorGuiTest, TheStatusLinesLieWhereThePanelNeverDraws) {
+    WriteLevel(1, kFlatLevel);
+    struct Seen {
+        const char* name;
+        size_t from = 0;
+        std::vector<std::string> calls;
+    };
+    Seen in{"panel in", 0, {}};
+    Seen out{"panel out", 0, {}};
+    // One frame's calls: from a check to the next one a frame later.
+    const auto record = [this](Seen& seen) {
+        Then([this, &seen] { seen.from = m_Log.size(); });
+        Wait(1);
+        Then([this, &seen] { seen.calls.assign(m_Log.begin() + seen.from, m_Log.end()); });
+    };
+    MoveTo(400, 400);
+    Wait(kPanelFrames);
+    record(in);
+    PullPanelOut();
+    record(out);
+    Run();
+
+    for (const Seen* seen : {&in, &out}) {
+        SCOPED_TRACE(seen->name);
+        ASSERT_NE(m_Data.m_pGuiFont, nullptr);
+        const DrawnFrame frame = ReadFrame(seen->calls, *m_Data.m_pGuiFont);
+        EXPECT_EQ(frame.unknown, std::vector<std::string>{});
+        ASSERT_EQ(frame.statusLines.size(), 3u);
+        ASSERT_FALSE(frame.gui.empty());
+        for (const Box& line : frame.statusLines) {
+            for (const Box& other : frame.statusLines) {
+                EXPECT_TRUE(&line == &other || !line.Meets(other)) << testing::PrintToString(line);
+            }
+            for (const Box& pixels : frame.gui) {
+                EXPECT_FALSE(line.Meets(pixels))
+                    << testing::PrintToString(line) << " under " << testing::PrintToString(pixels);
+            }
+        }
+    }
 }

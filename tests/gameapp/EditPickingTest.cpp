@@ -91,9 +91,9 @@ TEST_F(EditorTest, RenderSetsUpTheSceneThenDrawsLevelBrushOutlineAndTexts) {
         "SetState(2, 1, 0)",
         "DrawBoxOutline([4 5 0], [5 6 1], ffff00ff)",
         "SetRenderMode(3)",
-        "DrawText(null, 5, 5, Hit 6,7,0, ffffffff, 0)",
-        "DrawText(null, 200, 5, Level 1, ffffffff, 0)",
-        "DrawText(null, 5, 15, Sel. 4,5,1, ffffffff, 0)",
+        "DrawText(null, 290, 5, Hit 6,7,0, ffffffff, 0)",
+        "DrawText(null, 485, 5, Level 1, ffffffff, 0)",
+        "DrawText(null, 290, 15, Sel. 4,5,1, ffffffff, 0)",
     };
     ASSERT_GT(calls.size(), scene.size() + overlay.size());
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + scene.size()), scene);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 
 namespace quarnel::test {
 namespace {
@@ -78,6 +80,37 @@ TEST_F(GameAppTest, LoadingTheAssetsAgainReplacesTheSections) {
     m_Data.LoadAssets(renderer.Get());
     m_Data.LoadAssets(renderer.Get());
     EXPECT_EQ(m_Data.m_Sections.size(), 17u);
+}
+
+// Without its renderer or its data the game does not start: the run ends
+// with 1 and the line that says why, and no state is entered. (Without its
+// input too: the whole program's test has that case, since a game run
+// without input here would never be told to stop.)
+TEST_F(GameAppTest, AStartWithoutRendererOrDataFailsWithOneAndItsLine) {
+    const struct {
+        const char* name;
+        std::function<void()> breakStart;
+        std::string line;
+    } cases[] = {
+        {"the renderer does not start", [this] { m_Renderer->failInit = true; },
+         "[Error]CQuarnel::InitInstance the renderer did not start"},
+        // Last: the texture file stays away.
+        {"the tile texture is missing", [this] { RemoveFile("images/tiles.igf"); },
+         "[Error]CGameData::LoadAssets could not load " + ProgramFile("images\\tiles.igf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        c.breakStart();
+        bool updated = false;
+        m_OnUpdate = [&](int) { updated = true; };
+        EXPECT_EQ(RunGame(1), 1);
+        EXPECT_FALSE(updated);
+        EXPECT_EQ(TopState(), nullptr);
+        const CallLog lines = LogLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end())
+            << testing::PrintToString(lines);
+    }
 }
 
 // Keeps the time of every update it gets.

@@ -156,6 +156,23 @@ TEST_F(GUILoaderTest, ACaptionGivenAgainFollowsItsNewKeysAndALanguageChangeKeeps
     EXPECT_EQ(Held(m_Loader)["captionBytes"], std::string("x[B]Vol [A]").size());
 }
 
+// The keys of the caption given before no longer reach the component; its
+// new ones do.
+TEST_F(GUILoaderTest, ACaptionGivenAgainIsNoLongerReachedByItsOldKeys) {
+    m_Loader.Load(nullptr, &m_Texts, &m_Registry);
+    ActingComponent component(0);
+    m_Loader.SetComponentText(&component, "[A] of [B]", true);
+    m_Loader.SetComponentText(&component, "[B]", true);
+    EXPECT_EQ(Held(m_Loader)["captionKeys"], 1u);
+    bool told = false;
+    component.act = [&told] { told = true; };
+    m_Registry.SetString("A", "5");
+    EXPECT_FALSE(told);
+    m_Registry.SetString("B", "7");
+    EXPECT_TRUE(told);
+    EXPECT_EQ(component.GetCaption(), "7");
+}
+
 // Whichever user of the key is updated first destroys the other, or gives
 // it a caption of another key: the loader touches neither afterwards.
 TEST_F(GUILoaderTest, AnUpdateThatDestroysOrRetellsAnotherUserOfTheKeyIsSafe) {
@@ -532,6 +549,33 @@ TEST_F(WideDocumentTest, OnlyTheChildrenDestroyedAreForgotten) {
     m_Registry.SetString("k2", "v2");
     m_Registry.SetString("A", "1");
     ExpectShown(*wide, kept);
+}
+
+// What the loader looks at to forget destroyed components is what they
+// used: ten times the children, each showing a key of its own, take at
+// most ten times the steps, not ten times as many for every child.
+TEST_F(GUILoaderTest, ForgettingAComponentLooksAtWhatItUsedAlone) {
+    std::vector<size_t> steps;
+    for (const size_t children : {size_t{200}, size_t{2000}}) {
+        SCOPED_TRACE(children);
+        std::string theme = R"(<Theme><Wide Name="wide" Class="GUI.Component">)";
+        for (size_t child = 0; child < children; ++child) {
+            m_Registry.SetString(Numbered("k", child), "v");
+            theme.append(R"(<Item Class="GUI.Component" Caption="[)")
+                .append(Numbered("k", child))
+                .append(R"(]"/>)");
+        }
+        LoadTheme(theme + "</Wide></Theme>");
+        CComponent* wide = m_Loader.CreateByCaption("wide");
+        ASSERT_NE(wide, nullptr);
+        ASSERT_EQ(Held(m_Loader)["captionKeys"], children);
+        const size_t before = GUI::test::ForgetSteps(m_Loader);
+        delete wide;
+        steps.push_back(GUI::test::ForgetSteps(m_Loader) - before);
+        EXPECT_THAT(Held(m_Loader), Each(Pair(_, 0u)));
+    }
+    EXPECT_GT(steps[0], 0u);
+    EXPECT_LE(steps[1], 10 * steps[0]);
 }
 
 // Every registered control, hidden and disabled, still reports its

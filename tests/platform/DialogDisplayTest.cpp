@@ -10,6 +10,7 @@
 
 #include "platform/focus.h"
 #include "platform/gl.h"
+#include "platform/menu.h"
 #include "platform/test.h"
 #include "platform/windowstate.h"
 #include "platform/windowtree.h"
@@ -40,6 +41,14 @@ std::map<HWND, std::vector<Picture>>& Presents() {
     return presents;
 }
 
+// The pictures given that were not the window's image at that moment.
+std::map<HWND, int>& Unlike() {
+    static std::map<HWND, int> unlike;
+    return unlike;
+}
+
+bool SamePixels(const Picture& a, const Picture& b);
+
 void ReadBackPresent(HWND hwnd) {
     using GetIntegers = void (*)(unsigned, int*);
     using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
@@ -59,6 +68,7 @@ void ReadBackPresent(HWND hwnd) {
         const auto row = bottomUp.begin() + static_cast<ptrdiff_t>(y) * width;
         picture.pixels.insert(picture.pixels.end(), row, row + width);
     }
+    Unlike()[hwnd] += SamePixels(picture, PictureOf(hwnd)) ? 0 : 1;
     Presents()[hwnd].push_back(picture);
     Displayed()[hwnd] = std::move(picture);
 }
@@ -71,6 +81,7 @@ protected:
         WindowTest::SetUp();
         Displayed().clear();
         Presents().clear();
+        Unlike().clear();
         ObservePresents(ReadBackPresent);
     }
     void TearDown() override {
@@ -298,7 +309,7 @@ std::string ItemGrid(int count, int columns, short width, WORD classAtom, DWORD 
 
 TEST_F(DisplayedDialogs, ADialogIsShownWithEveryItemPainted) {
     // The fuzzer's seed of a thousand static texts, whose present must cost
-    // what the items cost; its windows fit the fuzzer's 4 MiB.
+    // what the items cost; the replays show it whole.
     quarnel::test::WriteFuzzSeed("dialog_template", "regress-thousand-items",
                                  ItemGrid(1000, 40, 10, quarnel::test::kStaticAtom, SS_LEFT));
     const std::string bytes =
@@ -402,6 +413,171 @@ TEST_F(DisplayedDialogs, AChangeWaitsAFrameAtMost) {
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     ASSERT_EQ(Presents()[hwnd].size(), 3u);
     EXPECT_EQ(Presents()[hwnd].back().At(5, 5) & 0xFFFFFFu, 0x00FF00u);
+}
+
+// Paints itself in a new grey each time and asks for paint again while it
+// paints, as an animation or a clock drawn through GDI does.
+LRESULT AnimatedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_PAINT) {
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+    static BYTE grey = 0;
+    ++grey;
+    PAINTSTRUCT paint{};
+    const HDC hdc = BeginPaint(hwnd, &paint);
+    RECT all{};
+    GetClientRect(hwnd, &all);
+    const HBRUSH brush = CreateSolidBrush(RGB(grey, grey, grey));
+    FillRect(hdc, &all, brush);
+    DeleteObject(brush);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    EndPaint(hwnd, &paint);
+    return 0;
+}
+
+// Takes its WM_PAINT and never validates.
+LRESULT NeverValidatingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return msg == WM_PAINT ? 0 : DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// One message fetched and handled a millisecond, for `ms` milliseconds of
+// the fake clock.
+void RunFor(int ms) {
+    MSG msg{};
+    for (int i = 0; i < ms; ++i) {
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageA(&msg);
+        }
+        AdvanceFakeClock(1'000'000);
+    }
+}
+
+HWND MakeOfClass(const char* className, DWORD style, HWND parent) {
+    return CreateWindowExA(0, className, "", style, 4, 4, 30, 20, parent, nullptr, nullptr,
+                           nullptr);
+}
+
+// However often a window paints itself, the display is given its picture
+// about once a frame, each time as it stands.
+TEST_F(DisplayedDialogs, AWindowThatPaintsItselfAgainIsShownOnceAFrame) {
+    ASSERT_NE(RegisterProcClass("Animated", AnimatedProc), 0);
+    for (const bool child : {false, true}) {
+        SCOPED_TRACE(child ? "a child" : "a top-level window");
+        const HWND parent = child ? MakeWindow(WS_POPUP | WS_VISIBLE, 60, 40) : nullptr;
+        const HWND animated =
+            MakeOfClass("Animated", (child ? WS_CHILD : WS_POPUP) | WS_VISIBLE, parent);
+        ASSERT_NE(animated, nullptr);
+        const HWND root = child ? parent : animated;
+        RunFor(1000); // 60 frames
+        const size_t shown = Presents()[root].size();
+        EXPECT_GE(shown, 30u);
+        EXPECT_LE(shown, 61u); // not once a paint
+        EXPECT_EQ(Unlike()[root], 0);
+        DestroyWindow(root);
+        Presents().clear();
+    }
+}
+
+// A child made before its sibling that never validates its paint, or asks
+// for paint again while it paints, keeps neither the sibling's paint nor
+// the picture from the display for longer than a frame.
+TEST_F(DisplayedDialogs, NoChildKeepsItsSiblingOrThePictureWaiting) {
+    const struct {
+        const char* name;
+        WNDPROC proc;
+    } cases[] = {{"a child that never validates", NeverValidatingProc},
+                 {"a child that paints itself again", AnimatedProc}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(RegisterProcClass("First", c.proc), 0);
+        const HWND parent = MakeWindow(WS_POPUP | WS_VISIBLE, 60, 40);
+        ASSERT_NE(MakeOfClass("First", WS_CHILD | WS_VISIBLE, parent), nullptr);
+        const HWND sibling = MakeWindow(WS_CHILD | WS_VISIBLE, 20, 20, parent);
+        ASSERT_NE(sibling, nullptr);
+        RunFor(20); // the parent's, the child's and the sibling's paint, then a frame
+        EXPECT_FALSE(GetUpdateRect(sibling, nullptr, FALSE));
+        ASSERT_GE(Presents()[parent].size(), 1u);
+        EXPECT_EQ(Unlike()[parent], 0);
+        DestroyWindow(parent);
+        Presents().clear();
+        ASSERT_TRUE(UnregisterClassA("First", nullptr));
+    }
+}
+
+struct PaintNowCase {
+    const char* name;
+    // A top-level window with a status line, as it stands before the
+    // program's change.
+    HWND (*make)(HWND& status);
+    void (*change)(HWND root, HWND status);
+};
+
+HWND WindowWithStatus(HWND& status, DWORD shown) {
+    const HWND root = MakeWindow(WS_POPUP | shown, 120, 40);
+    status = CreateWindowExA(0, "Static", "Ready", WS_CHILD | WS_VISIBLE | SS_LEFT, 4, 4, 100, 16,
+                             root, nullptr, nullptr, nullptr);
+    return status != nullptr ? root : nullptr;
+}
+
+// A program that paints through UpdateWindow and then works without asking
+// for messages has its picture on the display when UpdateWindow returns,
+// and the next fetch gives it no second time.
+TEST_F(DisplayedDialogs, UpdateWindowPresentsWhatItPaintedBeforeItReturns) {
+    const PaintNowCase cases[] = {
+        {"a new text in a status line",
+         [](HWND& status) {
+             const HWND root = WindowWithStatus(status, WS_VISIBLE);
+             Pump();
+             return root;
+         },
+         [](HWND, HWND status) {
+             SetWindowTextA(status, "Working...");
+             UpdateWindow(status);
+         }},
+        {"a window just shown", [](HWND& status) { return WindowWithStatus(status, 0); },
+         [](HWND root, HWND) {
+             ShowWindow(root, SW_SHOW);
+             UpdateWindow(root);
+         }},
+    };
+    for (const PaintNowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND status = nullptr;
+        const HWND root = c.make(status);
+        ASSERT_NE(root, nullptr);
+        Presents().clear();
+        c.change(root, status);
+        EXPECT_FALSE(GetUpdateRect(status, nullptr, FALSE));
+        ASSERT_EQ(Presents()[root].size(), 1u);
+        EXPECT_TRUE(SamePixels(Presents()[root].back(), PictureOf(root)));
+        Pump();
+        EXPECT_EQ(Presents()[root].size(), 1u);
+        DestroyWindow(root);
+    }
+}
+
+// A tracked popup menu is shown as it opens and at each change of its
+// selection, once each: its UpdateWindow presents it, the next fetch does
+// not again.
+TEST_F(DisplayedDialogs, ATrackedPopupMenuIsShownOncePerChange) {
+    const HMENU menu = CreatePopupMenu();
+    for (const UINT id : {1u, 2u, 3u}) {
+        ASSERT_TRUE(AppendMenuA(menu, MF_STRING, id, "Item"));
+    }
+    const HWND owner = MakeWindow(WS_POPUP | WS_VISIBLE, 60, 40);
+    Pump();
+    Press(owner, kScanDown);
+    Press(owner, kScanDown);
+    Press(owner, kScanEscape);
+    Presents().clear();
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 0);
+    size_t shown = 0;
+    for (const auto& [hwnd, pictures] : Presents()) {
+        shown += hwnd != owner ? pictures.size() : 0;
+        EXPECT_EQ(Unlike()[hwnd], 0);
+    }
+    EXPECT_EQ(shown, 3u); // opened, then two selections
+    DestroyMenu(menu);
 }
 
 } // namespace

@@ -146,7 +146,7 @@ TEST_F(Dialogs, HugeDialogsAreCutOrRefusedWithOneLine) {
     crowded.items.assign(1024, {WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0, 4000, 4000, 300,
                                 quarnel::test::kStaticAtom, "", "big", 0, ""});
     // Room for the sample dialog, not for one of the crowded dialog's items.
-    SetWindowSurfaceBudget(uint64_t{16} << 20);
+    SetWindowMemoryBound(uint64_t{16} << 20);
     for (const auto& [box, seed, said] :
          {std::tuple{huge, "regress-huge-dialog", "of 65534 x 53246"},
           std::tuple{crowded, "regress-huge-items", "of 8000 x 6500"}}) {

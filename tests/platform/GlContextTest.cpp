@@ -4,7 +4,14 @@
 #include "platform/gl.h"
 #include "platform/menu.h"
 #include "platform/system.h"
+#include "platform/test.h"
+#include "platform/windowtree.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace plat::test {
@@ -53,11 +60,115 @@ TEST_F(GlContext, PaintingShowsTheSurfaceUntilARendererClaimsTheWindow) {
         EXPECT_TRUE(EndPaint(hwnd, &paint));
     }
     // The painted picture is shown when the program next asks for a message,
-    // through the window's context; the renderer's window shows its own.
+    // through OpenGL; the renderer's window shows its own.
     MSG msg{};
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     ObservePresents(nullptr);
     EXPECT_EQ(Presented(), std::vector<HWND>{shown});
+}
+
+// A field of /proc/self/status in bytes: VmRSS the resident size now,
+// VmHWM its peak since the peak was last forgotten.
+uint64_t ResidentBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::strtoull(line.c_str() + std::strlen(field), nullptr, 10) * 1024;
+        }
+    }
+    return 0;
+}
+
+void ForgetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Handles what comes, paints too, until nothing is left: what was shown is
+// presented.
+void PaintAndPresent() {
+    MSG msg{};
+    for (int handled = 0; handled < 100 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+         ++handled) {
+        DispatchMessageA(&msg);
+    }
+}
+
+// Windows without a context of their own are presented through one
+// context, made once, since a software driver takes milliseconds to make
+// a context and to build its first drawing; GLContext gives a window its
+// own.
+TEST_F(GlContext, ShownWindowsShareOneContextUntilOneAsksForItsOwn) {
+    Presented().clear();
+    ObservePresents(NotePresent);
+    const int before = GlContextsMade();
+    for (int i = 0; i < 3; ++i) {
+        const HWND hwnd = MakeWindow(WS_POPUP | WS_VISIBLE, 32, 16);
+        PaintAndPresent();
+        DestroyWindow(hwnd);
+    }
+    EXPECT_EQ(Presented().size(), 3u);
+    EXPECT_LE(GlContextsMade() - before, 1);
+    const int shared = GlContextsMade();
+    const HWND own = MakeWindow(WS_POPUP | WS_VISIBLE, 32, 16);
+    PaintAndPresent();
+    EXPECT_EQ(GlContextsMade(), shared);
+    ASSERT_TRUE(GLContext(own));
+    EXPECT_EQ(GlContextsMade(), shared + 1);
+    InvalidateRect(own, nullptr, TRUE);
+    PaintAndPresent();
+    ObservePresents(nullptr);
+    EXPECT_EQ(Presented().size(), 5u);
+}
+
+// However many of the largest windows a program makes, shows and locks,
+// what the layer keeps for them (their surfaces, the pictures composed and
+// held, the OpenGL drawable and the driver's copies) stays within the
+// layer's bound: those beyond it are refused with one line each. Without
+// the OpenGL side counted, four such windows took 1,366 MiB more.
+TEST_F(GlContext, TheLargestWindowsShownStayWithinTheMemoryBound) {
+    // The layer's own bound on the offscreen driver's 1,024 x 768 desktop.
+    [[maybe_unused]] constexpr uint64_t kBound = uint64_t{512} << 20;
+    // Video, the OpenGL driver and a first context come before.
+    const HWND first = MakeWindow(WS_POPUP | WS_VISIBLE, 32, 16);
+    PaintAndPresent();
+    DestroyWindow(first);
+    ForgetResidentPeak();
+    [[maybe_unused]] const uint64_t before = ResidentBytes("VmRSS:");
+
+    Presented().clear();
+    ObservePresents(NotePresent);
+    ForgetDiagnostics();
+    ::testing::internal::CaptureStderr();
+    std::vector<HWND> shown;
+    for (int i = 0; i < 4; ++i) {
+        const HWND hwnd = CreateWindowExA(0, kTestClass, "", WS_POPUP | WS_VISIBLE, 0, 0, 65534,
+                                          65534, nullptr, nullptr, nullptr, nullptr);
+        if (hwnd == nullptr) {
+            EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+            continue;
+        }
+        shown.push_back(hwnd);
+        PaintAndPresent();
+        if (shown.size() == 1) {
+            ASSERT_TRUE(LockWindowUpdate(hwnd));
+            InvalidateRect(hwnd, nullptr, TRUE);
+            PaintAndPresent();
+        }
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ObservePresents(nullptr);
+    ASSERT_FALSE(shown.empty());
+    for (const HWND hwnd : shown) {
+        EXPECT_NE(std::find(Presented().begin(), Presented().end(), hwnd), Presented().end());
+    }
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4 - static_cast<long>(shown.size()))
+        << said;
+    // The sanitizers keep freed blocks in quarantine and shadow memory of
+    // their own: there the resident size says nothing of the layer.
+#ifndef QUARNEL_SANITIZERS
+    EXPECT_LE(ResidentBytes("VmHWM:"), before + kBound)
+        << shown.size() << " windows; before " << (before >> 20) << " MiB";
+#endif
+    LockWindowUpdate(nullptr);
 }
 
 TEST_F(GlContext, FullScreenTakesTheDesktopAndAnnouncesTheSize) {

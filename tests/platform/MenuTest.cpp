@@ -8,6 +8,7 @@
 #include "support/TestFlags.h"
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,9 @@ protected:
         UINT msg;
         WPARAM wParam;
         bool operator==(const Event&) const = default;
+        friend void PrintTo(const Event& event, std::ostream* out) {
+            *out << "{0x" << std::hex << event.msg << ", 0x" << event.wParam << std::dec << "}";
+        }
     };
     static std::vector<Event>& Seen() {
         static std::vector<Event> seen;
@@ -298,6 +302,7 @@ protected:
             Seen().push_back({msg, 0});
             break;
         case WM_INITMENUPOPUP:
+        case WM_CHAR:
             Seen().push_back({msg, wParam});
             break;
         case WM_COMMAND:
@@ -315,8 +320,9 @@ protected:
     }
 
     // The messages a user's choice made: entering the loop, the popups
-    // opened, leaving it, and the command.
-    std::vector<Event> Loop(const std::vector<HMENU>& popups, UINT command) const {
+    // opened, leaving it, the command, and the characters typed afterwards.
+    std::vector<Event> Loop(const std::vector<HMENU>& popups, UINT command,
+                            const std::string& typed = "") const {
         std::vector<Event> events{{WM_ENTERMENULOOP, 0}, {WM_INITMENU, 0}};
         for (const HMENU popup : popups) {
             events.push_back({WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup)});
@@ -324,6 +330,9 @@ protected:
         events.push_back({WM_EXITMENULOOP, 0});
         if (command != 0) {
             events.push_back({WM_COMMAND, command});
+        }
+        for (const char character : typed) {
+            events.push_back({WM_CHAR, static_cast<WPARAM>(character)});
         }
         return events;
     }
@@ -383,6 +392,8 @@ TEST_F(MenuLoop, TheMouseOpensPopupsAndChoosesItems) {
     EXPECT_EQ(Seen(), Loop({File(), Help()}, 201));
 }
 
+// The key that ends the loop types nothing into the window, Enter on an
+// item no more than Escape; the keys after it reach the window.
 TEST_F(MenuLoop, TheKeysWorkTheBarAsUsersKnowIt) {
     enum class Opened { File, Help, None };
     struct Case {
@@ -390,6 +401,7 @@ TEST_F(MenuLoop, TheKeysWorkTheBarAsUsersKnowIt) {
         void (*keys)(HWND);
         Opened opened;
         UINT command;
+        const char* typed = "";
     };
     const Case cases[] = {
         {"Alt, Down and Enter",
@@ -447,21 +459,37 @@ TEST_F(MenuLoop, TheKeysWorkTheBarAsUsersKnowIt) {
              Press(h, kScanF10);
              InjectText(h, "f");
          },
-         Opened::None, 0},
+         Opened::None, 0, "f"},
         {"Alt leaves the bar F10 chose",
          [](HWND h) {
              Press(h, kScanF10);
              PressAlt(h);
              InjectText(h, "f");
          },
-         Opened::None, 0},
+         Opened::None, 0, "f"},
         {"Escape leaves the bar",
          [](HWND h) {
              PressAlt(h);
              Press(h, kScanEscape);
              InjectText(h, "f");
          },
-         Opened::None, 0},
+         Opened::None, 0, "f"},
+        {"an Escape after the bar was left reaches the window",
+         [](HWND h) {
+             PressWithAlt(h, ScanOf('f'));
+             Press(h, kScanEscape);
+             Press(h, kScanEscape);
+             Press(h, kScanEscape);
+         },
+         Opened::File, 0, "\x1b"},
+        {"an Escape held past the bar repeats into the window",
+         [](HWND h) {
+             PressAlt(h);
+             InjectKey(h, kScanEscape, true);
+             InjectKey(h, kScanEscape, true, true);
+             InjectKey(h, kScanEscape, false);
+         },
+         Opened::None, 0, "\x1b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,7 +499,7 @@ TEST_F(MenuLoop, TheKeysWorkTheBarAsUsersKnowIt) {
         const std::vector<HMENU> popups = c.opened == Opened::File   ? std::vector<HMENU>{File()}
                                           : c.opened == Opened::Help ? std::vector<HMENU>{Help()}
                                                                      : std::vector<HMENU>{};
-        EXPECT_EQ(Seen(), Loop(popups, c.command));
+        EXPECT_EQ(Seen(), Loop(popups, c.command, c.typed));
     }
 }
 

@@ -6,7 +6,6 @@
 #include "platform/test.h"
 #include "support/TempDir.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,24 +31,31 @@ TEST(LazyStart, CursorModuleAndHooksWorkBeforeTheDisplayStarts) {
     EXPECT_EQ(GetModuleHandleA(nullptr), g_Static.module);
 }
 
-// A display that DISPLAY names and that never takes the connection is tried
-// again for about a second, and then the start gives up with its line. In
-// a fresh copy of this program, where video has not started yet.
-TEST(LazyStart, ADisplayThatNeverOpensIsTriedForASecondBeforeTheStartGivesUp) {
+// A display that DISPLAY names is opened again while it is busy (the
+// seam's refusals), for about a second at most; one that refuses for
+// another reason (no server serves it) ends the start there, with its
+// line, also where no driver is asked for and SDL would fall back on one
+// that shows nothing, so that the program ran unseen. In a fresh copy of
+// this program, where video has not started yet.
+TEST(LazyStart, OnlyABusyDisplayIsTriedAgain) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const quarnel::test::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-            const quarnel::test::ScopedEnv display("DISPLAY", ":32000"); // no such server
-            RegisterRecordingClass();
-            const auto start = std::chrono::steady_clock::now();
-            const HWND window = MakeWindow(WS_POPUP | WS_VISIBLE);
-            const bool waited =
-                std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(900);
-            std::fflush(stderr);
-            std::_Exit(window == nullptr && waited ? EXIT_SUCCESS : EXIT_FAILURE);
-        },
-        ::testing::ExitedWithCode(EXIT_SUCCESS), "platform: cannot start SDL video: ");
+    for (const char* asked : {"x11", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(asked != nullptr ? asked : "no driver asked for");
+        EXPECT_EXIT(
+            {
+                const quarnel::test::ScopedEnv driver("SDL_VIDEODRIVER", asked);
+                const quarnel::test::ScopedEnv display("DISPLAY", ":32000"); // no such server
+                RegisterRecordingClass();
+                RefuseDisplayOpening(3);
+                const HWND window = MakeWindow(WS_POPUP | WS_VISIBLE);
+                std::fprintf(stderr, "openings: %d\n", DisplayOpenings());
+                std::fflush(stderr);
+                std::_Exit(window == nullptr ? EXIT_SUCCESS : EXIT_FAILURE);
+            },
+            ::testing::ExitedWithCode(EXIT_SUCCESS),
+            "platform: cannot start SDL video: the X display :32000 refuses the connection\n"
+            "openings: 4\n");
+    }
 }
 
 using System = WindowTest;

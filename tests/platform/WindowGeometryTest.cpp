@@ -1,7 +1,12 @@
 #include "WindowTestSupport.h"
 
 #include "platform/focus.h"
+#include "platform/gl.h"
 #include "platform/system.h"
+#include "platform/test.h"
+
+#include <algorithm>
+#include <string>
 
 namespace plat::test {
 namespace {
@@ -147,6 +152,52 @@ TEST_F(WindowGeometry, StyleChangesKeepVisibilityToShowWindow) {
     EXPECT_NE(GetWindowLongA(hwnd, GWL_STYLE) & static_cast<LONG>(WS_VISIBLE), 0);
     EXPECT_EQ(GetWindowLongA(hwnd, GWLP_WNDPROC), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+}
+
+// A size that does not fit what the windows may hold together is not
+// taken, however it is asked for: the window keeps its client area and its
+// surface, and says so in one line, however often it is asked. A size that
+// fits is taken afterwards.
+TEST_F(WindowGeometry, ASizeBeyondTheMemoryBoundKeepsTheOldOne) {
+    // Room for these windows, not for one of 3,000 x 3,000 pixels.
+    SetWindowMemoryBound(uint64_t{8} << 20);
+    const HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, 100, 80);
+    const HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 100, 80, top);
+    ASSERT_NE(child, nullptr);
+    DrainQueue();
+    const auto keepsItsSize = [](HWND hwnd) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        EXPECT_EQ(client.right, 100);
+        EXPECT_EQ(client.bottom, 80);
+        EXPECT_EQ(Surface(hwnd).width, 100);
+        EXPECT_EQ(Surface(hwnd).height, 80);
+    };
+    ForgetDiagnostics();
+    ::testing::internal::CaptureStderr();
+    TheRecording().Clear();
+    for (const HWND hwnd : {top, child}) {
+        SCOPED_TRACE(hwnd == top ? "top-level" : "child");
+        EXPECT_FALSE(SetWindowPos(hwnd, nullptr, 0, 0, 3000, 3000, SWP_NOMOVE | SWP_NOZORDER));
+        EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+        EXPECT_FALSE(MoveWindow(hwnd, 5, 5, 3000, 3000, TRUE));
+        EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+        keepsItsSize(hwnd);
+    }
+    // The display hands in a size of its own: a drag of the frame. The
+    // display window is put back to the size kept.
+    ASSERT_TRUE(InjectResize(top, 3000, 3000));
+    DrainQueue();
+    keepsItsSize(top);
+    EXPECT_EQ(DrawableSize(top).cx, 100);
+    const std::vector<UINT> seen = TheRecording().Messages();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_SIZE), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_NE(said.find("no memory for a client area of 3000 x 3000"), std::string::npos) << said;
+
+    ASSERT_TRUE(SetWindowPos(top, nullptr, 0, 0, 120, 90, SWP_NOMOVE | SWP_NOZORDER));
+    EXPECT_EQ(Surface(top).width, 120);
 }
 
 } // namespace

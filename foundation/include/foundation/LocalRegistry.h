@@ -8,6 +8,7 @@
 #include "foundation/Delegate.h"
 #include "foundation/Service.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -91,7 +92,15 @@ public:
     // element ("FX.Volume" is <FX><Volume>). Keys whose parts are not
     // element names are left out with a line. Loading clears, then sets every
     // element below Registry as a key, the path elements included, telling
-    // the listeners of each.
+    // the listeners of each. Values come back byte for byte, blanks at their
+    // ends included.
+    //
+    // Every element's key holds all its ancestors' names, so a file of deep
+    // or long-named groups may hold far more than its own size: a load that
+    // would hold more than kMaxXMLBytes of keys and values is refused with
+    // a line before any key is set, and a save whose file would load so is
+    // refused before anything is written.
+    static constexpr size_t kMaxXMLBytes = 64u * 1024 * 1024;
     bool SaveXML(const char* fileName) const;
     bool LoadXML(const char* fileName);
 

@@ -46,14 +46,19 @@ public:
     }
 
     // With `markup` the form it has inside a tag: "![CDATA[...]]" for CDATA
-    // content, else the encoded content.
+    // content, else EncodedContent.
     std::string Content(bool markup = false) const;
-    // Clears the CDATA mark; with `decode` entity references are resolved
-    // once (unknown ones stay, an unterminated one is dropped).
+    // Clears the CDATA mark; with `decode` entity references and the blanks'
+    // character references of EncodedContent are resolved once (unknown
+    // ones stay, an unterminated one is dropped).
     void SetContent(const std::string& text, bool decode = false);
     bool IsCDATA() const { return m_CDATA; }
     // Stores the text unchanged and sets the CDATA mark.
     void SetCDATA(const std::string& text);
+    // What the writer puts between the tags: the content encoded, a blank
+    // at its ends that the reader would trim as a character reference
+    // (XMLEncodeContent), which SetContent with `decode` and the reader
+    // turn back.
     std::string EncodedContent() const;
 
     bool HasAttribute(const std::string& name) const;

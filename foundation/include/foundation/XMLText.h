@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace VQ::Strings {
 
@@ -15,6 +17,15 @@ std::string XMLEncode(const std::string& text);
 // "&lt;", "&gt;", "&apos;", "&quot;" in any letter case, and "&amp;" last,
 // so a decoded ampersand never starts another reference.
 std::string XMLDecode(const std::string& text);
+
+// XMLEncode of an element's content, and its first byte when a space, its
+// last when a space, a line feed or a carriage return, written as the
+// character reference "&#32;", "&#10;" or "&#13;": the reader trims those
+// bytes off a content's ends and resolves references only afterwards, so
+// the content reads back as it was. Any other content is XMLEncode's.
+std::string XMLEncodeContent(const std::string& text);
+// The byte one of those references stands for; nothing for any other text.
+std::optional<char> XMLDecodeBlank(std::string_view reference);
 
 // Every occurrence, left to right; replacement text is not searched again.
 // An empty `from` gives the text unchanged.

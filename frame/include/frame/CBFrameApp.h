@@ -61,7 +61,9 @@ public:
     virtual bool InitInstance();
     // On WM_DESTROY.
     virtual void ExitInstance();
-    // The exit code stored by ShutDown.
+    // The exit code stored by ShutDown. A start that fails (no window, or
+    // InitInstance false) runs no loop and gives the code stored so far, or
+    // 1 when that is 0.
     virtual int Run();
     virtual void Render(BRenderer* renderer) = 0;
     virtual void Update(float seconds) = 0;

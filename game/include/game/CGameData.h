@@ -28,8 +28,11 @@ public:
 
     // The tile texture and its sections, the two fonts and the four meshes
     // as vertex buffers, from the program folder. What cannot be loaded
-    // stays null, silently: drawing hands the handles on as they are.
-    void LoadAssets(Brakko::BRenderer* renderer);
+    // stays null: drawing hands the handles on as they are. False, with a
+    // line for each, when the texture or a font did not come, without which
+    // neither play nor the editor shows anything to go by; a mesh that did
+    // not come leaves only its units unseen.
+    bool LoadAssets(Brakko::BRenderer* renderer);
 
     std::vector<TextureSection> m_Sections;
     CLevel m_Level;

@@ -9,8 +9,9 @@ class CQuarnel : public Brakko::CBFrameApp {
 public:
     // Hands the GUI's event to the top state.
     bool ProcessEvent(const COutputEvent& event) override;
-    // Plug-ins, renderer set-up, game data and the first menu; false
-    // without a renderer.
+    // Plug-ins, renderer set-up, game data and the first menu; false, with
+    // the line that says why, without the input, the renderer or the game
+    // data.
     bool InitInstance() override;
     // Pops every state that is left.
     void ExitInstance() override;

@@ -41,6 +41,7 @@ class Loader;
 namespace test {
 struct LoaderHoldings;
 LoaderHoldings Holdings(const Loader& loader);
+size_t ForgetSteps(const Loader& loader);
 } // namespace test
 
 // What the class a program registers as "Hottip" offers besides being a
@@ -107,6 +108,7 @@ public:
 
 private:
     friend test::LoaderHoldings test::Holdings(const Loader& loader);
+    friend size_t test::ForgetSteps(const Loader& loader);
 
     // What a built component's element said about its hottip, kept so
     // that no element of the documents is read after the build.
@@ -156,11 +158,13 @@ private:
     void RecordTextUser(CComponent* component, const std::vector<std::string>& keys);
     void RecordCaptionUser(CComponent* component, const std::string& caption,
                            const std::vector<std::string>& keys);
-    void ForgetCaption(Uses& uses);
+    // The number of uses it dropped.
+    size_t ForgetCaption(Uses& uses);
     bool FollowsTextId(CComponent* component, const std::string& key) const;
     const std::string* CaptionFollowing(CComponent* component, const std::string& key) const;
     void PendUnder(CComponent* root);
-    void ErasePending(CComponent* root);
+    // The number of entries the root had.
+    size_t ErasePending(CComponent* root);
     void CreateHottip(const Pending& entry);
     void DeleteHottipOf(CComponent* component);
     void Forget(CComponent* component);
@@ -183,6 +187,8 @@ private:
     // Every component that carries one of the loader's handlers, with what
     // the loader holds of it.
     std::unordered_map<CComponent*, Uses> m_Watched;
+    // The entries looked at to forget destroyed components, for the tests.
+    size_t m_ForgetSteps = 0;
 };
 
 } // namespace GUI

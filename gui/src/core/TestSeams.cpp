@@ -50,4 +50,6 @@ LoaderHoldings Holdings(const Loader& loader) {
     return holdings;
 }
 
+size_t ForgetSteps(const Loader& loader) { return loader.m_ForgetSteps; }
+
 } // namespace GUI::test

@@ -40,20 +40,22 @@ bool InjectQuit();
 
 // Overrides the desktop size; (0, 0) goes back to the display's.
 void SetScreenSize(int width, int height);
-// The memory the windows' surfaces may hold together (each is cut to the
-// larger of the desktop's sides and 4096 pixels each way); 0 goes back to
-// the layer's own 256 MiB. A test or a fuzzer that must reach the bound
-// lowers it.
-void SetWindowSurfaceBudget(uint64_t bytes);
+// The memory the windows may hold together: their surfaces, and what
+// showing a top-level window takes (each picture is cut to the larger of
+// the desktop's sides and 4096 pixels each way); 0 goes back to the layer's
+// own bound (512 MiB, more on a desktop larger than 5K). A test or a fuzzer
+// that must reach the bound lowers it.
+void SetWindowMemoryBound(uint64_t bytes);
 // A GetMessageA that would wait returns -1 with a diagnostic instead.
 void NeverBlock(bool on);
 // Whether SDL video has been started in this process.
 bool VideoStarted();
 // The next `times` openings of the X display that DISPLAY names, which
-// starting video makes before SDL opens it, fail as a busy server refuses
-// them (EAGAIN); how many of them are left.
+// starting video makes before SDL opens it, fail as a busy server drops
+// them; how many of them are left; how many openings the process has made.
 void RefuseDisplayOpening(int times);
 int DisplayRefusalsLeft();
+int DisplayOpenings();
 
 // A copy of a window's surface, 0xAARRGGBB per pixel, row by row.
 struct SurfacePixels {
@@ -75,6 +77,14 @@ SurfacePixels WindowImage(HWND hwnd);
 // stops it.
 using PresentObserver = void (*)(HWND);
 void ObservePresents(PresentObserver observer);
+// How many windows the layer's walks over windows have looked at so far:
+// composing a picture, the search for the next paint, what a fetch serves
+// and presents, destroying, and every copy of a list of windows. A test of
+// what an operation costs compares the counts at two sizes.
+uint64_t WindowsVisited();
+// How many OpenGL contexts the layer has made in the process: one presents
+// every window without a context of its own, GLContext makes a window's own.
+int GlContextsMade();
 
 // Destroys every window without messages, unregisters the classes, removes
 // the hooks, empties the queue, forgets the timers, the focus, the capture,

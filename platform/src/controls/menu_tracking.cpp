@@ -11,6 +11,7 @@
 #include "platform/font8x13.h"
 #include "platform/gdi.h"
 #include "platform/keys.h"
+#include "platform/queue.h"
 #include "platform/system.h"
 #include "platform/windowstate.h"
 #include "platform/windowtree.h"
@@ -600,6 +601,21 @@ void Mouse(Tracking& tracking, const MSG& msg) {
     }
 }
 
+bool IsCharacterMessage(UINT msg) { return msg == WM_CHAR || msg == WM_SYSCHAR; }
+
+// A key is queued with the character it types right behind it, so the key
+// that closed the menus would still type into the window: its character
+// goes with it.
+void DropCharacterOf(const MSG& key) {
+    if (key.message != WM_KEYDOWN && key.message != WM_SYSKEYDOWN) {
+        return;
+    }
+    MSG next{};
+    if (PeekMessageA(&next, nullptr, 0, 0, PM_NOREMOVE) && IsCharacterMessage(next.message)) {
+        PeekMessageA(&next, nullptr, next.message, next.message, PM_REMOVE);
+    }
+}
+
 // Runs the loop until the menus close; the item chosen, or 0.
 UINT RunLoop(Tracking& tracking) {
     Tracking* outer = Current();
@@ -614,6 +630,9 @@ UINT RunLoop(Tracking& tracking) {
             Mouse(tracking, msg);
         } else if (IsKeyMessage(msg.message)) {
             Key(tracking, msg);
+            if (tracking.done) {
+                DropCharacterOf(msg);
+            }
         } else if (msg.message == WM_CANCELMODE) {
             tracking.done = true;
         } else {

@@ -61,7 +61,7 @@ void ShowSurface(WindowRecord& window) {
     }
     const Surface surface = ComposeImage(window);
     if (window.claimed || window.sdl == nullptr || !window.glCapable || surface.Width() == 0 ||
-        surface.Height() == 0 || !MakeCurrent(window)) {
+        surface.Height() == 0 || !MakePresentingCurrent(window)) {
         return;
     }
     const PixelCalls& gl = Calls();

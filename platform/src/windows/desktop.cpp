@@ -28,12 +28,14 @@ std::string_view DriverName() {
 
 } // namespace
 
+bool DesktopNamed() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+
 bool DesktopDisplay() {
     const std::string_view driver = DriverName();
     if (driver == "offscreen" || driver == "dummy") {
         return false;
     }
-    return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+    return DesktopNamed();
 }
 
 } // namespace plat::detail

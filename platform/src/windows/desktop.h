@@ -10,5 +10,7 @@ namespace plat::detail {
 // the one SDL_VIDEODRIVER names before video starts), and when neither
 // DISPLAY nor WAYLAND_DISPLAY is set.
 bool DesktopDisplay();
+// DISPLAY or WAYLAND_DISPLAY is set: the environment names a desktop.
+bool DesktopNamed();
 
 } // namespace plat::detail

@@ -3,6 +3,7 @@
 #include "platform/gdi.h"
 #include "platform/system.h"
 #include "platform/windowstate.h"
+#include "window_memory.h"
 #include "window_sync.h"
 
 #include <algorithm>
@@ -198,6 +199,12 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
     const SIZE oldClient = window->client;
     const RECT oldPlace = detail::DrawnRect(*window);
     detail::PlaceFromOuter(*window, x, y, width, height);
+    if (!detail::FitWindow(*window, "SetWindowPos")) {
+        window->origin = oldOrigin;
+        window->client = oldClient;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
     const RECT place = detail::DrawnRect(*window);
     if (place.left != oldPlace.left || place.top != oldPlace.top || place.right != oldPlace.right ||
         place.bottom != oldPlace.bottom) {

@@ -91,20 +91,24 @@ bool TakeQuit(MSG* out, bool remove) {
     return true;
 }
 
-// Not a queue entry: produced again until the window is validated.
-bool FindPaint(MSG* out, const Filter& filter) {
+// Not a queue entry: produced again until the window is validated. Each
+// window waiting for paint has its turn, so one that never validates, or
+// invalidates itself again while it paints, delays the others by one fetch.
+bool FindPaint(MSG* out, const Filter& filter, bool remove) {
     if (!InRange(WM_PAINT, filter.min, filter.max)) {
         return false;
     }
     const detail::WindowPtr window =
-        detail::FirstNeedingPaint([&filter](const detail::WindowRecord& candidate) {
-            return (filter.hwnd == nullptr || filter.hwnd == candidate.handle) &&
-                   !detail::PaintingLocked(candidate);
+        detail::NextNeedingPaint(filter.hwnd, [](const detail::WindowRecord& candidate) {
+            return !detail::PaintingLocked(candidate);
         });
     if (window == nullptr) {
         return false;
     }
-    detail::NotePaintHanded(*window);
+    if (remove) {
+        detail::NotePaintHanded(*window);
+        detail::TakePaintTurn(*window);
+    }
     *out = {window->handle, WM_PAINT, 0, 0};
     return true;
 }
@@ -124,7 +128,8 @@ void PumpDisplay() {
 bool Fetch(MSG* out, const Filter& filter, bool remove) {
     PumpDisplay();
     detail::PresentStalePictures();
-    return TakePosted(out, filter, remove) || TakeQuit(out, remove) || FindPaint(out, filter) ||
+    return TakePosted(out, filter, remove) || TakeQuit(out, remove) ||
+           FindPaint(out, filter, remove) ||
            detail::TakeDueTimer(out, filter.hwnd, filter.min, filter.max, remove);
 }
 

@@ -6,6 +6,8 @@
 #include "window_store.h"
 #include "window_sync.h"
 
+#include <vector>
+
 namespace plat {
 namespace {
 
@@ -32,6 +34,23 @@ BOOL FinishDrawing(HWND hwnd, HDC hdc, detail::Soon when) {
     return TRUE;
 }
 
+// The window and its visible children, theirs after them, while shown.
+void AddShown(const detail::WindowPtr& window, std::vector<detail::WindowPtr>& shown, int depth) {
+    // Deeper than any dialog; a loop of parents cannot be made, this only
+    // keeps the stack safe.
+    if (!window->visible || depth > 64) {
+        return;
+    }
+    shown.push_back(window);
+    const detail::WindowList& dependents = detail::DependentsOf(window->handle);
+    detail::NoteVisited(dependents.size());
+    for (const auto& [key, dependent] : dependents) {
+        if (dependent->IsChild()) {
+            AddShown(dependent, shown, depth + 1);
+        }
+    }
+}
+
 } // namespace
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
@@ -56,14 +75,24 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     return TRUE;
 }
 
+// What a paint now delivers to: the window and its visible children, so
+// that the picture shown afterwards has none of them unpainted.
 BOOL UpdateWindow(HWND hwnd) {
     const detail::WindowPtr window = detail::FindWindowOrFail(hwnd);
     if (window == nullptr) {
         return FALSE;
     }
-    if (window->visible && window->invalid.any && !detail::PaintingLocked(*window)) {
-        detail::SendToWindow(window, WM_PAINT, 0, 0);
+    // A copy: a procedure may make and destroy windows while it paints.
+    std::vector<detail::WindowPtr> shown;
+    AddShown(window, shown, 0);
+    for (const detail::WindowPtr& at : shown) {
+        if (at->visible && at->invalid.any && !at->dead && !detail::PaintingLocked(*at)) {
+            detail::SendToWindow(at, WM_PAINT, 0, 0);
+        }
     }
+    // A program that draws and then works without fetching has its drawing
+    // on the display.
+    detail::PresentNow(*window);
     return TRUE;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 // When a top-level window's picture goes to the display. Drawing marks the
-// picture stale; it is presented once at the next message fetch that finds
-// nothing left to paint in the window, so a change of many windows is one
-// picture and no picture shows an item unpainted.
+// picture stale; it is presented at the next message fetch at which no
+// window of it waits for a paint it has not had since then, so a change of
+// many windows is one picture and no picture shows an item unpainted. A
+// window that has been painted since and asks for paint again (an animation
+// that invalidates itself) holds nothing back, but while paint is left the
+// picture is presented once a frame at most.
 
 #include "window_store.h"
 
@@ -20,9 +23,15 @@ enum class Soon { AtNextFetch, OrNowAfterAFrame };
 void MarkPictureStale(const WindowRecord& window, Soon when = Soon::AtNextFetch);
 // A WM_PAINT was handed out for the window.
 void NotePaintHanded(WindowRecord& window);
-// Presents each stale picture whose windows have nothing left to paint,
-// or only paints handed out a frame ago that were never validated.
+// The window's invalid area was validated: it has had its paint.
+void NoteValidated(WindowRecord& window);
+// Presents each stale picture whose windows have had their paint since it
+// went stale (or were handed one a frame ago and never validated), once a
+// frame at most while any of them asks for paint again.
 void PresentStalePictures();
+// Presents the picture of the window's top-level window now when it is
+// stale, whatever else waits for paint and whenever the last present was.
+void PresentNow(const WindowRecord& window);
 // A present of `root` happened.
 void NotePresented(WindowRecord& root);
 // Forgets every stale picture (between tests).

@@ -1,9 +1,11 @@
 #include "update_lock.h"
 
+#include "geometry.h"
 #include "platform/windowtree.h"
 #include "present_schedule.h"
 #include "system/outcome.h"
 #include "window_image.h"
+#include "window_memory.h"
 #include "window_sync.h"
 
 #include <algorithm>
@@ -25,11 +27,16 @@ UpdateLock& TheLock() {
     return *lock;
 }
 
+void Lift(UpdateLock& lock) {
+    lock = {};
+    detail::DropHeldPicture();
+}
+
 // The locked window, while it lives; a destroyed one lifts the lock.
 HWND LiveLocked() {
     UpdateLock& lock = TheLock();
     if (lock.locked != nullptr && detail::FindWindowRecord(lock.locked) == nullptr) {
-        lock = {};
+        Lift(lock);
     }
     return lock.locked;
 }
@@ -64,7 +71,7 @@ const Surface* HeldPicture(const WindowRecord& window) {
     return lock.locked != nullptr && window.handle == lock.locked ? &lock.held : nullptr;
 }
 
-void ResetUpdateLock() { TheLock() = {}; }
+void ResetUpdateLock() { Lift(TheLock()); }
 
 } // namespace detail
 
@@ -80,7 +87,7 @@ BOOL LockWindowUpdate(HWND hwnd) {
                 detail::MarkInvalid(*window, nullptr, false);
             }
         }
-        lock = {};
+        Lift(lock);
         if (locked != nullptr) {
             detail::MarkPictureStale(*locked);
         }
@@ -92,6 +99,9 @@ BOOL LockWindowUpdate(HWND hwnd) {
     }
     if (LiveLocked() != nullptr) {
         return detail::FailWith(ERROR_SCREEN_ALREADY_LOCKED, FALSE);
+    }
+    if (!detail::HoldPicture(detail::ShownSize(detail::DrawnRect(*window)), "LockWindowUpdate")) {
+        return detail::FailWith(ERROR_NOT_ENOUGH_MEMORY, FALSE);
     }
     lock.held = detail::ComposeImage(*window);
     lock.locked = hwnd;

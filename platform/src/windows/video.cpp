@@ -1,6 +1,7 @@
 #include "video.h"
 
 #include "cursor_state.h"
+#include "desktop.h"
 #include "system/diagnostics.h"
 #include "window_store.h"
 #include "x_display.h"
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #ifdef QUARNEL_SANITIZERS
@@ -28,9 +30,9 @@ int Pin(dl_phdr_info* info, size_t, void*) {
 }
 #endif
 
-// An X server whose queue of new connections is full refuses them for a
-// moment (EAGAIN), and neither Xlib nor SDL tries again: a display that
-// DISPLAY names is given about a second to open.
+// A busy X server drops new connections for a moment, and neither Xlib
+// nor SDL tries again: a display that DISPLAY names is given about a second
+// to take one.
 constexpr auto kDisplayPatience = std::chrono::seconds(1);
 constexpr auto kDisplayRetryPause = std::chrono::milliseconds(20);
 
@@ -61,6 +63,7 @@ void ShutDownAtExit() {
         return;
     }
     DiscardAllWindows();
+    ReleasePresentingContext();
     ReleaseSdlCursors();
     SDL_StopTextInput();
     if (video.glLoaded) {
@@ -72,15 +75,33 @@ void ShutDownAtExit() {
 
 // Each try on a named X display opens it first, so that SDL's own opening
 // meets a server that takes connections; after the patience SDL decides.
+// A display that refuses for another reason than being busy is not tried
+// again, nor by SDL, which would only be refused (and told why) once more.
 bool InitVideoSubsystem() {
     const auto giveUp = std::chrono::steady_clock::now() + kDisplayPatience;
     while (XDisplayNamed() && std::chrono::steady_clock::now() < giveUp) {
-        if (NamedXDisplayOpens() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        const XOpening opening = OpenNamedXDisplay();
+        if (opening == XOpening::Refused) {
+            SDL_SetError("the X display %s refuses the connection", std::getenv("DISPLAY"));
+            return false;
+        }
+        if (opening == XOpening::Opened && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             return true;
         }
         std::this_thread::sleep_for(kDisplayRetryPause);
     }
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+// Without a driver asked for, SDL falls back on one that shows nothing
+// when the display the environment names does not open; a program started
+// from a desktop would then run unseen instead of saying it cannot start.
+bool FellBackFromTheDesktop() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string_view driver = current != nullptr ? current : "";
+    return (asked == nullptr || asked[0] == '\0') && (driver == "offscreen" || driver == "dummy") &&
+           DesktopNamed();
 }
 
 bool Start(Video& video) {
@@ -95,6 +116,13 @@ bool Start(Video& video) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (!InitVideoSubsystem()) {
         DiagnoseOnce("video-start", "cannot start SDL video: %s", SDL_GetError());
+        return false;
+    }
+    if (FellBackFromTheDesktop()) {
+        const char* display = std::getenv("DISPLAY");
+        DiagnoseOnce("video-start", "cannot start SDL video: the display %s does not open",
+                     display != nullptr && display[0] != '\0' ? display : "of WAYLAND_DISPLAY");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     WatchXErrors();

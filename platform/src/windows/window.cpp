@@ -4,13 +4,13 @@
 #include "hooks.h"
 #include "input_owners.h"
 #include "menu_store.h"
-#include "surface_budget.h"
 #include "system/diagnostics.h"
 #include "system/text_codec.h"
 #include "system/window_table.h"
 #include "video.h"
 #include "window_class.h"
 #include "window_icon.h"
+#include "window_memory.h"
 #include "window_store.h"
 #include "window_sync.h"
 #include "x_display.h"
@@ -140,7 +140,7 @@ void ShowNow(const WindowPtr& window) {
     // before the window reaches the display, the window does not stand
     // there empty meanwhile. A renderer's window makes its own.
     if (window->sdl != nullptr && window->glCapable && !window->claimed) {
-        detail::MakeGlContext(*window);
+        detail::PreparePresenting(*window);
     }
     window->visible = true;
     window->style |= WS_VISIBLE;
@@ -240,8 +240,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     const WindowPtr window = NewRecord(*cls, args);
     const DWORD refusal = window->IsChild() && detail::FindWindowRecord(parent) == nullptr
                               ? ERROR_INVALID_WINDOW_HANDLE
-                          : !detail::FitSurface(*window, "CreateWindowExA")
-                              ? ERROR_NOT_ENOUGH_MEMORY
+                          : !detail::FitWindow(*window, "CreateWindowExA") ? ERROR_NOT_ENOUGH_MEMORY
                           : window->IsTopLevel() && !OpenDisplayWindow(*window) ? ERROR_GEN_FAILURE
                                                                                 : ERROR_SUCCESS;
     if (refusal != ERROR_SUCCESS) {
@@ -249,7 +248,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
             DestroyMenu(window->menu); // the class's, loaded for nothing
         }
         detail::ReleaseDisplay(*window);
-        detail::ReleaseSurface(*window);
+        detail::ReleaseWindowMemory(*window);
         SetLastError(refusal);
         return nullptr;
     }

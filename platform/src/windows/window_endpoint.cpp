@@ -2,11 +2,25 @@
 #include "window_store.h"
 #include "window_sync.h"
 
+#include <map>
+
 namespace plat::detail {
 
 struct EndpointLink {
     std::unique_ptr<MessageEndpoint> endpoint;
 };
+
+namespace {
+
+// The endpoints open, by their windows' handles: a fetch serves these, not
+// every top-level window. A window keeps its link while it is shown, so one
+// expired here was closed and is dropped at the next fetch.
+std::map<uintptr_t, std::weak_ptr<EndpointLink>>& OpenLinks() {
+    static auto* links = new std::map<uintptr_t, std::weak_ptr<EndpointLink>>;
+    return *links;
+}
+
+} // namespace
 
 void OpenEndpoint(const WindowPtr& window) {
     if (!window->IsTopLevel() || !window->visible || window->title.empty() || window->endpoint) {
@@ -25,16 +39,24 @@ void OpenEndpoint(const WindowPtr& window) {
         });
     if (endpoint != nullptr) {
         window->endpoint = std::make_shared<EndpointLink>(EndpointLink{std::move(endpoint)});
+        OpenLinks()[HandleKey(window->handle)] = window->endpoint;
     }
 }
 
 void ServeEndpoints() {
-    // Only top-level windows have endpoints. A copy: a procedure may make
-    // and destroy windows while its endpoint serves.
-    const std::vector<WindowPtr> topLevels = Listed(TopLevelWindows());
-    for (const WindowPtr& window : topLevels) {
+    std::map<uintptr_t, std::weak_ptr<EndpointLink>>& links = OpenLinks();
+    NoteVisited(links.size());
+    std::erase_if(links, [](const auto& entry) { return entry.second.expired(); });
+    // A copy: a procedure may make and destroy windows, and with them
+    // endpoints, while its own serves.
+    std::vector<std::weak_ptr<EndpointLink>> open;
+    open.reserve(links.size());
+    for (const auto& [key, link] : links) {
+        open.push_back(link);
+    }
+    for (const std::weak_ptr<EndpointLink>& weak : open) {
         // Kept alive while it serves: the procedure may destroy its window.
-        if (const std::shared_ptr<EndpointLink> link = window->endpoint) {
+        if (const std::shared_ptr<EndpointLink> link = weak.lock()) {
             link->endpoint->Pump(0);
         }
     }

@@ -32,13 +32,17 @@ struct InvalidArea {
     RECT rect{};
 };
 
-// Where a window stands with the display (present_schedule.h).
+// Where a window stands with the display (present_schedule.h). The steps
+// count the layer's paint events, so that "validated since the picture went
+// stale" is one comparison.
 struct PictureState {
     bool stale = false;     // of a top-level window: drawn into since its last present
+    uint64_t staleStep = 0; // of a top-level window: when it last went stale
     bool presented = false; // of a top-level window: presented at least once
     uint64_t lastPresentNs = 0;
     bool paintHanded = false; // a WM_PAINT was handed out and not yet validated
     uint64_t paintHandedNs = 0;
+    uint64_t validatedStep = 0; // when its invalid area was last validated
 };
 
 // A scroll bar's range, page and position, its disabled arrows, and what
@@ -100,6 +104,8 @@ struct WindowRecord {
     bool glCapable = false;
     SDL_GLContext gl = nullptr;
     Surface surface;
+    uint64_t memory = 0;            // its share of the windows' memory (window_memory.h)
+    bool memoryRefusalTold = false; // a size that did not fit has been told
     InvalidArea invalid;
     PictureState picture;
     POINT mouse{}; // last pointer position over the client area
@@ -141,8 +147,21 @@ void ChangeParent(WindowRecord& window, HWND parent);
 // The windows that are visible and have something to paint, in creation
 // order; kept in step by NotePaintState after a change of either.
 void NotePaintState(const WindowRecord& window);
-// The first of them that `accept` takes, or null.
-WindowPtr FirstNeedingPaint(const std::function<bool(const WindowRecord&)>& accept);
+// The first of them from `from` on (its handle value) and then around that
+// `accept` takes, or null; `accept` sees each at most once.
+WindowPtr FindNeedingPaint(HWND from, const std::function<bool(const WindowRecord&)>& accept);
+// The next of them whose turn it is and that `accept` takes, or null: the
+// search goes on after the window that took the last turn (TakePaintTurn)
+// and around, so each window needing paint has its turn; it starts from the
+// first made again once none is left. With `only` given, that window if it
+// needs paint.
+WindowPtr NextNeedingPaint(HWND only, const std::function<bool(const WindowRecord&)>& accept);
+void TakePaintTurn(const WindowRecord& window);
+
+// Each walk over windows counts the windows it looks at, so that a test can
+// tell what an operation costs (windowtest.h).
+void NoteVisited(size_t windows);
+uint64_t WindowsVisitedSoFar();
 
 // The active top-level window, or null.
 HWND GetActive();
@@ -154,9 +173,21 @@ WindowPtr MainWindow();
 // Calls the window's current procedure.
 LRESULT SendToWindow(WindowPtr window, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Makes the window's OpenGL context once, leaving the thread's current one
-// as it was; false, with a diagnostic, when the window has none.
+// Makes the window's own OpenGL context once (GLContext, for a renderer or
+// a program that draws with OpenGL), leaving the thread's current one as it
+// was; false, with a diagnostic, when the window has none.
 bool MakeGlContext(WindowRecord& window);
+// What presents the window's picture: its own context, or else the one
+// context that presents every window without one, made once with the first
+// of them, the thread's current context left as it was. False, with a
+// diagnostic, when there is none.
+bool PreparePresenting(WindowRecord& window);
+// Makes that context current on the window.
+bool MakePresentingCurrent(WindowRecord& window);
+// Deletes the presenting context (at exit, before SDL quits).
+void ReleasePresentingContext();
+// How many contexts the layer has made in the process.
+int ContextsMade();
 // Frees the window's display resources (context, SDL window, endpoint).
 void ReleaseDisplay(WindowRecord& window);
 // Forgets every window without a message (between tests, at exit).

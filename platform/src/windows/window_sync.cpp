@@ -4,7 +4,8 @@
 #include "input_owners.h"
 #include "message_queue.h"
 #include "platform/window.h"
-#include "surface_budget.h"
+#include "present_schedule.h"
+#include "window_memory.h"
 
 #include <algorithm>
 
@@ -31,9 +32,15 @@ void SyncDisplayGeometry(WindowRecord& window) {
 void AnnounceGeometry(const WindowPtr& window, POINT oldOrigin, SIZE oldClient, Delivery delivery,
                       WPARAM sizeKind) {
     const bool moved = window->origin.x != oldOrigin.x || window->origin.y != oldOrigin.y;
-    const bool sized = window->client.cx != oldClient.cx || window->client.cy != oldClient.cy;
+    bool sized = window->client.cx != oldClient.cx || window->client.cy != oldClient.cy;
+    // A size that does not fit is not taken: the client area and its
+    // surface stay as they were, and so does the display window.
+    if (sized && !FitWindow(*window, "resizing a window")) {
+        window->client = oldClient;
+        SyncDisplayGeometry(*window);
+        sized = false;
+    }
     if (sized) {
-        FitSurface(*window, "resizing a window");
         MarkInvalid(*window, nullptr, true);
     }
     if (moved) {
@@ -100,7 +107,7 @@ void MarkInvalid(WindowRecord& window, const RECT* rect, bool erase) {
 
 void ClearInvalid(WindowRecord& window) {
     window.invalid = {};
-    window.picture.paintHanded = false;
+    NoteValidated(window);
     NotePaintState(window);
 }
 

@@ -233,6 +233,10 @@ void RefuseDisplayOpening(int times) { detail::RefuseXDisplayOpening(times); }
 
 int DisplayRefusalsLeft() { return detail::XDisplayRefusalsLeft(); }
 
+int DisplayOpenings() { return detail::XDisplayOpenings(); }
+
+int GlContextsMade() { return detail::ContextsMade(); }
+
 namespace {
 
 SurfacePixels CopyOf(const detail::Surface& surface) {
@@ -256,6 +260,8 @@ SurfacePixels WindowImage(HWND hwnd) {
     return CopyOf(detail::ComposeImage(*root));
 }
 
+uint64_t WindowsVisited() { return detail::WindowsVisitedSoFar(); }
+
 void Reset() {
     detail::DiscardAllWindows();
     detail::UnregisterAllClasses();
@@ -275,7 +281,7 @@ void Reset() {
     detail::ResetTimers();
     detail::ResetUpdateLock();
     detail::ResetPresentSchedule();
-    SetWindowSurfaceBudget(0);
+    SetWindowMemoryBound(0);
     detail::ResetWindowIcons();
     detail::ResetKeyState();
     detail::ResetMouseTargets();

@@ -12,6 +12,8 @@
 #include <deque>
 
 #include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 // Xlib's macros (None, True, Bool...) stay inside this file.
 #include <SDL2/SDL_syswm.h>
@@ -28,6 +30,7 @@ struct XState {
     bool watching = false;
     std::deque<XID> gone;
     int refusals = 0;
+    int openings = 0;
 };
 
 XState& State() {
@@ -75,6 +78,58 @@ int OnXError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// What the process writes to stderr while it lives, caught in a file of
+// memory, and passed on to stderr by PassOn. Where no such file can be
+// made nothing is caught and the text goes out at once.
+class StderrCatch {
+public:
+    StderrCatch() {
+        std::fflush(stderr);
+        m_Caught = memfd_create("x-opening", MFD_CLOEXEC);
+        m_Saved = m_Caught >= 0 ? dup(STDERR_FILENO) : -1;
+        if (m_Saved < 0 || dup2(m_Caught, STDERR_FILENO) < 0) {
+            Close();
+        }
+    }
+    ~StderrCatch() { PassOn(); }
+    StderrCatch(const StderrCatch&) = delete;
+    StderrCatch& operator=(const StderrCatch&) = delete;
+
+    // Whether anything was written.
+    bool PassOn() {
+        if (m_Saved < 0) {
+            return false;
+        }
+        std::fflush(stderr);
+        dup2(m_Saved, STDERR_FILENO);
+        bool written = false;
+        char text[512];
+        ssize_t got = 0;
+        lseek(m_Caught, 0, SEEK_SET);
+        while ((got = read(m_Caught, text, sizeof text)) > 0) {
+            written = true;
+            if (write(STDERR_FILENO, text, static_cast<size_t>(got)) < 0) {
+                break;
+            }
+        }
+        Close();
+        return written;
+    }
+
+private:
+    void Close() {
+        for (int* fd : {&m_Caught, &m_Saved}) {
+            if (*fd >= 0) {
+                close(*fd);
+            }
+            *fd = -1;
+        }
+    }
+
+    int m_Caught = -1;
+    int m_Saved = -1;
+};
+
 } // namespace
 
 bool XDisplayNamed() {
@@ -84,24 +139,34 @@ bool XDisplayNamed() {
            (driver == nullptr || driver[0] == '\0' || SDL_strcasecmp(driver, "x11") == 0);
 }
 
-bool NamedXDisplayOpens() {
+XOpening OpenNamedXDisplay() {
     XState& state = State();
+    ++state.openings;
     if (state.refusals > 0) {
         --state.refusals;
-        errno = EAGAIN;
-        return false;
+        return XOpening::Busy;
     }
+    // The reason a server gives for a refusal is written to stderr by Xlib
+    // itself, which reports no more than the failure; a busy server drops
+    // the connection and gives none.
+    StderrCatch caught;
+    errno = 0;
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return false;
+    const int error = errno;
+    const bool reasonGiven = caught.PassOn();
+    if (display != nullptr) {
+        XCloseDisplay(display);
+        return XOpening::Opened;
     }
-    XCloseDisplay(display);
-    return true;
+    return !reasonGiven && (error == EAGAIN || error == ECONNRESET) ? XOpening::Busy
+                                                                    : XOpening::Refused;
 }
 
 void RefuseXDisplayOpening(int times) { State().refusals = std::max(times, 0); }
 
 int XDisplayRefusalsLeft() { return State().refusals; }
+
+int XDisplayOpenings() { return State().openings; }
 
 void WatchXErrors() {
     XState& state = State();

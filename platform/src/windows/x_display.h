@@ -13,12 +13,18 @@ namespace plat::detail {
 // Whether starting SDL video opens the X display DISPLAY names: it is set,
 // and the video driver asked for is x11 or none.
 bool XDisplayNamed();
-// Opens and closes that display; false, with errno, when it refuses.
-bool NamedXDisplayOpens();
-// The next `times` openings by NamedXDisplayOpens fail as a busy server
-// refuses them (EAGAIN), for the tests.
+// What opening that display and closing it again met: a server that took
+// the connection; one too busy to answer it, which drops it (EAGAIN or a
+// reset) and takes it a moment later; or a refusal that stays (the server
+// answered with its reason, authorization say, or no server is there).
+enum class XOpening { Opened, Busy, Refused };
+XOpening OpenNamedXDisplay();
+// The next `times` openings by OpenNamedXDisplay fail as a busy server
+// drops them, for the tests.
 void RefuseXDisplayOpening(int times);
 int XDisplayRefusalsLeft();
+// How many openings OpenNamedXDisplay has made in the process.
+int XDisplayOpenings();
 
 // Once video runs on an X display: the layer's handler takes the place of
 // the error handler in force and passes it every error that does not

@@ -1,7 +1,10 @@
 #pragma once
 
 // Test seams of the foundation's process-wide state. Not for the program:
-// tests use them to start a case as if the program had just started.
+// tests use them to start a case as if the program had just started, and
+// to count the work of a step.
+
+#include <cstdint>
 
 namespace VQ::test {
 
@@ -16,6 +19,11 @@ void ResetAppPathCaches();
 // Forgets the files taken over through "xs:include" and every type a
 // schema defined; the built-in types come back with the next schema.
 void ResetXML();
+
+// The bytes LocalRegistry::LoadXML has written to build the keys of the
+// elements it read, since the program started: each element's name and a
+// point, however deep it lies.
+uint64_t RegistryKeyBytesBuilt();
 
 // Runs `Reset` when made and again when it goes.
 template <void (*Reset)()> class ScopedReset {

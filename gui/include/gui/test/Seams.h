@@ -34,4 +34,9 @@ struct LoaderHoldings {
 };
 LoaderHoldings Holdings(const Loader& loader);
 
+// The entries of its records the loader has looked at to forget destroyed
+// components since it was made: a component's own uses, pending entries
+// and hottip, and the pending entries of a tree it was the root of.
+size_t ForgetSteps(const Loader& loader);
+
 } // namespace GUI::test

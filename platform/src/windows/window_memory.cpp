@@ -1,0 +1,120 @@
+#include "window_memory.h"
+
+#include "geometry.h"
+#include "platform/system.h"
+#include "platform/windowtest.h"
+#include "system/diagnostics.h"
+
+#include <algorithm>
+
+namespace plat::detail {
+namespace {
+
+struct Ledger {
+    uint64_t inUse = 0;
+    uint64_t held = 0; // the held picture's share of inUse
+    uint64_t seamBound = 0;
+};
+
+Ledger& TheLedger() {
+    static Ledger ledger;
+    return ledger;
+}
+
+uint64_t BytesOf(SIZE size, int planes = 1) {
+    return uint64_t{static_cast<uint32_t>(std::max<LONG>(size.cx, 0))} *
+           static_cast<uint32_t>(std::max<LONG>(size.cy, 0)) * sizeof(uint32_t) *
+           static_cast<uint32_t>(planes);
+}
+
+// The surface of the client area, and for a top-level window what showing
+// its drawn area takes (an SDL window is at least one pixel each way).
+uint64_t CostOf(const WindowRecord& window) {
+    const uint64_t surface = BytesOf(ShownSize({0, 0, window.client.cx, window.client.cy}));
+    if (window.IsChild()) {
+        return surface;
+    }
+    const SIZE shown = ShownSize(DrawnRect(window));
+    return surface +
+           BytesOf({std::max<LONG>(shown.cx, 1), std::max<LONG>(shown.cy, 1)}, kDisplayPlanes);
+}
+
+// Whether `wanted` fits beside what the others hold, `own` being what the
+// asker holds already.
+bool Fits(uint64_t wanted, uint64_t own) {
+    const uint64_t bound = WindowMemoryBound();
+    const uint64_t others = TheLedger().inUse - std::min(TheLedger().inUse, own);
+    return wanted <= bound - std::min(others, bound);
+}
+
+} // namespace
+
+uint64_t WindowMemoryBound() {
+    if (TheLedger().seamBound != 0) {
+        return TheLedger().seamBound;
+    }
+    const SIZE desktop{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return std::max(kWindowMemoryBytes,
+                    BytesOf(desktop, 1 + kDisplayPlanes) + kRoomBesideFullScreen);
+}
+
+bool FitWindow(WindowRecord& window, const char* caller) {
+    const SIZE shown = ShownSize({0, 0, window.client.cx, window.client.cy});
+    const int width = static_cast<int>(shown.cx);
+    const int height = static_cast<int>(shown.cy);
+    const uint64_t wanted = CostOf(window);
+    const bool sized = width == window.surface.Width() && height == window.surface.Height();
+    if (sized && wanted == window.memory) {
+        return true;
+    }
+    Surface resized;
+    if (!Fits(wanted, window.memory) || (!sized && !resized.Resize(width, height))) {
+        if (!window.memoryRefusalTold) {
+            window.memoryRefusalTold = true;
+            Diagnose("%s: no memory for a client area of %ld x %ld", caller,
+                     static_cast<long>(window.client.cx), static_cast<long>(window.client.cy));
+        }
+        return false;
+    }
+    if (!sized) {
+        window.surface = std::move(resized);
+    }
+    Ledger& ledger = TheLedger();
+    ledger.inUse = ledger.inUse - std::min(ledger.inUse, window.memory) + wanted;
+    window.memory = wanted;
+    return true;
+}
+
+void ReleaseWindowMemory(WindowRecord& window) {
+    Ledger& ledger = TheLedger();
+    ledger.inUse -= std::min(ledger.inUse, window.memory);
+    window.memory = 0;
+    window.surface = Surface{};
+}
+
+bool HoldPicture(SIZE size, const char* caller) {
+    Ledger& ledger = TheLedger();
+    const uint64_t wanted = BytesOf(size);
+    if (!Fits(wanted, ledger.held)) {
+        Diagnose("%s: no memory for a picture of %ld x %ld", caller, static_cast<long>(size.cx),
+                 static_cast<long>(size.cy));
+        return false;
+    }
+    ledger.inUse = ledger.inUse - std::min(ledger.inUse, ledger.held) + wanted;
+    ledger.held = wanted;
+    return true;
+}
+
+void DropHeldPicture() {
+    Ledger& ledger = TheLedger();
+    ledger.inUse -= std::min(ledger.inUse, ledger.held);
+    ledger.held = 0;
+}
+
+} // namespace plat::detail
+
+namespace plat::test {
+
+void SetWindowMemoryBound(uint64_t bytes) { detail::TheLedger().seamBound = bytes; }
+
+} // namespace plat::test
