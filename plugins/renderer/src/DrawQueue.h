@@ -235,8 +235,17 @@ private:
         // other side paints the rest.
         uint8_t exact = 0;
         bool dropped = false;
-        // It meets a quad painted nearer along an edge.
+        // It meets a quad painted nearer along an edge, or lies behind a
+        // plane painted nearer but along an edge in it.
         bool behind = false;
+        // Its corners are known.
+        bool cornered = false;
+        // Of one painted, the plane it painted in.
+        const DepthPlane* plane = nullptr;
+        // The last plane it was found to lie behind but along an edge in
+        // it, and whether no pixel centre lies near that edge.
+        bool touchClear = false;
+        const DepthPlane* touched = nullptr;
     };
     static constexpr int32_t kOutlineToMake = -1;
     static constexpr int32_t kNoOutline = -2;
@@ -253,6 +262,14 @@ private:
     std::array<const Vertex*, 4> Around(const Sight& sight) const;
     SharedEdges::Key EdgeKey(const Sight& sight, int edge) const;
     bool HiddenNow(Sight& sight, bool painted);
+    // Asks of one sight, plane by plane, whether it lies behind all a
+    // plane holds, and keeps its last answers.
+    class PlaneProbe;
+    // The sight lies behind the plane wherever GL may give it a pixel; or
+    // it lies behind it but along an edge in the plane (`touching`), near
+    // which no pixel centre lies so close that GL's rounding decides.
+    bool BehindPlane(Sight& sight, const DepthPlane& plane, bool& touching);
+    bool TouchesClear(Sight& sight, const DepthPlane& plane, int edge);
     // The plane of a quad painted nearer that shares the edge and covers
     // the sight near it but within `snap` of its line; null without one.
     const DepthPlane* Meeting(const Sight& sight, const QuadOutline& outline, int edge,

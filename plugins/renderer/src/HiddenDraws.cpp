@@ -32,6 +32,10 @@ constexpr double kTieRounding = 1e-6;
 // GL's window depths of two quads at a pixel are each this close to the
 // planes through their corners, kept to 24 bits.
 constexpr double kDepthRounding = 5e-7;
+// The depths a tile keeps of a plane are this close to it.
+constexpr double kPlaneRounding = 5e-7;
+// A corner this close to a plane lies in it.
+constexpr double kOnPlane = 1e-9;
 
 bool NearestFilter(const DrawCall& call) {
     return call.magnification == TextureFilter::Nearest &&
@@ -410,7 +414,8 @@ void DrawQueue::See(const Entry& entry, size_t batch, size_t draw, Sight& sight)
     const Batch& b = entry.batch;
     const DrawCall& call = b.call;
     double ratio = 1.0;
-    if (!QuadCorners(entry, draw, sight.corners, ratio)) {
+    sight.cornered = QuadCorners(entry, draw, sight.corners, ratio);
+    if (!sight.cornered) {
         const std::span<const Vertex> vertices = b.DrawVertices(draw);
         sight.outline = kNoOutline;
         if (Unseen(b, vertices)) {
@@ -493,10 +498,88 @@ SharedEdges::Key DrawQueue::EdgeKey(const Sight& sight, int edge) const {
                               *around[(edge + 1) % 4]);
 }
 
-// Its box, then every pixel GL may give the quad, then along each edge that
-// a nearer quad shares, that one's plane counts as covering it. Before the
-// whole picture is painted, one behind such a quad waits for it.
+class DrawQueue::PlaneProbe {
+public:
+    PlaneProbe(DrawQueue& queue, Sight& sight) : m_Queue(queue), m_Sight(sight) {}
+    bool operator()(const DepthPlane& plane) {
+        if (&plane != m_Last) {
+            m_Last = &plane;
+            m_Behind = m_Queue.BehindPlane(m_Sight, plane, m_Touching);
+        }
+        return m_Behind;
+    }
+    bool Touching() const { return m_Touching; }
+
+private:
+    DrawQueue& m_Queue;
+    Sight& m_Sight;
+    const DepthPlane* m_Last = nullptr;
+    bool m_Behind = false;
+    bool m_Touching = false;
+};
+
+// GL gives a quad's pixels the depths of its corners mixed as it mixes
+// their places, so the quad lies behind a plane at every pixel by at least
+// the least its corners do, less what the plane changes over the distance
+// GL's corners may lie from these.
+bool DrawQueue::BehindPlane(Sight& sight, const DepthPlane& plane, bool& touching) {
+    double behind[4];
+    for (int i = 0; i < 4; ++i) {
+        const ScreenCorner& c = sight.corners[i];
+        behind[i] = c.depth - plane.At(c.x, c.y);
+    }
+    const double beyond = kDepthMargin + kPlaneRounding +
+                          (std::abs(plane.perX) + std::abs(plane.perY)) * kPaintedInside;
+    if (std::min({behind[0], behind[1], behind[2], behind[3]}) > beyond) {
+        return true;
+    }
+    for (int e = 0; e < 4; ++e) {
+        if (std::abs(behind[e]) <= kOnPlane && std::abs(behind[(e + 1) % 4]) <= kOnPlane &&
+            behind[(e + kAfter) % 4] > kDepthMargin && behind[(e + kBefore) % 4] > kDepthMargin) {
+            touching = true;
+            if (sight.touched == nullptr || !Coplanar(*sight.touched, plane)) {
+                sight.touched = &plane;
+                sight.touchClear = TouchesClear(sight, plane, e);
+            }
+            return sight.touchClear;
+        }
+    }
+    return false;
+}
+
+// Flat and parting from the plane fast enough that only pixels within its
+// tie hold depths that close: beyond the tie the margin hides it, within
+// the tie what is painted no farther than the plane does, and no pixel
+// centre lies near enough the line for GL's rounding to decide.
+bool DrawQueue::TouchesClear(Sight& sight, const DepthPlane& plane, int edge) {
+    const QuadOutline* outline = Outline(sight);
+    if (outline == nullptr || !outline->Planar()) {
+        return false;
+    }
+    const double parting =
+        std::hypot(outline->First().perX - plane.perX, outline->First().perY - plane.perY);
+    if (!(parting * kTieWidth > kDepthMargin + kTieRounding)) {
+        return false;
+    }
+    return PixelDepths::EdgeClear(*outline, edge, sight.print.pixels.Cut(Target()),
+                                  m_Snap + kDepthRounding / parting);
+}
+
+// Against the planes painted over its box; then its box, then every pixel
+// GL may give the quad, then along each edge that a nearer quad shares,
+// that one's plane counts as covering it. Before the whole picture is
+// painted, one behind such a quad or plane waits for it.
 bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
+    if (sight.cornered) {
+        PlaneProbe probe(*this, sight);
+        if (m_Pixels.PlanesHide(sight.print.pixels, probe)) {
+            return true;
+        }
+        if (probe.Touching() && !painted) {
+            sight.behind = true;
+            return false;
+        }
+    }
     if (m_Pixels.Hides(sight.print.pixels, sight.print.nearest)) {
         return true;
     }
@@ -576,6 +659,7 @@ void DrawQueue::Paint(Sight& s, uint32_t index) {
     const auto region = [this](const Sight& sight) {
         PixelDepths::Region r;
         r.outline = &m_Outlines[static_cast<size_t>(sight.outline)];
+        r.plane = sight.plane;
         r.box = sight.print.pixels;
         for (int edge = 0; edge < 4; ++edge) {
             r.inset[edge] = (sight.exact >> edge & 1) != 0 ? 0.0 : kPaintedInside;
@@ -595,6 +679,9 @@ void DrawQueue::Paint(Sight& s, uint32_t index) {
                 return;
             }
             s.exact |= static_cast<uint8_t>(1 << e);
+            if (s.plane == nullptr && Coplanar(*t.plane, a.First())) {
+                s.plane = t.plane;
+            }
             if ((t.exact >> f & 1) == 0) {
                 t.exact |= static_cast<uint8_t>(1 << f);
                 PixelDepths::Region band = region(t);
@@ -605,6 +692,7 @@ void DrawQueue::Paint(Sight& s, uint32_t index) {
             }
         });
     }
+    s.plane = s.plane != nullptr ? s.plane : &a.First();
     m_Pixels.Paint(region(s));
     for (int e = 0; e < 4; ++e) {
         m_Edges.Add(EdgeKey(s, e), index, static_cast<uint8_t>(e));

@@ -39,12 +39,6 @@ TileLine TileOf(const DepthPlane& plane, double left, double top, double shift) 
             static_cast<float>(plane.perX), static_cast<float>(plane.perY)};
 }
 
-// Planes of flat quads that lie in one plane, made from other corners.
-bool Coplanar(const DepthPlane& a, const DepthPlane& b) {
-    return std::abs(a.perX - b.perX) < 1e-12 && std::abs(a.perY - b.perY) < 1e-12 &&
-           std::abs(a.At(b.x0, b.y0) - b.base) < 1e-9;
-}
-
 TileLine TileOf(const OutlineEdge& edge, double left, double top) {
     return {static_cast<float>(edge.Distance(left + 0.5, top + 0.5)),
             static_cast<float>(edge.normalX), static_cast<float>(edge.normalY)};
@@ -58,23 +52,24 @@ void PixelDepths::Reset(int width, int height) {
     m_Columns = (m_Width + kTile - 1) / kTile;
     m_Rows = (m_Height + kTile - 1) / kTile;
     m_Tiles.assign(static_cast<size_t>(m_Columns) * m_Rows, Tile());
-    m_Depths.resize(m_Tiles.size() * kTilePixels);
+    m_Depths.clear();
     m_BlockColumns = (m_Columns + kBlock - 1) / kBlock;
     m_Blocks.assign(static_cast<size_t>(m_BlockColumns) * ((m_Rows + kBlock - 1) / kBlock),
                     Block());
     // The tiles of the last column and row may reach beyond the target.
     for (int row = 0; row < m_Rows; ++row) {
         for (int column = row + 1 < m_Rows ? m_Columns - 1 : 0; column < m_Columns; ++column) {
-            const size_t index = static_cast<size_t>(row) * m_Columns + column;
-            Tile& tile = m_Tiles[index];
-            float* depths = Depths(index);
+            Tile& tile = m_Tiles[static_cast<size_t>(row) * m_Columns + column];
+            uint64_t outside = 0;
             for (int bit = 0; bit < kTilePixels; ++bit) {
-                const bool outside = column * kTile + bit % kTile >= m_Width ||
-                                     row * kTile + bit / kTile >= m_Height;
-                depths[bit] = outside ? kNoDepth : kUnpainted;
-                tile.painted |= outside ? uint64_t{1} << bit : 0;
+                const bool beyond = column * kTile + bit % kTile >= m_Width ||
+                                    row * kTile + bit / kTile >= m_Height;
+                outside |= beyond ? uint64_t{1} << bit : 0;
             }
-            tile.mixed = tile.painted != 0;
+            if (outside != 0) {
+                tile.planes[0] = &kNoDepthPlane;
+                tile.masks[0] = outside;
+            }
         }
     }
 }
@@ -171,13 +166,19 @@ uint64_t PixelDepths::BitsOf(const Spans& spans, int column) {
 float PixelDepths::Refresh(size_t index) const {
     Tile& tile = m_Tiles[index];
     tile.stale = false;
-    if (tile.painted != kWholeTile) {
+    if (tile.Painted() != kWholeTile) {
         tile.farthest = kUnpainted;
-    } else if (!tile.mixed) {
+    } else if (!tile.Mixed()) {
         const double left = static_cast<double>(index % m_Columns) * kTile + 0.5;
         const double top = static_cast<double>(index / m_Columns) * kTile + 0.5;
-        tile.farthest = static_cast<float>(
-            tile.plane->Highest(left, top, left + kTile - 1, top + kTile - 1) + kFloatSlack);
+        double farthest = -INFINITY;
+        for (const DepthPlane* plane : tile.planes) {
+            if (plane != nullptr) {
+                farthest = std::max(farthest,
+                                    plane->Highest(left, top, left + kTile - 1, top + kTile - 1));
+            }
+        }
+        tile.farthest = static_cast<float>(farthest + kFloatSlack);
     } else {
         const float* depths = Depths(index);
         float lanes[kTile];
@@ -194,25 +195,86 @@ float PixelDepths::Refresh(size_t index) const {
 
 void PixelDepths::Unfold(size_t index, float* depths) const {
     const Tile& tile = m_Tiles[index];
-    if (tile.mixed) {
+    if (tile.Mixed()) {
         std::copy_n(Depths(index), kTilePixels, depths);
         return;
     }
+    std::fill_n(depths, kTilePixels, kUnpainted);
     const double left = static_cast<double>(index % m_Columns) * kTile;
     const double top = static_cast<double>(index / m_Columns) * kTile;
-    const TileLine a = tile.plane != nullptr ? TileOf(*tile.plane, left, top, kFloatSlack)
-                                             : TileLine{kUnpainted, 0.0f, 0.0f};
-    for (int bit = 0; bit < kTilePixels; ++bit) {
-        depths[bit] = (tile.painted >> bit & 1) != 0
-                          ? a.Row(bit / kTile) + a.perX * static_cast<float>(bit % kTile)
-                          : kUnpainted;
+    for (int k = 0; k < 2; ++k) {
+        if (tile.planes[k] == nullptr) {
+            continue;
+        }
+        const TileLine a = TileOf(*tile.planes[k], left, top, kFloatSlack);
+        for (int bit = 0; bit < kTilePixels; ++bit) {
+            const float depth = a.Row(bit / kTile) + a.perX * static_cast<float>(bit % kTile);
+            depths[bit] =
+                (tile.masks[k] >> bit & 1) != 0 ? std::min(depths[bit], depth) : depths[bit];
+        }
     }
+}
+
+float* PixelDepths::Unmix(size_t index) {
+    const size_t start = m_Depths.size();
+    m_Depths.resize(start + kTilePixels);
+    Unfold(index, &m_Depths[start]);
+    Tile& tile = m_Tiles[index];
+    tile.masks[0] = tile.Painted();
+    tile.masks[1] = 0;
+    tile.planes[0] = tile.planes[1] = nullptr;
+    tile.pixels = static_cast<int32_t>(start / kTilePixels);
+    return &m_Depths[start];
+}
+
+// A plane of the tile already, or room for one more: where the new one lies
+// nearer over all of the tile and paints every pixel another holds, that
+// one is gone.
+bool PixelDepths::AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits, double left,
+                           double top) {
+    for (int k = 0; k < 2; ++k) {
+        if (tile.planes[k] != nullptr &&
+            (tile.planes[k] == &plane || Coplanar(*tile.planes[k], plane))) {
+            tile.masks[k] |= bits;
+            return true;
+        }
+    }
+    const double right = left + kTile - 1;
+    const double bottom = top + kTile - 1;
+    const double highest = plane.Highest(left, top, right, bottom);
+    const double lowest = plane.Lowest(left, top, right, bottom);
+    // Behind a plane that holds all of its pixels: it changes nothing.
+    for (int k = 0; k < 2; ++k) {
+        if (tile.planes[k] != nullptr && (bits & ~tile.masks[k]) == 0 &&
+            tile.planes[k]->Highest(left, top, right, bottom) < lowest) {
+            return true;
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (tile.planes[k] != nullptr && (tile.masks[k] & ~bits) == 0 &&
+            highest < tile.planes[k]->Lowest(left, top, right, bottom)) {
+            tile.planes[k] = nullptr;
+            tile.masks[k] = 0;
+        }
+    }
+    if (tile.planes[0] == nullptr) {
+        std::swap(tile.planes[0], tile.planes[1]);
+        std::swap(tile.masks[0], tile.masks[1]);
+    }
+    const int free = tile.planes[0] == nullptr ? 0 : tile.planes[1] == nullptr ? 1 : 2;
+    if (free == 2) {
+        return false;
+    }
+    tile.planes[free] = &plane;
+    tile.masks[free] = bits;
+    return true;
 }
 
 // A tile whose first and last pixel rows lie wholly inside the region lies
 // wholly inside, for the region is convex: it needs no bits of its own.
 void PixelDepths::Paint(const Region& region) {
     const Bounds bounds = BoundsOf(region);
+    const DepthPlane& plane = region.plane != nullptr ? *region.plane : region.outline->First();
     const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
     const TileRange range = RangeOf(box);
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
@@ -250,39 +312,32 @@ void PixelDepths::Paint(const Region& region) {
         for (int tileColumn = std::max(first / kTile, range.firstColumn);
              tileColumn <= std::min(last / kTile, range.lastColumn); ++tileColumn) {
             const bool inner = tileColumn >= innerFirst && tileColumn <= innerLast;
-            PaintPixels(*region.outline, inner ? nullptr : &spans, tileColumn, row);
+            PaintPixels(*region.outline, plane, inner ? nullptr : &spans, tileColumn, row);
         }
     }
 }
 
 // Without spans, the whole tile.
-void PixelDepths::PaintPixels(const QuadOutline& outline, const Spans* spans, int column, int row) {
+void PixelDepths::PaintPixels(const QuadOutline& outline, const DepthPlane& plane,
+                              const Spans* spans, int column, int row) {
     const uint64_t bits = spans != nullptr ? BitsOf(*spans, column) : kWholeTile;
     if (bits == 0) {
         return;
     }
     const size_t index = static_cast<size_t>(row) * m_Columns + column;
     Tile& tile = m_Tiles[index];
-    if (tile.plane == &kNoDepthPlane && !tile.mixed) {
+    if (tile.Single() == &kNoDepthPlane && tile.masks[0] == kWholeTile) {
         return;
     }
     TilePainted(index, column, row);
-    // A flat quad in the tile's plane, or the first to paint it, keeps it
-    // whole.
-    if (!tile.mixed && outline.Planar() &&
-        (tile.painted == 0 || Coplanar(*tile.plane, outline.First()))) {
-        tile.plane = tile.painted == 0 ? &outline.First() : tile.plane;
-        tile.painted |= bits;
-        return;
-    }
-    float* depths = Depths(index);
-    if (!tile.mixed) {
-        Unfold(index, depths);
-        tile.mixed = true;
-    }
-    tile.painted |= bits;
     const double left = column * kTile;
     const double top = row * kTile;
+    // A flat quad keeps the tile in planes while it has room for them.
+    if (!tile.Mixed() && outline.Planar() && AddPlane(tile, plane, bits, left + 0.5, top + 0.5)) {
+        return;
+    }
+    float* depths = tile.Mixed() ? Depths(index) : Unmix(index);
+    tile.masks[0] |= bits;
     const TileLine a = TileOf(outline.First(), left, top, kFloatSlack);
     const TileLine b = outline.Planar() ? a : TileOf(outline.Second(), left, top, kFloatSlack);
     // Whole rows at a time, each pixel kept or lowered.
@@ -337,30 +392,41 @@ bool PixelDepths::Hides(const Region& region, double margin) const {
             const size_t index = static_cast<size_t>(row) * m_Columns + column;
             const Tile& tile = m_Tiles[index];
             const uint64_t bits = BitsOf(spans, column);
-            if ((bits & ~tile.painted) != 0) {
+            if ((bits & ~tile.Painted()) != 0) {
                 return false;
             }
             if (bits == 0) {
                 continue;
             }
-            if (tile.mixed) {
+            if (tile.Mixed()) {
                 if (!PixelsHidden(region, spans, column, row, margin, Depths(index))) {
                     return false;
                 }
                 continue;
             }
+            const DepthPlane* single = tile.Single();
             // The quad's own plane, or one it lies in, holds these pixels.
-            if (outline.Planar() && Coplanar(*tile.plane, outline.First())) {
+            if (single != nullptr && outline.Planar() && Coplanar(*single, outline.First())) {
                 return false;
             }
-            const Verdict verdict = PlaneHidden(region, spans, column, row, margin, *tile.plane);
-            if (verdict == Verdict::Shown) {
+            // Each pixel holds one of the planes or a nearer depth.
+            uint64_t hidden = 0;
+            Verdict verdict = Verdict::Hidden;
+            for (int k = 0; k < 2; ++k) {
+                if ((tile.masks[k] & bits) != 0) {
+                    verdict = PlaneHidden(region, spans, column, row, margin, *tile.planes[k]);
+                    hidden |= verdict == Verdict::Hidden ? tile.masks[k] : 0;
+                }
+            }
+            if ((bits & ~hidden) == 0) {
+                continue;
+            }
+            if (verdict == Verdict::Shown && single != nullptr) {
                 return false;
             }
             float depths[kTilePixels];
-            if (verdict == Verdict::Unknown &&
-                (Unfold(index, depths),
-                 !PixelsHidden(region, spans, column, row, margin, depths))) {
+            Unfold(index, depths);
+            if (!PixelsHidden(region, spans, column, row, margin, depths)) {
                 return false;
             }
         }
@@ -508,26 +574,30 @@ bool PixelDepths::HiddenBehind(const Region& region, int edge) const {
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
         for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
             const Tile& tile = m_Tiles[static_cast<size_t>(row) * m_Columns + column];
-            if (tile.painted != kWholeTile || tile.mixed) {
+            const DepthPlane* single = tile.Single();
+            if (tile.Painted() != kWholeTile || single == nullptr) {
                 return false;
             }
             // Tiles painted by one quad share its plane's record.
-            if (tile.plane != last) {
-                if (!Coplanar(*tile.plane, plane)) {
+            if (single != last) {
+                if (!Coplanar(*single, plane)) {
                     return false;
                 }
-                last = tile.plane;
+                last = single;
             }
         }
     }
-    // Along the edge, as far as the quad's pixels may reach past its ends,
-    // the pixel centres either side of the line in each column (or row,
-    // for a steep line).
-    const QuadOutline& outline = *region.outline;
+    return EdgeClear(*region.outline, edge, box, region.snap[edge]);
+}
+
+// Along the edge, as far as the quad's pixels may reach past its ends, the
+// pixel centres either side of the line in each column (or row, for a
+// steep line).
+bool PixelDepths::EdgeClear(const QuadOutline& outline, int edge, const PixelBox& box,
+                            double snap) {
     const OutlineEdge& e = outline.Edge(edge);
     const ScreenCorner& a = outline.Corner(edge);
     const ScreenCorner& b = outline.Corner((edge + 1) % 4);
-    const double snap = region.snap[edge];
     const double reach = 1.0;
     const bool across = std::abs(e.normalY) >= std::abs(e.normalX);
     const double along0 = std::max((across ? std::min(a.x, b.x) : std::min(a.y, b.y)) - reach,
@@ -544,21 +614,70 @@ bool PixelDepths::HiddenBehind(const Region& region, int edge) const {
     const double start = -(normalAlong * first + e.offset) / normalAcross;
     const double limit = snap / std::abs(normalAcross);
     const int count = static_cast<int>(along1) - static_cast<int>(along0) + 1;
-    for (int k = 0; k < count; ++k) {
-        // How far the crossing lies from the centres below and above it.
-        const double crossing = std::clamp(start + step * k - 0.5, -1e7, 1e7);
-        const auto truncated = static_cast<double>(static_cast<int>(crossing));
-        const double past = crossing - (truncated > crossing ? truncated - 1.0 : truncated);
-        if (past < limit || 1.0 - past < limit) {
-            return false;
-        }
+    if (count <= 0) {
+        return true;
     }
-    return true;
+    if (!(limit < 0.5)) {
+        return false;
+    }
+    // In steps of 2^-32 of a pixel, exact from one centre to the next: a
+    // crossing within `limit` of a centre lies within twice that above the
+    // centre below the crossing moved up by `limit`. Widened by what the
+    // steps round away.
+    constexpr double kScale = 4294967296.0;
+    const double widen = 1e-6 + (count + 2.0) / kScale;
+    const double from = start - 0.5 + limit + widen;
+    const double to = from + step * (count - 1);
+    if (!(std::abs(from) < 1e7 && std::abs(to) < 1e7)) {
+        return false;
+    }
+    auto place = static_cast<uint64_t>(static_cast<int64_t>(std::floor(from * kScale)));
+    const auto advance = static_cast<uint64_t>(std::llround(step * kScale));
+    const auto width = static_cast<uint32_t>(std::ceil(2.0 * (limit + widen) * kScale));
+    uint32_t near = 0;
+    for (int k = 0; k < count; ++k) {
+        near |= static_cast<uint32_t>(static_cast<uint32_t>(place) < width);
+        place += advance;
+    }
+    return near == 0;
 }
 
 void PixelDepths::TilePainted(size_t tile, int column, int row) {
     m_Tiles[tile].stale = true;
-    m_Blocks[static_cast<size_t>(row / kBlock) * m_BlockColumns + column / kBlock].stale = true;
+    Block& block = m_Blocks[static_cast<size_t>(row / kBlock) * m_BlockColumns + column / kBlock];
+    block.stale = true;
+    block.planeStale = true;
+}
+
+const DepthPlane* PixelDepths::BlockPlane(size_t index) const {
+    Block& block = m_Blocks[index];
+    if (!block.planeStale) {
+        return block.plane;
+    }
+    block.planeStale = false;
+    const int firstColumn = static_cast<int>(index % static_cast<size_t>(m_BlockColumns)) * kBlock;
+    const int firstRow = static_cast<int>(index / static_cast<size_t>(m_BlockColumns)) * kBlock;
+    const DepthPlane* plane = nullptr;
+    const DepthPlane* last = nullptr;
+    for (int row = firstRow; row < std::min(firstRow + kBlock, m_Rows); ++row) {
+        for (int column = firstColumn; column < std::min(firstColumn + kBlock, m_Columns);
+             ++column) {
+            const Tile& tile = m_Tiles[static_cast<size_t>(row) * m_Columns + column];
+            const DepthPlane* single = tile.Single();
+            if (single == nullptr || tile.masks[0] != kWholeTile) {
+                block.plane = nullptr;
+                return nullptr;
+            }
+            if (single != last && plane != nullptr && !Coplanar(*single, *plane)) {
+                block.plane = nullptr;
+                return nullptr;
+            }
+            plane = plane == nullptr ? single : plane;
+            last = single;
+        }
+    }
+    block.plane = plane;
+    return plane;
 }
 
 float PixelDepths::BlockFarthest(size_t index) const {
@@ -620,20 +739,33 @@ bool PixelDepths::TilesHide(const PixelBox& box, const TileRange& range, float d
                 bits |= ((uint64_t{2} << (lastX - firstX)) - 1) << (y * kTile + firstX);
             }
             const Tile& tile = m_Tiles[index];
-            if ((bits & ~tile.painted) != 0) {
+            if ((bits & ~tile.Painted()) != 0) {
                 return false;
             }
-            if (!tile.mixed) {
+            if (!tile.Mixed()) {
                 const double left = column * kTile + 0.5;
                 const double top = row * kTile + 0.5;
-                if (!(tile.plane->Highest(left + firstX, top + firstY, left + lastX, top + lastY) +
-                          kFloatSlack <
-                      depth)) {
+                uint64_t nearer = 0;
+                for (int k = 0; k < 2; ++k) {
+                    if ((tile.masks[k] & bits) != 0 &&
+                        tile.planes[k]->Highest(left + firstX, top + firstY, left + lastX,
+                                                top + lastY) +
+                                kFloatSlack <
+                            depth) {
+                        nearer |= tile.masks[k];
+                    }
+                }
+                if ((bits & ~nearer) == 0) {
+                    continue;
+                }
+                // Over a rectangle one plane is highest at a corner.
+                if (tile.Single() != nullptr) {
                     return false;
                 }
-                continue;
             }
-            const float* depths = Depths(index);
+            float unfolded[kTilePixels];
+            const float* depths =
+                tile.Mixed() ? Depths(index) : (Unfold(index, unfolded), unfolded);
             for (int y = firstY; y <= lastY; ++y) {
                 for (int x = firstX; x <= lastX; ++x) {
                     if (!(depths[y * kTile + x] < depth)) {
@@ -658,20 +790,26 @@ void PixelDepths::PaintOver(const PixelBox& area) {
             const int lastX = std::min(box.right - column * kTile, kTile) - 1;
             const int firstY = std::max(box.top - row * kTile, 0);
             const int lastY = std::min(box.bottom - row * kTile, kTile) - 1;
+            uint64_t bits = 0;
+            for (int y = firstY; y <= lastY; ++y) {
+                bits |= ((uint64_t{2} << (lastX - firstX)) - 1) << (y * kTile + firstX);
+            }
             // A whole tile lies in a plane at no depth.
-            if (firstX == 0 && lastX == kTile - 1 && firstY == 0 && lastY == kTile - 1) {
-                tile = Tile{kWholeTile, &kNoDepthPlane, false, true, 0.0f};
+            if (bits == kWholeTile) {
+                tile = Tile();
+                tile.planes[0] = &kNoDepthPlane;
+                tile.masks[0] = kWholeTile;
                 continue;
             }
-            float* depths = Depths(index);
-            if (!tile.mixed) {
-                Unfold(index, depths);
-                tile.mixed = true;
+            if (!tile.Mixed() &&
+                AddPlane(tile, kNoDepthPlane, bits, column * kTile + 0.5, row * kTile + 0.5)) {
+                continue;
             }
-            for (int y = firstY; y <= lastY; ++y) {
-                std::fill(depths + y * kTile + firstX, depths + y * kTile + lastX + 1, kNoDepth);
-                tile.painted |= ((uint64_t{2} << (lastX - firstX)) - 1) << (y * kTile + firstX);
+            float* depths = tile.Mixed() ? Depths(index) : Unmix(index);
+            for (int bit = 0; bit < kTilePixels; ++bit) {
+                depths[bit] = (bits >> bit & 1) != 0 ? kNoDepth : depths[bit];
             }
+            tile.masks[0] |= bits;
         }
     }
 }

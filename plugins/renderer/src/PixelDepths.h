@@ -2,8 +2,9 @@
 
 // The depth of every pixel of the target as far as the opaque quads painted
 // so far tell it, in tiles of 8 x 8 pixels: per tile the pixels painted and
-// the farthest depth they hold; where every quad that painted a tile lies
-// in one plane, that plane, else per pixel the most its depth can be. A quad
+// the farthest depth they hold; where the quads that painted a tile lie in
+// one or two planes, those planes and the pixels each holds, else per
+// pixel the most its depth can be. A quad
 // paints the pixels GL surely gives it, at the most depth it can have
 // there; a depth-tested draw whose every pixel is painted nearer than the
 // least depth it can have there leaves no trace in either order with the
@@ -13,6 +14,7 @@
 #include "PixelBox.h"
 #include "QuadOutline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +31,10 @@ public:
     // band, only those within `band` of that edge's line; cut to `box`.
     struct Region {
         const QuadOutline* outline = nullptr;
+        // Of a flat quad, the plane it paints in: one it lies in that
+        // quads painted before used, so that tiles and blocks of them
+        // share one record (null: its own).
+        const DepthPlane* plane = nullptr;
         double inset[4] = {};
         int bandEdge = -1;
         double band = 0.0;
@@ -58,23 +64,44 @@ public:
     // tile of its box is painted whole in that plane, and no pixel centre
     // near the edge lies within its snap of the line.
     bool HiddenBehind(const Region& region, int edge) const;
+    // No pixel centre near the outline's edge `edge`, as far as its pixels
+    // may reach past the edge's ends within `box`, lies within `snap` of
+    // the edge's line.
+    static bool EdgeClear(const QuadOutline& outline, int edge, const PixelBox& box, double snap);
     // Every pixel of the box is painted nearer than `depth`.
     bool Hides(const PixelBox& box, float depth) const;
     // The box painted over at no depth at all: whatever lay there is gone.
     void PaintOver(const PixelBox& box);
+    // Every tile the box touches is painted whole, and each of its pixels
+    // lies in a plane that `hides(plane)` accepts. The planes of tiles
+    // painted by one quad, or of a block of tiles painted in one plane, are
+    // asked once for all of them, so a caller that keeps its last answer
+    // pays little per tile.
+    template <class Accept> bool PlanesHide(const PixelBox& box, Accept&& hides) const;
 
 private:
+    // Per tile the planes its pixels lie in, each with the pixels it
+    // holds: where two planes hold a pixel, the nearer of them there. Where
+    // more planes mix, the pixels' depths one by one instead.
     struct Tile {
-        // The pixels painted; those beyond the target's edge count.
-        uint64_t painted = 0;
-        // Of a tile not mixed, the plane every painted pixel lies in.
-        const DepthPlane* plane = nullptr;
-        // Its pixels' depths are kept one by one.
-        bool mixed = false;
+        uint64_t masks[2] = {};
+        const DepthPlane* planes[2] = {};
+        // Of a tile whose depths are kept one by one, where they start in
+        // m_Depths, over 64; -1 for none.
+        int32_t pixels = -1;
         // The farthest depth of its pixels, when not stale; unpainted ones
         // are farther than any.
         bool stale = true;
         float farthest = 0.0f;
+
+        bool Mixed() const { return pixels >= 0; }
+        // The pixels painted; those beyond the target's edge count.
+        uint64_t Painted() const { return Mixed() ? masks[0] : masks[0] | masks[1]; }
+        // Of a tile not mixed, the one plane that holds every painted
+        // pixel; null where two do or it is mixed.
+        const DepthPlane* Single() const {
+            return !Mixed() && planes[1] == nullptr ? planes[0] : nullptr;
+        }
     };
     // Per pixel row of a row of tiles: the first and last column whose
     // centre lies in the region; empty when the first is beyond the last.
@@ -107,11 +134,21 @@ private:
     enum class Verdict { Hidden, Shown, Unknown };
     Verdict PlaneHidden(const Region& region, const Spans& spans, int column, int row,
                         double margin, const DepthPlane& plane) const;
-    void PaintPixels(const QuadOutline& outline, const Spans* spans, int column, int row);
+    void PaintPixels(const QuadOutline& outline, const DepthPlane& plane, const Spans* spans,
+                     int column, int row);
+    // Adds the pixels `bits` of the tile painted in the plane; false when
+    // the tile has room for no more planes. (`left`, `top`): its first
+    // pixel centre.
+    static bool AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits, double left,
+                         double top);
+    // Keeps the tile's depths one by one from now on.
+    float* Unmix(size_t tile);
     // The depths of a tile's painted pixels, one by one, in `depths`.
     void Unfold(size_t tile, float* depths) const;
-    float* Depths(size_t tile) { return &m_Depths[tile * 64]; }
-    const float* Depths(size_t tile) const { return &m_Depths[tile * 64]; }
+    float* Depths(size_t tile) { return &m_Depths[static_cast<size_t>(m_Tiles[tile].pixels) * 64]; }
+    const float* Depths(size_t tile) const {
+        return &m_Depths[static_cast<size_t>(m_Tiles[tile].pixels) * 64];
+    }
     float Farthest(size_t tile) const {
         return m_Tiles[tile].stale ? Refresh(tile) : m_Tiles[tile].farthest;
     }
@@ -131,22 +168,68 @@ private:
     int m_Rows = 0;
     // Kept up to date when asked for.
     mutable std::vector<Tile> m_Tiles;
-    // Of blocks of 8 x 8 tiles, the farthest depth of their tiles, kept up
-    // to date when asked for.
+    // Of blocks of 8 x 8 tiles, the farthest depth of their tiles, and the
+    // one plane that holds every pixel of a block painted whole in it
+    // (null for any other), kept up to date when asked for.
     struct Block {
         float farthest = 0.0f;
         bool stale = true;
+        bool planeStale = true;
+        const DepthPlane* plane = nullptr;
     };
     mutable std::vector<Block> m_Blocks;
     int m_BlockColumns = 0;
     float BlockFarthest(size_t block) const;
+    const DepthPlane* BlockPlane(size_t block) const;
     void TilePainted(size_t tile, int column, int row);
     // The tiles of the box that lie in the block at (`blockColumn`, `blockRow`).
     bool TilesHide(const PixelBox& box, const TileRange& tiles, float depth) const;
-    // Per mixed tile its 64 pixels row by row: the most depth each can
-    // have, no depth for those beyond the target, farther than any where
-    // not painted.
+    // Of the tiles whose depths are kept one by one, 64 pixels each row by
+    // row: the most depth each can have, no depth for those beyond the
+    // target, farther than any where not painted.
     std::vector<float> m_Depths;
 };
+
+// Block by block where a block is painted whole in one plane, else tile by
+// tile; of a tile in two planes, those `hides` accepts must hold all of it.
+template <class Accept> bool PixelDepths::PlanesHide(const PixelBox& area, Accept&& hides) const {
+    constexpr int kTilesAcross = 8;
+    const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
+    const TileRange range = RangeOf(box);
+    for (int blockRow = range.firstRow / kTilesAcross; blockRow <= range.lastRow / kTilesAcross;
+         ++blockRow) {
+        for (int blockColumn = range.firstColumn / kTilesAcross;
+             blockColumn <= range.lastColumn / kTilesAcross; ++blockColumn) {
+            const DepthPlane* whole =
+                BlockPlane(static_cast<size_t>(blockRow) * m_BlockColumns + blockColumn);
+            if (whole != nullptr && hides(*whole)) {
+                continue;
+            }
+            const int lastRow = std::min(range.lastRow, blockRow * kTilesAcross + kTilesAcross - 1);
+            const int lastColumn =
+                std::min(range.lastColumn, blockColumn * kTilesAcross + kTilesAcross - 1);
+            for (int row = std::max(range.firstRow, blockRow * kTilesAcross); row <= lastRow;
+                 ++row) {
+                for (int column = std::max(range.firstColumn, blockColumn * kTilesAcross);
+                     column <= lastColumn; ++column) {
+                    const Tile& tile = m_Tiles[static_cast<size_t>(row) * m_Columns + column];
+                    if (tile.Mixed() || tile.Painted() != ~uint64_t{0}) {
+                        return false;
+                    }
+                    uint64_t held = 0;
+                    for (int k = 0; k < 2 && held != ~uint64_t{0}; ++k) {
+                        if (tile.planes[k] != nullptr && hides(*tile.planes[k])) {
+                            held |= tile.masks[k];
+                        }
+                    }
+                    if (held != ~uint64_t{0}) {
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
 
 } // namespace Brakko

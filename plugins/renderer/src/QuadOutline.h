@@ -35,6 +35,15 @@ struct DepthPlane {
     }
 };
 
+// Planes of flat quads that lie in one plane, made from other corners.
+inline bool Coplanar(const DepthPlane& a, const DepthPlane& b) {
+    const double across = a.perX - b.perX;
+    const double down = a.perY - b.perY;
+    const double apart = a.At(b.x0, b.y0) - b.base;
+    return across < 1e-12 && across > -1e-12 && down < 1e-12 && down > -1e-12 && apart < 1e-9 &&
+           apart > -1e-9;
+}
+
 // False when the three corners lie on one line.
 bool PlaneThrough(const ScreenCorner& a, const ScreenCorner& b, const ScreenCorner& c,
                   DepthPlane& plane);
