@@ -242,6 +242,9 @@ private:
         bool cornered = false;
         // Of one painted, the plane it painted in.
         const DepthPlane* plane = nullptr;
+        bool painter = false;
+        // A pixel whose centre lies surely inside it, once looked for.
+        int32_t witness = kWitnessToFind;
         // The last plane it was found to lie behind but along an edge in
         // it, and whether no pixel centre lies near that edge.
         bool touchClear = false;
@@ -249,6 +252,8 @@ private:
     };
     static constexpr int32_t kOutlineToMake = -1;
     static constexpr int32_t kNoOutline = -2;
+    static constexpr int32_t kWitnessToFind = -1;
+    static constexpr int32_t kNoWitness = -2;
     void DropHiddenByPixels(const TexelLookup& texels, bool frameEnds);
     void See(const Entry& entry, size_t batch, size_t draw, Sight& sight) const;
     // The outline of a convex quad, made when first asked for; null for
@@ -261,7 +266,19 @@ private:
     // The draw's corners as made, around the quad.
     std::array<const Vertex*, 4> Around(const Sight& sight) const;
     SharedEdges::Key EdgeKey(const Sight& sight, int edge) const;
+    // Front to back, before the whole picture is painted: left out, or
+    // painted, or left for the second look.
+    void FirstLook(Sight& sight, uint32_t index, const TexelLookup& texels);
+    // Against the whole picture: left out.
+    bool SecondLook(Sight& sight);
+    // Against the planes painted over the sight's box; a glance before the
+    // whole picture notes a plane the sight lies behind but along an edge.
+    bool PlanesHide(Sight& sight, bool first);
+    // Every pixel GL may give the quad, then along each edge that a nearer
+    // quad shares, that one's plane counts as covering it. Before the whole
+    // picture is painted, one behind such a quad waits for it.
     bool HiddenNow(Sight& sight, bool painted);
+    int32_t Witness(Sight& sight);
     // Asks of one sight, plane by plane, whether it lies behind all a
     // plane holds, and keeps its last answers.
     class PlaneProbe;

@@ -36,6 +36,8 @@ constexpr double kDepthRounding = 5e-7;
 constexpr double kPlaneRounding = 5e-7;
 // A corner this close to a plane lies in it.
 constexpr double kOnPlane = 1e-9;
+// A witness lies this much further inside than the pixels a quad paints.
+constexpr double kWitnessInside = 1e-6;
 
 bool NearestFilter(const DrawCall& call) {
     return call.magnification == TextureFilter::Nearest &&
@@ -565,21 +567,99 @@ bool DrawQueue::TouchesClear(Sight& sight, const DepthPlane& plane, int edge) {
                                   m_Snap + kDepthRounding / parting);
 }
 
-// Against the planes painted over its box; then its box, then every pixel
-// GL may give the quad, then along each edge that a nearer quad shares,
-// that one's plane counts as covering it. Before the whole picture is
-// painted, one behind such a quad or plane waits for it.
-bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
-    if (sight.cornered) {
-        PlaneProbe probe(*this, sight);
-        if (m_Pixels.PlanesHide(sight.print.pixels, probe)) {
-            return true;
+bool DrawQueue::PlanesHide(Sight& sight, bool first) {
+    PlaneProbe probe(*this, sight);
+    if (m_Pixels.PlanesHide(sight.print.pixels, probe)) {
+        return true;
+    }
+    if (first && !probe.Touching()) {
+        m_Pixels.AnyPlane(sight.print.pixels, [&probe](const DepthPlane& plane) {
+            probe(plane);
+            return probe.Touching();
+        });
+    }
+    return false;
+}
+
+// Only a quad that may paint is worth more than a glance before the whole
+// picture is there; one whose witness shows paints without a closer look.
+void DrawQueue::FirstLook(Sight& sight, uint32_t index, const TexelLookup& texels) {
+    if (!sight.cornered) {
+        sight.dropped = m_Pixels.Hides(sight.print.pixels, sight.print.nearest);
+        return;
+    }
+    sight.dropped = PlanesHide(sight, true);
+    if (sight.dropped || !Occluder(sight, texels)) {
+        return;
+    }
+    // Behind a plane it meets along an edge, on the side where that plane
+    // is painted.
+    const int32_t witness = Witness(sight);
+    const int x = witness % m_TargetWidth;
+    const int y = witness / m_TargetWidth;
+    const DepthPlane* held = witness >= 0 ? m_Pixels.PlaneAt(x, y) : nullptr;
+    if (sight.touched != nullptr && held != nullptr && Coplanar(*held, *sight.touched)) {
+        sight.behind = true;
+        return;
+    }
+    if (witness < 0 || m_Pixels.PaintedAt(x, y)) {
+        sight.dropped = HiddenNow(sight, false);
+        if (sight.dropped || sight.behind) {
+            return;
         }
-        if (probe.Touching() && !painted) {
-            sight.behind = true;
+    }
+    Paint(sight, index);
+    sight.painter = true;
+}
+
+// A quad painted whose witness still holds its plane shows there.
+bool DrawQueue::SecondLook(Sight& sight) {
+    if (sight.cornered && PlanesHide(sight, false)) {
+        return true;
+    }
+    if (sight.painter && sight.witness >= 0) {
+        const DepthPlane* held =
+            m_Pixels.PlaneAt(sight.witness % m_TargetWidth, sight.witness / m_TargetWidth);
+        if (held != nullptr && (held == sight.plane || Coplanar(*held, *sight.plane))) {
             return false;
         }
     }
+    return HiddenNow(sight, true);
+}
+
+// The pixel nearest the middle of its corners, where its centre lies inside
+// every edge by more than the painted inset.
+int32_t DrawQueue::Witness(Sight& sight) {
+    if (sight.witness != kWitnessToFind) {
+        return sight.witness;
+    }
+    sight.witness = kNoWitness;
+    const QuadOutline* outline = Outline(sight);
+    if (outline == nullptr) {
+        return kNoWitness;
+    }
+    double x = 0.0;
+    double y = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        x += 0.25 * outline->Corner(i).x;
+        y += 0.25 * outline->Corner(i).y;
+    }
+    const int column = FloorIn(x);
+    const int row = FloorIn(y);
+    if (column < 0 || row < 0 || column >= m_TargetWidth || row >= m_TargetHeight) {
+        return kNoWitness;
+    }
+    for (int e = 0; e < 4; ++e) {
+        if (!(outline->Edge(e).Distance(column + 0.5, row + 0.5) >
+              kPaintedInside + kWitnessInside)) {
+            return kNoWitness;
+        }
+    }
+    sight.witness = row * m_TargetWidth + column;
+    return sight.witness;
+}
+
+bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
     if (m_Pixels.Hides(sight.print.pixels, sight.print.nearest)) {
         return true;
     }
@@ -764,19 +844,15 @@ void DrawQueue::DropHiddenByPixels(const TexelLookup& texels, bool frameEnds) {
     if (frameEnds) {
         PaintLast2D(m_Pixels, texels);
     }
+    // One behind a quad or plane it meets shows, if at all, only where
+    // little of it does: it paints no depth worth the work.
     for (const uint64_t key : m_Keys) {
         const auto index = static_cast<uint32_t>(key);
-        Sight& sight = sights[index];
-        sight.dropped = HiddenNow(sight, false);
-        // One behind a quad it meets shows, if at all, only where little of
-        // it does: it paints no depth worth the work.
-        if (!sight.dropped && !sight.behind && Occluder(sight, texels)) {
-            Paint(sight, index);
-        }
+        FirstLook(sights[index], index, texels);
     }
     for (const uint64_t key : m_Keys) {
         Sight& sight = sights[static_cast<uint32_t>(key)];
-        sight.dropped = sight.dropped || HiddenNow(sight, true);
+        sight.dropped = sight.dropped || SecondLook(sight);
     }
     for (size_t i = 0; i < m_Used; ++i) {
         Order(m_Batches[i], m_FirstSight[i], texels);

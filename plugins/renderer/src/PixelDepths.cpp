@@ -52,6 +52,7 @@ void PixelDepths::Reset(int width, int height) {
     m_Columns = (m_Width + kTile - 1) / kTile;
     m_Rows = (m_Height + kTile - 1) / kTile;
     m_Tiles.assign(static_cast<size_t>(m_Columns) * m_Rows, Tile());
+    m_Whole.assign(m_Tiles.size(), nullptr);
     m_Depths.clear();
     m_BlockColumns = (m_Columns + kBlock - 1) / kBlock;
     m_Blocks.assign(static_cast<size_t>(m_BlockColumns) * ((m_Rows + kBlock - 1) / kBlock),
@@ -334,8 +335,10 @@ void PixelDepths::PaintPixels(const QuadOutline& outline, const DepthPlane& plan
     const double top = row * kTile;
     // A flat quad keeps the tile in planes while it has room for them.
     if (!tile.Mixed() && outline.Planar() && AddPlane(tile, plane, bits, left + 0.5, top + 0.5)) {
+        m_Whole[index] = WholeIn(tile);
         return;
     }
+    m_Whole[index] = nullptr;
     float* depths = tile.Mixed() ? Depths(index) : Unmix(index);
     tile.masks[0] |= bits;
     const TileLine a = TileOf(outline.First(), left, top, kFloatSlack);
@@ -642,6 +645,21 @@ bool PixelDepths::EdgeClear(const QuadOutline& outline, int edge, const PixelBox
     return near == 0;
 }
 
+bool PixelDepths::PaintedAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) {
+        return false;
+    }
+    const Tile& tile = m_Tiles[static_cast<size_t>(y / kTile) * m_Columns + x / kTile];
+    return (tile.Painted() >> (y % kTile * kTile + x % kTile) & 1) != 0;
+}
+
+const DepthPlane* PixelDepths::PlaneAt(int x, int y) const {
+    if (!PaintedAt(x, y)) {
+        return nullptr;
+    }
+    return m_Tiles[static_cast<size_t>(y / kTile) * m_Columns + x / kTile].Single();
+}
+
 void PixelDepths::TilePainted(size_t tile, int column, int row) {
     m_Tiles[tile].stale = true;
     Block& block = m_Blocks[static_cast<size_t>(row / kBlock) * m_BlockColumns + column / kBlock];
@@ -662,9 +680,8 @@ const DepthPlane* PixelDepths::BlockPlane(size_t index) const {
     for (int row = firstRow; row < std::min(firstRow + kBlock, m_Rows); ++row) {
         for (int column = firstColumn; column < std::min(firstColumn + kBlock, m_Columns);
              ++column) {
-            const Tile& tile = m_Tiles[static_cast<size_t>(row) * m_Columns + column];
-            const DepthPlane* single = tile.Single();
-            if (single == nullptr || tile.masks[0] != kWholeTile) {
+            const DepthPlane* single = m_Whole[static_cast<size_t>(row) * m_Columns + column];
+            if (single == nullptr) {
                 block.plane = nullptr;
                 return nullptr;
             }
@@ -799,12 +816,15 @@ void PixelDepths::PaintOver(const PixelBox& area) {
                 tile = Tile();
                 tile.planes[0] = &kNoDepthPlane;
                 tile.masks[0] = kWholeTile;
+                m_Whole[index] = &kNoDepthPlane;
                 continue;
             }
             if (!tile.Mixed() &&
                 AddPlane(tile, kNoDepthPlane, bits, column * kTile + 0.5, row * kTile + 0.5)) {
+                m_Whole[index] = WholeIn(tile);
                 continue;
             }
+            m_Whole[index] = nullptr;
             float* depths = tile.Mixed() ? Depths(index) : Unmix(index);
             for (int bit = 0; bit < kTilePixels; ++bit) {
                 depths[bit] = (bits >> bit & 1) != 0 ? kNoDepth : depths[bit];

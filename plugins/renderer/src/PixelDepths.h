@@ -78,6 +78,13 @@ public:
     // asked once for all of them, so a caller that keeps its last answer
     // pays little per tile.
     template <class Accept> bool PlanesHide(const PixelBox& box, Accept&& hides) const;
+    // Calls `visit(plane)` for the planes painted in the tiles the box
+    // touches, until it gives true; true then.
+    template <class Visit> bool AnyPlane(const PixelBox& box, Visit&& visit) const;
+    // The pixel is painted; of a tile whose painted pixels lie in one plane,
+    // that plane (null for any other).
+    bool PaintedAt(int x, int y) const;
+    const DepthPlane* PlaneAt(int x, int y) const;
 
 private:
     // Per tile the planes its pixels lie in, each with the pixels it
@@ -161,6 +168,9 @@ private:
         int lastRow = -1;
     };
     TileRange RangeOf(const PixelBox& box) const;
+    enum class BlockWalk { Tiles, Skip, Stop };
+    template <class OnBlock, class OnTile>
+    bool WalkTiles(const PixelBox& box, OnBlock&& block, OnTile&& tile) const;
 
     int m_Width = 0;
     int m_Height = 0;
@@ -168,6 +178,11 @@ private:
     int m_Rows = 0;
     // Kept up to date when asked for.
     mutable std::vector<Tile> m_Tiles;
+    // Per tile, of one painted whole in one plane, that plane; else null.
+    std::vector<const DepthPlane*> m_Whole;
+    static const DepthPlane* WholeIn(const Tile& tile) {
+        return tile.masks[0] == ~uint64_t{0} ? tile.Single() : nullptr;
+    }
     // Of blocks of 8 x 8 tiles, the farthest depth of their tiles, and the
     // one plane that holds every pixel of a block painted whole in it
     // (null for any other), kept up to date when asked for.
@@ -190,19 +205,23 @@ private:
     std::vector<float> m_Depths;
 };
 
-// Block by block where a block is painted whole in one plane, else tile by
-// tile; of a tile in two planes, those `hides` accepts must hold all of it.
-template <class Accept> bool PixelDepths::PlanesHide(const PixelBox& area, Accept&& hides) const {
+// Block by block, where `block(plane)` of a block painted whole in one plane
+// says so, else tile by tile until `tile(index)` says stop.
+template <class OnBlock, class OnTile>
+bool PixelDepths::WalkTiles(const PixelBox& area, OnBlock&& block, OnTile&& tile) const {
     constexpr int kTilesAcross = 8;
-    const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
-    const TileRange range = RangeOf(box);
+    const TileRange range = RangeOf(area);
     for (int blockRow = range.firstRow / kTilesAcross; blockRow <= range.lastRow / kTilesAcross;
          ++blockRow) {
         for (int blockColumn = range.firstColumn / kTilesAcross;
              blockColumn <= range.lastColumn / kTilesAcross; ++blockColumn) {
             const DepthPlane* whole =
                 BlockPlane(static_cast<size_t>(blockRow) * m_BlockColumns + blockColumn);
-            if (whole != nullptr && hides(*whole)) {
+            const BlockWalk walk = whole != nullptr ? block(*whole) : BlockWalk::Tiles;
+            if (walk == BlockWalk::Stop) {
+                return false;
+            }
+            if (walk == BlockWalk::Skip) {
                 continue;
             }
             const int lastRow = std::min(range.lastRow, blockRow * kTilesAcross + kTilesAcross - 1);
@@ -212,17 +231,7 @@ template <class Accept> bool PixelDepths::PlanesHide(const PixelBox& area, Accep
                  ++row) {
                 for (int column = std::max(range.firstColumn, blockColumn * kTilesAcross);
                      column <= lastColumn; ++column) {
-                    const Tile& tile = m_Tiles[static_cast<size_t>(row) * m_Columns + column];
-                    if (tile.Mixed() || tile.Painted() != ~uint64_t{0}) {
-                        return false;
-                    }
-                    uint64_t held = 0;
-                    for (int k = 0; k < 2 && held != ~uint64_t{0}; ++k) {
-                        if (tile.planes[k] != nullptr && hides(*tile.planes[k])) {
-                            held |= tile.masks[k];
-                        }
-                    }
-                    if (held != ~uint64_t{0}) {
+                    if (!tile(static_cast<size_t>(row) * m_Columns + column)) {
                         return false;
                     }
                 }
@@ -230,6 +239,51 @@ template <class Accept> bool PixelDepths::PlanesHide(const PixelBox& area, Accep
         }
     }
     return true;
+}
+
+// Of a tile in two planes, those `hides` accepts must hold all of it.
+template <class Accept> bool PixelDepths::PlanesHide(const PixelBox& area, Accept&& hides) const {
+    const DepthPlane* last = nullptr;
+    return WalkTiles(
+        area.Cut({0, 0, m_Width, m_Height}),
+        [&hides](const DepthPlane& whole) {
+            return hides(whole) ? BlockWalk::Skip : BlockWalk::Tiles;
+        },
+        [&](size_t index) {
+            const DepthPlane* plane = m_Whole[index];
+            if (plane != nullptr && (plane == last || hides(*plane))) {
+                last = plane;
+                return true;
+            }
+            const Tile& tile = m_Tiles[index];
+            if (plane != nullptr || tile.Mixed() || tile.Painted() != ~uint64_t{0}) {
+                return false;
+            }
+            uint64_t held = 0;
+            for (int k = 0; k < 2 && held != ~uint64_t{0}; ++k) {
+                if (tile.planes[k] != nullptr && hides(*tile.planes[k])) {
+                    held |= tile.masks[k];
+                }
+            }
+            return held == ~uint64_t{0};
+        });
+}
+
+template <class Visit> bool PixelDepths::AnyPlane(const PixelBox& area, Visit&& visit) const {
+    return !WalkTiles(
+        area,
+        [&visit](const DepthPlane& whole) {
+            return visit(whole) ? BlockWalk::Stop : BlockWalk::Skip;
+        },
+        [&](size_t index) {
+            const Tile& tile = m_Tiles[index];
+            for (int k = 0; k < 2 && !tile.Mixed(); ++k) {
+                if (tile.planes[k] != nullptr && visit(*tile.planes[k])) {
+                    return false;
+                }
+            }
+            return true;
+        });
 }
 
 } // namespace Brakko
