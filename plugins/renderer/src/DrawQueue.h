@@ -242,7 +242,6 @@ private:
         bool cornered = false;
         // Of one painted, the plane it painted in.
         const DepthPlane* plane = nullptr;
-        bool painter = false;
         // A pixel whose centre lies surely inside it, once looked for.
         int32_t witness = kWitnessToFind;
         // The last plane it was found to lie behind but along an edge in
@@ -262,7 +261,22 @@ private:
     const OpaqueTexels* Texels(GLuint texture, const TexelLookup& texels);
     bool TexelsPass(Sight& sight, const TexelLookup& texels);
     bool Occluder(Sight& sight, const TexelLookup& texels);
-    void SortByDepth();
+    // Consecutive draws of a batch, held against the picture as one box.
+    struct Run {
+        uint32_t first = 0;
+        uint32_t count = 0;
+        ScreenCorner corners[8];
+        PixelBox box;
+    };
+    void Gather(size_t batch);
+    void Open(const Run& run);
+    bool RunHidden(const Run& run);
+    uint64_t SightKey(uint32_t index) const;
+    void SortKeys();
+    static bool BoxCorners(const WindowRows& rows, std::span<const Vertex> vertices,
+                           ScreenCorner (&corners)[8]);
+    template <size_t N>
+    static Footprint PrintOf(const Batch& batch, const ScreenCorner (&corners)[N]);
     // The draw's corners as made, around the quad.
     std::array<const Vertex*, 4> Around(const Sight& sight) const;
     SharedEdges::Key EdgeKey(const Sight& sight, int edge) const;
@@ -279,9 +293,8 @@ private:
     // picture is painted, one behind such a quad waits for it.
     bool HiddenNow(Sight& sight, bool painted);
     int32_t Witness(Sight& sight);
-    // Asks of one sight, plane by plane, whether it lies behind all a
-    // plane holds, and keeps its last answers.
-    class PlaneProbe;
+    bool ShowsAtWitness(Sight& sight);
+    bool Inside(const QuadOutline& outline, int column, int row) const;
     // The sight lies behind the plane wherever GL may give it a pixel; or
     // it lies behind it but along an edge in the plane (`touching`), near
     // which no pixel centre lies so close that GL's rounding decides.
@@ -332,10 +345,15 @@ private:
     // Reused by the search by pixels.
     std::vector<Sight> m_Sights;
     std::vector<QuadOutline> m_Outlines;
-    // The sights' indices under their depths, sorted.
+    std::vector<Run> m_Runs;
+    // The runs and the sights seen at once under their depths, sorted; the
+    // sights of runs opened, nearest on top; the sights in the order
+    // looked at.
     std::vector<uint64_t> m_Keys;
     std::vector<uint64_t> m_SortedKeys;
     std::vector<uint32_t> m_Counts;
+    std::vector<uint64_t> m_Opened;
+    std::vector<uint32_t> m_Looked;
     GLuint m_LastTexture = 0;
     const OpaqueTexels* m_LastTexels = nullptr;
     std::vector<size_t> m_FirstSight;

@@ -117,6 +117,15 @@ int CeilIn(double value) {
     return truncated + (truncated < cut ? 1 : 0);
 }
 
+ScreenCorner Middle(const QuadOutline& outline) {
+    ScreenCorner middle;
+    for (int i = 0; i < 4; ++i) {
+        middle.x += 0.25 * outline.Corner(i).x;
+        middle.y += 0.25 * outline.Corner(i).y;
+    }
+    return middle;
+}
+
 // The pixels whose centres lie within a pixel of an edge.
 PixelBox EdgeBox(const QuadOutline& outline, int edge) {
     const ScreenCorner& a = outline.Corner(edge);
@@ -216,42 +225,78 @@ bool DrawQueue::BoxFootprint(const Batch& batch, std::span<const Vertex> vertice
         batch.scene >= m_Windows.size()) {
         return false;
     }
-    float low[3] = {vertices[0].x, vertices[0].y, vertices[0].z};
-    float high[3] = {low[0], low[1], low[2]};
+    ScreenCorner corners[8];
+    if (!BoxCorners(m_Windows[batch.scene], vertices, corners)) {
+        return false;
+    }
+    print = PrintOf(batch, corners);
+    return true;
+}
+
+// The corners of the box around the vertices, in target pixels with their
+// window depths; false when one is not wholly between the near and the far
+// plane.
+bool DrawQueue::BoxCorners(const WindowRows& rows, std::span<const Vertex> vertices,
+                           ScreenCorner (&corners)[8]) {
+    // Four lanes at a time: x, y, z and the texture's u, which is not used.
+    float low[4];
+    std::memcpy(low, &vertices[0], sizeof low);
+    float high[4] = {low[0], low[1], low[2], low[3]};
     for (const Vertex& v : vertices) {
-        const float p[3] = {v.x, v.y, v.z};
-        for (int k = 0; k < 3; ++k) {
+        float p[4];
+        std::memcpy(p, &v, sizeof p);
+        for (int k = 0; k < 4; ++k) {
             low[k] = p[k] < low[k] ? p[k] : low[k];
             high[k] = p[k] > high[k] ? p[k] : high[k];
         }
     }
-    const WindowRows& rows = m_Windows[batch.scene];
-    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
-    double nearest = INFINITY, farthest = -INFINITY;
+    // Each of a corner's numbers is a sum of one term per axis.
+    const double xs[2] = {low[0], high[0]};
+    const double ys[2] = {low[1], high[1]};
+    const double zs[2] = {low[2], high[2]};
+    const std::array<double, 4>* const by[4] = {&rows.x, &rows.y, &rows.z01, &rows.w};
+    double terms[4][3][2];
+    for (int r = 0; r < 4; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            terms[r][0][k] = xs[k] * (*by[r])[0];
+            terms[r][1][k] = ys[k] * (*by[r])[1];
+            terms[r][2][k] = zs[k] * (*by[r])[2] + (*by[r])[3];
+        }
+    }
+    double sum = 0.0;
     for (int corner = 0; corner < 8; ++corner) {
-        Vertex p;
-        p.x = (corner & 1) != 0 ? high[0] : low[0];
-        p.y = (corner & 2) != 0 ? high[1] : low[1];
-        p.z = (corner & 4) != 0 ? high[2] : low[2];
-        const double w = Dot(rows.w, p);
-        const double z01 = Dot(rows.z01, p);
-        if (!(w > kNearestW) || !(z01 >= 0.0) || !(z01 <= w)) {
+        const int i = corner & 1;
+        const int j = corner >> 1 & 1;
+        const int k = corner >> 2 & 1;
+        double n[4];
+        for (int r = 0; r < 4; ++r) {
+            n[r] = terms[r][0][i] + terms[r][1][j] + terms[r][2][k];
+        }
+        if (!(n[3] > kNearestW) || !(n[2] >= 0.0) || !(n[2] <= n[3])) {
             return false;
         }
-        const double inverse = 1.0 / w;
-        const double x = Dot(rows.x, p) * inverse;
-        const double y = Dot(rows.y, p) * inverse;
-        const double depth = rows.minDepth + z01 * inverse * rows.depthRange;
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-        nearest = std::min(nearest, depth);
-        farthest = std::max(farthest, depth);
+        const double inverse = 1.0 / n[3];
+        corners[corner] = {n[0] * inverse, n[1] * inverse,
+                           rows.minDepth + n[2] * inverse * rows.depthRange};
+        sum += corners[corner].x + corners[corner].y + corners[corner].depth;
     }
-    if (!std::isfinite(left + right + top + bottom + nearest + farthest)) {
-        return false;
+    return std::isfinite(sum);
+}
+
+// As Measure gives it: GL's own transform rounds differently.
+template <size_t N>
+Footprint DrawQueue::PrintOf(const Batch& batch, const ScreenCorner (&corners)[N]) {
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    double nearest = INFINITY, farthest = -INFINITY;
+    for (const ScreenCorner& corner : corners) {
+        left = std::min(left, corner.x);
+        right = std::max(right, corner.x);
+        top = std::min(top, corner.y);
+        bottom = std::max(bottom, corner.y);
+        nearest = std::min(nearest, corner.depth);
+        farthest = std::max(farthest, corner.depth);
     }
+    Footprint print;
     print.opaqueDepth = OpaqueDepth(batch.call.settings);
     print.depthTested = batch.call.settings.depthTest;
     print.pixels =
@@ -259,7 +304,7 @@ bool DrawQueue::BoxFootprint(const Batch& batch, std::span<const Vertex> vertice
             batch.scissor);
     print.nearest = static_cast<float>(std::clamp(nearest, 0.0, 1.0)) - kDepthMargin;
     print.farthest = static_cast<float>(std::clamp(farthest, 0.0, 1.0)) + kDepthMargin;
-    return true;
+    return print;
 }
 
 // Perspective slows the change of texel per pixel down toward the near
@@ -431,25 +476,7 @@ void DrawQueue::See(const Entry& entry, size_t batch, size_t draw, Sight& sight)
         return;
     }
     sight.slowest = static_cast<float>(ratio * ratio * 0.5);
-    Footprint& print = sight.print;
-    print.opaqueDepth = OpaqueDepth(call.settings);
-    print.depthTested = call.settings.depthTest;
-    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
-    double nearest = INFINITY, farthest = -INFINITY;
-    for (const ScreenCorner& corner : sight.corners) {
-        left = std::min(left, corner.x);
-        right = std::max(right, corner.x);
-        top = std::min(top, corner.y);
-        bottom = std::max(bottom, corner.y);
-        nearest = std::min(nearest, corner.depth);
-        farthest = std::max(farthest, corner.depth);
-    }
-    // As Measure gives it: GL's own transform rounds differently.
-    print.pixels =
-        PixelBox{FloorIn(left) - 1, FloorIn(top) - 1, CeilIn(right) + 1, CeilIn(bottom) + 1}.Cut(
-            b.scissor);
-    print.nearest = static_cast<float>(std::clamp(nearest, 0.0, 1.0)) - kDepthMargin;
-    print.farthest = static_cast<float>(std::clamp(farthest, 0.0, 1.0)) + kDepthMargin;
+    sight.print = PrintOf(b, sight.corners);
 }
 
 const QuadOutline* DrawQueue::Outline(Sight& sight) {
@@ -500,39 +527,48 @@ SharedEdges::Key DrawQueue::EdgeKey(const Sight& sight, int edge) const {
                               *around[(edge + 1) % 4]);
 }
 
-class DrawQueue::PlaneProbe {
+namespace {
+
+// Tiles painted by one quad, and blocks of them, share its plane's record:
+// the answer for the last plane asked serves them all.
+template <class Ask> class LastAnswer {
 public:
-    PlaneProbe(DrawQueue& queue, Sight& sight) : m_Queue(queue), m_Sight(sight) {}
+    explicit LastAnswer(Ask ask) : m_Ask(ask) {}
     bool operator()(const DepthPlane& plane) {
         if (&plane != m_Last) {
             m_Last = &plane;
-            m_Behind = m_Queue.BehindPlane(m_Sight, plane, m_Touching);
+            m_Answer = m_Ask(plane);
         }
-        return m_Behind;
+        return m_Answer;
     }
-    bool Touching() const { return m_Touching; }
 
 private:
-    DrawQueue& m_Queue;
-    Sight& m_Sight;
+    Ask m_Ask;
     const DepthPlane* m_Last = nullptr;
-    bool m_Behind = false;
-    bool m_Touching = false;
+    bool m_Answer = false;
 };
 
-// GL gives a quad's pixels the depths of its corners mixed as it mixes
-// their places, so the quad lies behind a plane at every pixel by at least
-// the least its corners do, less what the plane changes over the distance
-// GL's corners may lie from these.
-bool DrawQueue::BehindPlane(Sight& sight, const DepthPlane& plane, bool& touching) {
-    double behind[4];
-    for (int i = 0; i < 4; ++i) {
-        const ScreenCorner& c = sight.corners[i];
-        behind[i] = c.depth - plane.At(c.x, c.y);
-    }
+// GL gives a draw's pixels the depths of its corners mixed as it mixes
+// their places, so all that lies within the corners lies behind a plane at
+// every pixel by at least the least they do, less what the plane changes
+// over the distance GL's corners may lie from these.
+template <size_t N>
+bool CornersBehind(const ScreenCorner (&corners)[N], const DepthPlane& plane, double (&behind)[N]) {
     const double beyond = kDepthMargin + kPlaneRounding +
                           (std::abs(plane.perX) + std::abs(plane.perY)) * kPaintedInside;
-    if (std::min({behind[0], behind[1], behind[2], behind[3]}) > beyond) {
+    bool all = true;
+    for (size_t i = 0; i < N; ++i) {
+        behind[i] = corners[i].depth - plane.At(corners[i].x, corners[i].y);
+        all = all && behind[i] > beyond;
+    }
+    return all;
+}
+
+} // namespace
+
+bool DrawQueue::BehindPlane(Sight& sight, const DepthPlane& plane, bool& touching) {
+    double behind[4];
+    if (CornersBehind(sight.corners, plane, behind)) {
         return true;
     }
     for (int e = 0; e < 4; ++e) {
@@ -568,17 +604,26 @@ bool DrawQueue::TouchesClear(Sight& sight, const DepthPlane& plane, int edge) {
 }
 
 bool DrawQueue::PlanesHide(Sight& sight, bool first) {
-    PlaneProbe probe(*this, sight);
+    bool touching = false;
+    LastAnswer probe([&](const DepthPlane& plane) { return BehindPlane(sight, plane, touching); });
     if (m_Pixels.PlanesHide(sight.print.pixels, probe)) {
         return true;
     }
-    if (first && !probe.Touching()) {
-        m_Pixels.AnyPlane(sight.print.pixels, [&probe](const DepthPlane& plane) {
+    if (first && !touching) {
+        m_Pixels.AnyPlane(sight.print.pixels, [&](const DepthPlane& plane) {
             probe(plane);
-            return probe.Touching();
+            return touching;
         });
     }
     return false;
+}
+
+bool DrawQueue::RunHidden(const Run& run) {
+    LastAnswer probe([&run](const DepthPlane& plane) {
+        double behind[8];
+        return CornersBehind(run.corners, plane, behind);
+    });
+    return m_Pixels.PlanesHide(run.box, probe);
 }
 
 // Only a quad that may paint is worth more than a glance before the whole
@@ -602,14 +647,14 @@ void DrawQueue::FirstLook(Sight& sight, uint32_t index, const TexelLookup& texel
         sight.behind = true;
         return;
     }
-    if (witness < 0 || m_Pixels.PaintedAt(x, y)) {
+    // One that meets a painted plane along an edge may meet its quad too.
+    if (sight.touched != nullptr || !ShowsAtWitness(sight)) {
         sight.dropped = HiddenNow(sight, false);
         if (sight.dropped || sight.behind) {
             return;
         }
     }
     Paint(sight, index);
-    sight.painter = true;
 }
 
 // A quad painted whose witness still holds its plane shows there.
@@ -617,14 +662,56 @@ bool DrawQueue::SecondLook(Sight& sight) {
     if (sight.cornered && PlanesHide(sight, false)) {
         return true;
     }
-    if (sight.painter && sight.witness >= 0) {
-        const DepthPlane* held =
-            m_Pixels.PlaneAt(sight.witness % m_TargetWidth, sight.witness / m_TargetWidth);
-        if (held != nullptr && (held == sight.plane || Coplanar(*held, *sight.plane))) {
+    if (sight.cornered && ShowsAtWitness(sight)) {
+        return false;
+    }
+    return HiddenNow(sight, true);
+}
+
+// A pixel of the sample is bare, or holds a plane no nearer than the sight
+// by the margin there: pixels so far inside that no tie with a quad it meets
+// reaches them, so no closer look could hide it. The sample: its witness,
+// and the pixels three quarters of the way from there to each corner.
+bool DrawQueue::ShowsAtWitness(Sight& sight) {
+    const QuadOutline* outline = Outline(sight);
+    if (outline == nullptr) {
+        return false;
+    }
+    const auto shows = [&](int column, int row) {
+        if (!m_Pixels.PaintedAt(column, row)) {
+            return true;
+        }
+        const DepthPlane* held = m_Pixels.PlaneAt(column, row);
+        return held != nullptr && outline->Lowest(column + 0.5, row + 0.5) <=
+                                      held->At(column + 0.5, row + 0.5) + kDepthMargin;
+    };
+    const int32_t witness = Witness(sight);
+    if (witness >= 0 && shows(witness % m_TargetWidth, witness / m_TargetWidth)) {
+        return true;
+    }
+    const ScreenCorner middle = Middle(*outline);
+    for (int k = 0; k < 4; ++k) {
+        const int column = FloorIn(middle.x + 0.75 * (outline->Corner(k).x - middle.x));
+        const int row = FloorIn(middle.y + 0.75 * (outline->Corner(k).y - middle.y));
+        if (Inside(*outline, column, row) && shows(column, row)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// On the target, its centre inside every edge by more than the painted inset.
+bool DrawQueue::Inside(const QuadOutline& outline, int column, int row) const {
+    if (column < 0 || row < 0 || column >= m_TargetWidth || row >= m_TargetHeight) {
+        return false;
+    }
+    for (int e = 0; e < 4; ++e) {
+        if (!(outline.Edge(e).Distance(column + 0.5, row + 0.5) >
+              kPaintedInside + kWitnessInside)) {
             return false;
         }
     }
-    return HiddenNow(sight, true);
+    return true;
 }
 
 // The pixel nearest the middle of its corners, where its centre lies inside
@@ -638,24 +725,12 @@ int32_t DrawQueue::Witness(Sight& sight) {
     if (outline == nullptr) {
         return kNoWitness;
     }
-    double x = 0.0;
-    double y = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        x += 0.25 * outline->Corner(i).x;
-        y += 0.25 * outline->Corner(i).y;
+    const ScreenCorner middle = Middle(*outline);
+    const int column = FloorIn(middle.x);
+    const int row = FloorIn(middle.y);
+    if (Inside(*outline, column, row)) {
+        sight.witness = row * m_TargetWidth + column;
     }
-    const int column = FloorIn(x);
-    const int row = FloorIn(y);
-    if (column < 0 || row < 0 || column >= m_TargetWidth || row >= m_TargetHeight) {
-        return kNoWitness;
-    }
-    for (int e = 0; e < 4; ++e) {
-        if (!(outline->Edge(e).Distance(column + 0.5, row + 0.5) >
-              kPaintedInside + kWitnessInside)) {
-            return kNoWitness;
-        }
-    }
-    sight.witness = row * m_TargetWidth + column;
     return sight.witness;
 }
 
@@ -768,7 +843,7 @@ void DrawQueue::Paint(Sight& s, uint32_t index) {
                 band.bandEdge = f;
                 band.band = kPaintedInside;
                 band.box = band.box.Cut(EdgeBox(b, f));
-                m_Pixels.Paint(band);
+                m_Pixels.PaintBand(band);
             }
         });
     }
@@ -779,21 +854,36 @@ void DrawQueue::Paint(Sight& s, uint32_t index) {
     }
 }
 
-// The keys of the sights in the order the search looks at them, nearest
-// middle of their depths first, as made where equal: a radix sort over the
-// key's upper half, which keeps the made order.
-void DrawQueue::SortByDepth() {
-    const size_t n = m_Sights.size();
-    m_Keys.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const float middle = 0.5f * (m_Sights[i].print.nearest + m_Sights[i].print.farthest);
-        uint32_t bits = 0;
-        std::memcpy(&bits, &middle, sizeof bits);
-        // Floats in the order of their values as unsigned numbers.
-        bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-        m_Keys[i] = uint64_t{bits} << 32 | i;
+namespace {
+
+// Of a depth, a key whose order as an unsigned number is the depth's; with
+// the index of what it belongs to below it, the made order where equal.
+uint64_t DepthKey(float depth, uint32_t index) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &depth, sizeof bits);
+    bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    return uint64_t{bits} << 32 | index;
+}
+
+// Runs of this many draws made one after the other are first held against
+// the picture as one box, and the keys of runs have this bit.
+constexpr size_t kRunDraws = 4;
+constexpr uint32_t kRunKey = 0x80000000u;
+
+} // namespace
+
+uint64_t DrawQueue::SightKey(uint32_t index) const {
+    const Sight& sight = m_Sights[index];
+    return DepthKey(0.5f * (sight.print.nearest + sight.print.farthest), index);
+}
+
+// A radix sort over the keys' upper half, which keeps the order of the
+// lower one where equal; digits all keys share are passed over.
+void DrawQueue::SortKeys() {
+    if (m_Keys.empty()) {
+        return;
     }
-    m_SortedKeys.resize(n);
+    m_SortedKeys.resize(m_Keys.size());
     std::vector<uint32_t>& counts = m_Counts;
     constexpr int kDigit = 11;
     constexpr uint64_t kDigitMask = (uint64_t{1} << kDigit) - 1;
@@ -801,6 +891,9 @@ void DrawQueue::SortByDepth() {
         counts.assign(kDigitMask + 2, 0);
         for (const uint64_t key : m_Keys) {
             ++counts[((key >> shift) & kDigitMask) + 1];
+        }
+        if (counts[((m_Keys.front() >> shift) & kDigitMask) + 1] == m_Keys.size()) {
+            continue;
         }
         for (size_t i = 1; i < counts.size(); ++i) {
             counts[i] += counts[i - 1];
@@ -812,46 +905,114 @@ void DrawQueue::SortByDepth() {
     }
 }
 
+// A run of draws of a batch of triangles whose box lies wholly between the
+// near and the far plane waits for its nearest depth, where it is left out
+// whole or its draws are seen one by one; any other draw is seen at once.
+void DrawQueue::Gather(size_t batch) {
+    const Entry& entry = m_Batches[batch];
+    const Batch& b = entry.batch;
+    const auto first = static_cast<uint32_t>(m_Sights.size());
+    const size_t count = b.starts.size();
+    m_Sights.resize(m_Sights.size() + count);
+    for (size_t draw = 0; draw < count; ++draw) {
+        m_Sights[first + draw].batch = static_cast<uint32_t>(batch);
+        m_Sights[first + draw].draw = static_cast<uint32_t>(draw);
+    }
+    for (size_t draw = 0; draw < count; draw += kRunDraws) {
+        Run& run = m_Runs.emplace_back();
+        run.first = first + static_cast<uint32_t>(draw);
+        run.count = static_cast<uint32_t>(std::min(kRunDraws, count - draw));
+        const size_t end =
+            draw + run.count < count ? b.starts[draw + run.count] : b.vertices.size();
+        const std::span<const Vertex> vertices(b.vertices.data() + b.starts[draw],
+                                               end - b.starts[draw]);
+        if (b.call.primitive == GL_TRIANGLES && b.scene < m_Windows.size() && run.count > 1 &&
+            BoxCorners(m_Windows[b.scene], vertices, run.corners)) {
+            const Footprint print = PrintOf(b, run.corners);
+            run.box = print.pixels;
+            m_Keys.push_back(
+                DepthKey(print.nearest, kRunKey | static_cast<uint32_t>(m_Runs.size() - 1)));
+        } else {
+            for (uint32_t index = run.first; index < run.first + run.count; ++index) {
+                Sight& sight = m_Sights[index];
+                See(entry, batch, sight.draw, sight);
+                m_Keys.push_back(SightKey(index));
+            }
+        }
+    }
+}
+
+// Its draws lie no nearer than the run: they wait beside the keys to come.
+void DrawQueue::Open(const Run& run) {
+    for (uint32_t index = run.first; index < run.first + run.count; ++index) {
+        Sight& sight = m_Sights[index];
+        See(m_Batches[sight.batch], sight.batch, sight.draw, sight);
+        m_Opened.push_back(SightKey(index));
+        std::push_heap(m_Opened.begin(), m_Opened.end(), std::greater<>());
+    }
+}
+
 void DrawQueue::DropHiddenByPixels(const TexelLookup& texels, bool frameEnds) {
     std::vector<Sight>& sights = m_Sights;
     sights.clear();
+    m_Runs.clear();
+    m_Keys.clear();
+    m_Opened.clear();
+    m_Looked.clear();
     m_Outlines.clear();
     // The depth picture keeps pointers to their planes.
     m_Outlines.reserve(TotalDraws());
     m_LastTexels = nullptr;
     m_FirstSight.assign(m_Used + 1, 0);
     for (size_t i = 0; i < m_Used; ++i) {
-        Entry& entry = m_Batches[i];
         m_FirstSight[i] = sights.size();
-        if (entry.batch.call.space != Space::Scene || !entry.batch.call.settings.depthTest) {
-            continue;
-        }
-        for (size_t draw = 0; draw < entry.batch.starts.size(); ++draw) {
-            See(entry, i, draw, sights.emplace_back());
+        const DrawCall& call = m_Batches[i].batch.call;
+        if (call.space == Space::Scene && call.settings.depthTest) {
+            Gather(i);
         }
     }
     m_FirstSight[m_Used] = sights.size();
     if (sights.empty()) {
         return;
     }
-    SortByDepth();
     // Front to back, every quad that may paint and is not hidden already
     // paints; then every draw is held against the whole picture. A draw
     // hidden there stays hidden however many of those that hide it are
-    // hidden themselves, for each of them lies nearer still.
+    // hidden themselves, for each of them lies nearer still. One behind a
+    // quad or plane it meets shows, if at all, only where little of it
+    // does: it paints no depth worth the work.
     m_Pixels.Reset(m_TargetWidth, m_TargetHeight);
     m_Edges.Clear(sights.size());
     if (frameEnds) {
         PaintLast2D(m_Pixels, texels);
     }
-    // One behind a quad or plane it meets shows, if at all, only where
-    // little of it does: it paints no depth worth the work.
-    for (const uint64_t key : m_Keys) {
+    SortKeys();
+    for (size_t next = 0; next < m_Keys.size() || !m_Opened.empty();) {
+        uint64_t key = 0;
+        if (!m_Opened.empty() && (next == m_Keys.size() || m_Opened.front() < m_Keys[next])) {
+            std::pop_heap(m_Opened.begin(), m_Opened.end(), std::greater<>());
+            key = m_Opened.back();
+            m_Opened.pop_back();
+        } else {
+            key = m_Keys[next++];
+        }
         const auto index = static_cast<uint32_t>(key);
-        FirstLook(sights[index], index, texels);
+        if ((index & kRunKey) == 0) {
+            FirstLook(sights[index], index, texels);
+            m_Looked.push_back(index);
+            continue;
+        }
+        const Run& run = m_Runs[index & ~kRunKey];
+        if (!RunHidden(run)) {
+            Open(run);
+            continue;
+        }
+        for (uint32_t k = run.first; k < run.first + run.count; ++k) {
+            sights[k].dropped = true;
+        }
     }
-    for (const uint64_t key : m_Keys) {
-        Sight& sight = sights[static_cast<uint32_t>(key)];
+    for (const uint32_t index : m_Looked) {
+        Sight& sight = sights[index];
         sight.dropped = sight.dropped || SecondLook(sight);
     }
     for (size_t i = 0; i < m_Used; ++i) {

@@ -233,6 +233,11 @@ float* PixelDepths::Unmix(size_t index) {
 // one is gone.
 bool PixelDepths::AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits, double left,
                            double top) {
+    if (tile.planes[0] == nullptr) {
+        tile.planes[0] = &plane;
+        tile.masks[0] = bits;
+        return true;
+    }
     for (int k = 0; k < 2; ++k) {
         if (tile.planes[k] != nullptr &&
             (tile.planes[k] == &plane || Coplanar(*tile.planes[k], plane))) {
@@ -322,9 +327,13 @@ void PixelDepths::Paint(const Region& region) {
 void PixelDepths::PaintPixels(const QuadOutline& outline, const DepthPlane& plane,
                               const Spans* spans, int column, int row) {
     const uint64_t bits = spans != nullptr ? BitsOf(*spans, column) : kWholeTile;
-    if (bits == 0) {
-        return;
+    if (bits != 0) {
+        PaintBits(outline, plane, bits, column, row);
     }
+}
+
+void PixelDepths::PaintBits(const QuadOutline& outline, const DepthPlane& plane, uint64_t bits,
+                            int column, int row) {
     const size_t index = static_cast<size_t>(row) * m_Columns + column;
     Tile& tile = m_Tiles[index];
     if (tile.Single() == &kNoDepthPlane && tile.masks[0] == kWholeTile) {
@@ -345,8 +354,7 @@ void PixelDepths::PaintPixels(const QuadOutline& outline, const DepthPlane& plan
     const TileLine b = outline.Planar() ? a : TileOf(outline.Second(), left, top, kFloatSlack);
     // Whole rows at a time, each pixel kept or lowered.
     for (int y = 0; y < kTile; ++y) {
-        const int first = spans != nullptr ? spans->from[y] - column * kTile : 0;
-        const int last = spans != nullptr ? spans->to[y] - column * kTile : kTile - 1;
+        const auto row = static_cast<uint32_t>(bits >> (y * kTile) & 0xFF);
         const float a0 = a.Row(y);
         const float b0 = b.Row(y);
         float* line = depths + y * kTile;
@@ -356,7 +364,70 @@ void PixelDepths::PaintPixels(const QuadOutline& outline, const DepthPlane& plan
             const float vb = b0 + b.perX * fx;
             const float depth = va < vb ? vb : va;
             const float lowered = depth < line[x] ? depth : line[x];
-            line[x] = x >= first && x <= last ? lowered : line[x];
+            line[x] = (row >> x & 1) != 0 ? lowered : line[x];
+        }
+    }
+}
+
+// Along the band's edge, column by column (row by row for a steep one), the
+// two pixel centres either side of where its line crosses: the band is
+// narrower than the distance between them.
+void PixelDepths::PaintBand(const Region& region) {
+    const QuadOutline& outline = *region.outline;
+    const DepthPlane& plane = region.plane != nullptr ? *region.plane : outline.First();
+    const OutlineEdge& e = outline.Edge(region.bandEdge);
+    const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
+    const bool across = std::abs(e.normalY) >= std::abs(e.normalX);
+    const int alongFirst = across ? box.left : box.top;
+    const int alongEnd = across ? box.right : box.bottom;
+    const double acrossFirst = (across ? box.top : box.left) + 0.5;
+    const double acrossLast = (across ? box.bottom : box.right) - 0.5;
+    const double normalAlong = across ? e.normalX : e.normalY;
+    const double normalAcross = across ? e.normalY : e.normalX;
+    // How far across a centre may lie from the crossing and be in the band;
+    // in steps of 2^-32 of a pixel from one centre to the next, as
+    // EdgeClear steps, a centre that may lies within that of the crossing.
+    const double reach =
+        (std::max(region.band, -region.inset[region.bandEdge]) + 1e-9) / std::abs(normalAcross);
+    const int count = alongEnd - alongFirst;
+    if (count <= 0 || !(reach < 0.5)) {
+        return;
+    }
+    constexpr double kScale = 4294967296.0;
+    const double widen = reach + 1e-6 + (count + 2.0) / kScale;
+    const double step = -normalAlong / normalAcross;
+    const double from = -(normalAlong * (alongFirst + 0.5) + e.offset) / normalAcross - 0.5 + widen;
+    if (!(std::abs(from) < 1e7 && std::abs(from + step * count) < 1e7)) {
+        return;
+    }
+    auto place = static_cast<uint64_t>(static_cast<int64_t>(std::floor(from * kScale)));
+    const auto advance = static_cast<uint64_t>(std::llround(step * kScale));
+    const auto width = static_cast<uint32_t>(std::ceil(2.0 * widen * kScale));
+    for (int along = alongFirst; along < alongEnd; ++along, place += advance) {
+        if (static_cast<uint32_t>(place) >= width) {
+            continue;
+        }
+        const double centre = along + 0.5;
+        const double crossing = -(normalAlong * centre + e.offset) / normalAcross;
+        const double below = std::floor(std::clamp(crossing - 0.5, -2.0, 1e7)) + 0.5;
+        for (const double other : {below, below + 1.0}) {
+            if (!(std::abs(other - crossing) <= reach) || other < acrossFirst ||
+                other > acrossLast) {
+                continue;
+            }
+            const double x = across ? centre : other;
+            const double y = across ? other : centre;
+            const double distance = e.Distance(x, y);
+            bool inside = distance >= region.inset[region.bandEdge] && distance <= region.band;
+            for (int k = 0; k < 4 && inside; ++k) {
+                inside = k == region.bandEdge || outline.Edge(k).Distance(x, y) >= region.inset[k];
+            }
+            if (inside) {
+                const auto px = static_cast<int>(x);
+                const auto py = static_cast<int>(y);
+                PaintBits(outline, plane, uint64_t{1} << (py % kTile * kTile + px % kTile),
+                          px / kTile, py / kTile);
+            }
         }
     }
 }
@@ -657,7 +728,11 @@ const DepthPlane* PixelDepths::PlaneAt(int x, int y) const {
     if (!PaintedAt(x, y)) {
         return nullptr;
     }
-    return m_Tiles[static_cast<size_t>(y / kTile) * m_Columns + x / kTile].Single();
+    const Tile& tile = m_Tiles[static_cast<size_t>(y / kTile) * m_Columns + x / kTile];
+    const int bit = y % kTile * kTile + x % kTile;
+    const bool first = !tile.Mixed() && (tile.masks[0] >> bit & 1) != 0;
+    const bool second = !tile.Mixed() && (tile.masks[1] >> bit & 1) != 0;
+    return first != second ? tile.planes[first ? 0 : 1] : nullptr;
 }
 
 void PixelDepths::TilePainted(size_t tile, int column, int row) {

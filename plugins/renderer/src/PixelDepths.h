@@ -55,6 +55,8 @@ public:
     // what they hold. The quad's planes must stay where they are until the
     // next Reset.
     void Paint(const Region& region);
+    // The same for a region with a band narrower than half a pixel.
+    void PaintBand(const Region& region);
     // Every pixel of the region is painted, nearer by more than `margin`
     // than the quad's least depth there (or no farther than its tie).
     bool Hides(const Region& region, double margin) const;
@@ -81,8 +83,8 @@ public:
     // Calls `visit(plane)` for the planes painted in the tiles the box
     // touches, until it gives true; true then.
     template <class Visit> bool AnyPlane(const PixelBox& box, Visit&& visit) const;
-    // The pixel is painted; of a tile whose painted pixels lie in one plane,
-    // that plane (null for any other).
+    // The pixel is painted; the one plane that holds it (null where none or
+    // two do, or its depth is kept by itself).
     bool PaintedAt(int x, int y) const;
     const DepthPlane* PlaneAt(int x, int y) const;
 
@@ -143,6 +145,8 @@ private:
                         double margin, const DepthPlane& plane) const;
     void PaintPixels(const QuadOutline& outline, const DepthPlane& plane, const Spans* spans,
                      int column, int row);
+    void PaintBits(const QuadOutline& outline, const DepthPlane& plane, uint64_t bits, int column,
+                   int row);
     // Adds the pixels `bits` of the tile painted in the plane; false when
     // the tile has room for no more planes. (`left`, `top`): its first
     // pixel centre.
