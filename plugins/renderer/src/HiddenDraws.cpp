@@ -83,6 +83,9 @@ bool TexelsOpaque(const DrawCall& call, std::span<const Vertex> vertices,
     return known->Opaque(lowU, lowV, highU, highV, false);
 }
 
+// Of the small numbers here, without hypot's care for overflow.
+double Length(double x, double y) { return std::sqrt(x * x + y * y); }
+
 double Diagonal(const ScreenCorner (&corners)[4]) {
     double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
     for (const ScreenCorner& corner : corners) {
@@ -91,7 +94,7 @@ double Diagonal(const ScreenCorner (&corners)[4]) {
         top = std::min(top, corner.y);
         bottom = std::max(bottom, corner.y);
     }
-    return std::hypot(right - left, bottom - top);
+    return Length(right - left, bottom - top);
 }
 
 bool SameCorner(const ScreenCorner& a, const ScreenCorner& b) { return a.x == b.x && a.y == b.y; }
@@ -238,46 +241,49 @@ bool DrawQueue::BoxFootprint(const Batch& batch, std::span<const Vertex> vertice
 // plane.
 bool DrawQueue::BoxCorners(const WindowRows& rows, std::span<const Vertex> vertices,
                            ScreenCorner (&corners)[8]) {
-    // Four lanes at a time: x, y, z and the texture's u, which is not used.
-    float low[4];
-    std::memcpy(low, &vertices[0], sizeof low);
-    float high[4] = {low[0], low[1], low[2], low[3]};
+    // A coordinate that is not a number makes the box so too.
+    float lowX = vertices[0].x, lowY = vertices[0].y, lowZ = vertices[0].z;
+    float highX = lowX, highY = lowY, highZ = lowZ;
     for (const Vertex& v : vertices) {
-        float p[4];
-        std::memcpy(p, &v, sizeof p);
-        for (int k = 0; k < 4; ++k) {
-            low[k] = p[k] < low[k] ? p[k] : low[k];
-            high[k] = p[k] > high[k] ? p[k] : high[k];
+        lowX = lowX < v.x ? lowX : v.x;
+        lowY = lowY < v.y ? lowY : v.y;
+        lowZ = lowZ < v.z ? lowZ : v.z;
+        highX = highX > v.x ? highX : v.x;
+        highY = highY > v.y ? highY : v.y;
+        highZ = highZ > v.z ? highZ : v.z;
+    }
+    // Each of a corner's numbers is a sum of one term per axis; corner
+    // 4 k + 2 j + i takes the low or high x, y and z by i, j and k.
+    const double xs[2] = {lowX, highX};
+    const double ys[2] = {lowY, highY};
+    const double zs[2] = {lowZ, highZ};
+    const std::array<double, 4>* const by[4] = {&rows.x, &rows.y, &rows.z01, &rows.w};
+    double n[4][8];
+    for (int r = 0; r < 4; ++r) {
+        const std::array<double, 4>& row = *by[r];
+        for (int k = 0; k < 2; ++k) {
+            const double z = zs[k] * row[2] + row[3];
+            for (int j = 0; j < 2; ++j) {
+                const double y = ys[j] * row[1];
+                for (int i = 0; i < 2; ++i) {
+                    n[r][k * 4 + j * 2 + i] = xs[i] * row[0] + y + z;
+                }
+            }
         }
     }
-    // Each of a corner's numbers is a sum of one term per axis.
-    const double xs[2] = {low[0], high[0]};
-    const double ys[2] = {low[1], high[1]};
-    const double zs[2] = {low[2], high[2]};
-    const std::array<double, 4>* const by[4] = {&rows.x, &rows.y, &rows.z01, &rows.w};
-    double terms[4][3][2];
-    for (int r = 0; r < 4; ++r) {
-        for (int k = 0; k < 2; ++k) {
-            terms[r][0][k] = xs[k] * (*by[r])[0];
-            terms[r][1][k] = ys[k] * (*by[r])[1];
-            terms[r][2][k] = zs[k] * (*by[r])[2] + (*by[r])[3];
-        }
+    bool between = true;
+    for (int corner = 0; corner < 8; ++corner) {
+        between = between && n[3][corner] > kNearestW && n[2][corner] >= 0.0 &&
+                  n[2][corner] <= n[3][corner];
+    }
+    if (!between) {
+        return false;
     }
     double sum = 0.0;
     for (int corner = 0; corner < 8; ++corner) {
-        const int i = corner & 1;
-        const int j = corner >> 1 & 1;
-        const int k = corner >> 2 & 1;
-        double n[4];
-        for (int r = 0; r < 4; ++r) {
-            n[r] = terms[r][0][i] + terms[r][1][j] + terms[r][2][k];
-        }
-        if (!(n[3] > kNearestW) || !(n[2] >= 0.0) || !(n[2] <= n[3])) {
-            return false;
-        }
-        const double inverse = 1.0 / n[3];
-        corners[corner] = {n[0] * inverse, n[1] * inverse,
-                           rows.minDepth + n[2] * inverse * rows.depthRange};
+        const double inverse = 1.0 / n[3][corner];
+        corners[corner] = {n[0][corner] * inverse, n[1][corner] * inverse,
+                           rows.minDepth + n[2][corner] * inverse * rows.depthRange};
         sum += corners[corner].x + corners[corner].y + corners[corner].depth;
     }
     return std::isfinite(sum);
@@ -595,7 +601,7 @@ bool DrawQueue::TouchesClear(Sight& sight, const DepthPlane& plane, int edge) {
         return false;
     }
     const double parting =
-        std::hypot(outline->First().perX - plane.perX, outline->First().perY - plane.perY);
+        Length(outline->First().perX - plane.perX, outline->First().perY - plane.perY);
     if (!(parting * kTieWidth > kDepthMargin + kTieRounding)) {
         return false;
     }
@@ -797,7 +803,7 @@ const DepthPlane* DrawQueue::Meeting(const Sight& s, const QuadOutline& a, int e
             a.Lowest(after.x, after.y) > b.Highest(after.x, after.y) + kDepthMargin &&
             a.Lowest(before.x, before.y) > b.Highest(before.x, before.y) + kDepthMargin) {
             const double parting =
-                std::hypot(a.First().perX - b.First().perX, a.First().perY - b.First().perY);
+                Length(a.First().perX - b.First().perX, a.First().perY - b.First().perY);
             snap = m_Snap + kDepthRounding / parting;
             meetParting = parting;
             plane = &b.First();

@@ -51,16 +51,26 @@ void PixelDepths::Reset(int width, int height) {
     m_Height = std::max(height, 0);
     m_Columns = (m_Width + kTile - 1) / kTile;
     m_Rows = (m_Height + kTile - 1) / kTile;
-    m_Tiles.assign(static_cast<size_t>(m_Columns) * m_Rows, Tile());
+    if (m_Blank.size() != static_cast<size_t>(m_Columns) * m_Rows || m_BlankWidth != m_Width ||
+        m_BlankHeight != m_Height) {
+        MakeBlank();
+    }
+    m_Tiles = m_Blank;
     m_Whole.assign(m_Tiles.size(), nullptr);
     m_Depths.clear();
     m_BlockColumns = (m_Columns + kBlock - 1) / kBlock;
     m_Blocks.assign(static_cast<size_t>(m_BlockColumns) * ((m_Rows + kBlock - 1) / kBlock),
                     Block());
-    // The tiles of the last column and row may reach beyond the target.
+}
+
+// The tiles of the last column and row may reach beyond the target.
+void PixelDepths::MakeBlank() {
+    m_BlankWidth = m_Width;
+    m_BlankHeight = m_Height;
+    m_Blank.assign(static_cast<size_t>(m_Columns) * m_Rows, Tile());
     for (int row = 0; row < m_Rows; ++row) {
         for (int column = row + 1 < m_Rows ? m_Columns - 1 : 0; column < m_Columns; ++column) {
-            Tile& tile = m_Tiles[static_cast<size_t>(row) * m_Columns + column];
+            Tile& tile = m_Blank[static_cast<size_t>(row) * m_Columns + column];
             uint64_t outside = 0;
             for (int bit = 0; bit < kTilePixels; ++bit) {
                 const bool beyond = column * kTile + bit % kTile >= m_Width ||

@@ -176,6 +176,12 @@ private:
     template <class OnBlock, class OnTile>
     bool WalkTiles(const PixelBox& box, OnBlock&& block, OnTile&& tile) const;
 
+    // The tiles of a target of this size before anything is painted.
+    void MakeBlank();
+    std::vector<Tile> m_Blank;
+    int m_BlankWidth = -1;
+    int m_BlankHeight = -1;
+
     int m_Width = 0;
     int m_Height = 0;
     int m_Columns = 0;
