@@ -108,14 +108,17 @@ double Dot(const std::array<double, 4>& row, const Vertex& p) {
 }
 
 // Rounded down and up, of a value cut to the range a target may have.
+// Clamped without branches: min and max of doubles are single instructions.
+double Clamp(double value, double low, double high) { return std::min(std::max(value, low), high); }
+
 int FloorIn(double value) {
-    const double cut = std::clamp(value, -1e7, 1e7);
+    const double cut = Clamp(value, -1e7, 1e7);
     const auto truncated = static_cast<int>(cut);
     return truncated - (truncated > cut ? 1 : 0);
 }
 
 int CeilIn(double value) {
-    const double cut = std::clamp(value, -1e7, 1e7);
+    const double cut = Clamp(value, -1e7, 1e7);
     const auto truncated = static_cast<int>(cut);
     return truncated + (truncated < cut ? 1 : 0);
 }
@@ -295,12 +298,12 @@ Footprint DrawQueue::PrintOf(const Batch& batch, const ScreenCorner (&corners)[N
     double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
     double nearest = INFINITY, farthest = -INFINITY;
     for (const ScreenCorner& corner : corners) {
-        left = std::min(left, corner.x);
-        right = std::max(right, corner.x);
-        top = std::min(top, corner.y);
-        bottom = std::max(bottom, corner.y);
-        nearest = std::min(nearest, corner.depth);
-        farthest = std::max(farthest, corner.depth);
+        left = left < corner.x ? left : corner.x;
+        right = right > corner.x ? right : corner.x;
+        top = top < corner.y ? top : corner.y;
+        bottom = bottom > corner.y ? bottom : corner.y;
+        nearest = nearest < corner.depth ? nearest : corner.depth;
+        farthest = farthest > corner.depth ? farthest : corner.depth;
     }
     Footprint print;
     print.opaqueDepth = OpaqueDepth(batch.call.settings);
@@ -308,8 +311,8 @@ Footprint DrawQueue::PrintOf(const Batch& batch, const ScreenCorner (&corners)[N
     print.pixels =
         PixelBox{FloorIn(left) - 1, FloorIn(top) - 1, CeilIn(right) + 1, CeilIn(bottom) + 1}.Cut(
             batch.scissor);
-    print.nearest = static_cast<float>(std::clamp(nearest, 0.0, 1.0)) - kDepthMargin;
-    print.farthest = static_cast<float>(std::clamp(farthest, 0.0, 1.0)) + kDepthMargin;
+    print.nearest = static_cast<float>(Clamp(nearest, 0.0, 1.0)) - kDepthMargin;
+    print.farthest = static_cast<float>(Clamp(farthest, 0.0, 1.0)) + kDepthMargin;
     return print;
 }
 
