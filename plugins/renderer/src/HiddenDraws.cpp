@@ -144,9 +144,13 @@ PixelBox EdgeBox(const QuadOutline& outline, int edge) {
 
 struct DrawQueue::Ordering {
     // Sights of the batch that stay, in the order made, and their places
-    // sorted by the left of their boxes.
+    // with their boxes sorted by the left of those.
     std::vector<uint32_t> kept;
-    std::vector<uint32_t> byLeft;
+    struct Placed {
+        PixelBox box;
+        uint32_t place;
+    };
+    std::vector<Placed> byLeft;
     // Pairs of places (earlier, later) that keep their order, then per
     // place where its later ones start in `later`.
     std::vector<std::pair<uint32_t, uint32_t>> links;
@@ -1069,23 +1073,24 @@ void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels
         return;
     }
     const size_t n = o.kept.size();
+    // The boxes beside their places, so that the sort and the sweep read
+    // them in order.
     o.byLeft.resize(n);
     for (uint32_t i = 0; i < n; ++i) {
-        o.byLeft[i] = i;
+        o.byLeft[i] = {m_Sights[o.kept[i]].print.pixels, i};
     }
-    const auto box = [&](uint32_t place) -> const PixelBox& {
-        return m_Sights[o.kept[place]].print.pixels;
-    };
     std::sort(o.byLeft.begin(), o.byLeft.end(),
-              [&](uint32_t a, uint32_t b) { return box(a).left < box(b).left; });
+              [](const Ordering::Placed& a, const Ordering::Placed& b) {
+                  return std::tie(a.box.left, a.place) < std::tie(b.box.left, b.place);
+              });
     o.links.clear();
     for (size_t i = 0; i < n; ++i) {
-        const uint32_t a = o.byLeft[i];
-        for (size_t j = i + 1; j < n && box(o.byLeft[j]).left < box(a).right; ++j) {
-            const uint32_t b = o.byLeft[j];
-            const uint32_t earlier = std::min(a, b);
-            const uint32_t later = std::max(a, b);
-            if (box(a).top < box(b).bottom && box(b).top < box(a).bottom &&
+        const Ordering::Placed& a = o.byLeft[i];
+        for (size_t j = i + 1; j < n && o.byLeft[j].box.left < a.box.right; ++j) {
+            const Ordering::Placed& b = o.byLeft[j];
+            const uint32_t earlier = std::min(a.place, b.place);
+            const uint32_t later = std::max(a.place, b.place);
+            if (a.box.top < b.box.bottom && b.box.top < a.box.bottom &&
                 MayMeet(m_Sights[o.kept[earlier]], m_Sights[o.kept[later]])) {
                 o.links.push_back({earlier, later});
             }
@@ -1159,18 +1164,19 @@ bool DrawQueue::MayMeet(Sight& a, Sight& b) {
     if (first == nullptr || second == nullptr) {
         return true;
     }
-    if (Apart(*first, *second) || Apart(*second, *first)) {
-        return false;
-    }
+    // Planes apart over the pixels both may have are the cheaper look.
     const PixelBox both = a.print.pixels.Cut(b.print.pixels);
     const double left = both.left;
     const double top = both.top;
     const double right = both.right;
     const double bottom = both.bottom;
-    return !(first->HighestOver(left, top, right, bottom) + kDepthMargin <
-             second->LowestOver(left, top, right, bottom)) &&
-           !(second->HighestOver(left, top, right, bottom) + kDepthMargin <
-             first->LowestOver(left, top, right, bottom));
+    if (first->HighestOver(left, top, right, bottom) + kDepthMargin <
+            second->LowestOver(left, top, right, bottom) ||
+        second->HighestOver(left, top, right, bottom) + kDepthMargin <
+            first->LowestOver(left, top, right, bottom)) {
+        return false;
+    }
+    return !Apart(*first, *second) && !Apart(*second, *first);
 }
 
 // Every corner of `b` lies beyond the line of one edge of `a`, surely or on
