@@ -263,12 +263,16 @@ private:
     bool Occluder(Sight& sight, const TexelLookup& texels);
     // Consecutive draws of a batch, held against the picture as one box.
     struct Run {
+        uint32_t batch = 0;
+        // Its first draw's place among the draws gathered.
         uint32_t first = 0;
         uint32_t count = 0;
         ScreenCorner corners[8];
         PixelBox box;
     };
     void Gather(size_t batch);
+    // The sight of the draw at the place among the draws gathered, seen.
+    uint32_t NewSight(uint32_t batch, uint32_t slot);
     void Open(const Run& run);
     bool RunHidden(const Run& run);
     uint64_t SightKey(uint32_t index) const;
@@ -356,7 +360,11 @@ private:
     std::vector<uint32_t> m_Looked;
     GLuint m_LastTexture = 0;
     const OpaqueTexels* m_LastTexels = nullptr;
+    // Per batch, where its draws start among the draws gathered; per draw
+    // gathered, its sight, or none for one left out with its run.
     std::vector<size_t> m_FirstSight;
+    static constexpr uint32_t kUnseen = ~uint32_t{0};
+    std::vector<uint32_t> m_SightOf;
     PixelDepths m_Pixels;
     SharedEdges m_Edges;
     std::vector<Vertex> m_Ordered;

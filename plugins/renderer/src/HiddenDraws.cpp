@@ -921,18 +921,15 @@ void DrawQueue::SortKeys() {
 // A run of draws of a batch of triangles whose box lies wholly between the
 // near and the far plane waits for its nearest depth, where it is left out
 // whole or its draws are seen one by one; any other draw is seen at once.
+// Only a draw seen has a sight.
 void DrawQueue::Gather(size_t batch) {
-    const Entry& entry = m_Batches[batch];
-    const Batch& b = entry.batch;
-    const auto first = static_cast<uint32_t>(m_Sights.size());
+    const Batch& b = m_Batches[batch].batch;
+    const auto first = static_cast<uint32_t>(m_SightOf.size());
     const size_t count = b.starts.size();
-    m_Sights.resize(m_Sights.size() + count);
-    for (size_t draw = 0; draw < count; ++draw) {
-        m_Sights[first + draw].batch = static_cast<uint32_t>(batch);
-        m_Sights[first + draw].draw = static_cast<uint32_t>(draw);
-    }
+    m_SightOf.resize(m_SightOf.size() + count, kUnseen);
     for (size_t draw = 0; draw < count; draw += kRunDraws) {
         Run& run = m_Runs.emplace_back();
+        run.batch = static_cast<uint32_t>(batch);
         run.first = first + static_cast<uint32_t>(draw);
         run.count = static_cast<uint32_t>(std::min(kRunDraws, count - draw));
         const size_t end =
@@ -946,21 +943,25 @@ void DrawQueue::Gather(size_t batch) {
             m_Keys.push_back(
                 DepthKey(print.nearest, kRunKey | static_cast<uint32_t>(m_Runs.size() - 1)));
         } else {
-            for (uint32_t index = run.first; index < run.first + run.count; ++index) {
-                Sight& sight = m_Sights[index];
-                See(entry, batch, sight.draw, sight);
-                m_Keys.push_back(SightKey(index));
+            for (uint32_t slot = run.first; slot < run.first + run.count; ++slot) {
+                m_Keys.push_back(SightKey(NewSight(run.batch, slot)));
             }
         }
     }
 }
 
+uint32_t DrawQueue::NewSight(uint32_t batch, uint32_t slot) {
+    const auto index = static_cast<uint32_t>(m_Sights.size());
+    Sight& sight = m_Sights.emplace_back();
+    See(m_Batches[batch], batch, slot - m_FirstSight[batch], sight);
+    m_SightOf[slot] = index;
+    return index;
+}
+
 // Its draws lie no nearer than the run: they wait beside the keys to come.
 void DrawQueue::Open(const Run& run) {
-    for (uint32_t index = run.first; index < run.first + run.count; ++index) {
-        Sight& sight = m_Sights[index];
-        See(m_Batches[sight.batch], sight.batch, sight.draw, sight);
-        m_Opened.push_back(SightKey(index));
+    for (uint32_t slot = run.first; slot < run.first + run.count; ++slot) {
+        m_Opened.push_back(SightKey(NewSight(run.batch, slot)));
         std::push_heap(m_Opened.begin(), m_Opened.end(), std::greater<>());
     }
 }
@@ -968,24 +969,27 @@ void DrawQueue::Open(const Run& run) {
 void DrawQueue::DropHiddenByPixels(const TexelLookup& texels, bool frameEnds) {
     std::vector<Sight>& sights = m_Sights;
     sights.clear();
+    m_SightOf.clear();
     m_Runs.clear();
     m_Keys.clear();
     m_Opened.clear();
     m_Looked.clear();
     m_Outlines.clear();
     // The depth picture keeps pointers to their planes.
-    m_Outlines.reserve(TotalDraws());
+    const size_t total = TotalDraws();
+    m_Outlines.reserve(total);
+    sights.reserve(total);
     m_LastTexels = nullptr;
     m_FirstSight.assign(m_Used + 1, 0);
     for (size_t i = 0; i < m_Used; ++i) {
-        m_FirstSight[i] = sights.size();
+        m_FirstSight[i] = m_SightOf.size();
         const DrawCall& call = m_Batches[i].batch.call;
         if (call.space == Space::Scene && call.settings.depthTest) {
             Gather(i);
         }
     }
-    m_FirstSight[m_Used] = sights.size();
-    if (sights.empty()) {
+    m_FirstSight[m_Used] = m_SightOf.size();
+    if (m_SightOf.empty()) {
         return;
     }
     // Front to back, every quad that may paint and is not hidden already
@@ -995,7 +999,7 @@ void DrawQueue::DropHiddenByPixels(const TexelLookup& texels, bool frameEnds) {
     // quad or plane it meets shows, if at all, only where little of it
     // does: it paints no depth worth the work.
     m_Pixels.Reset(m_TargetWidth, m_TargetHeight);
-    m_Edges.Clear(sights.size());
+    m_Edges.Clear(m_SightOf.size());
     if (frameEnds) {
         PaintLast2D(m_Pixels, texels);
     }
@@ -1015,13 +1019,10 @@ void DrawQueue::DropHiddenByPixels(const TexelLookup& texels, bool frameEnds) {
             m_Looked.push_back(index);
             continue;
         }
+        // A run left out leaves its draws without sights.
         const Run& run = m_Runs[index & ~kRunKey];
         if (!RunHidden(run)) {
             Open(run);
-            continue;
-        }
-        for (uint32_t k = run.first; k < run.first + run.count; ++k) {
-            sights[k].dropped = true;
         }
     }
     for (const uint32_t index : m_Looked) {
@@ -1055,8 +1056,9 @@ void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels
     Ordering& o = *m_Ordering;
     o.kept.clear();
     for (size_t draw = 0; draw < count; ++draw) {
-        if (!m_Sights[firstSight + draw].dropped) {
-            o.kept.push_back(static_cast<uint32_t>(firstSight + draw));
+        const uint32_t sight = m_SightOf[firstSight + draw];
+        if (sight != kUnseen && !m_Sights[sight].dropped) {
+            o.kept.push_back(sight);
         }
     }
     const bool alphaTested = batch.call.settings.textured &&
