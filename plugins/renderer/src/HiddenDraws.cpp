@@ -879,8 +879,10 @@ uint64_t DepthKey(float depth, uint32_t index) {
 }
 
 // Runs of this many draws made one after the other are first held against
-// the picture as one box, and the keys of runs have this bit.
-constexpr size_t kRunDraws = 4;
+// the picture as one box, and the keys of runs have this bit. A level's
+// cell draws its floor and its walls one after the other: five keep most
+// runs to one cell, where three, four, six or more cost more in all.
+constexpr size_t kRunDraws = 5;
 constexpr uint32_t kRunKey = 0x80000000u;
 
 } // namespace
