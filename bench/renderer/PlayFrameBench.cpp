@@ -4,29 +4,31 @@
 // of the last one's glFinish to the end of its own (frame), and to just
 // before that glFinish (CPU side: our code, the plug-in and the GL front
 // end). Beside the scenes, a clear-only pass and a pass of one full-screen
-// quad. Each pass also counts the plug-in's GL draw calls and the main
-// thread's page faults; the game's draw calls and texture changes per pass
-// come from one untimed pass through the recording renderer.
+// quad. Each pass also counts the plug-in's GL draw calls, the time of its
+// search for hidden draws and the main thread's page faults; the game's
+// draw calls and texture changes per pass come from one untimed pass
+// through the recording renderer. The full level is also played with the
+// camera circling above it, a step every pass, once with the renderer's
+// search and once with the coarser one it did before; after the timed
+// passes of the first, with the clock held, frames of both searches at a
+// few places of the camera must be the same pixels, and the renderer counts
+// what its draws sent to GL showed.
 
+#include "Golden.h"
+#include "PlayedGame.h"
 #include "common/TwoLayerLevel.h"
 #include "doubles/TestPluginControl.h"
-#include "foundation/AppPath.h"
-#include "foundation/ByteBuffer.h"
-#include "foundation/Environment.h"
-#include "foundation/FileStream.h"
-#include "foundation/MemoryStream.h"
 #include "frame/BRenderer.h"
 #include "game/CGSEdit.h"
-#include "game/CGSGame.h"
 #include "game/CGameData.h"
 #include "game/CLevel.h"
-#include "game/CQuarnel.h"
 #include "game/CUnit.h"
 #include "gui/CGUIComponentDisplayer.h"
-#include "platform/file.h"
+#include "platform/clock.h"
 #include "platform/gl.h"
+#include "platform/test.h"
 #include "platform/windowtest.h"
-#include "support/FileBytes.h"
+#include "renderer/RendererCounts.h"
 #include "support/PluginModule.h"
 #include "support/ProcessProbes.h"
 #include "support/TempDir.h"
@@ -38,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -62,17 +65,18 @@ const quarnel::test::ScopedEnv kGallium("GALLIUM_DRIVER", "llvmpipe");
 const quarnel::test::ScopedEnv kThreads("LP_NUM_THREADS", "2");
 
 constexpr plat::DWORD kWindowStyle = 0x100C0000;
-constexpr int kGeneratedNumber = 9732;
 constexpr int kGeneratedSide = 20;
 constexpr int kGeneratedLayers = 4;
 constexpr int kUnitKinds = 13;
 constexpr int kPlayerKind = 1;
-constexpr int kDiamondKind = 7;
 constexpr uint32_t kGlRenderer = 0x1F01;
 constexpr uint32_t kGlVersion = 0x1F02;
 // The editor's panel is out (or in) when it has not moved for this many
 // passes.
 constexpr int kPanelStillPasses = 5;
+// The camera's circle above the level, cells across and steps around.
+constexpr float kTourRadius = 4.0f;
+constexpr int kTourSteps = 240;
 
 enum class Kind { Baseline, Play, Editor };
 
@@ -89,12 +93,17 @@ struct Scene {
     LevelMaker make = nullptr;
     // Editor: where the mouse rests, over the panel's strip or the level.
     Point mouse = Point(0, 0);
+    // Play: the camera circles above the level.
+    bool tour = false;
+    Brakko::HiddenSearch search = Brakko::HiddenSearch::PerPixel;
 };
 
 bool Smoke() { return std::getenv("QUARNEL_BENCH_SMOKE") != nullptr; }
 // Page faults count only after the first 30 passes.
 int WarmUpPasses() { return Smoke() ? 2 : 30; }
 int TimedPasses() { return Smoke() ? 5 : 200; }
+// Places of the camera whose frames the two searches must draw alike.
+int CheckedPlaces() { return Smoke() ? 1 : 8; }
 
 [[noreturn]] void Fail(const char* item, const char* what) {
     std::fprintf(stderr, "bench: %s: %s\n", item, what);
@@ -120,30 +129,6 @@ public:
 private:
     bool m_Quad;
 };
-
-std::string LevelPath(int number) { return VQ::AppPathString("data/level%d.dat", number); }
-
-// The starter level with the most cells.
-int LargestStarterLevel() {
-    int best = 1;
-    int64_t bestCells = 0;
-    for (int number = 1; quarnel::test::FileExists(LevelPath(number)); ++number) {
-        VQ::IO::FileStream stream(LevelPath(number).c_str(), 1);
-        CLevel level;
-        if (level.Load(stream) &&
-            int64_t{level.Width()} * level.Height() * level.Depth() > bestCells) {
-            bestCells = int64_t{level.Width()} * level.Height() * level.Depth();
-            best = number;
-        }
-    }
-    return best;
-}
-
-void AddUnit(CLevel& level, int kind, const vector3i& cell) {
-    CUnit* unit = CreateUnit(kind);
-    unit->SetTile(cell);
-    level.m_Units.push_back(unit);
-}
 
 // Every cell floored, a wall on every third face, four units of each kind
 // spread apart, the players last as the play state keeps them.
@@ -174,30 +159,8 @@ void MakeGenerated(CLevel& level) {
     level.m_Units.insert(level.m_Units.end(), players.begin(), players.end());
 }
 
-// Every cell a floor and four walls, a diamond and the player on top.
-void MakeFull(CLevel& level) {
-    level.Create(20, 20, 4, "bench");
-    level.Fill(tLevelTile(0, 7, 7, 7, 7));
-    AddUnit(level, kDiamondKind, vector3i(12, 10, 3));
-    AddUnit(level, kPlayerKind, vector3i(10, 10, 3));
-}
-
 void MakeSmall(CLevel& level) { bench::MakeTwoLayers(level, 20); }
 void MakeBig(CLevel& level) { bench::MakeTwoLayers(level, 1000); }
-
-void WriteLevel(LevelMaker make, int number) {
-    CLevel level;
-    make(level);
-    VQ::IO::MemoryStream stream;
-    stream.Open(2);
-    level.Save(stream);
-    const VQ::ByteBuffer bytes = stream.ToByteBuffer();
-    if (!quarnel::test::WriteFileBytes(
-            LevelPath(number),
-            std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Size()))) {
-        Fail("level", "could not be written");
-    }
-}
 
 struct PassTimes {
     std::vector<double> frame;
@@ -210,82 +173,45 @@ struct PassTimes {
     // the main thread, in each pass.
     std::vector<double> processCpu;
     std::vector<double> mainCpu;
+    // The renderer's search for hidden draws in each pass.
+    std::vector<double> search;
+    // Of the checked frames, those of the renderer's search and those of
+    // the coarser one.
+    Brakko::DrawCensus counted;
+    Brakko::DrawCensus coarse;
 };
 
-// The game itself, with the scripted input in place of the real one and
-// the scene's top state; `recordingRenderer` swaps the GL renderer for the
-// recording one once the game has started.
-class BenchGame : public CQuarnel {
-public:
-    BenchGame(const Scene& scene, bool recordingRenderer)
-        : m_Scene(scene), m_Recording(recordingRenderer) {}
-
-    bool InitInstance() override {
-        if (!CQuarnel::InitInstance()) {
+// Puts the scene's state on top of the game; `tour` gets the play state
+// of a tour.
+bool EnterScene(const Scene& scene, quarnel::test::PlayedGame& game,
+                quarnel::test::CameraTour*& tour) {
+    switch (scene.kind) {
+    case Kind::Baseline:
+        return game.Enter(new BaselineState(scene.quad));
+    case Kind::Play: {
+        CGSGame* play = scene.tour ? (tour = new quarnel::test::CameraTour(kTourRadius, kTourSteps))
+                                   : new CGSGame;
+        if (scene.make != nullptr) {
+            return game.EnterPlay(play, scene.make);
+        }
+        return game.EnterPlay(play, scene.starter > 0 ? scene.starter
+                                                      : quarnel::test::LargestStarterLevel());
+    }
+    case Kind::Editor:
+        // The editor starts on level 1 and is then given the scene's level.
+        if (!game.Enter(new CGSEdit)) {
             return false;
         }
-        LoadInput(VQ::AppPath(quarnel::test::kScriptedInputFile));
-        if (m_Recording) {
-            SetRenderer(VQ::AppPath(quarnel::test::kRecordingRendererFile));
-            if (GetRenderer() == nullptr ||
-                !GetRenderer()->Init(640, 480, 16, GetWindow(), 0, VQ::GetEnvironment())) {
-                return false;
-            }
-            CGameData::Instance().LoadAssets(GetRenderer());
-        }
-        return EnterScene();
-    }
-
-    // True while the scene's state is still on top.
-    bool InScene() const { return GetTopState() == m_SceneState && m_SceneState != nullptr; }
-
-private:
-    bool EnterScene() {
-        switch (m_Scene.kind) {
-        case Kind::Baseline:
-            return Enter(new BaselineState(m_Scene.quad));
-        case Kind::Play:
-            return EnterPlay();
-        case Kind::Editor:
-            return EnterEditor();
-        }
-        return false;
-    }
-
-    // False when the state did not come on top.
-    bool Enter(GameState* state) {
-        ChangeState(state);
-        m_SceneState = GetTopState() == state ? state : nullptr;
-        return m_SceneState != nullptr;
-    }
-
-    bool EnterPlay() {
-        auto* game = new CGSGame;
-        if (!Enter(game)) {
-            return false;
-        }
-        if (m_Scene.make == nullptr) {
-            return game->LoadLevel(m_Scene.starter > 0 ? m_Scene.starter : LargestStarterLevel());
-        }
-        WriteLevel(m_Scene.make, kGeneratedNumber);
-        const bool loaded = game->LoadLevel(kGeneratedNumber);
-        plat::DeleteFileA(LevelPath(kGeneratedNumber).c_str());
-        return loaded;
-    }
-
-    // The editor starts on level 1 and is then given the scene's level.
-    bool EnterEditor() {
-        if (!Enter(new CGSEdit)) {
-            return false;
-        }
-        m_Scene.make(CGameData::Instance().m_Level);
+        scene.make(CGameData::Instance().m_Level);
         return true;
     }
+    return false;
+}
 
-    const Scene& m_Scene;
-    bool m_Recording;
-    GameState* m_SceneState = nullptr;
-};
+quarnel::test::PlayedGame::Scene SceneOf(const Scene& scene, quarnel::test::CameraTour*& tour) {
+    return
+        [&scene, &tour](quarnel::test::PlayedGame& game) { return EnterScene(scene, game, tour); };
+}
 
 // Where the editor's panel stands; 0 outside the editor.
 int PanelPlace() {
@@ -336,6 +262,80 @@ void PlaceMouse(quarnel::test::InputControl& control, const Scene& scene) {
     }
 }
 
+// What the bench asks of the renderer plug-in beyond its draw calls.
+struct RendererEntries {
+    Brakko::UseHiddenSearchFunction useSearch = nullptr;
+    Brakko::SearchNanosecondsFunction searchNanoseconds = nullptr;
+    Brakko::CountDrawsShownFunction countShown = nullptr;
+    Brakko::LastDrawCensusFunction lastCensus = nullptr;
+};
+
+void Add(Brakko::DrawCensus& sum, const Brakko::DrawCensus& census) {
+    sum.made += census.made;
+    sum.sent += census.sent;
+    sum.shown += census.shown;
+    sum.fragments += census.fragments;
+    sum.pixels += census.pixels;
+}
+
+// After a tour's timed passes, with the clock held so that nothing moves:
+// at each place, a frame found by the coarser search and one by the
+// renderer's own, the same pixels, both counted.
+class TourCheck {
+public:
+    TourCheck(const char* item, const RendererEntries& entries)
+        : m_Item(item), m_Entries(entries) {}
+
+    // Called at every input update after the timed passes; false when the
+    // last place has been checked.
+    bool Update(quarnel::test::PlayedGame& game, quarnel::test::CameraTour& tour,
+                PassTimes& times) {
+        if (!m_Clock) {
+            plat::LARGE_INTEGER now{};
+            plat::QueryPerformanceCounter(&now);
+            m_Clock.emplace(static_cast<uint64_t>(now.QuadPart));
+            plat::test::SetSleepAdvancesFakeClock(false);
+            m_Entries.countShown(true);
+        }
+        Brakko::DrawCensus census;
+        const bool counted = m_Step > 0 && m_Entries.lastCensus(&census);
+        if (m_Step % 2 == 1) {
+            Add(times.coarse, census);
+            m_Coarse = Shot(game, "coarse.tga");
+            m_Entries.useSearch(Brakko::HiddenSearch::PerPixel);
+        } else {
+            if (m_Step > 0 && (!counted || Shot(game, "fine.tga").pixels != m_Coarse.pixels)) {
+                Fail(m_Item, "the two searches drew a frame apart");
+            }
+            Add(times.counted, census);
+            if (m_Step == 2 * CheckedPlaces()) {
+                m_Entries.countShown(false);
+                return false;
+            }
+            tour.Step();
+            m_Entries.useSearch(Brakko::HiddenSearch::PerTile);
+        }
+        ++m_Step;
+        return true;
+    }
+
+private:
+    quarnel::test::Picture Shot(quarnel::test::PlayedGame& game, const char* name) {
+        const std::string path = m_Shots.File(name);
+        if (!game.GetRenderer()->SaveScreenshot(path.c_str())) {
+            Fail(m_Item, "no screenshot");
+        }
+        return quarnel::test::LoadPicture(path);
+    }
+
+    const char* m_Item;
+    RendererEntries m_Entries;
+    std::optional<plat::test::FakeClock> m_Clock;
+    quarnel::test::TempDir m_Shots;
+    quarnel::test::Picture m_Coarse;
+    int m_Step = 0;
+};
+
 // One run of the game: warm-up passes, then the timed ones, measured at
 // each input update, the first thing of a pass that reaches this program.
 PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
@@ -350,14 +350,29 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
     PlaceMouse(*control(), scene);
     // The library the game loads; asked here for its count of GL draw calls.
     quarnel::test::PluginModule<Brakko::BRenderer> renderer("dx8renderer.dll");
-    using DrawCallCount = uint64_t (*)();
-    const auto drawCalls = renderer.Entry<DrawCallCount>("DrawCallCount");
-    if (drawCalls == nullptr) {
-        Fail(item, "the renderer plug-in counts no draw calls");
+    const auto drawCalls =
+        renderer.Entry<Brakko::DrawCallCountFunction>(Brakko::kDrawCallCountExport);
+    RendererEntries entries;
+    entries.useSearch =
+        renderer.Entry<Brakko::UseHiddenSearchFunction>(Brakko::kUseHiddenSearchExport);
+    entries.searchNanoseconds =
+        renderer.Entry<Brakko::SearchNanosecondsFunction>(Brakko::kSearchNanosecondsExport);
+    entries.countShown =
+        renderer.Entry<Brakko::CountDrawsShownFunction>(Brakko::kCountDrawsShownExport);
+    entries.lastCensus =
+        renderer.Entry<Brakko::LastDrawCensusFunction>(Brakko::kLastDrawCensusExport);
+    if (drawCalls == nullptr || entries.useSearch == nullptr ||
+        entries.searchNanoseconds == nullptr || entries.countShown == nullptr ||
+        entries.lastCensus == nullptr) {
+        Fail(item, "the renderer plug-in counts no draw calls or searches");
     }
+    entries.useSearch(scene.search);
     PassTimes times;
     {
-        BenchGame game(scene, false);
+        quarnel::test::CameraTour* tour = nullptr;
+        TourCheck check(item, entries);
+        bool checking = false;
+        quarnel::test::PlayedGame game(SceneOf(scene, tour), false);
         if (!game.Create(kWindowStyle, 640, 480, "Quarnel", 0, 106, 0)) {
             Fail(item, "no window");
         }
@@ -367,6 +382,7 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
         long lastFaults = 0;
         double lastCpu = 0.0;
         double lastMainCpu = 0.0;
+        uint64_t lastSearch = 0;
         WarmUp warmUp;
         int warm = 0;
         control()->onUpdate = [&](int update) {
@@ -377,6 +393,12 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
             if (!game.InScene()) {
                 Fail(item, "the scene left its state");
             }
+            if (checking) {
+                if (!check.Update(game, *tour, times)) {
+                    game.ShutDown(0);
+                }
+                return;
+            }
             const Clock::time_point before = Clock::now();
             finish();
             const Clock::time_point after = Clock::now();
@@ -384,6 +406,7 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
             const long faults = quarnel::test::ThreadPageFaults();
             const double cpu = quarnel::test::ProcessCpuSeconds();
             const double mainCpu = quarnel::test::ThreadCpuSeconds();
+            const uint64_t search = entries.searchNanoseconds();
             if (warm != 0) {
                 times.frame.push_back(Seconds(after - last));
                 times.cpu.push_back(Seconds(before - last));
@@ -391,6 +414,7 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
                 times.pageFaults.push_back(static_cast<double>(faults - lastFaults));
                 times.processCpu.push_back(cpu - lastCpu);
                 times.mainCpu.push_back(mainCpu - lastMainCpu);
+                times.search.push_back(static_cast<double>(search - lastSearch) * 1e-9);
             } else if (warmUp.Done(update)) {
                 warm = update;
             }
@@ -399,8 +423,15 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
             lastFaults = faults;
             lastCpu = cpu;
             lastMainCpu = mainCpu;
+            lastSearch = search;
+            if (tour != nullptr) {
+                tour->Step();
+            }
             if (warm != 0 && update == warm + TimedPasses()) {
-                game.ShutDown(0);
+                checking = tour != nullptr && scene.search == Brakko::HiddenSearch::PerPixel;
+                if (!checking) {
+                    game.ShutDown(0);
+                }
             }
         };
         game.Run();
@@ -409,6 +440,7 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
             Fail(item, "the game did not run its passes");
         }
     }
+    entries.useSearch(Brakko::HiddenSearch::PerPixel);
     plat::test::Reset();
     return times;
 }
@@ -430,7 +462,8 @@ void CountCalls(const Scene& scene, benchmark::State& state) {
     inputControl()->Reset();
     PlaceMouse(*inputControl(), scene);
     {
-        BenchGame game(scene, true);
+        quarnel::test::CameraTour* tour = nullptr;
+        quarnel::test::PlayedGame game(SceneOf(scene, tour), true);
         if (!game.Create(kWindowStyle, 640, 480, "Quarnel", 0, 106, 0)) {
             Fail(item, "no window");
         }
@@ -493,6 +526,17 @@ void PlayFrame(benchmark::State& state, const Scene& scene) {
         state.counters["page_faults"] = Mean(times.pageFaults);
         state.counters["page_faults_max"] =
             *std::max_element(times.pageFaults.begin(), times.pageFaults.end());
+        state.counters["search_ms"] = Percentile(times.search, 0.5) * 1e3;
+        if (times.counted.pixels > 0) {
+            for (const auto& [prefix, census] :
+                 {std::pair{"", times.counted}, std::pair{"coarse_", times.coarse}}) {
+                const std::string name(prefix);
+                state.counters[name + "draws_sent"] = static_cast<double>(census.sent);
+                state.counters[name + "draws_shown"] = static_cast<double>(census.shown);
+                state.counters[name + "fragments_per_pixel"] =
+                    static_cast<double>(census.fragments) / static_cast<double>(census.pixels);
+            }
+        }
     }
     CountCalls(scene, state);
     state.SetLabel(glStrings);
@@ -508,7 +552,16 @@ const Scene kScenes[] = {
     {.name = "PlayFrame/level_1", .kind = Kind::Play, .starter = 1},
     {.name = "PlayFrame/largest_starter", .kind = Kind::Play},
     {.name = "PlayFrame/generated_20x20x4", .kind = Kind::Play, .make = MakeGenerated},
-    {.name = "PlayFrame/full_20x20x4", .kind = Kind::Play, .make = MakeFull},
+    {.name = "PlayFrame/full_20x20x4", .kind = Kind::Play, .make = quarnel::test::MakeFullLevel},
+    {.name = "PlayFrame/full_20x20x4_moving",
+     .kind = Kind::Play,
+     .make = quarnel::test::MakeFullLevel,
+     .tour = true},
+    {.name = "PlayFrame/full_20x20x4_moving_coarse",
+     .kind = Kind::Play,
+     .make = quarnel::test::MakeFullLevel,
+     .tour = true,
+     .search = Brakko::HiddenSearch::PerTile},
     {.name = "PlayFrame/small_20x20x2", .kind = Kind::Play, .make = MakeSmall},
     {.name = "PlayFrame/big_1000x1000x2", .kind = Kind::Play, .make = MakeBig},
     {.name = "EditorFrame/small_20x20x2",

@@ -2,6 +2,7 @@
 // library unloads, and with it every texture and font record it handed out.
 
 #include "renderer/CGLRenderer.h"
+#include "renderer/RendererCounts.h"
 
 namespace {
 
@@ -12,11 +13,22 @@ Brakko::CGLRenderer& TheRenderer() {
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) Brakko::BRenderer* GetInterface() {
-    return &TheRenderer();
+#define RENDERER_EXPORT extern "C" __attribute__((visibility("default")))
+
+RENDERER_EXPORT Brakko::BRenderer* GetInterface() { return &TheRenderer(); }
+
+// What the renderer counts of its work, for the tests and benchmarks that
+// load the plug-in (renderer/RendererCounts.h).
+RENDERER_EXPORT uint64_t DrawCallCount() { return TheRenderer().DrawCalls(); }
+
+RENDERER_EXPORT void CountDrawsShown(bool on) { TheRenderer().SetDrawCensus(on); }
+
+RENDERER_EXPORT bool LastDrawCensus(Brakko::DrawCensus* census) {
+    return census != nullptr && TheRenderer().LastDrawCensus(*census);
 }
 
-// The GL draw calls the renderer has made so far, for the benchmarks.
-extern "C" __attribute__((visibility("default"))) uint64_t DrawCallCount() {
-    return TheRenderer().DrawCalls();
+RENDERER_EXPORT uint64_t SearchNanoseconds() { return TheRenderer().SearchNanoseconds(); }
+
+RENDERER_EXPORT void UseHiddenSearch(Brakko::HiddenSearch search) {
+    TheRenderer().SetHiddenSearch(search);
 }

@@ -320,6 +320,26 @@ void CGLRenderer::SetJoinDraws(bool on) {
     m_Device->pipeline.SetJoining(on);
 }
 
+void CGLRenderer::SetHiddenSearch(HiddenSearch search) {
+    if (m_Ready && MakeCurrent()) {
+        m_Device->pipeline.Flush();
+    }
+    m_Device->pipeline.SetHiddenSearch(search);
+}
+
+uint64_t CGLRenderer::SearchNanoseconds() const { return m_Device->pipeline.SearchNanoseconds(); }
+
+void CGLRenderer::SetDrawCensus(bool on) {
+    if (m_Ready && MakeCurrent()) {
+        m_Device->pipeline.Flush();
+    }
+    m_Device->pipeline.SetCensus(on);
+}
+
+bool CGLRenderer::LastDrawCensus(DrawCensus& census) const {
+    return m_Device->pipeline.Census(census);
+}
+
 bool CGLRenderer::MakeCurrent() const { return plat::GLContext(m_Window); }
 
 bool CGLRenderer::Drawing(const char* operation) {

@@ -1,5 +1,7 @@
 #include "DrawQueue.h"
 
+#include "QueueMeasures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -24,22 +26,6 @@ struct ScreenBounds {
 // a batch it is weighed against one by one before their bounds decide.
 constexpr size_t kSearchDepth = 16;
 constexpr size_t kDrawsWeighed = 256;
-// Window depths computed here and by GL differ by far less than this.
-constexpr float kDepthMargin = 1e-5f;
-// Clip-space w below this is at or behind the eye: such a draw may land
-// anywhere.
-constexpr double kNearestW = 1e-6;
-
-bool OpaqueDepth(const DrawSettings& s) { return !s.blend && s.depthTest && s.depthWrite; }
-
-// Pixels whose centres a triangle between `low` and `high` may hold, in one
-// axis; lines and points reach a pixel further.
-std::pair<int, int> PixelSpan(double low, double high, int reach, int limit) {
-    const double first = std::floor(low) - reach;
-    const double last = std::ceil(high) + reach;
-    return {static_cast<int>(std::clamp(first, 0.0, static_cast<double>(limit))),
-            static_cast<int>(std::clamp(last, 0.0, static_cast<double>(limit)))};
-}
 
 // Keeps the part of a primitive (1 to 3 corners in clip space) in front of
 // the near plane and at positive w, and widens the bounds of normalised
@@ -125,12 +111,27 @@ std::array<double, 16> Combined(const SceneSpace& space) {
     return out;
 }
 
-} // namespace
-
-namespace {
-
-bool Hides(const Footprint& front, const Footprint& back) {
-    return front.opaqueDepth && back.depthTested && front.farthest + kDepthMargin < back.nearest;
+// Clip component j of v m is v . (m[j], m[4 + j], m[8 + j], m[12 + j]).
+WindowRows Windowed(const std::array<double, 16>& m, const Viewport& viewport) {
+    const ViewportArea area = MappedArea(viewport);
+    const auto column = [&m](int j) {
+        return std::array<double, 4>{m[j], m[4 + j], m[8 + j], m[12 + j]};
+    };
+    const auto mix = [](const std::array<double, 4>& a, double byA, const std::array<double, 4>& b,
+                        double byB) {
+        return std::array<double, 4>{a[0] * byA + b[0] * byB, a[1] * byA + b[1] * byB,
+                                     a[2] * byA + b[2] * byB, a[3] * byA + b[3] * byB};
+    };
+    const std::array<double, 4> w = column(3);
+    const double halfWidth = 0.5 * static_cast<double>(area.width);
+    const double halfHeight = 0.5 * static_cast<double>(area.height);
+    const std::array<double, 4> z01 = mix(column(2), 0.5, w, 0.5);
+    return {mix(column(0), halfWidth, w, static_cast<double>(area.left) + halfWidth),
+            mix(column(1), -halfHeight, w, static_cast<double>(area.top) + halfHeight),
+            z01,
+            w,
+            viewport.minDepth,
+            static_cast<double>(viewport.maxDepth) - viewport.minDepth};
 }
 
 } // namespace
@@ -181,6 +182,7 @@ void DrawQueue::SetScene(const SceneSpace& space) {
     }
     m_Scenes.push_back(space);
     m_Combined.push_back(Combined(space));
+    m_Windows.push_back(Windowed(m_Combined.back(), space.viewport));
 }
 
 PixelBox ViewportBox(const Viewport& v, int targetWidth, int targetHeight) {
@@ -200,6 +202,7 @@ void DrawQueue::Clear() {
         Entry& entry = m_Batches[i];
         entry.batch.vertices.clear();
         entry.batch.starts.clear();
+        entry.batch.alphaFree = 0;
         entry.footprints.clear();
     }
     m_Used = 0;
@@ -207,6 +210,7 @@ void DrawQueue::Clear() {
     if (m_Scenes.size() > 1) {
         m_Scenes.erase(m_Scenes.begin(), m_Scenes.end() - 1);
         m_Combined.erase(m_Combined.begin(), m_Combined.end() - 1);
+        m_Windows.erase(m_Windows.begin(), m_Windows.end() - 1);
     }
 }
 
@@ -302,215 +306,6 @@ void DrawQueue::Measure(Entry& entry) const {
             Measure(batch.call, batch.scene, batch.scissor, vertices.data(), vertices.size()));
         entry.bounds = entry.bounds.Join(entry.footprints.back().pixels);
     }
-}
-
-// A quad from the renderer: corners top-left, top-right, bottom-left,
-// bottom-right as the triangles (0, 1, 2) and (2, 1, 3).
-bool IsQuad(const Vertex* v, size_t count) {
-    const auto same = [](const Vertex& a, const Vertex& b) {
-        return a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v;
-    };
-    return count == 6 && same(v[3], v[2]) && same(v[4], v[1]);
-}
-
-bool DrawQueue::Occluder(const Entry& entry, size_t draw, const TexelLookup& texels,
-                         DepthTiles::Corner (&corners)[4]) const {
-    const Batch& batch = entry.batch;
-    const DrawCall& call = batch.call;
-    const std::span<const Vertex> vertices = batch.DrawVertices(draw);
-    const Vertex* v = vertices.data();
-    if (!OpaqueDepth(call.settings) || call.primitive != GL_TRIANGLES ||
-        !IsQuad(v, vertices.size()) || batch.scene >= m_Scenes.size()) {
-        return false;
-    }
-    const std::array<double, 16>& m = m_Combined[batch.scene];
-    const Viewport& viewport = m_Scenes[batch.scene].viewport;
-    const ViewportArea area = MappedArea(viewport);
-    // Around the quad: top-left, top-right, bottom-right, bottom-left.
-    const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
-    double nearestW = INFINITY;
-    double farthestW = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        const double x = around[i]->x;
-        const double y = around[i]->y;
-        const double z = around[i]->z;
-        const double w = x * m[3] + y * m[7] + z * m[11] + m[15];
-        const double cz = x * m[2] + y * m[6] + z * m[10] + m[14];
-        // Wholly between the near and the far plane: nothing of it is clipped.
-        if (!(w > kNearestW) || !(cz >= -w) || !(cz <= w)) {
-            return false;
-        }
-        nearestW = std::min(nearestW, w);
-        farthestW = std::max(farthestW, w);
-        const double nx = (x * m[0] + y * m[4] + z * m[8] + m[12]) / w;
-        const double ny = (x * m[1] + y * m[5] + z * m[9] + m[13]) / w;
-        corners[i].x = area.left + (nx + 1.0) * 0.5 * area.width;
-        corners[i].y = area.top + (1.0 - ny) * 0.5 * area.height;
-        corners[i].depth =
-            viewport.minDepth + (cz / w + 1.0) * 0.5 * (viewport.maxDepth - viewport.minDepth);
-        if (!std::isfinite(corners[i].x + corners[i].y + corners[i].depth)) {
-            return false;
-        }
-    }
-    if (!call.settings.textured) {
-        return true;
-    }
-    const OpaqueTexels* known = texels(call.texture);
-    if (known == nullptr) {
-        return false;
-    }
-    const float lowU = std::min({v[0].u, v[1].u, v[2].u, v[5].u});
-    const float lowV = std::min({v[0].v, v[1].v, v[2].v, v[5].v});
-    const float highU = std::max({v[0].u, v[1].u, v[2].u, v[5].u});
-    const float highV = std::max({v[0].v, v[1].v, v[2].v, v[5].v});
-    // The least change of texel per pixel across the quad; perspective
-    // slows it down toward the near side by up to the square of the ratio
-    // of the corners' w.
-    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
-    for (const DepthTiles::Corner& corner : corners) {
-        left = std::min(left, corner.x);
-        right = std::max(right, corner.x);
-        top = std::min(top, corner.y);
-        bottom = std::max(bottom, corner.y);
-    }
-    const double ratio = nearestW / farthestW;
-    const double perPixel = known->Extent(highU - lowU, highV - lowV) * ratio * ratio * 0.5 /
-                            std::hypot(right - left, bottom - top);
-    const bool nearest =
-        call.magnification == TextureFilter::Nearest && call.minification == TextureFilter::Nearest;
-    return known->Opaque(lowU, lowV, highU, highV, nearest && perPixel * kPaintedInside > 1e-3);
-}
-
-// The pixels whose centres surely lie inside an axis-aligned quad of pixel
-// draws, cut to its batch's scissor; empty for any other draw or one that
-// does not paint every pixel it covers the same whatever lies below: a
-// blended one, or one whose texels may fail the alpha test.
-PixelBox DrawQueue::Opaque2D(const Entry& entry, size_t draw, const TexelLookup& texels) const {
-    const Batch& batch = entry.batch;
-    const DrawCall& call = batch.call;
-    const std::span<const Vertex> vertices = batch.DrawVertices(draw);
-    const Vertex* v = vertices.data();
-    // Corners top-left 0, top-right 1, bottom-left 2, bottom-right 5.
-    if (call.settings.blend || call.primitive != GL_TRIANGLES || !IsQuad(v, vertices.size()) ||
-        v[0].y != v[1].y || v[2].y != v[5].y || v[0].x != v[2].x || v[1].x != v[5].x) {
-        return {};
-    }
-    const double left = std::min(v[0].x, v[1].x);
-    const double right = std::max(v[0].x, v[1].x);
-    const double top = std::min(v[0].y, v[2].y);
-    const double bottom = std::max(v[0].y, v[2].y);
-    if (call.settings.textured) {
-        const OpaqueTexels* known = texels(call.texture);
-        const float lowU = std::min({v[0].u, v[1].u, v[2].u, v[5].u});
-        const float lowV = std::min({v[0].v, v[1].v, v[2].v, v[5].v});
-        const float highU = std::max({v[0].u, v[1].u, v[2].u, v[5].u});
-        const float highV = std::max({v[0].v, v[1].v, v[2].v, v[5].v});
-        const double perPixel = known != nullptr ? known->Extent(highU - lowU, highV - lowV) /
-                                                       std::hypot(right - left, bottom - top)
-                                                 : 0.0;
-        const bool nearest = call.magnification == TextureFilter::Nearest &&
-                             call.minification == TextureFilter::Nearest;
-        if (known == nullptr ||
-            !known->Opaque(lowU, lowV, highU, highV, nearest && perPixel * kPaintedInside > 1e-3)) {
-            return {};
-        }
-    }
-    const auto first = [](double edge) {
-        return static_cast<int>(std::clamp(std::ceil(edge - 0.5 + kPaintedInside), -1.0, 1e6));
-    };
-    const auto last = [](double edge) {
-        return static_cast<int>(std::clamp(std::floor(edge - 0.5 - kPaintedInside), -2.0, 1e6));
-    };
-    return PixelBox{first(left), first(top), last(right) + 1, last(bottom) + 1}.Cut(batch.scissor);
-}
-
-void DrawQueue::DropHidden(const TexelLookup& texels, bool frameEnds) {
-    std::vector<Candidate>& candidates = m_Candidates;
-    candidates.clear();
-    size_t lastScene = m_Used;
-    for (size_t i = 0; i < m_Used; ++i) {
-        lastScene = m_Batches[i].batch.call.space == Space::Scene ? i : lastScene;
-    }
-    for (size_t i = 0; i < m_Used; ++i) {
-        Entry& entry = m_Batches[i];
-        entry.dropped.assign(entry.batch.starts.size(), 0);
-        if (entry.batch.call.space != Space::Scene || !entry.batch.call.settings.depthTest) {
-            continue;
-        }
-        Measure(entry);
-        for (size_t draw = 0; draw < entry.footprints.size(); ++draw) {
-            candidates.push_back({entry.footprints[draw].nearest, i, draw});
-        }
-    }
-    if (candidates.empty()) {
-        return;
-    }
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return std::tie(a.nearest, a.batch, a.draw) < std::tie(b.nearest, b.batch, b.draw);
-    });
-    // Front to back, every quad that may paint and is not hidden already
-    // paints; then every draw is held against the whole picture. A draw
-    // hidden there stays hidden however many of those that hide it are
-    // hidden themselves, for each of them lies nearer still.
-    m_Tiles.Reset(m_TargetWidth, m_TargetHeight);
-    // At the frame's end, an opaque pixel draw after every 3D draw paints
-    // over whatever they left, at any depth: nothing depth-tested follows
-    // that could see what they wrote to the depth buffer.
-    for (size_t i = lastScene + 1; frameEnds && lastScene < m_Used && i < m_Used; ++i) {
-        for (size_t draw = 0; draw < m_Batches[i].batch.starts.size(); ++draw) {
-            m_Tiles.PaintOver(Opaque2D(m_Batches[i], draw, texels));
-        }
-    }
-    for (const Candidate& candidate : candidates) {
-        Entry& entry = m_Batches[candidate.batch];
-        const Footprint& print = entry.footprints[candidate.draw];
-        DepthTiles::Corner corners[4];
-        if (!m_Tiles.Hides(print.pixels, print.nearest) &&
-            Occluder(entry, candidate.draw, texels, corners)) {
-            m_Tiles.Paint(corners, entry.batch.scissor);
-        }
-    }
-    bool dropped = false;
-    for (const Candidate& candidate : candidates) {
-        Entry& entry = m_Batches[candidate.batch];
-        const Footprint& print = entry.footprints[candidate.draw];
-        if (m_Tiles.Hides(print.pixels, print.nearest)) {
-            entry.dropped[candidate.draw] = 1;
-            dropped = true;
-        }
-    }
-    if (dropped) {
-        for (size_t i = 0; i < m_Used; ++i) {
-            Leave(m_Batches[i]);
-        }
-    }
-}
-
-// Keeps the draws not dropped, in their order.
-void DrawQueue::Leave(Entry& entry) {
-    Batch& batch = entry.batch;
-    if (std::find(entry.dropped.begin(), entry.dropped.end(), 1) == entry.dropped.end()) {
-        return;
-    }
-    size_t kept = 0;
-    size_t keptDraws = 0;
-    const size_t total = batch.vertices.size();
-    for (size_t draw = 0; draw < batch.starts.size(); ++draw) {
-        const size_t start = batch.starts[draw];
-        const size_t end = draw + 1 < batch.starts.size() ? batch.starts[draw + 1] : total;
-        if (entry.dropped[draw] != 0) {
-            continue;
-        }
-        std::copy(batch.vertices.begin() + static_cast<std::ptrdiff_t>(start),
-                  batch.vertices.begin() + static_cast<std::ptrdiff_t>(end),
-                  batch.vertices.begin() + static_cast<std::ptrdiff_t>(kept));
-        batch.starts[keptDraws++] = kept;
-        kept += end - start;
-    }
-    batch.vertices.resize(kept);
-    batch.starts.resize(keptDraws);
-    entry.footprints.clear();
-    entry.bounds = PixelBox();
 }
 
 void DrawQueue::Add(const DrawCall& call, const Vertex* vertices, size_t count) {

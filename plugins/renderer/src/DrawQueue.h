@@ -17,15 +17,20 @@
 #include "GLApi.h"
 #include "Occlusion.h"
 #include "PixelBox.h"
+#include "PixelDepths.h"
+#include "QuadOutline.h"
+#include "SharedEdges.h"
 #include "Vertex.h"
 #include "math3d/Viewport.h"
 #include "math3d/matrix4.h"
 #include "renderer/CRenderStates.h"
+#include "renderer/RendererCounts.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -91,8 +96,26 @@ struct SceneSpace {
     Viewport viewport;
 };
 
+// The transform of a space to the target, as rows to take the dot product
+// of a point (x, y, z, 1) with: numerators over w of its target x and y and
+// of its depth from 0 at the near plane to 1 at the far one, then w itself.
+struct WindowRows {
+    std::array<double, 4> x;
+    std::array<double, 4> y;
+    std::array<double, 4> z01;
+    std::array<double, 4> w;
+    // The window depth of z01 / w is minDepth + z01 / w * depthRange.
+    double minDepth = 0.0;
+    double depthRange = 1.0;
+};
+
 class DrawQueue {
 public:
+    DrawQueue();
+    ~DrawQueue();
+    DrawQueue(const DrawQueue&) = delete;
+    DrawQueue& operator=(const DrawQueue&) = delete;
+
     // The target's size; every box is cut to it.
     void SetTarget(int width, int height);
     PixelBox Target() const { return {0, 0, m_TargetWidth, m_TargetHeight}; }
@@ -109,12 +132,16 @@ public:
     // is left out: the reference the joined batches must match.
     void SetJoining(bool on) { m_Joining = on; }
 
-    // Leaves out the 3D draws that cannot show (see Occlusion.h), asking
-    // `texels` which texels of a texture are opaque (null: none known).
-    // `frameEnds`: nothing will be drawn before the next clear.
+    // Leaves out the 3D draws that cannot show (see PixelDepths.h), asking
+    // `texels` which texels of a texture are opaque (null: none known), and
+    // sends the opaque ones that stay nearest first wherever that changes
+    // no pixel. `frameEnds`: nothing will be drawn before the next clear.
     using TexelLookup = std::function<const OpaqueTexels*(GLuint texture)>;
     void DropHidden(const TexelLookup& texels, bool frameEnds);
     bool Joining() const { return m_Joining; }
+    void SetHiddenSearch(HiddenSearch search) { m_Search = search; }
+    // GL snaps corners to this many bits of a pixel.
+    void SetSubpixelBits(int bits);
 
     // The call must be normalized; its vertices are in its space.
     void Add(const DrawCall& call, const Vertex* vertices, size_t count);
@@ -128,6 +155,9 @@ public:
         std::vector<Vertex> vertices;
         // Where each draw's vertices start.
         std::vector<size_t> starts;
+        // The vertices at the front whose texels all pass the alpha test,
+        // which GL draws without it, so that it tests depth before shading.
+        size_t alphaFree = 0;
 
         // The vertices of one of its draws.
         std::span<const Vertex> DrawVertices(size_t draw) const {
@@ -171,9 +201,122 @@ private:
     // A draw that may paint the depth tiles: an opaque quad wholly between
     // the near and the far plane, its corners on the target.
     bool Occluder(const Entry& entry, size_t draw, const TexelLookup& texels,
-                  DepthTiles::Corner (&corners)[4]) const;
+                  ScreenCorner (&corners)[4]) const;
+    // A quad of triangles wholly between the near and the far plane: its
+    // corners around it in target pixels with their window depths, and
+    // the least w of a corner over the most.
+    bool QuadCorners(const Entry& entry, size_t draw, ScreenCorner (&corners)[4],
+                     double& ratio) const;
+    bool BoxFootprint(const Batch& batch, std::span<const Vertex> vertices, Footprint& print) const;
+    bool Unseen(const Batch& batch, std::span<const Vertex> vertices) const;
     void Leave(Entry& entry);
     PixelBox Opaque2D(const Entry& entry, size_t draw, const TexelLookup& texels) const;
+    // Paints the opaque pixel draws after every 3D draw at a frame's end.
+    template <class Picture> void PaintLast2D(Picture& picture, const TexelLookup& texels);
+    // The coarser search of tiles, as it was.
+    void DropHiddenByTiles(const TexelLookup& texels, bool frameEnds);
+
+    // What the search by pixels knows of one depth-tested 3D draw.
+    struct Sight {
+        Footprint print;
+        // A quad of triangles wholly between the near and the far plane:
+        // its corners, and the least change of texel per pixel across it
+        // as a share of that along the diagonal of its box.
+        ScreenCorner corners[4];
+        float slowest = 1.0f;
+        uint32_t batch = 0;
+        uint32_t draw = 0;
+        // Its outline in the outlines made, once made.
+        int32_t outline = kOutlineToMake;
+        // Whether every texel it may sample passes the alpha test: -1 not
+        // known yet.
+        int8_t texels = -1;
+        // Edges painted right up to their line, as a flat neighbour on the
+        // other side paints the rest.
+        uint8_t exact = 0;
+        bool dropped = false;
+        // It meets a quad painted nearer along an edge, or lies behind a
+        // plane painted nearer but along an edge in it.
+        bool behind = false;
+        // Its corners are known.
+        bool cornered = false;
+        // Of one painted, the plane it painted in.
+        const DepthPlane* plane = nullptr;
+        // A pixel whose centre lies surely inside it, once looked for.
+        int32_t witness = kWitnessToFind;
+        // The last plane it was found to lie behind but along an edge in
+        // it, and whether no pixel centre lies near that edge.
+        bool touchClear = false;
+        const DepthPlane* touched = nullptr;
+    };
+    static constexpr int32_t kOutlineToMake = -1;
+    static constexpr int32_t kNoOutline = -2;
+    static constexpr int32_t kWitnessToFind = -1;
+    static constexpr int32_t kNoWitness = -2;
+    void DropHiddenByPixels(const TexelLookup& texels, bool frameEnds);
+    void See(const Entry& entry, size_t batch, size_t draw, Sight& sight) const;
+    // The outline of a convex quad, made when first asked for; null for
+    // any other draw.
+    const QuadOutline* Outline(Sight& sight);
+    const OpaqueTexels* Texels(GLuint texture, const TexelLookup& texels);
+    bool TexelsPass(Sight& sight, const TexelLookup& texels);
+    bool Occluder(Sight& sight, const TexelLookup& texels);
+    // Consecutive draws of a batch, held against the picture as one box.
+    struct Run {
+        uint32_t batch = 0;
+        // Its first draw's place among the draws gathered.
+        uint32_t first = 0;
+        uint32_t count = 0;
+        ScreenCorner corners[8];
+        PixelBox box;
+    };
+    void Gather(size_t batch);
+    // The sight of the draw at the place among the draws gathered, seen.
+    uint32_t NewSight(uint32_t batch, uint32_t slot);
+    void Open(const Run& run);
+    bool RunHidden(const Run& run);
+    uint64_t SightKey(uint32_t index) const;
+    void SortKeys();
+    static bool BoxCorners(const WindowRows& rows, std::span<const Vertex> vertices,
+                           ScreenCorner (&corners)[8]);
+    template <size_t N>
+    static Footprint PrintOf(const Batch& batch, const ScreenCorner (&corners)[N]);
+    // The draw's corners as made, around the quad.
+    std::array<const Vertex*, 4> Around(const Sight& sight) const;
+    SharedEdges::Key EdgeKey(const Sight& sight, int edge) const;
+    // Front to back, before the whole picture is painted: left out, or
+    // painted, or left for the second look.
+    void FirstLook(Sight& sight, uint32_t index, const TexelLookup& texels);
+    // Against the whole picture: left out.
+    bool SecondLook(Sight& sight);
+    // Against the planes painted over the sight's box; a glance before the
+    // whole picture notes a plane the sight lies behind but along an edge.
+    bool PlanesHide(Sight& sight, bool first);
+    // Every pixel GL may give the quad, then along each edge that a nearer
+    // quad shares, that one's plane counts as covering it. Before the whole
+    // picture is painted, one behind such a quad waits for it.
+    bool HiddenNow(Sight& sight, bool painted);
+    int32_t Witness(Sight& sight);
+    bool ShowsAtWitness(Sight& sight);
+    bool Inside(const QuadOutline& outline, int column, int row) const;
+    // The sight lies behind the plane wherever GL may give it a pixel; or
+    // it lies behind it but along an edge in the plane (`touching`), near
+    // which no pixel centre lies so close that GL's rounding decides.
+    bool BehindPlane(Sight& sight, const DepthPlane& plane, bool& touching);
+    bool TouchesClear(Sight& sight, const DepthPlane& plane, int edge);
+    // The plane of a quad painted nearer that shares the edge and covers
+    // the sight near it but within `snap` of its line; null without one.
+    const DepthPlane* Meeting(const Sight& sight, const QuadOutline& outline, int edge,
+                              double& snap, double& parting) const;
+    size_t TotalDraws() const;
+    void Paint(Sight& sight, uint32_t index);
+    // Sends a batch's draws that stay nearest first where no two of them
+    // could meet at one depth, those that need no alpha test first.
+    void Order(Entry& entry, size_t firstSight, const TexelLookup& texels);
+    bool MayMeet(Sight& a, Sight& b);
+    static bool Apart(const QuadOutline& a, const QuadOutline& b);
+    // Keeps the draws in `kept`, in that order.
+    void Keep(Entry& entry, const std::vector<size_t>& kept, size_t alphaFree);
     // Of a pixel draw: the box around its vertices.
     PixelBox Cover(const DrawCall& call, const Vertex* vertices, size_t count) const;
     size_t Scene() const { return m_Scenes.empty() ? 0 : m_Scenes.size() - 1; }
@@ -184,9 +327,15 @@ private:
     std::vector<SceneSpace> m_Scenes;
     // Per space: model-view times projection, in double.
     std::vector<std::array<double, 16>> m_Combined;
+    // Per space: the same as rows of a corner's window numbers.
+    std::vector<WindowRows> m_Windows;
     std::vector<Entry> m_Batches;
     size_t m_Used = 0;
     bool m_Joining = true;
+    HiddenSearch m_Search = HiddenSearch::PerPixel;
+    // How far a pixel centre may lie from an edge's line, either side, for
+    // GL's rounding to decide whether the edge's quad has it.
+    double m_Snap = kPaintedInside;
     // Reused by Measure: a draw's corners in clip space.
     mutable std::vector<std::array<double, 4>> m_Points;
     // Reused by DropHidden: the draws front to back, and the tiles.
@@ -197,6 +346,31 @@ private:
     };
     std::vector<Candidate> m_Candidates;
     DepthTiles m_Tiles;
+    // Reused by the search by pixels.
+    std::vector<Sight> m_Sights;
+    std::vector<QuadOutline> m_Outlines;
+    std::vector<Run> m_Runs;
+    // The runs and the sights seen at once under their depths, sorted; the
+    // sights of runs opened, nearest on top; the sights in the order
+    // looked at.
+    std::vector<uint64_t> m_Keys;
+    std::vector<uint64_t> m_SortedKeys;
+    std::vector<uint32_t> m_Counts;
+    std::vector<uint64_t> m_Opened;
+    std::vector<uint32_t> m_Looked;
+    GLuint m_LastTexture = 0;
+    const OpaqueTexels* m_LastTexels = nullptr;
+    // Per batch, where its draws start among the draws gathered; per draw
+    // gathered, its sight, or none for one left out with its run.
+    std::vector<size_t> m_FirstSight;
+    static constexpr uint32_t kUnseen = ~uint32_t{0};
+    std::vector<uint32_t> m_SightOf;
+    PixelDepths m_Pixels;
+    SharedEdges m_Edges;
+    std::vector<Vertex> m_Ordered;
+    std::vector<size_t> m_OrderedStarts;
+    struct Ordering;
+    std::unique_ptr<Ordering> m_Ordering;
 };
 
 } // namespace Brakko

@@ -12,6 +12,7 @@ namespace Brakko {
 
 #define RENDERER_GL_FUNCTIONS(X)                                                                   \
     X(AlphaFunc)                                                                                   \
+    X(BeginQuery)                                                                                  \
     X(BindFramebuffer)                                                                             \
     X(BindRenderbuffer)                                                                            \
     X(BindTexture)                                                                                 \
@@ -21,8 +22,10 @@ namespace Brakko {
     X(Clear)                                                                                       \
     X(ClearColor)                                                                                  \
     X(ClearDepth)                                                                                  \
+    X(ColorMask)                                                                                   \
     X(ColorPointer)                                                                                \
     X(DeleteFramebuffers)                                                                          \
+    X(DeleteQueries)                                                                               \
     X(DeleteRenderbuffers)                                                                         \
     X(DeleteTextures)                                                                              \
     X(DepthFunc)                                                                                   \
@@ -32,12 +35,15 @@ namespace Brakko {
     X(DrawArrays)                                                                                  \
     X(Enable)                                                                                      \
     X(EnableClientState)                                                                           \
+    X(EndQuery)                                                                                    \
     X(FramebufferRenderbuffer)                                                                     \
     X(FrontFace)                                                                                   \
     X(GenFramebuffers)                                                                             \
+    X(GenQueries)                                                                                  \
     X(GenRenderbuffers)                                                                            \
     X(GenTextures)                                                                                 \
     X(GetIntegerv)                                                                                 \
+    X(GetQueryObjectuiv)                                                                           \
     X(LoadMatrixf)                                                                                 \
     X(MatrixMode)                                                                                  \
     X(PixelStorei)                                                                                 \

@@ -1,6 +1,7 @@
 #include "GLPipeline.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 
 namespace Brakko {
@@ -71,6 +72,9 @@ void GLPipeline::Setup(int targetWidth, int targetHeight) {
     m_TargetWidth = targetWidth;
     m_TargetHeight = targetHeight;
     m_Queue.SetTarget(targetWidth, targetHeight);
+    GLint subpixelBits = 0;
+    m_GL.GetIntegerv(GL_SUBPIXEL_BITS, &subpixelBits);
+    m_Queue.SetSubpixelBits(subpixelBits);
     m_GL.Disable(GL_LIGHTING);
     m_GL.Disable(GL_CULL_FACE);
     m_GL.Disable(GL_DITHER);
@@ -118,8 +122,9 @@ void GLPipeline::Draw(const DrawCall& call, const Vertex* vertices, size_t count
     if (count == 0) {
         return;
     }
-    if (call.space == Space::Scene && call.settings.depthTest && !m_DepthCleared) {
-        m_FrameWithoutClear = true;
+    if (call.space == Space::Scene && call.settings.depthTest) {
+        m_FrameWithoutClear = m_FrameWithoutClear || !m_DepthCleared;
+        m_Counting.made += m_CensusOn ? 1 : 0;
     }
     if (call.space == Space::Scene && m_MoveIntoWorld) {
         m_Moved.clear();
@@ -137,19 +142,27 @@ void GLPipeline::Flush(bool frameEnds) {
         m_ClearedFrames += m_DepthCleared ? 1 : 0;
         m_DepthCleared = false;
     }
-    frameEnds = frameEnds && framesClear;
     if (m_Queue.Joining()) {
+        const auto start = std::chrono::steady_clock::now();
         m_Queue.DropHidden(
             [this](GLuint texture) -> const OpaqueTexels* {
                 const auto found = m_Texels.find(texture);
                 return found != m_Texels.end() ? &found->second : nullptr;
             },
-            frameEnds);
+            frameEnds&& framesClear);
+        m_SearchNanoseconds +=
+            static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::steady_clock::now() - start)
+                                      .count());
     }
     for (size_t i = 0; i < m_Queue.Size(); ++i) {
         Send(m_Queue.At(i));
+        KeepForCensus(m_Queue.At(i));
     }
     m_Queue.Clear();
+    if (frameEnds && m_CensusOn) {
+        TakeCensus();
+    }
     // Scene indices start again with the next batches.
     if (m_Space >= 0) {
         m_Space = kNoSpace;
@@ -165,15 +178,116 @@ void GLPipeline::Send(const DrawQueue::Batch& batch) {
     ApplySpace(batch);
     ApplyScissor(batch.scissor);
     ApplySettings(call.settings);
-    ApplyAlphaTest(call, textured);
+    ApplyAlphaTest(call, textured && batch.alphaFree == 0);
     ApplyTexture(call, textured);
     m_Known = true;
-    const std::vector<Vertex>& vertices = batch.vertices;
+    PointAt(batch.vertices);
+    const size_t alphaFree = textured ? std::min(batch.alphaFree, batch.vertices.size()) : 0;
+    if (alphaFree > 0) {
+        DrawArrays(call.primitive, 0, alphaFree);
+        ApplyAlphaTest(call, true);
+    }
+    DrawArrays(call.primitive, alphaFree, batch.vertices.size() - alphaFree);
+}
+
+void GLPipeline::DrawArrays(GLenum primitive, size_t first, size_t count) {
+    if (count == 0) {
+        return;
+    }
+    m_GL.DrawArrays(primitive, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    ++m_DrawCalls;
+}
+
+void GLPipeline::PointAt(const std::vector<Vertex>& vertices) {
     m_GL.VertexPointer(3, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
     m_GL.TexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].u);
     m_GL.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), vertices[0].rgba);
-    m_GL.DrawArrays(call.primitive, 0, static_cast<GLsizei>(vertices.size()));
-    ++m_DrawCalls;
+}
+
+void GLPipeline::SetHiddenSearch(HiddenSearch search) { m_Queue.SetHiddenSearch(search); }
+
+void GLPipeline::SetCensus(bool on) {
+    m_CensusOn = on;
+    m_KeptUsed = 0;
+    m_Counting = DrawCensus();
+}
+
+bool GLPipeline::Census(DrawCensus& census) const {
+    census = m_LastCensus;
+    return m_CensusTaken;
+}
+
+void GLPipeline::KeepForCensus(const DrawQueue::Batch& batch) {
+    if (!m_CensusOn || batch.call.space != Space::Scene || !batch.call.settings.depthTest ||
+        batch.vertices.empty()) {
+        return;
+    }
+    if (m_KeptUsed == m_Kept.size()) {
+        m_Kept.emplace_back();
+    }
+    Kept& kept = m_Kept[m_KeptUsed++];
+    kept.batch = batch;
+    kept.space = m_Queue.Scenes()[batch.scene];
+    m_Counting.sent += batch.starts.size();
+}
+
+GLuint GLPipeline::CountSamples(GLuint query, const DrawQueue::Batch& batch, size_t first,
+                                size_t count) {
+    m_GL.BeginQuery(GL_SAMPLES_PASSED, query);
+    m_GL.DrawArrays(batch.call.primitive, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    m_GL.EndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    m_GL.GetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    return samples;
+}
+
+// Each draw once more against the depth the frame left, writing nothing,
+// then all of them without the depth and the alpha test.
+void GLPipeline::TakeCensus() {
+    GLuint query = 0;
+    m_GL.GenQueries(1, &query);
+    m_Known = false;
+    m_ScissorKnown = false;
+    m_GL.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (size_t i = 0; i < m_KeptUsed; ++i) {
+        const DrawQueue::Batch& batch = m_Kept[i].batch;
+        const DrawCall& call = batch.call;
+        const bool textured = call.settings.textured && call.texture != 0;
+        ApplyScene(m_Kept[i].space);
+        ApplyScissor(batch.scissor);
+        ApplySettings(call.settings);
+        ApplyAlphaTest(call, textured);
+        ApplyTexture(call, textured);
+        m_Known = true;
+        m_GL.DepthMask(GL_FALSE);
+        m_GL.DepthFunc(call.settings.depthWrite ? GL_EQUAL : GL_LEQUAL);
+        PointAt(batch.vertices);
+        for (size_t draw = 0; draw < batch.starts.size(); ++draw) {
+            const std::span<const Vertex> vertices = batch.DrawVertices(draw);
+            m_Counting.shown +=
+                CountSamples(query, batch, batch.starts[draw], vertices.size()) > 0 ? 1 : 0;
+        }
+    }
+    m_GL.Disable(GL_DEPTH_TEST);
+    m_GL.Disable(GL_ALPHA_TEST);
+    for (size_t i = 0; i < m_KeptUsed; ++i) {
+        const DrawQueue::Batch& batch = m_Kept[i].batch;
+        ApplyScene(m_Kept[i].space);
+        ApplyScissor(batch.scissor);
+        PointAt(batch.vertices);
+        m_Counting.fragments += CountSamples(query, batch, 0, batch.vertices.size());
+    }
+    m_GL.DeleteQueries(1, &query);
+    m_GL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    m_GL.DepthFunc(GL_LEQUAL);
+    m_Known = false;
+    m_Space = kNoSpace;
+    m_Counting.pixels =
+        static_cast<uint64_t>(m_TargetWidth) * static_cast<uint64_t>(m_TargetHeight);
+    m_LastCensus = m_Counting;
+    m_CensusTaken = true;
+    m_Counting = DrawCensus();
+    m_KeptUsed = 0;
 }
 
 void GLPipeline::Clear(bool colour, bool depth) {
@@ -213,7 +327,10 @@ void GLPipeline::ApplySpace(const DrawQueue::Batch& batch) {
         m_GL.LoadMatrixf(identity.setIdentity().m);
         return;
     }
-    const SceneSpace& scene = m_Queue.Scenes()[batch.scene];
+    ApplyScene(m_Queue.Scenes()[batch.scene]);
+}
+
+void GLPipeline::ApplyScene(const SceneSpace& scene) {
     // The viewport's y counts from the top, GL's from the bottom.
     const ViewportArea area = MappedArea(scene.viewport);
     m_GL.Viewport(static_cast<GLint>(area.left),

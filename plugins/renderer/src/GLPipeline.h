@@ -22,6 +22,7 @@
 #include "Vertex.h"
 #include "math3d/PluginRecords.h"
 #include "renderer/CRenderStates.h"
+#include "renderer/RendererCounts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,8 +51,15 @@ public:
     void Drop() { m_Queue.Clear(); }
     // The GL draw calls made since the pipeline was built.
     uint64_t DrawCalls() const { return m_DrawCalls; }
-    // See DrawQueue::SetJoining.
+    // See DrawQueue::SetJoining; these three after a flush.
     void SetJoining(bool on) { m_Queue.SetJoining(on); }
+    void SetHiddenSearch(HiddenSearch search);
+    // The time the flushes spent in the search for hidden draws.
+    uint64_t SearchNanoseconds() const { return m_SearchNanoseconds; }
+    // Takes the census of every frame from now on; the last one stays
+    // until a frame with the census on has finished.
+    void SetCensus(bool on);
+    bool Census(DrawCensus& census) const;
     void SetTransforms(const matrix4& world, const matrix4& view, const matrix4& projection);
     // Every draw is cut to the viewport; scene draws map onto it.
     void SetViewport(const Viewport& viewport);
@@ -67,6 +75,17 @@ private:
     void UpdateScene();
     void Send(const DrawQueue::Batch& batch);
     void ApplySpace(const DrawQueue::Batch& batch);
+    void ApplyScene(const SceneSpace& scene);
+    void PointAt(const std::vector<Vertex>& vertices);
+    // One GL call, counted; none for no vertices.
+    void DrawArrays(GLenum primitive, size_t first, size_t count);
+    // Keeps a copy of a depth-tested 3D batch sent, for the census.
+    void KeepForCensus(const DrawQueue::Batch& batch);
+    // Draws the frame's kept batches again and counts; the context's
+    // states are unknown afterwards.
+    void TakeCensus();
+    // Samples that pass of one draw call of the kept batch.
+    GLuint CountSamples(GLuint query, const DrawQueue::Batch& batch, size_t first, size_t count);
     void ApplySettings(const DrawSettings& settings);
     // Texels are tested by their alpha; untextured draws are not tested.
     void ApplyAlphaTest(const DrawCall& call, bool textured);
@@ -114,6 +133,20 @@ private:
     // Reused for vertices moved into the world.
     std::vector<Vertex> m_Moved;
     uint64_t m_DrawCalls = 0;
+    uint64_t m_SearchNanoseconds = 0;
+
+    // The census: the frame's depth-tested 3D batches as sent, each with
+    // its space, and the counts so far.
+    struct Kept {
+        DrawQueue::Batch batch;
+        SceneSpace space;
+    };
+    bool m_CensusOn = false;
+    bool m_CensusTaken = false;
+    std::vector<Kept> m_Kept;
+    size_t m_KeptUsed = 0;
+    DrawCensus m_Counting;
+    DrawCensus m_LastCensus;
 };
 
 } // namespace Brakko

@@ -36,39 +36,6 @@ uint64_t Outside(int column, int row, int width, int height) {
     return bits;
 }
 
-// Window depth over the plane of a triangle, as a function of the pixel.
-struct DepthPlane {
-    double base = 0.0;
-    double perX = 0.0;
-    double perY = 0.0;
-    double x0 = 0.0;
-    double y0 = 0.0;
-
-    double At(double x, double y) const { return base + perX * (x - x0) + perY * (y - y0); }
-    // The most over the square from (x, y) of the size: at one of its corners.
-    double Highest(double x, double y, double size) const {
-        return At(perX > 0.0 ? x + size : x, perY > 0.0 ? y + size : y);
-    }
-};
-
-bool PlaneOf(const DepthTiles::Corner& a, const DepthTiles::Corner& b, const DepthTiles::Corner& c,
-             DepthPlane& plane) {
-    const double bx = b.x - a.x;
-    const double by = b.y - a.y;
-    const double cx = c.x - a.x;
-    const double cy = c.y - a.y;
-    const double det = bx * cy - by * cx;
-    if (std::abs(det) < 1e-9) {
-        return false;
-    }
-    plane.perX = ((b.depth - a.depth) * cy - by * (c.depth - a.depth)) / det;
-    plane.perY = (bx * (c.depth - a.depth) - (b.depth - a.depth) * cx) / det;
-    plane.base = a.depth;
-    plane.x0 = a.x;
-    plane.y0 = a.y;
-    return true;
-}
-
 } // namespace
 
 void OpaqueTexels::Count(const uint32_t* pixels, int width, int height, int stride) {
@@ -193,7 +160,7 @@ void DepthTiles::Paint(const Corner (&c)[4], const PixelBox& scissor) {
     }
     DepthPlane first;
     DepthPlane second;
-    if (!PlaneOf(c[0], c[1], c[3], first) || !PlaneOf(c[3], c[1], c[2], second)) {
+    if (!PlaneThrough(c[0], c[1], c[3], first) || !PlaneThrough(c[3], c[1], c[2], second)) {
         return;
     }
     const PixelBox box = scissor.Cut({0, 0, m_Width, m_Height});
@@ -257,8 +224,9 @@ void DepthTiles::Paint(const Corner (&c)[4], const PixelBox& scissor) {
             }
             const double x0 = column * kTile;
             const double y0 = row * kTile;
-            const auto farthest = static_cast<float>(
-                std::max(first.Highest(x0, y0, kTile), second.Highest(x0, y0, kTile)));
+            const auto farthest =
+                static_cast<float>(std::max(first.Highest(x0, y0, x0 + kTile, y0 + kTile),
+                                            second.Highest(x0, y0, x0 + kTile, y0 + kTile)));
             Merge(tile, bits, farthest);
         }
     }

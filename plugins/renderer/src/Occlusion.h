@@ -1,17 +1,20 @@
 #pragma once
 
-// What lets the queue leave out 3D draws that cannot show. Front to back,
-// the opaque quads that are drawn paint a coarse picture of the target in
-// tiles of 8 x 8 pixels: once quads nearer than a depth cover a whole tile,
-// nothing farther can show there. A depth-tested draw whose every pixel
-// lies in such tiles, behind that depth, leaves no trace in either order
-// with those quads: drawn before them it is painted over, drawn after them
-// it fails the depth test. A quad paints only where every one of its
+// Which texels of a texture are opaque, and the coarser search for 3D draws
+// that cannot show that the queue did before its search by pixels, kept so
+// that a benchmark can weigh the two in one run. Front to back, the opaque
+// quads that are drawn paint a coarse picture of the target in tiles of
+// 8 x 8 pixels: once quads nearer than a depth cover a whole tile, nothing
+// farther can show there. A depth-tested draw whose every pixel lies in
+// such tiles, behind that depth, leaves no trace in either order with
+// those quads: drawn before them it is painted over, drawn after them it
+// fails the depth test. A quad paints only where every one of its
 // fragments is sure: all its texels pass the alpha test, it is neither
 // blended nor clipped by the near or far plane, and the pixel's centre lies
 // well inside it.
 
 #include "PixelBox.h"
+#include "QuadOutline.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -68,11 +71,7 @@ public:
     bool Hides(const PixelBox& box, float depth) const;
     // Corners in target pixels with their window depth, in order around a
     // convex quad; cut to `scissor`.
-    struct Corner {
-        double x;
-        double y;
-        double depth;
-    };
+    using Corner = ScreenCorner;
     void Paint(const Corner (&corners)[4], const PixelBox& scissor);
     // The box painted over at no depth at all: whatever lay there is gone.
     void PaintOver(const PixelBox& box);

@@ -8,13 +8,6 @@ bool PixelBox::Contains(const PixelBox& o) const {
     return o.Empty() || (o.left >= left && o.top >= top && o.right <= right && o.bottom <= bottom);
 }
 
-bool PixelBox::Meets(const PixelBox& o) const { return !Cut(o).Empty(); }
-
-PixelBox PixelBox::Cut(const PixelBox& o) const {
-    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
-            std::min(bottom, o.bottom)};
-}
-
 PixelBox PixelBox::Join(const PixelBox& o) const {
     if (Empty()) {
         return o;

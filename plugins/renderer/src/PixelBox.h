@@ -13,8 +13,11 @@ struct PixelBox {
 
     bool Empty() const { return right <= left || bottom <= top; }
     bool Contains(const PixelBox& other) const;
-    bool Meets(const PixelBox& other) const;
-    PixelBox Cut(const PixelBox& other) const;
+    bool Meets(const PixelBox& other) const { return !Cut(other).Empty(); }
+    PixelBox Cut(const PixelBox& o) const {
+        return {left > o.left ? left : o.left, top > o.top ? top : o.top,
+                right < o.right ? right : o.right, bottom < o.bottom ? bottom : o.bottom};
+    }
     PixelBox Join(const PixelBox& other) const;
     bool operator==(const PixelBox&) const = default;
 };

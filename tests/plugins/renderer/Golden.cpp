@@ -132,4 +132,18 @@ bool LooksLikeGolden(const std::string& name, const Picture& picture) {
     return LooksAlike(picture, LoadPicture(GoldenPath(name)));
 }
 
+std::string Differences(const Picture& a, const Picture& b) {
+    std::string out;
+    int count = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (a.At(x, y) != b.At(x, y) && ++count <= 8) {
+                out += std::to_string(x) + "," + std::to_string(y) + ": " +
+                       std::to_string(a.At(x, y)) + " / " + std::to_string(b.At(x, y)) + "; ";
+            }
+        }
+    }
+    return std::to_string(count) + " pixels differ: " + out;
+}
+
 } // namespace quarnel::test

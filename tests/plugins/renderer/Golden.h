@@ -34,4 +34,8 @@ bool LooksLikeGolden(const std::string& name, const Picture& picture);
 // A TGA file read back; empty when it does not load.
 Picture LoadPicture(const std::string& path);
 
+// How many pixels of two pictures of one size differ, and the first few
+// as "x,y: a / b".
+std::string Differences(const Picture& a, const Picture& b);
+
 } // namespace quarnel::test

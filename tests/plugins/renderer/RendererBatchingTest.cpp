@@ -193,28 +193,20 @@ public:
     Brakko::BFont* m_Font = nullptr;
 };
 
-// The pixels that differ, as "x,y: joined / in order", the first few.
-std::string Differences(const Picture& joined, const Picture& inOrder) {
-    std::string out;
-    int count = 0;
-    for (int y = 0; y < joined.height; ++y) {
-        for (int x = 0; x < joined.width; ++x) {
-            if (joined.At(x, y) != inOrder.At(x, y) && ++count <= 8) {
-                out += std::to_string(x) + "," + std::to_string(y) + ": " +
-                       std::to_string(joined.At(x, y)) + " / " + std::to_string(inOrder.At(x, y)) +
-                       "; ";
-            }
-        }
-    }
-    return std::to_string(count) + " pixels differ: " + out;
-}
-
 // A quad in the plane z (the camera looks along +z from z -5) from (x, y)
 // to (x + size, y + size).
 Step Quad(float x, float y, float z, float size, BTexture* texture, uint32_t colour = kWhite) {
     return [=](CGLRenderer& r) {
         r.DrawQuad(vector3(x, y + size, z), vector3(x + size, y + size, z), vector3(x, y, z),
                    vector3(x + size, y, z), TextureSection(texture), colour, 0, 0, 0, -1);
+    };
+}
+
+// From the line y = top in the plane z = 0 down and back to y = -2, z = 2.
+Step TiltedBehind(float top, BTexture* texture) {
+    return [=](CGLRenderer& r) {
+        r.DrawQuad(vector3(-2, top, 0), vector3(1, top, 0), vector3(-2, -2, 2), vector3(1, -2, 2),
+                   TextureSection(texture), kWhite, 0, 0, 0, -1);
     };
 }
 
@@ -300,15 +292,18 @@ const Case kCases[] = {
                                   Quad(-2, -2, 1, 3, a)};
      },
      2},
-    {"a quad touching the opaque one in front of it is drawn",
+    // The camera sees y = 0.9375 in the plane z = 0 on the centres of pixel
+    // row 19, and y = 1 three tenths of a pixel above them.
+    {"a quad touching the opaque one in front of it on pixel centres is drawn",
      [](BTexture* a, BTexture*, Brakko::BFont*) {
-         return std::vector<Step>{Quad(-8, -8, 0, 16, nullptr, kBlue), [a](CGLRenderer& r) {
-                                      r.DrawQuad(vector3(-2, 1, 0), vector3(1, 1, 0),
-                                                 vector3(-2, -2, 2), vector3(1, -2, 2),
-                                                 TextureSection(a), kWhite, 0, 0, 0, -1);
-                                  }};
+         return std::vector<Step>{Quad(-8, -8, 0, 16, nullptr, kBlue), TiltedBehind(0.9375f, a)};
      },
      2},
+    {"a quad touching the opaque one in front of it between pixel centres is left out",
+     [](BTexture* a, BTexture*, Brakko::BFont*) {
+         return std::vector<Step>{Quad(-8, -8, 0, 16, nullptr, kBlue), TiltedBehind(1.0f, a)};
+     },
+     1},
     {"a quad behind an opaque one shows in the pixel it reaches beyond its edge",
      [](BTexture* a, BTexture*, Brakko::BFont*) {
          const auto rectangle = [](float left, float right, float bottom, float top, float z,

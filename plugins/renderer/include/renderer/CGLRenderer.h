@@ -8,6 +8,7 @@
 #include "frame/BRenderer.h"
 #include "renderer/CLighting.h"
 #include "renderer/CRenderStates.h"
+#include "renderer/RendererCounts.h"
 
 #include <array>
 #include <memory>
@@ -95,6 +96,12 @@ public:
     // Off, every draw goes to GL on its own in the order made: the picture
     // the joined batches must give exactly.
     void SetJoinDraws(bool on);
+    void SetHiddenSearch(HiddenSearch search);
+    uint64_t SearchNanoseconds() const;
+    // See DrawCensus: on, every frame from now on is counted at Present.
+    void SetDrawCensus(bool on);
+    // The last frame counted; false when none was.
+    bool LastDrawCensus(DrawCensus& census) const;
 
 private:
     struct Device;

@@ -1,0 +1,1221 @@
+// The draw queue's search for the 3D draws that cannot show, and the order
+// in which the opaque ones that stay go to GL.
+
+#include "DrawQueue.h"
+
+#include "QueueMeasures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <queue>
+#include <tuple>
+
+namespace Brakko {
+namespace {
+
+// Corners of the sight's quad that are not on its edge `edge`.
+constexpr int kAfter = 2;
+constexpr int kBefore = 3;
+// GL's corners and these differ by less than this, in pixels.
+constexpr double kCornerRounding = 1e-4;
+// A corner this far across an edge's line lies on its far side for sure.
+constexpr double kAcross = 1e-6;
+// How far from an edge two quads that meet there count as at one depth:
+// as far as GL's pixels reach beyond the edge.
+constexpr double kTieWidth = kPaintedInside;
+// The fourth corner of a flat quad lies this close to the plane of the
+// other three.
+constexpr double kFlat = 1e-9;
+// A depth kept for the tie is this close to the plane it lies in.
+constexpr double kTieRounding = 1e-6;
+// GL's window depths of two quads at a pixel are each this close to the
+// planes through their corners, kept to 24 bits.
+constexpr double kDepthRounding = 5e-7;
+// The depths a tile keeps of a plane are this close to it.
+constexpr double kPlaneRounding = 5e-7;
+// A corner this close to a plane lies in it.
+constexpr double kOnPlane = 1e-9;
+// A witness lies this much further inside than the pixels a quad paints.
+constexpr double kWitnessInside = 1e-6;
+
+bool NearestFilter(const DrawCall& call) {
+    return call.magnification == TextureFilter::Nearest &&
+           call.minification == TextureFilter::Nearest;
+}
+
+// Every texel the corners top-left 0, top-right 1, bottom-left 2 and
+// bottom-right 5 of a quad may sample passes the alpha test. `slowest` is
+// the least change of texel per pixel across the quad, as a share of its
+// change along the diagonal of its box of `diagonal` pixels.
+bool QuadTexelsOpaque(const DrawCall& call, const Vertex* v, double diagonal, double slowest,
+                      const DrawQueue::TexelLookup& texels) {
+    const OpaqueTexels* known = texels(call.texture);
+    if (known == nullptr) {
+        return false;
+    }
+    const float lowU = std::min({v[0].u, v[1].u, v[2].u, v[5].u});
+    const float lowV = std::min({v[0].v, v[1].v, v[2].v, v[5].v});
+    const float highU = std::max({v[0].u, v[1].u, v[2].u, v[5].u});
+    const float highV = std::max({v[0].v, v[1].v, v[2].v, v[5].v});
+    const double perPixel = known->Extent(highU - lowU, highV - lowV) * slowest / diagonal;
+    return known->Opaque(lowU, lowV, highU, highV,
+                         NearestFilter(call) && perPixel * kPaintedInside > 1e-3);
+}
+
+// Of any draw: every texel its coordinates reach, and one beyond.
+bool TexelsOpaque(const DrawCall& call, std::span<const Vertex> vertices,
+                  const DrawQueue::TexelLookup& texels) {
+    const OpaqueTexels* known = texels(call.texture);
+    if (known == nullptr || vertices.empty()) {
+        return false;
+    }
+    float lowU = vertices[0].u;
+    float lowV = vertices[0].v;
+    float highU = lowU;
+    float highV = lowV;
+    for (const Vertex& v : vertices) {
+        lowU = std::min(lowU, v.u);
+        lowV = std::min(lowV, v.v);
+        highU = std::max(highU, v.u);
+        highV = std::max(highV, v.v);
+    }
+    return known->Opaque(lowU, lowV, highU, highV, false);
+}
+
+// Of the small numbers here, without hypot's care for overflow.
+double Length(double x, double y) { return std::sqrt(x * x + y * y); }
+
+double Diagonal(const ScreenCorner (&corners)[4]) {
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (const ScreenCorner& corner : corners) {
+        left = std::min(left, corner.x);
+        right = std::max(right, corner.x);
+        top = std::min(top, corner.y);
+        bottom = std::max(bottom, corner.y);
+    }
+    return Length(right - left, bottom - top);
+}
+
+bool SameCorner(const ScreenCorner& a, const ScreenCorner& b) { return a.x == b.x && a.y == b.y; }
+
+// Draws of this many vertices and more are measured by the box around them.
+constexpr size_t kBoxedVertices = 24;
+
+double Dot(const std::array<double, 4>& row, const Vertex& p) {
+    return static_cast<double>(p.x) * row[0] + static_cast<double>(p.y) * row[1] +
+           static_cast<double>(p.z) * row[2] + row[3];
+}
+
+// Rounded down and up, of a value cut to the range a target may have.
+// Clamped without branches: min and max of doubles are single instructions.
+double Clamp(double value, double low, double high) { return std::min(std::max(value, low), high); }
+
+int FloorIn(double value) {
+    const double cut = Clamp(value, -1e7, 1e7);
+    const auto truncated = static_cast<int>(cut);
+    return truncated - (truncated > cut ? 1 : 0);
+}
+
+int CeilIn(double value) {
+    const double cut = Clamp(value, -1e7, 1e7);
+    const auto truncated = static_cast<int>(cut);
+    return truncated + (truncated < cut ? 1 : 0);
+}
+
+ScreenCorner Middle(const QuadOutline& outline) {
+    ScreenCorner middle;
+    for (int i = 0; i < 4; ++i) {
+        middle.x += 0.25 * outline.Corner(i).x;
+        middle.y += 0.25 * outline.Corner(i).y;
+    }
+    return middle;
+}
+
+// The pixels whose centres lie within a pixel of an edge.
+PixelBox EdgeBox(const QuadOutline& outline, int edge) {
+    const ScreenCorner& a = outline.Corner(edge);
+    const ScreenCorner& b = outline.Corner((edge + 1) % 4);
+    return {FloorIn(std::min(a.x, b.x)) - 1, FloorIn(std::min(a.y, b.y)) - 1,
+            CeilIn(std::max(a.x, b.x)) + 1, CeilIn(std::max(a.y, b.y)) + 1};
+}
+
+} // namespace
+
+struct DrawQueue::Ordering {
+    // Sights of the batch that stay, in the order made, and their places
+    // with their boxes sorted by the left of those.
+    std::vector<uint32_t> kept;
+    struct Placed {
+        PixelBox box;
+        uint32_t place;
+    };
+    std::vector<Placed> byLeft;
+    // Pairs of places (earlier, later) that keep their order, then per
+    // place where its later ones start in `later`.
+    std::vector<std::pair<uint32_t, uint32_t>> links;
+    std::vector<uint32_t> firstLater;
+    std::vector<uint32_t> later;
+    std::vector<uint32_t> waiting;
+    // 1 for a place that needs the alpha test or comes after one that does.
+    std::vector<uint8_t> rank;
+    std::vector<size_t> draws;
+};
+
+DrawQueue::DrawQueue() : m_Ordering(std::make_unique<Ordering>()) {}
+DrawQueue::~DrawQueue() = default;
+
+// GL rounds a corner to the nearest step of its snapping, and works out its
+// corners in float where these are in double. Without a known step, no
+// pixel near an edge is decided.
+void DrawQueue::SetSubpixelBits(int bits) {
+    m_Snap = bits >= 2 && bits <= 16 ? 0.5 / (1 << bits) + kCornerRounding : kPaintedInside;
+}
+
+bool DrawQueue::QuadCorners(const Entry& entry, size_t draw, ScreenCorner (&corners)[4],
+                            double& ratio) const {
+    const Batch& batch = entry.batch;
+    const std::span<const Vertex> vertices = batch.DrawVertices(draw);
+    const Vertex* v = vertices.data();
+    if (batch.call.primitive != GL_TRIANGLES || !IsQuad(v, vertices.size()) ||
+        batch.scene >= m_Scenes.size()) {
+        return false;
+    }
+    const WindowRows& rows = m_Windows[batch.scene];
+    // Around the quad: top-left, top-right, bottom-right, bottom-left.
+    const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
+    double nearestW = INFINITY;
+    double farthestW = 0.0;
+    double sum = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& p = *around[i];
+        const double w = Dot(rows.w, p);
+        const double z01 = Dot(rows.z01, p);
+        // Wholly between the near and the far plane: nothing of it is clipped.
+        if (!(w > kNearestW) || !(z01 >= 0.0) || !(z01 <= w)) {
+            return false;
+        }
+        nearestW = std::min(nearestW, w);
+        farthestW = std::max(farthestW, w);
+        const double inverse = 1.0 / w;
+        corners[i] = {Dot(rows.x, p) * inverse, Dot(rows.y, p) * inverse,
+                      rows.minDepth + z01 * inverse * rows.depthRange};
+        sum += corners[i].x + corners[i].y + corners[i].depth;
+    }
+    ratio = nearestW / farthestW;
+    return std::isfinite(sum);
+}
+
+// Every vertex lies beyond one plane of the view, near or far, or behind the
+// eye: GL clips all of the draw away.
+bool DrawQueue::Unseen(const Batch& batch, std::span<const Vertex> vertices) const {
+    if (batch.scene >= m_Windows.size()) {
+        return false;
+    }
+    const WindowRows& rows = m_Windows[batch.scene];
+    bool nearer = true;
+    bool farther = true;
+    bool behind = true;
+    for (const Vertex& v : vertices) {
+        const double w = Dot(rows.w, v);
+        const double z01 = Dot(rows.z01, v);
+        nearer = nearer && z01 < 0.0;
+        farther = farther && z01 > w;
+        behind = behind && w < 0.0;
+    }
+    return nearer || farther || behind;
+}
+
+// A draw of many triangles lies within the box around its vertices: when
+// that box lies wholly between the near and the far plane, the pixels and
+// depths of its eight corners hold the draw's.
+bool DrawQueue::BoxFootprint(const Batch& batch, std::span<const Vertex> vertices,
+                             Footprint& print) const {
+    if (batch.call.primitive != GL_TRIANGLES || vertices.size() < kBoxedVertices ||
+        batch.scene >= m_Windows.size()) {
+        return false;
+    }
+    ScreenCorner corners[8];
+    if (!BoxCorners(m_Windows[batch.scene], vertices, corners)) {
+        return false;
+    }
+    print = PrintOf(batch, corners);
+    return true;
+}
+
+// The corners of the box around the vertices, in target pixels with their
+// window depths; false when one is not wholly between the near and the far
+// plane.
+bool DrawQueue::BoxCorners(const WindowRows& rows, std::span<const Vertex> vertices,
+                           ScreenCorner (&corners)[8]) {
+    // A coordinate that is not a number makes the box so too.
+    float lowX = vertices[0].x, lowY = vertices[0].y, lowZ = vertices[0].z;
+    float highX = lowX, highY = lowY, highZ = lowZ;
+    for (const Vertex& v : vertices) {
+        lowX = lowX < v.x ? lowX : v.x;
+        lowY = lowY < v.y ? lowY : v.y;
+        lowZ = lowZ < v.z ? lowZ : v.z;
+        highX = highX > v.x ? highX : v.x;
+        highY = highY > v.y ? highY : v.y;
+        highZ = highZ > v.z ? highZ : v.z;
+    }
+    // Each of a corner's numbers is a sum of one term per axis; corner
+    // 4 k + 2 j + i takes the low or high x, y and z by i, j and k.
+    const double xs[2] = {lowX, highX};
+    const double ys[2] = {lowY, highY};
+    const double zs[2] = {lowZ, highZ};
+    const std::array<double, 4>* const by[4] = {&rows.x, &rows.y, &rows.z01, &rows.w};
+    double n[4][8];
+    for (int r = 0; r < 4; ++r) {
+        const std::array<double, 4>& row = *by[r];
+        for (int k = 0; k < 2; ++k) {
+            const double z = zs[k] * row[2] + row[3];
+            for (int j = 0; j < 2; ++j) {
+                const double y = ys[j] * row[1];
+                for (int i = 0; i < 2; ++i) {
+                    n[r][k * 4 + j * 2 + i] = xs[i] * row[0] + y + z;
+                }
+            }
+        }
+    }
+    bool between = true;
+    for (int corner = 0; corner < 8; ++corner) {
+        between = between && n[3][corner] > kNearestW && n[2][corner] >= 0.0 &&
+                  n[2][corner] <= n[3][corner];
+    }
+    if (!between) {
+        return false;
+    }
+    double sum = 0.0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const double inverse = 1.0 / n[3][corner];
+        corners[corner] = {n[0][corner] * inverse, n[1][corner] * inverse,
+                           rows.minDepth + n[2][corner] * inverse * rows.depthRange};
+        sum += corners[corner].x + corners[corner].y + corners[corner].depth;
+    }
+    return std::isfinite(sum);
+}
+
+// As Measure gives it: GL's own transform rounds differently.
+template <size_t N>
+Footprint DrawQueue::PrintOf(const Batch& batch, const ScreenCorner (&corners)[N]) {
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    double nearest = INFINITY, farthest = -INFINITY;
+    for (const ScreenCorner& corner : corners) {
+        left = left < corner.x ? left : corner.x;
+        right = right > corner.x ? right : corner.x;
+        top = top < corner.y ? top : corner.y;
+        bottom = bottom > corner.y ? bottom : corner.y;
+        nearest = nearest < corner.depth ? nearest : corner.depth;
+        farthest = farthest > corner.depth ? farthest : corner.depth;
+    }
+    Footprint print;
+    print.opaqueDepth = OpaqueDepth(batch.call.settings);
+    print.depthTested = batch.call.settings.depthTest;
+    print.pixels =
+        PixelBox{FloorIn(left) - 1, FloorIn(top) - 1, CeilIn(right) + 1, CeilIn(bottom) + 1}.Cut(
+            batch.scissor);
+    print.nearest = static_cast<float>(Clamp(nearest, 0.0, 1.0)) - kDepthMargin;
+    print.farthest = static_cast<float>(Clamp(farthest, 0.0, 1.0)) + kDepthMargin;
+    return print;
+}
+
+// Perspective slows the change of texel per pixel down toward the near
+// side by up to the square of the ratio of the corners' w.
+bool DrawQueue::Occluder(const Entry& entry, size_t draw, const TexelLookup& texels,
+                         ScreenCorner (&corners)[4]) const {
+    const DrawCall& call = entry.batch.call;
+    double ratio = 1.0;
+    if (!OpaqueDepth(call.settings) || !QuadCorners(entry, draw, corners, ratio)) {
+        return false;
+    }
+    return !call.settings.textured ||
+           QuadTexelsOpaque(call, entry.batch.DrawVertices(draw).data(), Diagonal(corners),
+                            ratio * ratio * 0.5, texels);
+}
+
+// The pixels whose centres surely lie inside an axis-aligned quad of pixel
+// draws, cut to its batch's scissor; empty for any other draw or one that
+// does not paint every pixel it covers the same whatever lies below: a
+// blended one, or one whose texels may fail the alpha test.
+PixelBox DrawQueue::Opaque2D(const Entry& entry, size_t draw, const TexelLookup& texels) const {
+    const Batch& batch = entry.batch;
+    const DrawCall& call = batch.call;
+    const std::span<const Vertex> vertices = batch.DrawVertices(draw);
+    const Vertex* v = vertices.data();
+    // Corners top-left 0, top-right 1, bottom-left 2, bottom-right 5.
+    if (call.settings.blend || call.primitive != GL_TRIANGLES || !IsQuad(v, vertices.size()) ||
+        v[0].y != v[1].y || v[2].y != v[5].y || v[0].x != v[2].x || v[1].x != v[5].x) {
+        return {};
+    }
+    const double left = std::min(v[0].x, v[1].x);
+    const double right = std::max(v[0].x, v[1].x);
+    const double top = std::min(v[0].y, v[2].y);
+    const double bottom = std::max(v[0].y, v[2].y);
+    if (call.settings.textured &&
+        !QuadTexelsOpaque(call, v, std::hypot(right - left, bottom - top), 1.0, texels)) {
+        return {};
+    }
+    const auto first = [](double edge) {
+        return static_cast<int>(std::clamp(std::ceil(edge - 0.5 + kPaintedInside), -1.0, 1e6));
+    };
+    const auto last = [](double edge) {
+        return static_cast<int>(std::clamp(std::floor(edge - 0.5 - kPaintedInside), -2.0, 1e6));
+    };
+    return PixelBox{first(left), first(top), last(right) + 1, last(bottom) + 1}.Cut(batch.scissor);
+}
+
+// At the frame's end, an opaque pixel draw after every 3D draw paints over
+// whatever they left, at any depth: nothing depth-tested follows that could
+// see what they wrote to the depth buffer.
+template <class Picture> void DrawQueue::PaintLast2D(Picture& picture, const TexelLookup& texels) {
+    size_t lastScene = m_Used;
+    for (size_t i = 0; i < m_Used; ++i) {
+        lastScene = m_Batches[i].batch.call.space == Space::Scene ? i : lastScene;
+    }
+    for (size_t i = lastScene + 1; lastScene < m_Used && i < m_Used; ++i) {
+        for (size_t draw = 0; draw < m_Batches[i].batch.starts.size(); ++draw) {
+            picture.PaintOver(Opaque2D(m_Batches[i], draw, texels));
+        }
+    }
+}
+
+void DrawQueue::DropHidden(const TexelLookup& texels, bool frameEnds) {
+    if (m_Search == HiddenSearch::PerTile) {
+        DropHiddenByTiles(texels, frameEnds);
+    } else {
+        DropHiddenByPixels(texels, frameEnds);
+    }
+}
+
+void DrawQueue::DropHiddenByTiles(const TexelLookup& texels, bool frameEnds) {
+    std::vector<Candidate>& candidates = m_Candidates;
+    candidates.clear();
+    for (size_t i = 0; i < m_Used; ++i) {
+        Entry& entry = m_Batches[i];
+        entry.dropped.assign(entry.batch.starts.size(), 0);
+        if (entry.batch.call.space != Space::Scene || !entry.batch.call.settings.depthTest) {
+            continue;
+        }
+        Measure(entry);
+        for (size_t draw = 0; draw < entry.footprints.size(); ++draw) {
+            candidates.push_back({entry.footprints[draw].nearest, i, draw});
+        }
+    }
+    if (candidates.empty()) {
+        return;
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return std::tie(a.nearest, a.batch, a.draw) < std::tie(b.nearest, b.batch, b.draw);
+    });
+    // Front to back, every quad that may paint and is not hidden already
+    // paints; then every draw is held against the whole picture. A draw
+    // hidden there stays hidden however many of those that hide it are
+    // hidden themselves, for each of them lies nearer still.
+    m_Tiles.Reset(m_TargetWidth, m_TargetHeight);
+    if (frameEnds) {
+        PaintLast2D(m_Tiles, texels);
+    }
+    for (const Candidate& candidate : candidates) {
+        Entry& entry = m_Batches[candidate.batch];
+        const Footprint& print = entry.footprints[candidate.draw];
+        ScreenCorner corners[4];
+        if (!m_Tiles.Hides(print.pixels, print.nearest) &&
+            Occluder(entry, candidate.draw, texels, corners)) {
+            m_Tiles.Paint(corners, entry.batch.scissor);
+        }
+    }
+    bool dropped = false;
+    for (const Candidate& candidate : candidates) {
+        Entry& entry = m_Batches[candidate.batch];
+        const Footprint& print = entry.footprints[candidate.draw];
+        if (m_Tiles.Hides(print.pixels, print.nearest)) {
+            entry.dropped[candidate.draw] = 1;
+            dropped = true;
+        }
+    }
+    if (dropped) {
+        for (size_t i = 0; i < m_Used; ++i) {
+            Leave(m_Batches[i]);
+        }
+    }
+}
+
+// Keeps the draws not dropped, in their order.
+void DrawQueue::Leave(Entry& entry) {
+    Batch& batch = entry.batch;
+    if (std::find(entry.dropped.begin(), entry.dropped.end(), 1) == entry.dropped.end()) {
+        return;
+    }
+    size_t kept = 0;
+    size_t keptDraws = 0;
+    const size_t total = batch.vertices.size();
+    for (size_t draw = 0; draw < batch.starts.size(); ++draw) {
+        const size_t start = batch.starts[draw];
+        const size_t end = draw + 1 < batch.starts.size() ? batch.starts[draw + 1] : total;
+        if (entry.dropped[draw] != 0) {
+            continue;
+        }
+        std::copy(batch.vertices.begin() + static_cast<std::ptrdiff_t>(start),
+                  batch.vertices.begin() + static_cast<std::ptrdiff_t>(end),
+                  batch.vertices.begin() + static_cast<std::ptrdiff_t>(kept));
+        batch.starts[keptDraws++] = kept;
+        kept += end - start;
+    }
+    batch.vertices.resize(kept);
+    batch.starts.resize(keptDraws);
+    entry.footprints.clear();
+    entry.bounds = PixelBox();
+}
+
+void DrawQueue::See(const Entry& entry, size_t batch, size_t draw, Sight& sight) const {
+    sight.batch = static_cast<uint32_t>(batch);
+    sight.draw = static_cast<uint32_t>(draw);
+    const Batch& b = entry.batch;
+    const DrawCall& call = b.call;
+    double ratio = 1.0;
+    sight.cornered = QuadCorners(entry, draw, sight.corners, ratio);
+    if (!sight.cornered) {
+        const std::span<const Vertex> vertices = b.DrawVertices(draw);
+        sight.outline = kNoOutline;
+        if (Unseen(b, vertices)) {
+            sight.print.pixels = PixelBox();
+            return;
+        }
+        if (!BoxFootprint(b, vertices, sight.print)) {
+            sight.print = Measure(call, b.scene, b.scissor, vertices.data(), vertices.size());
+        }
+        sight.outline = kNoOutline;
+        return;
+    }
+    sight.slowest = static_cast<float>(ratio * ratio * 0.5);
+    sight.print = PrintOf(b, sight.corners);
+}
+
+const QuadOutline* DrawQueue::Outline(Sight& sight) {
+    if (sight.outline == kOutlineToMake) {
+        QuadOutline outline;
+        sight.outline =
+            outline.Make(sight.corners) ? static_cast<int32_t>(m_Outlines.size()) : kNoOutline;
+        if (sight.outline != kNoOutline) {
+            m_Outlines.push_back(outline);
+        }
+    }
+    return sight.outline >= 0 ? &m_Outlines[static_cast<size_t>(sight.outline)] : nullptr;
+}
+
+const OpaqueTexels* DrawQueue::Texels(GLuint texture, const TexelLookup& texels) {
+    if (texture != m_LastTexture || m_LastTexels == nullptr) {
+        m_LastTexture = texture;
+        m_LastTexels = texels(texture);
+    }
+    return m_LastTexels;
+}
+
+bool DrawQueue::TexelsPass(Sight& sight, const TexelLookup& texels) {
+    if (sight.texels < 0) {
+        const Batch& batch = m_Batches[sight.batch].batch;
+        const DrawCall& call = batch.call;
+        const std::span<const Vertex> vertices = batch.DrawVertices(sight.draw);
+        const OpaqueTexels* known = call.settings.textured ? Texels(call.texture, texels) : nullptr;
+        const auto lookup = [known](GLuint) { return known; };
+        const bool opaque = !call.settings.textured ||
+                            (sight.outline == kNoOutline
+                                 ? TexelsOpaque(call, vertices, lookup)
+                                 : QuadTexelsOpaque(call, vertices.data(), Diagonal(sight.corners),
+                                                    sight.slowest, lookup));
+        sight.texels = opaque ? 1 : 0;
+    }
+    return sight.texels == 1;
+}
+
+std::array<const Vertex*, 4> DrawQueue::Around(const Sight& sight) const {
+    const Vertex* v = m_Batches[sight.batch].batch.DrawVertices(sight.draw).data();
+    return {&v[0], &v[1], &v[5], &v[2]};
+}
+
+SharedEdges::Key DrawQueue::EdgeKey(const Sight& sight, int edge) const {
+    const std::array<const Vertex*, 4> around = Around(sight);
+    return SharedEdges::KeyOf(m_Batches[sight.batch].batch.scene, *around[edge],
+                              *around[(edge + 1) % 4]);
+}
+
+namespace {
+
+// Tiles painted by one quad, and blocks of them, share its plane's record:
+// the answer for the last plane asked serves them all.
+template <class Ask> class LastAnswer {
+public:
+    explicit LastAnswer(Ask ask) : m_Ask(ask) {}
+    bool operator()(const DepthPlane& plane) {
+        if (&plane != m_Last) {
+            m_Last = &plane;
+            m_Answer = m_Ask(plane);
+        }
+        return m_Answer;
+    }
+
+private:
+    Ask m_Ask;
+    const DepthPlane* m_Last = nullptr;
+    bool m_Answer = false;
+};
+
+// GL gives a draw's pixels the depths of its corners mixed as it mixes
+// their places, so all that lies within the corners lies behind a plane at
+// every pixel by at least the least they do, less what the plane changes
+// over the distance GL's corners may lie from these.
+template <size_t N>
+bool CornersBehind(const ScreenCorner (&corners)[N], const DepthPlane& plane, double (&behind)[N]) {
+    const double beyond = kDepthMargin + kPlaneRounding +
+                          (std::abs(plane.perX) + std::abs(plane.perY)) * kPaintedInside;
+    bool all = true;
+    for (size_t i = 0; i < N; ++i) {
+        behind[i] = corners[i].depth - plane.At(corners[i].x, corners[i].y);
+        all = all && behind[i] > beyond;
+    }
+    return all;
+}
+
+} // namespace
+
+bool DrawQueue::BehindPlane(Sight& sight, const DepthPlane& plane, bool& touching) {
+    double behind[4];
+    if (CornersBehind(sight.corners, plane, behind)) {
+        return true;
+    }
+    for (int e = 0; e < 4; ++e) {
+        if (std::abs(behind[e]) <= kOnPlane && std::abs(behind[(e + 1) % 4]) <= kOnPlane &&
+            behind[(e + kAfter) % 4] > kDepthMargin && behind[(e + kBefore) % 4] > kDepthMargin) {
+            touching = true;
+            if (sight.touched == nullptr || !Coplanar(*sight.touched, plane)) {
+                sight.touched = &plane;
+                sight.touchClear = TouchesClear(sight, plane, e);
+            }
+            return sight.touchClear;
+        }
+    }
+    return false;
+}
+
+// Flat and parting from the plane fast enough that only pixels within its
+// tie hold depths that close: beyond the tie the margin hides it, within
+// the tie what is painted no farther than the plane does, and no pixel
+// centre lies near enough the line for GL's rounding to decide.
+bool DrawQueue::TouchesClear(Sight& sight, const DepthPlane& plane, int edge) {
+    const QuadOutline* outline = Outline(sight);
+    if (outline == nullptr || !outline->Planar()) {
+        return false;
+    }
+    const double parting =
+        Length(outline->First().perX - plane.perX, outline->First().perY - plane.perY);
+    if (!(parting * kTieWidth > kDepthMargin + kTieRounding)) {
+        return false;
+    }
+    return PixelDepths::EdgeClear(*outline, edge, sight.print.pixels.Cut(Target()),
+                                  m_Snap + kDepthRounding / parting);
+}
+
+bool DrawQueue::PlanesHide(Sight& sight, bool first) {
+    bool touching = false;
+    LastAnswer probe([&](const DepthPlane& plane) { return BehindPlane(sight, plane, touching); });
+    if (m_Pixels.PlanesHide(sight.print.pixels, probe)) {
+        return true;
+    }
+    if (first && !touching) {
+        m_Pixels.AnyPlane(sight.print.pixels, [&](const DepthPlane& plane) {
+            probe(plane);
+            return touching;
+        });
+    }
+    return false;
+}
+
+bool DrawQueue::RunHidden(const Run& run) {
+    LastAnswer probe([&run](const DepthPlane& plane) {
+        double behind[8];
+        return CornersBehind(run.corners, plane, behind);
+    });
+    return m_Pixels.PlanesHide(run.box, probe);
+}
+
+// Only a quad that may paint is worth more than a glance before the whole
+// picture is there; one whose witness shows paints without a closer look.
+void DrawQueue::FirstLook(Sight& sight, uint32_t index, const TexelLookup& texels) {
+    if (!sight.cornered) {
+        sight.dropped = m_Pixels.Hides(sight.print.pixels, sight.print.nearest);
+        return;
+    }
+    sight.dropped = PlanesHide(sight, true);
+    if (sight.dropped || !Occluder(sight, texels)) {
+        return;
+    }
+    // Behind a plane it meets along an edge, on the side where that plane
+    // is painted.
+    const int32_t witness = Witness(sight);
+    const int x = witness % m_TargetWidth;
+    const int y = witness / m_TargetWidth;
+    const DepthPlane* held = witness >= 0 ? m_Pixels.PlaneAt(x, y) : nullptr;
+    if (sight.touched != nullptr && held != nullptr && Coplanar(*held, *sight.touched)) {
+        sight.behind = true;
+        return;
+    }
+    // One that meets a painted plane along an edge may meet its quad too.
+    if (sight.touched != nullptr || !ShowsAtWitness(sight)) {
+        sight.dropped = HiddenNow(sight, false);
+        if (sight.dropped || sight.behind) {
+            return;
+        }
+    }
+    Paint(sight, index);
+}
+
+// A quad painted whose witness still holds its plane shows there.
+bool DrawQueue::SecondLook(Sight& sight) {
+    if (sight.cornered && PlanesHide(sight, false)) {
+        return true;
+    }
+    if (sight.cornered && ShowsAtWitness(sight)) {
+        return false;
+    }
+    return HiddenNow(sight, true);
+}
+
+// A pixel of the sample is bare, or holds a plane no nearer than the sight
+// by the margin there: pixels so far inside that no tie with a quad it meets
+// reaches them, so no closer look could hide it. The sample: its witness,
+// and the pixels three quarters of the way from there to each corner.
+bool DrawQueue::ShowsAtWitness(Sight& sight) {
+    const QuadOutline* outline = Outline(sight);
+    if (outline == nullptr) {
+        return false;
+    }
+    const auto shows = [&](int column, int row) {
+        if (!m_Pixels.PaintedAt(column, row)) {
+            return true;
+        }
+        const DepthPlane* held = m_Pixels.PlaneAt(column, row);
+        return held != nullptr && outline->Lowest(column + 0.5, row + 0.5) <=
+                                      held->At(column + 0.5, row + 0.5) + kDepthMargin;
+    };
+    const int32_t witness = Witness(sight);
+    if (witness >= 0 && shows(witness % m_TargetWidth, witness / m_TargetWidth)) {
+        return true;
+    }
+    const ScreenCorner middle = Middle(*outline);
+    for (int k = 0; k < 4; ++k) {
+        const int column = FloorIn(middle.x + 0.75 * (outline->Corner(k).x - middle.x));
+        const int row = FloorIn(middle.y + 0.75 * (outline->Corner(k).y - middle.y));
+        if (Inside(*outline, column, row) && shows(column, row)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// On the target, its centre inside every edge by more than the painted inset.
+bool DrawQueue::Inside(const QuadOutline& outline, int column, int row) const {
+    if (column < 0 || row < 0 || column >= m_TargetWidth || row >= m_TargetHeight) {
+        return false;
+    }
+    for (int e = 0; e < 4; ++e) {
+        if (!(outline.Edge(e).Distance(column + 0.5, row + 0.5) >
+              kPaintedInside + kWitnessInside)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pixel nearest the middle of its corners, where its centre lies inside
+// every edge by more than the painted inset.
+int32_t DrawQueue::Witness(Sight& sight) {
+    if (sight.witness != kWitnessToFind) {
+        return sight.witness;
+    }
+    sight.witness = kNoWitness;
+    const QuadOutline* outline = Outline(sight);
+    if (outline == nullptr) {
+        return kNoWitness;
+    }
+    const ScreenCorner middle = Middle(*outline);
+    const int column = FloorIn(middle.x);
+    const int row = FloorIn(middle.y);
+    if (Inside(*outline, column, row)) {
+        sight.witness = row * m_TargetWidth + column;
+    }
+    return sight.witness;
+}
+
+bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
+    if (m_Pixels.Hides(sight.print.pixels, sight.print.nearest)) {
+        return true;
+    }
+    const QuadOutline* outline = Outline(sight);
+    if (outline == nullptr) {
+        return false;
+    }
+    PixelDepths::Region region;
+    region.outline = outline;
+    region.box = sight.print.pixels;
+    region.tieWidth = kTieWidth;
+    for (int edge = 0; edge < 4; ++edge) {
+        region.inset[edge] = -kPaintedInside;
+        region.meets[edge] =
+            Meeting(sight, *outline, edge, region.snap[edge], region.parting[edge]);
+    }
+    for (int edge = 0; edge < 4; ++edge) {
+        sight.behind = sight.behind || region.meets[edge] != nullptr;
+    }
+    if (sight.behind && !painted) {
+        return false;
+    }
+    // Beyond its tie with the quad it meets, behind that one's plane by
+    // more than the margin: what lies painted in that plane hides it.
+    for (int edge = 0; edge < 4; ++edge) {
+        if (region.meets[edge] != nullptr &&
+            region.parting[edge] * kTieWidth > kDepthMargin + kTieRounding &&
+            m_Pixels.HiddenBehind(region, edge)) {
+            return true;
+        }
+    }
+    return m_Pixels.Hides(region, kDepthMargin);
+}
+
+// Quad `t`, painted, shares edge `e` of the sight `s`, lies on the same
+// side of it and nearer than `s` wherever `s` lies: its plane meets that of
+// `s` along the edge and lies nearer at the corners of `s` away from it. GL
+// gives a pixel near the edge to both quads or to neither, and there `s`
+// lies behind that plane but for the pixels so near the line that GL's
+// rounding decides: of its corners, and of two depths that part by less
+// than GL computes them. Gives that plane and how near the line those
+// pixels lie, or null.
+const DepthPlane* DrawQueue::Meeting(const Sight& s, const QuadOutline& a, int e, double& snap,
+                                     double& meetParting) const {
+    if (!a.Planar()) {
+        return nullptr;
+    }
+    const ScreenCorner& after = a.Corner((e + kAfter) % 4);
+    const ScreenCorner& before = a.Corner((e + kBefore) % 4);
+    const DepthPlane* plane = nullptr;
+    m_Edges.ForEach(EdgeKey(s, e), [&](uint32_t other, uint8_t f) {
+        const Sight& t = m_Sights[other];
+        if (plane != nullptr || &t == &s) {
+            return;
+        }
+        const QuadOutline& b = m_Outlines[static_cast<size_t>(t.outline)];
+        const OutlineEdge& shared = b.Edge(f);
+        if (b.Planar() && shared.Distance(after.x, after.y) > kAcross &&
+            shared.Distance(before.x, before.y) > kAcross &&
+            a.Lowest(after.x, after.y) > b.Highest(after.x, after.y) + kDepthMargin &&
+            a.Lowest(before.x, before.y) > b.Highest(before.x, before.y) + kDepthMargin) {
+            const double parting =
+                Length(a.First().perX - b.First().perX, a.First().perY - b.First().perY);
+            snap = m_Snap + kDepthRounding / parting;
+            meetParting = parting;
+            plane = &b.First();
+        }
+    });
+    return plane;
+}
+
+// A flat quad painted already beyond an edge, made with its corners, takes
+// every pixel near the edge that this one does not, at the same depth: both
+// paint right up to the line.
+void DrawQueue::Paint(Sight& s, uint32_t index) {
+    const QuadOutline& a = m_Outlines[static_cast<size_t>(s.outline)];
+    const auto region = [this](const Sight& sight) {
+        PixelDepths::Region r;
+        r.outline = &m_Outlines[static_cast<size_t>(sight.outline)];
+        r.plane = sight.plane;
+        r.box = sight.print.pixels;
+        for (int edge = 0; edge < 4; ++edge) {
+            r.inset[edge] = (sight.exact >> edge & 1) != 0 ? 0.0 : kPaintedInside;
+        }
+        return r;
+    };
+    for (int e = 0; e < 4 && a.Planar(); ++e) {
+        m_Edges.ForEach(EdgeKey(s, e), [&](uint32_t other, uint8_t f) {
+            Sight& t = m_Sights[other];
+            const QuadOutline& b = m_Outlines[static_cast<size_t>(t.outline)];
+            const ScreenCorner& after = b.Corner((f + kAfter) % 4);
+            const ScreenCorner& before = b.Corner((f + kBefore) % 4);
+            if (!b.Planar() || !(a.Edge(e).Distance(after.x, after.y) < -kAcross) ||
+                !(a.Edge(e).Distance(before.x, before.y) < -kAcross) ||
+                std::abs(a.First().At(after.x, after.y) - after.depth) > kFlat ||
+                std::abs(a.First().At(before.x, before.y) - before.depth) > kFlat) {
+                return;
+            }
+            s.exact |= static_cast<uint8_t>(1 << e);
+            if (s.plane == nullptr && Coplanar(*t.plane, a.First())) {
+                s.plane = t.plane;
+            }
+            if ((t.exact >> f & 1) == 0) {
+                t.exact |= static_cast<uint8_t>(1 << f);
+                PixelDepths::Region band = region(t);
+                band.bandEdge = f;
+                band.band = kPaintedInside;
+                band.box = band.box.Cut(EdgeBox(b, f));
+                m_Pixels.PaintBand(band);
+            }
+        });
+    }
+    s.plane = s.plane != nullptr ? s.plane : &a.First();
+    m_Pixels.Paint(region(s));
+    for (int e = 0; e < 4; ++e) {
+        m_Edges.Add(EdgeKey(s, e), index, static_cast<uint8_t>(e));
+    }
+}
+
+namespace {
+
+// Of a depth, a key whose order as an unsigned number is the depth's; with
+// the index of what it belongs to below it, the made order where equal.
+uint64_t DepthKey(float depth, uint32_t index) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &depth, sizeof bits);
+    bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    return uint64_t{bits} << 32 | index;
+}
+
+// Runs of this many draws made one after the other are first held against
+// the picture as one box, and the keys of runs have this bit. A level's
+// cell draws its floor and its walls one after the other: five keep most
+// runs to one cell, where three, four, six or more cost more in all.
+constexpr size_t kRunDraws = 5;
+constexpr uint32_t kRunKey = 0x80000000u;
+
+} // namespace
+
+uint64_t DrawQueue::SightKey(uint32_t index) const {
+    const Sight& sight = m_Sights[index];
+    return DepthKey(0.5f * (sight.print.nearest + sight.print.farthest), index);
+}
+
+// A radix sort over the keys' upper half, which keeps the order of the
+// lower one where equal; digits all keys share are passed over.
+void DrawQueue::SortKeys() {
+    if (m_Keys.empty()) {
+        return;
+    }
+    m_SortedKeys.resize(m_Keys.size());
+    std::vector<uint32_t>& counts = m_Counts;
+    constexpr int kDigit = 11;
+    constexpr uint64_t kDigitMask = (uint64_t{1} << kDigit) - 1;
+    for (int shift = 32; shift < 64; shift += kDigit) {
+        counts.assign(kDigitMask + 2, 0);
+        for (const uint64_t key : m_Keys) {
+            ++counts[((key >> shift) & kDigitMask) + 1];
+        }
+        if (counts[((m_Keys.front() >> shift) & kDigitMask) + 1] == m_Keys.size()) {
+            continue;
+        }
+        for (size_t i = 1; i < counts.size(); ++i) {
+            counts[i] += counts[i - 1];
+        }
+        for (const uint64_t key : m_Keys) {
+            m_SortedKeys[counts[(key >> shift) & kDigitMask]++] = key;
+        }
+        m_Keys.swap(m_SortedKeys);
+    }
+}
+
+// A run of draws of a batch of triangles whose box lies wholly between the
+// near and the far plane waits for its nearest depth, where it is left out
+// whole or its draws are seen one by one; any other draw is seen at once.
+// Only a draw seen has a sight.
+void DrawQueue::Gather(size_t batch) {
+    const Batch& b = m_Batches[batch].batch;
+    const auto first = static_cast<uint32_t>(m_SightOf.size());
+    const size_t count = b.starts.size();
+    m_SightOf.resize(m_SightOf.size() + count, kUnseen);
+    for (size_t draw = 0; draw < count; draw += kRunDraws) {
+        Run& run = m_Runs.emplace_back();
+        run.batch = static_cast<uint32_t>(batch);
+        run.first = first + static_cast<uint32_t>(draw);
+        run.count = static_cast<uint32_t>(std::min(kRunDraws, count - draw));
+        const size_t end =
+            draw + run.count < count ? b.starts[draw + run.count] : b.vertices.size();
+        const std::span<const Vertex> vertices(b.vertices.data() + b.starts[draw],
+                                               end - b.starts[draw]);
+        if (b.call.primitive == GL_TRIANGLES && b.scene < m_Windows.size() && run.count > 1 &&
+            BoxCorners(m_Windows[b.scene], vertices, run.corners)) {
+            const Footprint print = PrintOf(b, run.corners);
+            run.box = print.pixels;
+            m_Keys.push_back(
+                DepthKey(print.nearest, kRunKey | static_cast<uint32_t>(m_Runs.size() - 1)));
+        } else {
+            for (uint32_t slot = run.first; slot < run.first + run.count; ++slot) {
+                m_Keys.push_back(SightKey(NewSight(run.batch, slot)));
+            }
+        }
+    }
+}
+
+uint32_t DrawQueue::NewSight(uint32_t batch, uint32_t slot) {
+    const auto index = static_cast<uint32_t>(m_Sights.size());
+    Sight& sight = m_Sights.emplace_back();
+    See(m_Batches[batch], batch, slot - m_FirstSight[batch], sight);
+    m_SightOf[slot] = index;
+    return index;
+}
+
+// Its draws lie no nearer than the run: they wait beside the keys to come.
+void DrawQueue::Open(const Run& run) {
+    for (uint32_t slot = run.first; slot < run.first + run.count; ++slot) {
+        m_Opened.push_back(SightKey(NewSight(run.batch, slot)));
+        std::push_heap(m_Opened.begin(), m_Opened.end(), std::greater<>());
+    }
+}
+
+void DrawQueue::DropHiddenByPixels(const TexelLookup& texels, bool frameEnds) {
+    std::vector<Sight>& sights = m_Sights;
+    sights.clear();
+    m_SightOf.clear();
+    m_Runs.clear();
+    m_Keys.clear();
+    m_Opened.clear();
+    m_Looked.clear();
+    m_Outlines.clear();
+    // The depth picture keeps pointers to their planes.
+    const size_t total = TotalDraws();
+    m_Outlines.reserve(total);
+    sights.reserve(total);
+    m_LastTexels = nullptr;
+    m_FirstSight.assign(m_Used + 1, 0);
+    for (size_t i = 0; i < m_Used; ++i) {
+        m_FirstSight[i] = m_SightOf.size();
+        const DrawCall& call = m_Batches[i].batch.call;
+        if (call.space == Space::Scene && call.settings.depthTest) {
+            Gather(i);
+        }
+    }
+    m_FirstSight[m_Used] = m_SightOf.size();
+    if (m_SightOf.empty()) {
+        return;
+    }
+    // Front to back, every quad that may paint and is not hidden already
+    // paints; then every draw is held against the whole picture. A draw
+    // hidden there stays hidden however many of those that hide it are
+    // hidden themselves, for each of them lies nearer still. One behind a
+    // quad or plane it meets shows, if at all, only where little of it
+    // does: it paints no depth worth the work.
+    m_Pixels.Reset(m_TargetWidth, m_TargetHeight);
+    m_Edges.Clear(m_SightOf.size());
+    if (frameEnds) {
+        PaintLast2D(m_Pixels, texels);
+    }
+    SortKeys();
+    for (size_t next = 0; next < m_Keys.size() || !m_Opened.empty();) {
+        uint64_t key = 0;
+        if (!m_Opened.empty() && (next == m_Keys.size() || m_Opened.front() < m_Keys[next])) {
+            std::pop_heap(m_Opened.begin(), m_Opened.end(), std::greater<>());
+            key = m_Opened.back();
+            m_Opened.pop_back();
+        } else {
+            key = m_Keys[next++];
+        }
+        const auto index = static_cast<uint32_t>(key);
+        if ((index & kRunKey) == 0) {
+            FirstLook(sights[index], index, texels);
+            m_Looked.push_back(index);
+            continue;
+        }
+        // A run left out leaves its draws without sights.
+        const Run& run = m_Runs[index & ~kRunKey];
+        if (!RunHidden(run)) {
+            Open(run);
+        }
+    }
+    for (const uint32_t index : m_Looked) {
+        Sight& sight = sights[index];
+        sight.dropped = sight.dropped || SecondLook(sight);
+    }
+    for (size_t i = 0; i < m_Used; ++i) {
+        Order(m_Batches[i], m_FirstSight[i], texels);
+    }
+}
+
+size_t DrawQueue::TotalDraws() const {
+    size_t draws = 0;
+    for (size_t i = 0; i < m_Used; ++i) {
+        draws += m_Batches[i].batch.starts.size();
+    }
+    return draws;
+}
+
+bool DrawQueue::Occluder(Sight& sight, const TexelLookup& texels) {
+    return OpaqueDepth(m_Batches[sight.batch].batch.call.settings) && Outline(sight) != nullptr &&
+           TexelsPass(sight, texels);
+}
+
+void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels) {
+    const Batch& batch = entry.batch;
+    const size_t count = batch.starts.size();
+    if (batch.call.space != Space::Scene || !batch.call.settings.depthTest || count == 0) {
+        return;
+    }
+    Ordering& o = *m_Ordering;
+    o.kept.clear();
+    for (size_t draw = 0; draw < count; ++draw) {
+        const uint32_t sight = m_SightOf[firstSight + draw];
+        if (sight != kUnseen && !m_Sights[sight].dropped) {
+            o.kept.push_back(sight);
+        }
+    }
+    const bool alphaTested = batch.call.settings.textured &&
+                             batch.call.settings.alphaTest != AlphaTest::None &&
+                             !batch.call.settings.blend;
+    o.draws.clear();
+    if (!OpaqueDepth(batch.call.settings)) {
+        for (const uint32_t sight : o.kept) {
+            o.draws.push_back(m_Sights[sight].draw);
+        }
+        if (o.draws.size() < count) {
+            Keep(entry, o.draws, 0);
+        }
+        return;
+    }
+    const size_t n = o.kept.size();
+    // The boxes beside their places, so that the sort and the sweep read
+    // them in order.
+    o.byLeft.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        o.byLeft[i] = {m_Sights[o.kept[i]].print.pixels, i};
+    }
+    std::sort(o.byLeft.begin(), o.byLeft.end(),
+              [](const Ordering::Placed& a, const Ordering::Placed& b) {
+                  return std::tie(a.box.left, a.place) < std::tie(b.box.left, b.place);
+              });
+    o.links.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const Ordering::Placed& a = o.byLeft[i];
+        for (size_t j = i + 1; j < n && o.byLeft[j].box.left < a.box.right; ++j) {
+            const Ordering::Placed& b = o.byLeft[j];
+            const uint32_t earlier = std::min(a.place, b.place);
+            const uint32_t later = std::max(a.place, b.place);
+            if (a.box.top < b.box.bottom && b.box.top < a.box.bottom &&
+                MayMeet(m_Sights[o.kept[earlier]], m_Sights[o.kept[later]])) {
+                o.links.push_back({earlier, later});
+            }
+        }
+    }
+    std::sort(o.links.begin(), o.links.end());
+    o.firstLater.assign(n + 1, 0);
+    o.later.resize(o.links.size());
+    o.waiting.assign(n, 0);
+    for (size_t k = 0; k < o.links.size(); ++k) {
+        ++o.firstLater[o.links[k].first + 1];
+        o.later[k] = o.links[k].second;
+        ++o.waiting[o.links[k].second];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        o.firstLater[i + 1] += o.firstLater[i];
+    }
+    // Those that need the alpha test go last, and with them whatever must
+    // follow them.
+    o.rank.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        o.rank[i] =
+            o.rank[i] != 0 || (alphaTested && !TexelsPass(m_Sights[o.kept[i]], texels)) ? 1 : 0;
+        for (uint32_t k = o.firstLater[i]; k < o.firstLater[i + 1]; ++k) {
+            o.rank[o.later[k]] = o.rank[o.later[k]] != 0 || o.rank[i] != 0 ? 1 : 0;
+        }
+    }
+    using Ready = std::tuple<uint8_t, float, uint32_t>;
+    std::priority_queue<Ready, std::vector<Ready>, std::greater<Ready>> ready;
+    const auto push = [&](uint32_t place) {
+        ready.push({o.rank[place], m_Sights[o.kept[place]].print.nearest, place});
+    };
+    for (uint32_t i = 0; i < n; ++i) {
+        if (o.waiting[i] == 0) {
+            push(i);
+        }
+    }
+    size_t alphaFree = 0;
+    while (!ready.empty()) {
+        const uint32_t place = std::get<2>(ready.top());
+        ready.pop();
+        const size_t draw = m_Sights[o.kept[place]].draw;
+        o.draws.push_back(draw);
+        if (alphaTested && o.rank[place] == 0) {
+            alphaFree += batch.DrawVertices(draw).size();
+        }
+        for (uint32_t k = o.firstLater[place]; k < o.firstLater[place + 1]; ++k) {
+            if (--o.waiting[o.later[k]] == 0) {
+                push(o.later[k]);
+            }
+        }
+    }
+    const bool same =
+        o.draws.size() == count && alphaFree == 0 && std::is_sorted(o.draws.begin(), o.draws.end());
+    if (!same) {
+        Keep(entry, o.draws, alphaFree);
+    }
+}
+
+// Two opaque depth-writing draws of one batch may give a pixel to whichever
+// comes later: their pixels may meet at depths too close to tell apart.
+// Quads that lie on either side of an edge of one of them, or whose planes
+// lie apart over all the pixels both may have, never do.
+bool DrawQueue::MayMeet(Sight& a, Sight& b) {
+    if (!a.print.pixels.Meets(b.print.pixels) || Hides(a.print, b.print) ||
+        Hides(b.print, a.print)) {
+        return false;
+    }
+    const QuadOutline* first = Outline(a);
+    const QuadOutline* second = Outline(b);
+    if (first == nullptr || second == nullptr) {
+        return true;
+    }
+    // Planes apart over the pixels both may have are the cheaper look.
+    const PixelBox both = a.print.pixels.Cut(b.print.pixels);
+    const double left = both.left;
+    const double top = both.top;
+    const double right = both.right;
+    const double bottom = both.bottom;
+    if (first->HighestOver(left, top, right, bottom) + kDepthMargin <
+            second->LowestOver(left, top, right, bottom) ||
+        second->HighestOver(left, top, right, bottom) + kDepthMargin <
+            first->LowestOver(left, top, right, bottom)) {
+        return false;
+    }
+    return !Apart(*first, *second) && !Apart(*second, *first);
+}
+
+// Every corner of `b` lies beyond the line of one edge of `a`, surely or on
+// one of its ends: GL gives a pixel centre on the line of an edge made by
+// both to one of them alone.
+bool DrawQueue::Apart(const QuadOutline& a, const QuadOutline& b) {
+    for (int e = 0; e < 4; ++e) {
+        const OutlineEdge& edge = a.Edge(e);
+        bool beyond = true;
+        for (int k = 0; k < 4 && beyond; ++k) {
+            const ScreenCorner& c = b.Corner(k);
+            beyond = edge.Distance(c.x, c.y) <= -kPaintedInside || SameCorner(c, a.Corner(e)) ||
+                     SameCorner(c, a.Corner((e + 1) % 4));
+        }
+        if (beyond) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void DrawQueue::Keep(Entry& entry, const std::vector<size_t>& draws, size_t alphaFree) {
+    Batch& batch = entry.batch;
+    m_Ordered.clear();
+    m_OrderedStarts.clear();
+    for (const size_t draw : draws) {
+        const std::span<const Vertex> vertices = batch.DrawVertices(draw);
+        m_OrderedStarts.push_back(m_Ordered.size());
+        m_Ordered.insert(m_Ordered.end(), vertices.begin(), vertices.end());
+    }
+    batch.vertices.swap(m_Ordered);
+    batch.starts.swap(m_OrderedStarts);
+    batch.alphaFree = alphaFree;
+    entry.footprints.clear();
+    entry.bounds = PixelBox();
+}
+
+} // namespace Brakko

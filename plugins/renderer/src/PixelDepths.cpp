@@ -1,0 +1,922 @@
+#include "PixelDepths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Brakko {
+namespace {
+
+constexpr int kTile = 8;
+// Tiles across a block.
+constexpr int kBlock = 8;
+constexpr int kTilePixels = kTile * kTile;
+constexpr uint64_t kWholeTile = ~uint64_t{0};
+// Nearer than any depth a draw can have: pixels beyond the target's edge
+// and those painted over at no depth.
+constexpr float kNoDepth = -1.0f;
+// Not painted: no depth is farther.
+constexpr float kUnpainted = std::numeric_limits<float>::infinity();
+// What a 2D draw at a frame's end leaves: nearer than any depth.
+const DepthPlane kNoDepthPlane{kNoDepth, 0.0, 0.0, 0.0, 0.0};
+// A depth kept in float is this close to the one worked out.
+constexpr double kStoredRounding = 5e-7;
+// Along a row of a tile, a plane stepped in float from a value worked out
+// in double stays this close to it.
+constexpr float kFloatSlack = 2e-7f;
+
+// A plane over the pixel centres of a tile: its value at the first one,
+// moved by a shift, and its change from one to the next across and down.
+struct TileLine {
+    float first = 0.0f;
+    float perX = 0.0f;
+    float perY = 0.0f;
+    float Row(int y) const { return first + perY * static_cast<float>(y); }
+};
+
+TileLine TileOf(const DepthPlane& plane, double left, double top, double shift) {
+    return {static_cast<float>(plane.At(left + 0.5, top + 0.5) + shift),
+            static_cast<float>(plane.perX), static_cast<float>(plane.perY)};
+}
+
+TileLine TileOf(const OutlineEdge& edge, double left, double top) {
+    return {static_cast<float>(edge.Distance(left + 0.5, top + 0.5)),
+            static_cast<float>(edge.normalX), static_cast<float>(edge.normalY)};
+}
+
+} // namespace
+
+void PixelDepths::Reset(int width, int height) {
+    m_Width = std::max(width, 0);
+    m_Height = std::max(height, 0);
+    m_Columns = (m_Width + kTile - 1) / kTile;
+    m_Rows = (m_Height + kTile - 1) / kTile;
+    if (m_Blank.size() != static_cast<size_t>(m_Columns) * m_Rows || m_BlankWidth != m_Width ||
+        m_BlankHeight != m_Height) {
+        MakeBlank();
+    }
+    m_Tiles = m_Blank;
+    m_Whole.assign(m_Tiles.size(), nullptr);
+    m_Depths.clear();
+    m_BlockColumns = (m_Columns + kBlock - 1) / kBlock;
+    m_Blocks.assign(static_cast<size_t>(m_BlockColumns) * ((m_Rows + kBlock - 1) / kBlock),
+                    Block());
+}
+
+// The tiles of the last column and row may reach beyond the target.
+void PixelDepths::MakeBlank() {
+    m_BlankWidth = m_Width;
+    m_BlankHeight = m_Height;
+    m_Blank.assign(static_cast<size_t>(m_Columns) * m_Rows, Tile());
+    for (int row = 0; row < m_Rows; ++row) {
+        for (int column = row + 1 < m_Rows ? m_Columns - 1 : 0; column < m_Columns; ++column) {
+            Tile& tile = m_Blank[static_cast<size_t>(row) * m_Columns + column];
+            uint64_t outside = 0;
+            for (int bit = 0; bit < kTilePixels; ++bit) {
+                const bool beyond = column * kTile + bit % kTile >= m_Width ||
+                                    row * kTile + bit / kTile >= m_Height;
+                outside |= beyond ? uint64_t{1} << bit : 0;
+            }
+            if (outside != 0) {
+                tile.planes[0] = &kNoDepthPlane;
+                tile.masks[0] = outside;
+            }
+        }
+    }
+}
+
+PixelDepths::TileRange PixelDepths::RangeOf(const PixelBox& area) const {
+    const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
+    if (box.Empty()) {
+        return {};
+    }
+    return {box.left / kTile, (box.right - 1) / kTile, box.top / kTile, (box.bottom - 1) / kTile};
+}
+
+PixelDepths::Bounds PixelDepths::BoundsOf(const Region& region) {
+    Bounds bounds;
+    // a x + b y + c >= 0; one with a = 0 bounds the rows instead.
+    const auto add = [&bounds](double a, double b, double c) {
+        if (a > 0.0) {
+            bounds.lowA[bounds.lows] = -b / a;
+            bounds.lowB[bounds.lows++] = -c / a;
+        } else if (a < 0.0) {
+            bounds.highA[bounds.highs] = -b / a;
+            bounds.highB[bounds.highs++] = -c / a;
+        } else if (b > 0.0) {
+            bounds.top = std::max(bounds.top, -c / b);
+        } else {
+            bounds.bottom = std::min(bounds.bottom, -c / b);
+        }
+    };
+    const QuadOutline& outline = *region.outline;
+    for (int i = 0; i < 4; ++i) {
+        const OutlineEdge& e = outline.Edge(i);
+        add(e.normalX, e.normalY, e.offset - region.inset[i]);
+    }
+    if (region.bandEdge >= 0) {
+        const OutlineEdge& e = outline.Edge(region.bandEdge);
+        add(-e.normalX, -e.normalY, region.band - e.offset);
+    }
+    return bounds;
+}
+
+PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bounds& bounds, int row) const {
+    Spans spans;
+    const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
+    const double firstY = row * kTile + 0.5;
+    double low[kTile];
+    double high[kTile];
+    for (int y = 0; y < kTile; ++y) {
+        low[y] = box.left + 0.5;
+        high[y] = box.right - 0.5;
+    }
+    for (int k = 0; k < bounds.lows; ++k) {
+        const double first = bounds.lowA[k] * firstY + bounds.lowB[k];
+        for (int y = 0; y < kTile; ++y) {
+            const double limit = first + bounds.lowA[k] * y;
+            low[y] = low[y] < limit ? limit : low[y];
+        }
+    }
+    for (int k = 0; k < bounds.highs; ++k) {
+        const double first = bounds.highA[k] * firstY + bounds.highB[k];
+        for (int y = 0; y < kTile; ++y) {
+            const double limit = first + bounds.highA[k] * y;
+            high[y] = limit < high[y] ? limit : high[y];
+        }
+    }
+    for (int y = 0; y < kTile; ++y) {
+        const int pixelY = row * kTile + y;
+        const double centreY = firstY + y;
+        const bool inside = pixelY >= box.top && pixelY < box.bottom && centreY >= bounds.top &&
+                            centreY <= bounds.bottom && low[y] <= high[y];
+        // Within the box, so a plain conversion rounds them.
+        const double first = inside ? low[y] - 0.5 : 1.0;
+        const double last = inside ? high[y] - 0.5 : 0.0;
+        const auto truncatedFirst = static_cast<int>(first);
+        const auto truncatedLast = static_cast<int>(last);
+        spans.from[y] = truncatedFirst + (truncatedFirst < first ? 1 : 0);
+        spans.to[y] = truncatedLast - (truncatedLast > last ? 1 : 0);
+    }
+    return spans;
+}
+
+uint64_t PixelDepths::BitsOf(const Spans& spans, int column) {
+    uint64_t bits = 0;
+    for (int y = 0; y < kTile; ++y) {
+        const int first = std::max(spans.from[y] - column * kTile, 0);
+        const int last = std::min(spans.to[y] - column * kTile, kTile - 1);
+        if (first <= last) {
+            bits |= ((uint64_t{2} << (last - first)) - 1) << (y * kTile + first);
+        }
+    }
+    return bits;
+}
+
+// Of a tile: max over its pixels, eight lanes at a time, or over its plane.
+float PixelDepths::Refresh(size_t index) const {
+    Tile& tile = m_Tiles[index];
+    tile.stale = false;
+    if (tile.Painted() != kWholeTile) {
+        tile.farthest = kUnpainted;
+    } else if (!tile.Mixed()) {
+        const double left = static_cast<double>(index % m_Columns) * kTile + 0.5;
+        const double top = static_cast<double>(index / m_Columns) * kTile + 0.5;
+        double farthest = -INFINITY;
+        for (const DepthPlane* plane : tile.planes) {
+            if (plane != nullptr) {
+                farthest = std::max(farthest,
+                                    plane->Highest(left, top, left + kTile - 1, top + kTile - 1));
+            }
+        }
+        tile.farthest = static_cast<float>(farthest + kFloatSlack);
+    } else {
+        const float* depths = Depths(index);
+        float lanes[kTile];
+        std::copy_n(depths, kTile, lanes);
+        for (int row = 1; row < kTile; ++row) {
+            for (int x = 0; x < kTile; ++x) {
+                lanes[x] = std::max(lanes[x], depths[row * kTile + x]);
+            }
+        }
+        tile.farthest = *std::max_element(lanes, lanes + kTile);
+    }
+    return tile.farthest;
+}
+
+void PixelDepths::Unfold(size_t index, float* depths) const {
+    const Tile& tile = m_Tiles[index];
+    if (tile.Mixed()) {
+        std::copy_n(Depths(index), kTilePixels, depths);
+        return;
+    }
+    std::fill_n(depths, kTilePixels, kUnpainted);
+    const double left = static_cast<double>(index % m_Columns) * kTile;
+    const double top = static_cast<double>(index / m_Columns) * kTile;
+    for (int k = 0; k < 2; ++k) {
+        if (tile.planes[k] == nullptr) {
+            continue;
+        }
+        const TileLine a = TileOf(*tile.planes[k], left, top, kFloatSlack);
+        for (int bit = 0; bit < kTilePixels; ++bit) {
+            const float depth = a.Row(bit / kTile) + a.perX * static_cast<float>(bit % kTile);
+            depths[bit] =
+                (tile.masks[k] >> bit & 1) != 0 ? std::min(depths[bit], depth) : depths[bit];
+        }
+    }
+}
+
+float* PixelDepths::Unmix(size_t index) {
+    const size_t start = m_Depths.size();
+    m_Depths.resize(start + kTilePixels);
+    Unfold(index, &m_Depths[start]);
+    Tile& tile = m_Tiles[index];
+    tile.masks[0] = tile.Painted();
+    tile.masks[1] = 0;
+    tile.planes[0] = tile.planes[1] = nullptr;
+    tile.pixels = static_cast<int32_t>(start / kTilePixels);
+    return &m_Depths[start];
+}
+
+// A plane of the tile already, or room for one more: where the new one lies
+// nearer over all of the tile and paints every pixel another holds, that
+// one is gone.
+bool PixelDepths::AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits, double left,
+                           double top) {
+    if (tile.planes[0] == nullptr) {
+        tile.planes[0] = &plane;
+        tile.masks[0] = bits;
+        return true;
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (tile.planes[k] != nullptr &&
+            (tile.planes[k] == &plane || Coplanar(*tile.planes[k], plane))) {
+            tile.masks[k] |= bits;
+            return true;
+        }
+    }
+    const double right = left + kTile - 1;
+    const double bottom = top + kTile - 1;
+    const double highest = plane.Highest(left, top, right, bottom);
+    const double lowest = plane.Lowest(left, top, right, bottom);
+    // Behind a plane that holds all of its pixels: it changes nothing.
+    for (int k = 0; k < 2; ++k) {
+        if (tile.planes[k] != nullptr && (bits & ~tile.masks[k]) == 0 &&
+            tile.planes[k]->Highest(left, top, right, bottom) < lowest) {
+            return true;
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (tile.planes[k] != nullptr && (tile.masks[k] & ~bits) == 0 &&
+            highest < tile.planes[k]->Lowest(left, top, right, bottom)) {
+            tile.planes[k] = nullptr;
+            tile.masks[k] = 0;
+        }
+    }
+    if (tile.planes[0] == nullptr) {
+        std::swap(tile.planes[0], tile.planes[1]);
+        std::swap(tile.masks[0], tile.masks[1]);
+    }
+    const int free = tile.planes[0] == nullptr ? 0 : tile.planes[1] == nullptr ? 1 : 2;
+    if (free == 2) {
+        return false;
+    }
+    tile.planes[free] = &plane;
+    tile.masks[free] = bits;
+    return true;
+}
+
+// A tile whose first and last pixel rows lie wholly inside the region lies
+// wholly inside, for the region is convex: it needs no bits of its own.
+void PixelDepths::Paint(const Region& region) {
+    const Bounds bounds = BoundsOf(region);
+    const DepthPlane& plane = region.plane != nullptr ? *region.plane : region.outline->First();
+    const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
+    const TileRange range = RangeOf(box);
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        const double top = row * kTile + 0.5;
+        const double bottom = top + kTile - 1;
+        double low = box.left + 0.5;
+        double high = box.right - 0.5;
+        for (int k = 0; k < bounds.lows; ++k) {
+            low = std::max({low, bounds.lowA[k] * top + bounds.lowB[k],
+                            bounds.lowA[k] * bottom + bounds.lowB[k]});
+        }
+        for (int k = 0; k < bounds.highs; ++k) {
+            high = std::min({high, bounds.highA[k] * top + bounds.highB[k],
+                             bounds.highA[k] * bottom + bounds.highB[k]});
+        }
+        const bool rowsInside = top >= box.top + 0.5 && bottom <= box.bottom - 0.5 &&
+                                top >= bounds.top && bottom <= bounds.bottom;
+        // Columns from innerFirst to innerLast lie wholly inside.
+        const auto column = [this](double value) {
+            return static_cast<int>(std::clamp(value, -1.0, m_Columns + 1.0));
+        };
+        const int innerFirst =
+            rowsInside ? column(std::ceil((low - 0.5) / kTile)) : range.lastColumn + 1;
+        const int innerLast =
+            rowsInside ? column(std::floor((high - 7.5) / kTile)) : range.firstColumn - 1;
+        const Spans spans = SpansOf(region, bounds, row);
+        int first = m_Width;
+        int last = -1;
+        for (int y = 0; y < kTile; ++y) {
+            if (spans.from[y] <= spans.to[y]) {
+                first = std::min(first, spans.from[y]);
+                last = std::max(last, spans.to[y]);
+            }
+        }
+        for (int tileColumn = std::max(first / kTile, range.firstColumn);
+             tileColumn <= std::min(last / kTile, range.lastColumn); ++tileColumn) {
+            const bool inner = tileColumn >= innerFirst && tileColumn <= innerLast;
+            PaintPixels(*region.outline, plane, inner ? nullptr : &spans, tileColumn, row);
+        }
+    }
+}
+
+// Without spans, the whole tile.
+void PixelDepths::PaintPixels(const QuadOutline& outline, const DepthPlane& plane,
+                              const Spans* spans, int column, int row) {
+    const uint64_t bits = spans != nullptr ? BitsOf(*spans, column) : kWholeTile;
+    if (bits != 0) {
+        PaintBits(outline, plane, bits, column, row);
+    }
+}
+
+void PixelDepths::PaintBits(const QuadOutline& outline, const DepthPlane& plane, uint64_t bits,
+                            int column, int row) {
+    const size_t index = static_cast<size_t>(row) * m_Columns + column;
+    Tile& tile = m_Tiles[index];
+    if (tile.Single() == &kNoDepthPlane && tile.masks[0] == kWholeTile) {
+        return;
+    }
+    TilePainted(index, column, row);
+    const double left = column * kTile;
+    const double top = row * kTile;
+    // A flat quad keeps the tile in planes while it has room for them.
+    if (!tile.Mixed() && outline.Planar() && AddPlane(tile, plane, bits, left + 0.5, top + 0.5)) {
+        m_Whole[index] = WholeIn(tile);
+        return;
+    }
+    m_Whole[index] = nullptr;
+    float* depths = tile.Mixed() ? Depths(index) : Unmix(index);
+    tile.masks[0] |= bits;
+    const TileLine a = TileOf(outline.First(), left, top, kFloatSlack);
+    const TileLine b = outline.Planar() ? a : TileOf(outline.Second(), left, top, kFloatSlack);
+    // Whole rows at a time, each pixel kept or lowered.
+    for (int y = 0; y < kTile; ++y) {
+        const auto row = static_cast<uint32_t>(bits >> (y * kTile) & 0xFF);
+        const float a0 = a.Row(y);
+        const float b0 = b.Row(y);
+        float* line = depths + y * kTile;
+        for (int x = 0; x < kTile; ++x) {
+            const auto fx = static_cast<float>(x);
+            const float va = a0 + a.perX * fx;
+            const float vb = b0 + b.perX * fx;
+            const float depth = va < vb ? vb : va;
+            const float lowered = depth < line[x] ? depth : line[x];
+            line[x] = (row >> x & 1) != 0 ? lowered : line[x];
+        }
+    }
+}
+
+// Along the band's edge, column by column (row by row for a steep one), the
+// two pixel centres either side of where its line crosses: the band is
+// narrower than the distance between them.
+void PixelDepths::PaintBand(const Region& region) {
+    const QuadOutline& outline = *region.outline;
+    const DepthPlane& plane = region.plane != nullptr ? *region.plane : outline.First();
+    const OutlineEdge& e = outline.Edge(region.bandEdge);
+    const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
+    const bool across = std::abs(e.normalY) >= std::abs(e.normalX);
+    const int alongFirst = across ? box.left : box.top;
+    const int alongEnd = across ? box.right : box.bottom;
+    const double acrossFirst = (across ? box.top : box.left) + 0.5;
+    const double acrossLast = (across ? box.bottom : box.right) - 0.5;
+    const double normalAlong = across ? e.normalX : e.normalY;
+    const double normalAcross = across ? e.normalY : e.normalX;
+    // How far across a centre may lie from the crossing and be in the band;
+    // in steps of 2^-32 of a pixel from one centre to the next, as
+    // EdgeClear steps, a centre that may lies within that of the crossing.
+    const double reach =
+        (std::max(region.band, -region.inset[region.bandEdge]) + 1e-9) / std::abs(normalAcross);
+    const int count = alongEnd - alongFirst;
+    if (count <= 0 || !(reach < 0.5)) {
+        return;
+    }
+    constexpr double kScale = 4294967296.0;
+    const double widen = reach + 1e-6 + (count + 2.0) / kScale;
+    const double step = -normalAlong / normalAcross;
+    const double from = -(normalAlong * (alongFirst + 0.5) + e.offset) / normalAcross - 0.5 + widen;
+    if (!(std::abs(from) < 1e7 && std::abs(from + step * count) < 1e7)) {
+        return;
+    }
+    auto place = static_cast<uint64_t>(static_cast<int64_t>(std::floor(from * kScale)));
+    const auto advance = static_cast<uint64_t>(std::llround(step * kScale));
+    const auto width = static_cast<uint32_t>(std::ceil(2.0 * widen * kScale));
+    for (int along = alongFirst; along < alongEnd; ++along, place += advance) {
+        if (static_cast<uint32_t>(place) >= width) {
+            continue;
+        }
+        const double centre = along + 0.5;
+        const double crossing = -(normalAlong * centre + e.offset) / normalAcross;
+        const double below = std::floor(std::clamp(crossing - 0.5, -2.0, 1e7)) + 0.5;
+        for (const double other : {below, below + 1.0}) {
+            if (!(std::abs(other - crossing) <= reach) || other < acrossFirst ||
+                other > acrossLast) {
+                continue;
+            }
+            const double x = across ? centre : other;
+            const double y = across ? other : centre;
+            const double distance = e.Distance(x, y);
+            bool inside = distance >= region.inset[region.bandEdge] && distance <= region.band;
+            for (int k = 0; k < 4 && inside; ++k) {
+                inside = k == region.bandEdge || outline.Edge(k).Distance(x, y) >= region.inset[k];
+            }
+            if (inside) {
+                const auto px = static_cast<int>(x);
+                const auto py = static_cast<int>(y);
+                PaintBits(outline, plane, uint64_t{1} << (py % kTile * kTile + px % kTile),
+                          px / kTile, py / kTile);
+            }
+        }
+    }
+}
+
+// Tiles wholly painted nearer than the region's least depth over them need
+// no look at their pixels.
+bool PixelDepths::Hides(const Region& region, double margin) const {
+    const QuadOutline& outline = *region.outline;
+    const Bounds bounds = BoundsOf(region);
+    const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
+    const TileRange range = RangeOf(box);
+    const double lowest = outline.LowestOver(box.left, box.top, box.right, box.bottom);
+    const auto wholly = [&](int column, int row) {
+        const float farthest = Farthest(static_cast<size_t>(row) * m_Columns + column);
+        if (farthest + margin < lowest) {
+            return true;
+        }
+        if (!(farthest < kUnpainted)) {
+            return false;
+        }
+        const PixelBox part =
+            box.Cut({column * kTile, row * kTile, (column + 1) * kTile, (row + 1) * kTile});
+        return farthest + margin < outline.LowestOver(part.left, part.top, part.right, part.bottom);
+    };
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        bool spansMade = false;
+        Spans spans;
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
+            if (wholly(column, row)) {
+                continue;
+            }
+            if (!spansMade) {
+                spans = SpansOf(region, bounds, row);
+                spansMade = true;
+            }
+            const size_t index = static_cast<size_t>(row) * m_Columns + column;
+            const Tile& tile = m_Tiles[index];
+            const uint64_t bits = BitsOf(spans, column);
+            if ((bits & ~tile.Painted()) != 0) {
+                return false;
+            }
+            if (bits == 0) {
+                continue;
+            }
+            if (tile.Mixed()) {
+                if (!PixelsHidden(region, spans, column, row, margin, Depths(index))) {
+                    return false;
+                }
+                continue;
+            }
+            const DepthPlane* single = tile.Single();
+            // The quad's own plane, or one it lies in, holds these pixels.
+            if (single != nullptr && outline.Planar() && Coplanar(*single, outline.First())) {
+                return false;
+            }
+            // Each pixel holds one of the planes or a nearer depth.
+            uint64_t hidden = 0;
+            Verdict verdict = Verdict::Hidden;
+            for (int k = 0; k < 2; ++k) {
+                if ((tile.masks[k] & bits) != 0) {
+                    verdict = PlaneHidden(region, spans, column, row, margin, *tile.planes[k]);
+                    hidden |= verdict == Verdict::Hidden ? tile.masks[k] : 0;
+                }
+            }
+            if ((bits & ~hidden) == 0) {
+                continue;
+            }
+            if (verdict == Verdict::Shown && single != nullptr) {
+                return false;
+            }
+            float depths[kTilePixels];
+            Unfold(index, depths);
+            if (!PixelsHidden(region, spans, column, row, margin, depths)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Over the tile, in float from values worked out in double at its first
+// pixel centre: the least depth of the quad, and where it meets a nearer
+// quad along an edge, the distance from that edge's line and the nearer
+// quad's plane.
+bool PixelDepths::PixelsHidden(const Region& region, const Spans& spans, int column, int row,
+                               double margin, const float* depths) const {
+    const QuadOutline& outline = *region.outline;
+    const double left = column * kTile;
+    const double top = row * kTile;
+    const TileLine a = TileOf(outline.First(), left, top, -margin - kFloatSlack);
+    const TileLine b =
+        outline.Planar() ? a : TileOf(outline.Second(), left, top, -margin - kFloatSlack);
+    struct Meeting {
+        TileLine distance;
+        TileLine nearer;
+        float snap;
+    } meetings[4];
+    int count = 0;
+    for (int edge = 0; edge < 4; ++edge) {
+        if (region.meets[edge] != nullptr) {
+            meetings[count++] = {TileOf(outline.Edge(edge), left, top),
+                                 TileOf(*region.meets[edge], left, top, kStoredRounding),
+                                 static_cast<float>(region.snap[edge])};
+        }
+    }
+    const auto tie = static_cast<float>(region.tieWidth);
+    for (int y = 0; y < kTile; ++y) {
+        const int first = std::max(spans.from[y] - column * kTile, 0);
+        const int last = std::min(spans.to[y] - column * kTile, kTile - 1);
+        if (first > last) {
+            continue;
+        }
+        float farthest[kTile];
+        const float a0 = a.Row(y);
+        const float b0 = b.Row(y);
+        for (int x = 0; x < kTile; ++x) {
+            const auto fx = static_cast<float>(x);
+            farthest[x] = std::min(a0 + a.perX * fx, b0 + b.perX * fx);
+        }
+        for (int k = 0; k < count; ++k) {
+            const Meeting& m = meetings[k];
+            const float d0 = m.distance.Row(y);
+            const float n0 = m.nearer.Row(y);
+            for (int x = 0; x < kTile; ++x) {
+                const auto fx = static_cast<float>(x);
+                const float distance = d0 + m.distance.perX * fx;
+                const bool band = std::abs(distance) >= m.snap && distance < tie;
+                farthest[x] = band ? std::max(farthest[x], n0 + m.nearer.perX * fx) : farthest[x];
+            }
+        }
+        const float* line = depths + y * kTile;
+        bool hidden = true;
+        for (int x = first; x <= last; ++x) {
+            hidden = hidden && line[x] < farthest[x];
+        }
+        if (!hidden) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every pixel holds the plane's depth or a nearer one. Where the quad lies
+// behind that plane by more than the margin throughout the tile, it is
+// hidden there. Where the plane is that of a quad it meets along an edge,
+// it parts from the plane only across that edge: pixels of the tie there
+// count as hidden, but for those that lie within the snap of the line.
+PixelDepths::Verdict PixelDepths::PlaneHidden(const Region& region, const Spans& spans, int column,
+                                              int row, double margin,
+                                              const DepthPlane& plane) const {
+    const QuadOutline& outline = *region.outline;
+    const PixelBox part =
+        region.box.Cut({column * kTile, row * kTile, (column + 1) * kTile, (row + 1) * kTile});
+    const double left = part.left;
+    const double top = part.top;
+    const double right = part.right;
+    const double bottom = part.bottom;
+    double least = INFINITY;
+    for (const double x : {left, right}) {
+        for (const double y : {top, bottom}) {
+            least = std::min(least, outline.Lowest(x, y) - plane.At(x, y));
+        }
+    }
+    const double beyond = margin + kStoredRounding;
+    if (least > beyond) {
+        return Verdict::Hidden;
+    }
+    int edge = 0;
+    while (edge < 4 && (region.meets[edge] == nullptr || !Coplanar(*region.meets[edge], plane) ||
+                        !(beyond < region.parting[edge] * region.tieWidth))) {
+        ++edge;
+    }
+    if (edge == 4) {
+        return Verdict::Unknown;
+    }
+    // Along each row the pixel centres nearest the edge's line, where the
+    // line passes the tile within the snap.
+    const OutlineEdge& e = outline.Edge(edge);
+    const double snap = region.snap[edge];
+    const double corners[4] = {e.Distance(left, top), e.Distance(right, top),
+                               e.Distance(left, bottom), e.Distance(right, bottom)};
+    if (*std::min_element(corners, corners + 4) >= snap ||
+        *std::max_element(corners, corners + 4) <= -snap) {
+        return Verdict::Hidden;
+    }
+    for (int y = 0; y < kTile; ++y) {
+        const int first = std::max(spans.from[y] - column * kTile, 0) + column * kTile;
+        const int last = std::min(spans.to[y] - column * kTile, kTile - 1) + column * kTile;
+        if (first > last) {
+            continue;
+        }
+        const double centreY = row * kTile + y + 0.5;
+        const auto near = [&](double x) {
+            return std::abs(e.Distance(std::clamp(x, first + 0.5, last + 0.5), centreY)) < snap;
+        };
+        if (e.normalX == 0.0) {
+            if (near(first + 0.5)) {
+                return Verdict::Shown;
+            }
+            continue;
+        }
+        // The centres either side of where the line crosses the row.
+        const double crossing =
+            std::clamp(-(e.normalY * centreY + e.offset) / e.normalX, first - 1.0, last + 1.0);
+        const double below = static_cast<int>(crossing + 0.5) - 0.5;
+        if (near(below) || near(below + 1.0)) {
+            return Verdict::Shown;
+        }
+    }
+    return Verdict::Hidden;
+}
+
+bool PixelDepths::HiddenBehind(const Region& region, int edge) const {
+    const DepthPlane& plane = *region.meets[edge];
+    const DepthPlane* last = &plane;
+    const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
+    const TileRange range = RangeOf(box);
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
+            const Tile& tile = m_Tiles[static_cast<size_t>(row) * m_Columns + column];
+            const DepthPlane* single = tile.Single();
+            if (tile.Painted() != kWholeTile || single == nullptr) {
+                return false;
+            }
+            // Tiles painted by one quad share its plane's record.
+            if (single != last) {
+                if (!Coplanar(*single, plane)) {
+                    return false;
+                }
+                last = single;
+            }
+        }
+    }
+    return EdgeClear(*region.outline, edge, box, region.snap[edge]);
+}
+
+// Along the edge, as far as the quad's pixels may reach past its ends, the
+// pixel centres either side of the line in each column (or row, for a
+// steep line).
+bool PixelDepths::EdgeClear(const QuadOutline& outline, int edge, const PixelBox& box,
+                            double snap) {
+    const OutlineEdge& e = outline.Edge(edge);
+    const ScreenCorner& a = outline.Corner(edge);
+    const ScreenCorner& b = outline.Corner((edge + 1) % 4);
+    const double reach = 1.0;
+    const bool across = std::abs(e.normalY) >= std::abs(e.normalX);
+    const double along0 = std::max((across ? std::min(a.x, b.x) : std::min(a.y, b.y)) - reach,
+                                   static_cast<double>(across ? box.left : box.top));
+    const double along1 = std::min((across ? std::max(a.x, b.x) : std::max(a.y, b.y)) + reach,
+                                   static_cast<double>(across ? box.right : box.bottom));
+    const double normalAlong = across ? e.normalX : e.normalY;
+    const double normalAcross = across ? e.normalY : e.normalX;
+    // The line's crossing moves by a fixed step from one centre to the next;
+    // a centre at `offset` across from it lies offset * |normalAcross| /
+    // length from the line.
+    const double first = static_cast<int>(along0) + 0.5;
+    const double step = -normalAlong / normalAcross;
+    const double start = -(normalAlong * first + e.offset) / normalAcross;
+    const double limit = snap / std::abs(normalAcross);
+    const int count = static_cast<int>(along1) - static_cast<int>(along0) + 1;
+    if (count <= 0) {
+        return true;
+    }
+    if (!(limit < 0.5)) {
+        return false;
+    }
+    // In steps of 2^-32 of a pixel, exact from one centre to the next: a
+    // crossing within `limit` of a centre lies within twice that above the
+    // centre below the crossing moved up by `limit`. Widened by what the
+    // steps round away.
+    constexpr double kScale = 4294967296.0;
+    const double widen = 1e-6 + (count + 2.0) / kScale;
+    const double from = start - 0.5 + limit + widen;
+    const double to = from + step * (count - 1);
+    if (!(std::abs(from) < 1e7 && std::abs(to) < 1e7)) {
+        return false;
+    }
+    auto place = static_cast<uint64_t>(static_cast<int64_t>(std::floor(from * kScale)));
+    const auto advance = static_cast<uint64_t>(std::llround(step * kScale));
+    const auto width = static_cast<uint32_t>(std::ceil(2.0 * (limit + widen) * kScale));
+    uint32_t near = 0;
+    for (int k = 0; k < count; ++k) {
+        near |= static_cast<uint32_t>(static_cast<uint32_t>(place) < width);
+        place += advance;
+    }
+    return near == 0;
+}
+
+bool PixelDepths::PaintedAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) {
+        return false;
+    }
+    const Tile& tile = m_Tiles[static_cast<size_t>(y / kTile) * m_Columns + x / kTile];
+    return (tile.Painted() >> (y % kTile * kTile + x % kTile) & 1) != 0;
+}
+
+const DepthPlane* PixelDepths::PlaneAt(int x, int y) const {
+    if (!PaintedAt(x, y)) {
+        return nullptr;
+    }
+    const Tile& tile = m_Tiles[static_cast<size_t>(y / kTile) * m_Columns + x / kTile];
+    const int bit = y % kTile * kTile + x % kTile;
+    const bool first = !tile.Mixed() && (tile.masks[0] >> bit & 1) != 0;
+    const bool second = !tile.Mixed() && (tile.masks[1] >> bit & 1) != 0;
+    return first != second ? tile.planes[first ? 0 : 1] : nullptr;
+}
+
+void PixelDepths::TilePainted(size_t tile, int column, int row) {
+    m_Tiles[tile].stale = true;
+    Block& block = m_Blocks[static_cast<size_t>(row / kBlock) * m_BlockColumns + column / kBlock];
+    block.stale = true;
+    block.planeStale = true;
+}
+
+const DepthPlane* PixelDepths::BlockPlane(size_t index) const {
+    Block& block = m_Blocks[index];
+    if (!block.planeStale) {
+        return block.plane;
+    }
+    block.planeStale = false;
+    const int firstColumn = static_cast<int>(index % static_cast<size_t>(m_BlockColumns)) * kBlock;
+    const int firstRow = static_cast<int>(index / static_cast<size_t>(m_BlockColumns)) * kBlock;
+    const DepthPlane* plane = nullptr;
+    const DepthPlane* last = nullptr;
+    for (int row = firstRow; row < std::min(firstRow + kBlock, m_Rows); ++row) {
+        for (int column = firstColumn; column < std::min(firstColumn + kBlock, m_Columns);
+             ++column) {
+            const DepthPlane* single = m_Whole[static_cast<size_t>(row) * m_Columns + column];
+            if (single == nullptr) {
+                block.plane = nullptr;
+                return nullptr;
+            }
+            if (single != last && plane != nullptr && !Coplanar(*single, *plane)) {
+                block.plane = nullptr;
+                return nullptr;
+            }
+            plane = plane == nullptr ? single : plane;
+            last = single;
+        }
+    }
+    block.plane = plane;
+    return plane;
+}
+
+float PixelDepths::BlockFarthest(size_t index) const {
+    Block& block = m_Blocks[index];
+    if (block.stale) {
+        const int firstColumn =
+            static_cast<int>(index % static_cast<size_t>(m_BlockColumns)) * kBlock;
+        const int firstRow = static_cast<int>(index / static_cast<size_t>(m_BlockColumns)) * kBlock;
+        float farthest = kNoDepth;
+        for (int row = firstRow; row < std::min(firstRow + kBlock, m_Rows); ++row) {
+            for (int column = firstColumn; column < std::min(firstColumn + kBlock, m_Columns);
+                 ++column) {
+                farthest =
+                    std::max(farthest, Farthest(static_cast<size_t>(row) * m_Columns + column));
+            }
+        }
+        block.farthest = farthest;
+        block.stale = false;
+    }
+    return block.farthest;
+}
+
+// Blocks wholly painted nearer than the depth need no look at their tiles.
+bool PixelDepths::Hides(const PixelBox& area, float depth) const {
+    const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
+    const TileRange range = RangeOf(box);
+    for (int blockRow = range.firstRow / kBlock; blockRow <= range.lastRow / kBlock; ++blockRow) {
+        for (int blockColumn = range.firstColumn / kBlock; blockColumn <= range.lastColumn / kBlock;
+             ++blockColumn) {
+            if (BlockFarthest(static_cast<size_t>(blockRow) * m_BlockColumns + blockColumn) <
+                depth) {
+                continue;
+            }
+            const TileRange tiles{std::max(range.firstColumn, blockColumn * kBlock),
+                                  std::min(range.lastColumn, blockColumn * kBlock + kBlock - 1),
+                                  std::max(range.firstRow, blockRow * kBlock),
+                                  std::min(range.lastRow, blockRow * kBlock + kBlock - 1)};
+            if (!TilesHide(box, tiles, depth)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool PixelDepths::TilesHide(const PixelBox& box, const TileRange& range, float depth) const {
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
+            const size_t index = static_cast<size_t>(row) * m_Columns + column;
+            if (Farthest(index) < depth) {
+                continue;
+            }
+            const int firstX = std::max(box.left - column * kTile, 0);
+            const int lastX = std::min(box.right - column * kTile, kTile) - 1;
+            const int firstY = std::max(box.top - row * kTile, 0);
+            const int lastY = std::min(box.bottom - row * kTile, kTile) - 1;
+            uint64_t bits = 0;
+            for (int y = firstY; y <= lastY; ++y) {
+                bits |= ((uint64_t{2} << (lastX - firstX)) - 1) << (y * kTile + firstX);
+            }
+            const Tile& tile = m_Tiles[index];
+            if ((bits & ~tile.Painted()) != 0) {
+                return false;
+            }
+            if (!tile.Mixed()) {
+                const double left = column * kTile + 0.5;
+                const double top = row * kTile + 0.5;
+                uint64_t nearer = 0;
+                for (int k = 0; k < 2; ++k) {
+                    if ((tile.masks[k] & bits) != 0 &&
+                        tile.planes[k]->Highest(left + firstX, top + firstY, left + lastX,
+                                                top + lastY) +
+                                kFloatSlack <
+                            depth) {
+                        nearer |= tile.masks[k];
+                    }
+                }
+                if ((bits & ~nearer) == 0) {
+                    continue;
+                }
+                // Over a rectangle one plane is highest at a corner.
+                if (tile.Single() != nullptr) {
+                    return false;
+                }
+            }
+            float unfolded[kTilePixels];
+            const float* depths =
+                tile.Mixed() ? Depths(index) : (Unfold(index, unfolded), unfolded);
+            for (int y = firstY; y <= lastY; ++y) {
+                for (int x = firstX; x <= lastX; ++x) {
+                    if (!(depths[y * kTile + x] < depth)) {
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void PixelDepths::PaintOver(const PixelBox& area) {
+    const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
+    const TileRange range = RangeOf(box);
+    for (int row = range.firstRow; row <= range.lastRow; ++row) {
+        for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
+            const size_t index = static_cast<size_t>(row) * m_Columns + column;
+            Tile& tile = m_Tiles[index];
+            TilePainted(index, column, row);
+            const int firstX = std::max(box.left - column * kTile, 0);
+            const int lastX = std::min(box.right - column * kTile, kTile) - 1;
+            const int firstY = std::max(box.top - row * kTile, 0);
+            const int lastY = std::min(box.bottom - row * kTile, kTile) - 1;
+            uint64_t bits = 0;
+            for (int y = firstY; y <= lastY; ++y) {
+                bits |= ((uint64_t{2} << (lastX - firstX)) - 1) << (y * kTile + firstX);
+            }
+            // A whole tile lies in a plane at no depth.
+            if (bits == kWholeTile) {
+                tile = Tile();
+                tile.planes[0] = &kNoDepthPlane;
+                tile.masks[0] = kWholeTile;
+                m_Whole[index] = &kNoDepthPlane;
+                continue;
+            }
+            if (!tile.Mixed() &&
+                AddPlane(tile, kNoDepthPlane, bits, column * kTile + 0.5, row * kTile + 0.5)) {
+                m_Whole[index] = WholeIn(tile);
+                continue;
+            }
+            m_Whole[index] = nullptr;
+            float* depths = tile.Mixed() ? Depths(index) : Unmix(index);
+            for (int bit = 0; bit < kTilePixels; ++bit) {
+                depths[bit] = (bits >> bit & 1) != 0 ? kNoDepth : depths[bit];
+            }
+            tile.masks[0] |= bits;
+        }
+    }
+}
+
+} // namespace Brakko

@@ -1,0 +1,299 @@
+#pragma once
+
+// The depth of every pixel of the target as far as the opaque quads painted
+// so far tell it, in tiles of 8 x 8 pixels: per tile the pixels painted and
+// the farthest depth they hold; where the quads that painted a tile lie in
+// one or two planes, those planes and the pixels each holds, else per
+// pixel the most its depth can be. A quad
+// paints the pixels GL surely gives it, at the most depth it can have
+// there; a depth-tested draw whose every pixel is painted nearer than the
+// least depth it can have there leaves no trace in either order with the
+// painters: drawn before them it is painted over, drawn after them it
+// fails the depth test.
+
+#include "PixelBox.h"
+#include "QuadOutline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Brakko {
+
+class PixelDepths {
+public:
+    void Reset(int width, int height);
+
+    // The pixels of a quad whose centres lie inside its edges, each moved
+    // inward by its `inset` (outward where negative), in pixels; with a
+    // band, only those within `band` of that edge's line; cut to `box`.
+    struct Region {
+        const QuadOutline* outline = nullptr;
+        // Of a flat quad, the plane it paints in: one it lies in that
+        // quads painted before used, so that tiles and blocks of them
+        // share one record (null: its own).
+        const DepthPlane* plane = nullptr;
+        double inset[4] = {};
+        int bandEdge = -1;
+        double band = 0.0;
+        PixelBox box;
+        // Where the quad meets a nearer one along an edge, on whose plane
+        // it lies there: within `tieWidth` of the edge's line, a pixel
+        // painted no farther than that plane counts as hiding it, but for
+        // those within `snap` of the line, where GL's rounding decides
+        // which of the two they show (null: no such edge).
+        const DepthPlane* meets[4] = {};
+        double snap[4] = {};
+        double tieWidth = 0.0;
+        // How fast this quad's depth parts from that plane across the
+        // edge, per pixel.
+        double parting[4] = {};
+    };
+    // Paints them at the quad's highest depth, where that is nearer than
+    // what they hold. The quad's planes must stay where they are until the
+    // next Reset.
+    void Paint(const Region& region);
+    // The same for a region with a band narrower than half a pixel.
+    void PaintBand(const Region& region);
+    // Every pixel of the region is painted, nearer by more than `margin`
+    // than the quad's least depth there (or no farther than its tie).
+    bool Hides(const Region& region, double margin) const;
+    // Of a region whose quad meets a nearer one along edge `edge` and lies
+    // behind that one's plane but along the edge, parting from it fast
+    // enough that only pixels within its tie hold depths that close: every
+    // tile of its box is painted whole in that plane, and no pixel centre
+    // near the edge lies within its snap of the line.
+    bool HiddenBehind(const Region& region, int edge) const;
+    // No pixel centre near the outline's edge `edge`, as far as its pixels
+    // may reach past the edge's ends within `box`, lies within `snap` of
+    // the edge's line.
+    static bool EdgeClear(const QuadOutline& outline, int edge, const PixelBox& box, double snap);
+    // Every pixel of the box is painted nearer than `depth`.
+    bool Hides(const PixelBox& box, float depth) const;
+    // The box painted over at no depth at all: whatever lay there is gone.
+    void PaintOver(const PixelBox& box);
+    // Every tile the box touches is painted whole, and each of its pixels
+    // lies in a plane that `hides(plane)` accepts. The planes of tiles
+    // painted by one quad, or of a block of tiles painted in one plane, are
+    // asked once for all of them, so a caller that keeps its last answer
+    // pays little per tile.
+    template <class Accept> bool PlanesHide(const PixelBox& box, Accept&& hides) const;
+    // Calls `visit(plane)` for the planes painted in the tiles the box
+    // touches, until it gives true; true then.
+    template <class Visit> bool AnyPlane(const PixelBox& box, Visit&& visit) const;
+    // The pixel is painted; the one plane that holds it (null where none or
+    // two do, or its depth is kept by itself).
+    bool PaintedAt(int x, int y) const;
+    const DepthPlane* PlaneAt(int x, int y) const;
+
+private:
+    // Per tile the planes its pixels lie in, each with the pixels it
+    // holds: where two planes hold a pixel, the nearer of them there. Where
+    // more planes mix, the pixels' depths one by one instead.
+    struct Tile {
+        uint64_t masks[2] = {};
+        const DepthPlane* planes[2] = {};
+        // Of a tile whose depths are kept one by one, where they start in
+        // m_Depths, over 64; -1 for none.
+        int32_t pixels = -1;
+        // The farthest depth of its pixels, when not stale; unpainted ones
+        // are farther than any.
+        bool stale = true;
+        float farthest = 0.0f;
+
+        bool Mixed() const { return pixels >= 0; }
+        // The pixels painted; those beyond the target's edge count.
+        uint64_t Painted() const { return Mixed() ? masks[0] : masks[0] | masks[1]; }
+        // Of a tile not mixed, the one plane that holds every painted
+        // pixel; null where two do or it is mixed.
+        const DepthPlane* Single() const {
+            return !Mixed() && planes[1] == nullptr ? planes[0] : nullptr;
+        }
+    };
+    // Per pixel row of a row of tiles: the first and last column whose
+    // centre lies in the region; empty when the first is beyond the last.
+    struct Spans {
+        int from[8];
+        int to[8];
+    };
+    // The region's half-planes as bounds on x along a row: x >= a y + b
+    // for the low ones, x <= a y + b for the high ones; those along the
+    // rows bound the pixel centres' y.
+    struct Bounds {
+        double lowA[5];
+        double lowB[5];
+        int lows = 0;
+        double highA[5];
+        double highB[5];
+        int highs = 0;
+        double top = -INFINITY;
+        double bottom = INFINITY;
+    };
+    static Bounds BoundsOf(const Region& region);
+    Spans SpansOf(const Region& region, const Bounds& bounds, int row) const;
+    static uint64_t BitsOf(const Spans& spans, int column);
+    // Every pixel of the region in the tile holds a depth nearer than
+    // this quad's there, from the depths given for the tile's pixels.
+    bool PixelsHidden(const Region& region, const Spans& spans, int column, int row, double margin,
+                      const float* depths) const;
+    // The same for a tile whose painted pixels lie in one plane, from the
+    // planes where that decides.
+    enum class Verdict { Hidden, Shown, Unknown };
+    Verdict PlaneHidden(const Region& region, const Spans& spans, int column, int row,
+                        double margin, const DepthPlane& plane) const;
+    void PaintPixels(const QuadOutline& outline, const DepthPlane& plane, const Spans* spans,
+                     int column, int row);
+    void PaintBits(const QuadOutline& outline, const DepthPlane& plane, uint64_t bits, int column,
+                   int row);
+    // Adds the pixels `bits` of the tile painted in the plane; false when
+    // the tile has room for no more planes. (`left`, `top`): its first
+    // pixel centre.
+    static bool AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits, double left,
+                         double top);
+    // Keeps the tile's depths one by one from now on.
+    float* Unmix(size_t tile);
+    // The depths of a tile's painted pixels, one by one, in `depths`.
+    void Unfold(size_t tile, float* depths) const;
+    float* Depths(size_t tile) { return &m_Depths[static_cast<size_t>(m_Tiles[tile].pixels) * 64]; }
+    const float* Depths(size_t tile) const {
+        return &m_Depths[static_cast<size_t>(m_Tiles[tile].pixels) * 64];
+    }
+    float Farthest(size_t tile) const {
+        return m_Tiles[tile].stale ? Refresh(tile) : m_Tiles[tile].farthest;
+    }
+    float Refresh(size_t tile) const;
+    // Tiles of the box: columns first to last, rows first to last.
+    struct TileRange {
+        int firstColumn = 0;
+        int lastColumn = -1;
+        int firstRow = 0;
+        int lastRow = -1;
+    };
+    TileRange RangeOf(const PixelBox& box) const;
+    enum class BlockWalk { Tiles, Skip, Stop };
+    template <class OnBlock, class OnTile>
+    bool WalkTiles(const PixelBox& box, OnBlock&& block, OnTile&& tile) const;
+
+    // The tiles of a target of this size before anything is painted.
+    void MakeBlank();
+    std::vector<Tile> m_Blank;
+    int m_BlankWidth = -1;
+    int m_BlankHeight = -1;
+
+    int m_Width = 0;
+    int m_Height = 0;
+    int m_Columns = 0;
+    int m_Rows = 0;
+    // Kept up to date when asked for.
+    mutable std::vector<Tile> m_Tiles;
+    // Per tile, of one painted whole in one plane, that plane; else null.
+    std::vector<const DepthPlane*> m_Whole;
+    static const DepthPlane* WholeIn(const Tile& tile) {
+        return tile.masks[0] == ~uint64_t{0} ? tile.Single() : nullptr;
+    }
+    // Of blocks of 8 x 8 tiles, the farthest depth of their tiles, and the
+    // one plane that holds every pixel of a block painted whole in it
+    // (null for any other), kept up to date when asked for.
+    struct Block {
+        float farthest = 0.0f;
+        bool stale = true;
+        bool planeStale = true;
+        const DepthPlane* plane = nullptr;
+    };
+    mutable std::vector<Block> m_Blocks;
+    int m_BlockColumns = 0;
+    float BlockFarthest(size_t block) const;
+    const DepthPlane* BlockPlane(size_t block) const;
+    void TilePainted(size_t tile, int column, int row);
+    // The tiles of the box that lie in the block at (`blockColumn`, `blockRow`).
+    bool TilesHide(const PixelBox& box, const TileRange& tiles, float depth) const;
+    // Of the tiles whose depths are kept one by one, 64 pixels each row by
+    // row: the most depth each can have, no depth for those beyond the
+    // target, farther than any where not painted.
+    std::vector<float> m_Depths;
+};
+
+// Block by block, where `block(plane)` of a block painted whole in one plane
+// says so, else tile by tile until `tile(index)` says stop.
+template <class OnBlock, class OnTile>
+bool PixelDepths::WalkTiles(const PixelBox& area, OnBlock&& block, OnTile&& tile) const {
+    constexpr int kTilesAcross = 8;
+    const TileRange range = RangeOf(area);
+    for (int blockRow = range.firstRow / kTilesAcross; blockRow <= range.lastRow / kTilesAcross;
+         ++blockRow) {
+        for (int blockColumn = range.firstColumn / kTilesAcross;
+             blockColumn <= range.lastColumn / kTilesAcross; ++blockColumn) {
+            const DepthPlane* whole =
+                BlockPlane(static_cast<size_t>(blockRow) * m_BlockColumns + blockColumn);
+            const BlockWalk walk = whole != nullptr ? block(*whole) : BlockWalk::Tiles;
+            if (walk == BlockWalk::Stop) {
+                return false;
+            }
+            if (walk == BlockWalk::Skip) {
+                continue;
+            }
+            const int lastRow = std::min(range.lastRow, blockRow * kTilesAcross + kTilesAcross - 1);
+            const int lastColumn =
+                std::min(range.lastColumn, blockColumn * kTilesAcross + kTilesAcross - 1);
+            for (int row = std::max(range.firstRow, blockRow * kTilesAcross); row <= lastRow;
+                 ++row) {
+                for (int column = std::max(range.firstColumn, blockColumn * kTilesAcross);
+                     column <= lastColumn; ++column) {
+                    if (!tile(static_cast<size_t>(row) * m_Columns + column)) {
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Of a tile in two planes, those `hides` accepts must hold all of it.
+template <class Accept> bool PixelDepths::PlanesHide(const PixelBox& area, Accept&& hides) const {
+    const DepthPlane* last = nullptr;
+    return WalkTiles(
+        area.Cut({0, 0, m_Width, m_Height}),
+        [&hides](const DepthPlane& whole) {
+            return hides(whole) ? BlockWalk::Skip : BlockWalk::Tiles;
+        },
+        [&](size_t index) {
+            const DepthPlane* plane = m_Whole[index];
+            if (plane != nullptr && (plane == last || hides(*plane))) {
+                last = plane;
+                return true;
+            }
+            const Tile& tile = m_Tiles[index];
+            if (plane != nullptr || tile.Mixed() || tile.Painted() != ~uint64_t{0}) {
+                return false;
+            }
+            uint64_t held = 0;
+            for (int k = 0; k < 2 && held != ~uint64_t{0}; ++k) {
+                if (tile.planes[k] != nullptr && hides(*tile.planes[k])) {
+                    held |= tile.masks[k];
+                }
+            }
+            return held == ~uint64_t{0};
+        });
+}
+
+template <class Visit> bool PixelDepths::AnyPlane(const PixelBox& area, Visit&& visit) const {
+    return !WalkTiles(
+        area,
+        [&visit](const DepthPlane& whole) {
+            return visit(whole) ? BlockWalk::Stop : BlockWalk::Skip;
+        },
+        [&](size_t index) {
+            const Tile& tile = m_Tiles[index];
+            for (int k = 0; k < 2 && !tile.Mixed(); ++k) {
+                if (tile.planes[k] != nullptr && visit(*tile.planes[k])) {
+                    return false;
+                }
+            }
+            return true;
+        });
+}
+
+} // namespace Brakko

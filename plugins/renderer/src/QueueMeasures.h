@@ -1,0 +1,44 @@
+#pragma once
+
+// The measures the draw queue and its search for hidden draws share.
+
+#include "DrawQueue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace Brakko {
+
+// Window depths computed here and by GL differ by far less than this.
+inline constexpr float kDepthMargin = 1e-5f;
+// Clip-space w below this is at or behind the eye: such a draw may land
+// anywhere.
+inline constexpr double kNearestW = 1e-6;
+
+inline bool OpaqueDepth(const DrawSettings& s) { return !s.blend && s.depthTest && s.depthWrite; }
+
+// Pixels whose centres a triangle between `low` and `high` may hold, in one
+// axis; lines and points reach a pixel further.
+inline std::pair<int, int> PixelSpan(double low, double high, int reach, int limit) {
+    const double first = std::floor(low) - reach;
+    const double last = std::ceil(high) + reach;
+    return {static_cast<int>(std::clamp(first, 0.0, static_cast<double>(limit))),
+            static_cast<int>(std::clamp(last, 0.0, static_cast<double>(limit)))};
+}
+
+// A quad from the renderer: corners top-left, top-right, bottom-left,
+// bottom-right as the triangles (0, 1, 2) and (2, 1, 3).
+inline bool IsQuad(const Vertex* v, size_t count) {
+    const auto same = [](const Vertex& a, const Vertex& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v;
+    };
+    return count == 6 && same(v[3], v[2]) && same(v[4], v[1]);
+}
+
+// `front` leaves no pixel of `back` that either order would show.
+inline bool Hides(const Footprint& front, const Footprint& back) {
+    return front.opaqueDepth && back.depthTested && front.farthest + kDepthMargin < back.nearest;
+}
+
+} // namespace Brakko
