@@ -493,12 +493,12 @@ void DrawQueue::See(const Entry& entry, size_t batch, size_t draw, Sight& sight)
 }
 
 const QuadOutline* DrawQueue::Outline(Sight& sight) {
+    // Made in place: the outlines have room for every draw already.
     if (sight.outline == kOutlineToMake) {
-        QuadOutline outline;
-        sight.outline =
-            outline.Make(sight.corners) ? static_cast<int32_t>(m_Outlines.size()) : kNoOutline;
-        if (sight.outline != kNoOutline) {
-            m_Outlines.push_back(outline);
+        sight.outline = static_cast<int32_t>(m_Outlines.size());
+        if (!m_Outlines.emplace_back().Make(sight.corners)) {
+            m_Outlines.pop_back();
+            sight.outline = kNoOutline;
         }
     }
     return sight.outline >= 0 ? &m_Outlines[static_cast<size_t>(sight.outline)] : nullptr;
