@@ -825,6 +825,20 @@ bool PixelDepths::Hides(const PixelBox& area, float depth) const {
     return true;
 }
 
+// The part of the tile (`column`, `row`) that the box covers, which must
+// meet it: its first and last pixel each way and those pixels' bits.
+PixelDepths::BoxInTile PixelDepths::BoxIn(const PixelBox& box, int column, int row) {
+    BoxInTile in;
+    in.firstX = std::max(box.left - column * kTile, 0);
+    in.lastX = std::min(box.right - column * kTile, kTile) - 1;
+    in.firstY = std::max(box.top - row * kTile, 0);
+    in.lastY = std::min(box.bottom - row * kTile, kTile) - 1;
+    for (int y = in.firstY; y <= in.lastY; ++y) {
+        in.bits |= ((uint64_t{2} << (in.lastX - in.firstX)) - 1) << (y * kTile + in.firstX);
+    }
+    return in;
+}
+
 bool PixelDepths::TilesHide(const PixelBox& box, const TileRange& range, float depth) const {
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
         for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
@@ -832,14 +846,12 @@ bool PixelDepths::TilesHide(const PixelBox& box, const TileRange& range, float d
             if (Farthest(index) < depth) {
                 continue;
             }
-            const int firstX = std::max(box.left - column * kTile, 0);
-            const int lastX = std::min(box.right - column * kTile, kTile) - 1;
-            const int firstY = std::max(box.top - row * kTile, 0);
-            const int lastY = std::min(box.bottom - row * kTile, kTile) - 1;
-            uint64_t bits = 0;
-            for (int y = firstY; y <= lastY; ++y) {
-                bits |= ((uint64_t{2} << (lastX - firstX)) - 1) << (y * kTile + firstX);
-            }
+            const BoxInTile in = BoxIn(box, column, row);
+            const int firstX = in.firstX;
+            const int lastX = in.lastX;
+            const int firstY = in.firstY;
+            const int lastY = in.lastY;
+            const uint64_t bits = in.bits;
             const Tile& tile = m_Tiles[index];
             if ((bits & ~tile.Painted()) != 0) {
                 return false;
@@ -888,14 +900,7 @@ void PixelDepths::PaintOver(const PixelBox& area) {
             const size_t index = static_cast<size_t>(row) * m_Columns + column;
             Tile& tile = m_Tiles[index];
             TilePainted(index, column, row);
-            const int firstX = std::max(box.left - column * kTile, 0);
-            const int lastX = std::min(box.right - column * kTile, kTile) - 1;
-            const int firstY = std::max(box.top - row * kTile, 0);
-            const int lastY = std::min(box.bottom - row * kTile, kTile) - 1;
-            uint64_t bits = 0;
-            for (int y = firstY; y <= lastY; ++y) {
-                bits |= ((uint64_t{2} << (lastX - firstX)) - 1) << (y * kTile + firstX);
-            }
+            const uint64_t bits = BoxIn(box, column, row).bits;
             // A whole tile lies in a plane at no depth.
             if (bits == kWholeTile) {
                 tile = Tile();

@@ -172,6 +172,14 @@ private:
         int lastRow = -1;
     };
     TileRange RangeOf(const PixelBox& box) const;
+    struct BoxInTile {
+        int firstX = 0;
+        int lastX = -1;
+        int firstY = 0;
+        int lastY = -1;
+        uint64_t bits = 0;
+    };
+    static BoxInTile BoxIn(const PixelBox& box, int column, int row);
     enum class BlockWalk { Tiles, Skip, Stop };
     template <class OnBlock, class OnTile>
     bool WalkTiles(const PixelBox& box, OnBlock&& block, OnTile&& tile) const;
