@@ -12,6 +12,8 @@ constexpr int kTile = 8;
 constexpr int kBlock = 8;
 constexpr int kTilePixels = kTile * kTile;
 constexpr uint64_t kWholeTile = ~uint64_t{0};
+// The pixels of a tile's first row.
+constexpr uint64_t kRowBits = 0xFF;
 // Nearer than any depth a draw can have: pixels beyond the target's edge
 // and those painted over at no depth.
 constexpr float kNoDepth = -1.0f;
@@ -57,6 +59,7 @@ void PixelDepths::Reset(int width, int height) {
     }
     m_Tiles = m_Blank;
     m_Whole.assign(m_Tiles.size(), nullptr);
+    m_RowBits.assign(static_cast<size_t>(m_Columns), 0);
     m_Depths.clear();
     m_BlockColumns = (m_Columns + kBlock - 1) / kBlock;
     m_Blocks.assign(static_cast<size_t>(m_BlockColumns) * ((m_Rows + kBlock - 1) / kBlock),
@@ -121,7 +124,8 @@ PixelDepths::Bounds PixelDepths::BoundsOf(const Region& region) {
     return bounds;
 }
 
-PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bounds& bounds, int row) const {
+inline PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bounds& bounds,
+                                               int row) const {
     Spans spans;
     const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
     const double firstY = row * kTile + 0.5;
@@ -161,7 +165,7 @@ PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bounds& boun
     return spans;
 }
 
-uint64_t PixelDepths::BitsOf(const Spans& spans, int column) {
+inline uint64_t PixelDepths::BitsOf(const Spans& spans, int column) {
     uint64_t bits = 0;
     for (int y = 0; y < kTile; ++y) {
         const int first = std::max(spans.from[y] - column * kTile, 0);
@@ -241,18 +245,19 @@ float* PixelDepths::Unmix(size_t index) {
 // A plane of the tile already, or room for one more: where the new one lies
 // nearer over all of the tile and paints every pixel another holds, that
 // one is gone.
-bool PixelDepths::AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits, double left,
-                           double top) {
+inline PixelDepths::Added PixelDepths::AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits,
+                                                double left, double top) {
     if (tile.planes[0] == nullptr) {
         tile.planes[0] = &plane;
         tile.masks[0] = bits;
-        return true;
+        return Added::Changed;
     }
     for (int k = 0; k < 2; ++k) {
         if (tile.planes[k] != nullptr &&
             (tile.planes[k] == &plane || Coplanar(*tile.planes[k], plane))) {
+            const bool more = (bits & ~tile.masks[k]) != 0;
             tile.masks[k] |= bits;
-            return true;
+            return more ? Added::Changed : Added::Unchanged;
         }
     }
     const double right = left + kTile - 1;
@@ -263,7 +268,7 @@ bool PixelDepths::AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits, d
     for (int k = 0; k < 2; ++k) {
         if (tile.planes[k] != nullptr && (bits & ~tile.masks[k]) == 0 &&
             tile.planes[k]->Highest(left, top, right, bottom) < lowest) {
-            return true;
+            return Added::Unchanged;
         }
     }
     for (int k = 0; k < 2; ++k) {
@@ -279,84 +284,81 @@ bool PixelDepths::AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits, d
     }
     const int free = tile.planes[0] == nullptr ? 0 : tile.planes[1] == nullptr ? 1 : 2;
     if (free == 2) {
-        return false;
+        return Added::NoRoom;
     }
     tile.planes[free] = &plane;
     tile.masks[free] = bits;
-    return true;
+    return Added::Changed;
 }
 
-// A tile whose first and last pixel rows lie wholly inside the region lies
-// wholly inside, for the region is convex: it needs no bits of its own.
+// Row by row of pixels, the span's bits go to the tiles it crosses: whole
+// bytes to those between its ends.
 void PixelDepths::Paint(const Region& region) {
     const Bounds bounds = BoundsOf(region);
     const DepthPlane& plane = region.plane != nullptr ? *region.plane : region.outline->First();
     const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
     const TileRange range = RangeOf(box);
+    uint64_t* const tiles = m_RowBits.data();
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
-        const double top = row * kTile + 0.5;
-        const double bottom = top + kTile - 1;
-        double low = box.left + 0.5;
-        double high = box.right - 0.5;
-        for (int k = 0; k < bounds.lows; ++k) {
-            low = std::max({low, bounds.lowA[k] * top + bounds.lowB[k],
-                            bounds.lowA[k] * bottom + bounds.lowB[k]});
-        }
-        for (int k = 0; k < bounds.highs; ++k) {
-            high = std::min({high, bounds.highA[k] * top + bounds.highB[k],
-                             bounds.highA[k] * bottom + bounds.highB[k]});
-        }
-        const bool rowsInside = top >= box.top + 0.5 && bottom <= box.bottom - 0.5 &&
-                                top >= bounds.top && bottom <= bounds.bottom;
-        // Columns from innerFirst to innerLast lie wholly inside.
-        const auto column = [this](double value) {
-            return static_cast<int>(std::clamp(value, -1.0, m_Columns + 1.0));
-        };
-        const int innerFirst =
-            rowsInside ? column(std::ceil((low - 0.5) / kTile)) : range.lastColumn + 1;
-        const int innerLast =
-            rowsInside ? column(std::floor((high - 7.5) / kTile)) : range.firstColumn - 1;
         const Spans spans = SpansOf(region, bounds, row);
-        int first = m_Width;
+        int first = m_Columns;
         int last = -1;
         for (int y = 0; y < kTile; ++y) {
-            if (spans.from[y] <= spans.to[y]) {
-                first = std::min(first, spans.from[y]);
-                last = std::max(last, spans.to[y]);
+            // Within the box: neither is negative.
+            const int from = spans.from[y];
+            const int to = spans.to[y];
+            if (from > to) {
+                continue;
+            }
+            const int fromColumn = from / kTile;
+            const int toColumn = to / kTile;
+            const int shift = y * kTile;
+            const uint64_t head = (kRowBits << (from % kTile)) & kRowBits;
+            const uint64_t tail = kRowBits >> (kTile - 1 - to % kTile);
+            if (fromColumn == toColumn) {
+                tiles[fromColumn] |= (head & tail) << shift;
+            } else {
+                tiles[fromColumn] |= head << shift;
+                for (int column = fromColumn + 1; column < toColumn; ++column) {
+                    tiles[column] |= kRowBits << shift;
+                }
+                tiles[toColumn] |= tail << shift;
+            }
+            first = std::min(first, fromColumn);
+            last = std::max(last, toColumn);
+        }
+        for (int column = first; column <= last; ++column) {
+            const uint64_t bits = tiles[column];
+            tiles[column] = 0;
+            if (bits != 0) {
+                PaintBits(*region.outline, plane, bits, column, row);
             }
         }
-        for (int tileColumn = std::max(first / kTile, range.firstColumn);
-             tileColumn <= std::min(last / kTile, range.lastColumn); ++tileColumn) {
-            const bool inner = tileColumn >= innerFirst && tileColumn <= innerLast;
-            PaintPixels(*region.outline, plane, inner ? nullptr : &spans, tileColumn, row);
-        }
     }
 }
 
-// Without spans, the whole tile.
-void PixelDepths::PaintPixels(const QuadOutline& outline, const DepthPlane& plane,
-                              const Spans* spans, int column, int row) {
-    const uint64_t bits = spans != nullptr ? BitsOf(*spans, column) : kWholeTile;
-    if (bits != 0) {
-        PaintBits(outline, plane, bits, column, row);
-    }
-}
-
-void PixelDepths::PaintBits(const QuadOutline& outline, const DepthPlane& plane, uint64_t bits,
-                            int column, int row) {
+inline void PixelDepths::PaintBits(const QuadOutline& outline, const DepthPlane& plane,
+                                   uint64_t bits, int column, int row) {
     const size_t index = static_cast<size_t>(row) * m_Columns + column;
     Tile& tile = m_Tiles[index];
     if (tile.Single() == &kNoDepthPlane && tile.masks[0] == kWholeTile) {
         return;
     }
-    TilePainted(index, column, row);
     const double left = column * kTile;
     const double top = row * kTile;
-    // A flat quad keeps the tile in planes while it has room for them.
-    if (!tile.Mixed() && outline.Planar() && AddPlane(tile, plane, bits, left + 0.5, top + 0.5)) {
-        m_Whole[index] = WholeIn(tile);
-        return;
+    // A flat quad keeps the tile in planes while it has room for them; one
+    // that changes nothing leaves what was worked out of the tile standing.
+    if (!tile.Mixed() && outline.Planar()) {
+        const Added added = AddPlane(tile, plane, bits, left + 0.5, top + 0.5);
+        if (added != Added::NoRoom) {
+            if (added == Added::Changed) {
+                TilePainted(index, column, row);
+                m_Whole[index] = WholeIn(tile);
+            }
+            return;
+        }
     }
+    TilePainted(index, column, row);
     m_Whole[index] = nullptr;
     float* depths = tile.Mixed() ? Depths(index) : Unmix(index);
     tile.masks[0] |= bits;
@@ -745,7 +747,7 @@ const DepthPlane* PixelDepths::PlaneAt(int x, int y) const {
     return first != second ? tile.planes[first ? 0 : 1] : nullptr;
 }
 
-void PixelDepths::TilePainted(size_t tile, int column, int row) {
+inline void PixelDepths::TilePainted(size_t tile, int column, int row) {
     m_Tiles[tile].stale = true;
     Block& block = m_Blocks[static_cast<size_t>(row / kBlock) * m_BlockColumns + column / kBlock];
     block.stale = true;
@@ -909,8 +911,8 @@ void PixelDepths::PaintOver(const PixelBox& area) {
                 m_Whole[index] = &kNoDepthPlane;
                 continue;
             }
-            if (!tile.Mixed() &&
-                AddPlane(tile, kNoDepthPlane, bits, column * kTile + 0.5, row * kTile + 0.5)) {
+            if (!tile.Mixed() && AddPlane(tile, kNoDepthPlane, bits, column * kTile + 0.5,
+                                          row * kTile + 0.5) != Added::NoRoom) {
                 m_Whole[index] = WholeIn(tile);
                 continue;
             }

@@ -132,8 +132,9 @@ private:
         double bottom = INFINITY;
     };
     static Bounds BoundsOf(const Region& region);
-    Spans SpansOf(const Region& region, const Bounds& bounds, int row) const;
-    static uint64_t BitsOf(const Spans& spans, int column);
+    // Inline, as those below: they are asked per row or tile of a quad.
+    inline Spans SpansOf(const Region& region, const Bounds& bounds, int row) const;
+    static inline uint64_t BitsOf(const Spans& spans, int column);
     // Every pixel of the region in the tile holds a depth nearer than
     // this quad's there, from the depths given for the tile's pixels.
     bool PixelsHidden(const Region& region, const Spans& spans, int column, int row, double margin,
@@ -143,15 +144,14 @@ private:
     enum class Verdict { Hidden, Shown, Unknown };
     Verdict PlaneHidden(const Region& region, const Spans& spans, int column, int row,
                         double margin, const DepthPlane& plane) const;
-    void PaintPixels(const QuadOutline& outline, const DepthPlane& plane, const Spans* spans,
-                     int column, int row);
-    void PaintBits(const QuadOutline& outline, const DepthPlane& plane, uint64_t bits, int column,
-                   int row);
-    // Adds the pixels `bits` of the tile painted in the plane; false when
-    // the tile has room for no more planes. (`left`, `top`): its first
-    // pixel centre.
-    static bool AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits, double left,
-                         double top);
+    inline void PaintBits(const QuadOutline& outline, const DepthPlane& plane, uint64_t bits,
+                          int column, int row);
+    // Adds the pixels `bits` of the tile painted in the plane: whether that
+    // changed the tile, or it has room for no more planes (and is left as
+    // it was). (`left`, `top`): its first pixel centre.
+    enum class Added { Changed, Unchanged, NoRoom };
+    static inline Added AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits, double left,
+                                 double top);
     // Keeps the tile's depths one by one from now on.
     float* Unmix(size_t tile);
     // The depths of a tile's painted pixels, one by one, in `depths`.
@@ -196,6 +196,9 @@ private:
     int m_Rows = 0;
     // Kept up to date when asked for.
     mutable std::vector<Tile> m_Tiles;
+    // Per tile of a row the pixels a quad paints, while it paints that row;
+    // else 0.
+    std::vector<uint64_t> m_RowBits;
     // Per tile, of one painted whole in one plane, that plane; else null.
     std::vector<const DepthPlane*> m_Whole;
     static const DepthPlane* WholeIn(const Tile& tile) {
@@ -214,7 +217,7 @@ private:
     int m_BlockColumns = 0;
     float BlockFarthest(size_t block) const;
     const DepthPlane* BlockPlane(size_t block) const;
-    void TilePainted(size_t tile, int column, int row);
+    inline void TilePainted(size_t tile, int column, int row);
     // The tiles of the box that lie in the block at (`blockColumn`, `blockRow`).
     bool TilesHide(const PixelBox& box, const TileRange& tiles, float depth) const;
     // Of the tiles whose depths are kept one by one, 64 pixels each row by
