@@ -834,8 +834,12 @@ void DrawQueue::Paint(Sight& s, uint32_t index) {
         }
         return r;
     };
+    SharedEdges::Key keys[4];
+    for (int e = 0; e < 4; ++e) {
+        keys[e] = EdgeKey(s, e);
+    }
     for (int e = 0; e < 4 && a.Planar(); ++e) {
-        m_Edges.ForEach(EdgeKey(s, e), [&](uint32_t other, uint8_t f) {
+        m_Edges.ForEach(keys[e], [&](uint32_t other, uint8_t f) {
             Sight& t = m_Sights[other];
             const QuadOutline& b = m_Outlines[static_cast<size_t>(t.outline)];
             const ScreenCorner& after = b.Corner((f + kAfter) % 4);
@@ -863,7 +867,7 @@ void DrawQueue::Paint(Sight& s, uint32_t index) {
     s.plane = s.plane != nullptr ? s.plane : &a.First();
     m_Pixels.Paint(region(s));
     for (int e = 0; e < 4; ++e) {
-        m_Edges.Add(EdgeKey(s, e), index, static_cast<uint8_t>(e));
+        m_Edges.Add(keys[e], index, static_cast<uint8_t>(e));
     }
 }
 
