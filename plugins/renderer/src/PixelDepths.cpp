@@ -149,14 +149,27 @@ inline PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bound
             high[y] = limit < high[y] ? limit : high[y];
         }
     }
+    // The rows within the box, whose centres lie within the bounds along
+    // the rows: one run of them.
+    int firstRow = std::max(box.top - row * kTile, 0);
+    int lastRow = std::min(box.bottom - row * kTile, kTile) - 1;
+    while (firstRow <= lastRow && !(firstY + firstRow >= bounds.top)) {
+        ++firstRow;
+    }
+    while (lastRow >= firstRow && !(firstY + lastRow <= bounds.bottom)) {
+        --lastRow;
+    }
     for (int y = 0; y < kTile; ++y) {
-        const int pixelY = row * kTile + y;
-        const double centreY = firstY + y;
-        const bool inside = pixelY >= box.top && pixelY < box.bottom && centreY >= bounds.top &&
-                            centreY <= bounds.bottom && low[y] <= high[y];
+        spans.from[y] = 1;
+        spans.to[y] = 0;
+    }
+    for (int y = firstRow; y <= lastRow; ++y) {
+        if (!(low[y] <= high[y])) {
+            continue;
+        }
         // Within the box, so a plain conversion rounds them.
-        const double first = inside ? low[y] - 0.5 : 1.0;
-        const double last = inside ? high[y] - 0.5 : 0.0;
+        const double first = low[y] - 0.5;
+        const double last = high[y] - 0.5;
         const auto truncatedFirst = static_cast<int>(first);
         const auto truncatedLast = static_cast<int>(last);
         spans.from[y] = truncatedFirst + (truncatedFirst < first ? 1 : 0);
@@ -344,12 +357,10 @@ inline void PixelDepths::PaintBits(const QuadOutline& outline, const DepthPlane&
     if (tile.Single() == &kNoDepthPlane && tile.masks[0] == kWholeTile) {
         return;
     }
-    const double left = column * kTile;
-    const double top = row * kTile;
     // A flat quad keeps the tile in planes while it has room for them; one
     // that changes nothing leaves what was worked out of the tile standing.
     if (!tile.Mixed() && outline.Planar()) {
-        const Added added = AddPlane(tile, plane, bits, left + 0.5, top + 0.5);
+        const Added added = AddPlane(tile, plane, bits, column * kTile + 0.5, row * kTile + 0.5);
         if (added != Added::NoRoom) {
             if (added == Added::Changed) {
                 TilePainted(index, column, row);
@@ -358,25 +369,33 @@ inline void PixelDepths::PaintBits(const QuadOutline& outline, const DepthPlane&
             return;
         }
     }
+    PaintDepths(outline, bits, column, row);
+}
+
+void PixelDepths::PaintDepths(const QuadOutline& outline, uint64_t bits, int column, int row) {
+    const size_t index = static_cast<size_t>(row) * m_Columns + column;
+    Tile& tile = m_Tiles[index];
     TilePainted(index, column, row);
     m_Whole[index] = nullptr;
     float* depths = tile.Mixed() ? Depths(index) : Unmix(index);
     tile.masks[0] |= bits;
+    const double left = column * kTile;
+    const double top = row * kTile;
     const TileLine a = TileOf(outline.First(), left, top, kFloatSlack);
     const TileLine b = outline.Planar() ? a : TileOf(outline.Second(), left, top, kFloatSlack);
     // Whole rows at a time, each pixel kept or lowered.
     for (int y = 0; y < kTile; ++y) {
-        const auto row = static_cast<uint32_t>(bits >> (y * kTile) & 0xFF);
+        const auto line = static_cast<uint32_t>(bits >> (y * kTile) & 0xFF);
         const float a0 = a.Row(y);
         const float b0 = b.Row(y);
-        float* line = depths + y * kTile;
+        float* held = depths + y * kTile;
         for (int x = 0; x < kTile; ++x) {
             const auto fx = static_cast<float>(x);
             const float va = a0 + a.perX * fx;
             const float vb = b0 + b.perX * fx;
             const float depth = va < vb ? vb : va;
-            const float lowered = depth < line[x] ? depth : line[x];
-            line[x] = (row >> x & 1) != 0 ? lowered : line[x];
+            const float lowered = depth < held[x] ? depth : held[x];
+            held[x] = (line >> x & 1) != 0 ? lowered : held[x];
         }
     }
 }

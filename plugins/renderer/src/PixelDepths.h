@@ -146,6 +146,8 @@ private:
                         double margin, const DepthPlane& plane) const;
     inline void PaintBits(const QuadOutline& outline, const DepthPlane& plane, uint64_t bits,
                           int column, int row);
+    // The same for a tile whose depths it keeps one by one.
+    void PaintDepths(const QuadOutline& outline, uint64_t bits, int column, int row);
     // Adds the pixels `bits` of the tile painted in the plane: whether that
     // changed the tile, or it has room for no more planes (and is left as
     // it was). (`left`, `top`): its first pixel centre.
