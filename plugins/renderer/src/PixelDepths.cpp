@@ -53,12 +53,23 @@ void PixelDepths::Reset(int width, int height) {
     m_Height = std::max(height, 0);
     m_Columns = (m_Width + kTile - 1) / kTile;
     m_Rows = (m_Height + kTile - 1) / kTile;
-    if (m_Blank.size() != static_cast<size_t>(m_Columns) * m_Rows || m_BlankWidth != m_Width ||
-        m_BlankHeight != m_Height) {
+    const bool resized = m_Blank.size() != static_cast<size_t>(m_Columns) * m_Rows ||
+                         m_BlankWidth != m_Width || m_BlankHeight != m_Height;
+    if (resized) {
         MakeBlank();
     }
-    m_Tiles = m_Blank;
-    m_Whole.assign(m_Tiles.size(), nullptr);
+    // Of the same target, only the tiles painted since differ from blank
+    // ones: what a look works out of an unpainted tile holds for a blank one.
+    if (resized || m_Tiles.size() != m_Blank.size()) {
+        m_Tiles = m_Blank;
+        m_Whole.assign(m_Tiles.size(), nullptr);
+    } else {
+        for (const uint32_t index : m_Touched) {
+            m_Tiles[index] = m_Blank[index];
+            m_Whole[index] = nullptr;
+        }
+    }
+    m_Touched.clear();
     m_RowBits.assign(static_cast<size_t>(m_Columns), 0);
     m_Depths.clear();
     m_BlockColumns = (m_Columns + kBlock - 1) / kBlock;
@@ -767,7 +778,12 @@ const DepthPlane* PixelDepths::PlaneAt(int x, int y) const {
 }
 
 inline void PixelDepths::TilePainted(size_t tile, int column, int row) {
-    m_Tiles[tile].stale = true;
+    Tile& painted = m_Tiles[tile];
+    painted.stale = true;
+    if (!painted.touched) {
+        painted.touched = true;
+        m_Touched.push_back(static_cast<uint32_t>(tile));
+    }
     Block& block = m_Blocks[static_cast<size_t>(row / kBlock) * m_BlockColumns + column / kBlock];
     block.stale = true;
     block.planeStale = true;

@@ -102,6 +102,8 @@ private:
         // are farther than any.
         bool stale = true;
         float farthest = 0.0f;
+        // Painted since the last Reset.
+        bool touched = false;
 
         bool Mixed() const { return pixels >= 0; }
         // The pixels painted; those beyond the target's edge count.
@@ -189,6 +191,8 @@ private:
     // The tiles of a target of this size before anything is painted.
     void MakeBlank();
     std::vector<Tile> m_Blank;
+    // The tiles painted since the last Reset.
+    std::vector<uint32_t> m_Touched;
     int m_BlankWidth = -1;
     int m_BlankHeight = -1;
 
