@@ -284,6 +284,7 @@ private:
     // The draw's corners as made, around the quad.
     std::array<const Vertex*, 4> Around(const Sight& sight) const;
     SharedEdges::Key EdgeKey(const Sight& sight, int edge) const;
+    void EdgeKeys(const Sight& sight, SharedEdges::Key (&keys)[4]) const;
     // Front to back, before the whole picture is painted: left out, or
     // painted, or left for the second look.
     void FirstLook(Sight& sight, uint32_t index, const TexelLookup& texels);

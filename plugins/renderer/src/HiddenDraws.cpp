@@ -540,6 +540,14 @@ SharedEdges::Key DrawQueue::EdgeKey(const Sight& sight, int edge) const {
                               *around[(edge + 1) % 4]);
 }
 
+void DrawQueue::EdgeKeys(const Sight& sight, SharedEdges::Key (&keys)[4]) const {
+    const std::array<const Vertex*, 4> around = Around(sight);
+    const size_t scene = m_Batches[sight.batch].batch.scene;
+    for (int edge = 0; edge < 4; ++edge) {
+        keys[edge] = SharedEdges::KeyOf(scene, *around[edge], *around[(edge + 1) % 4]);
+    }
+}
+
 namespace {
 
 // Tiles painted by one quad, and blocks of them, share its plane's record:
@@ -835,9 +843,7 @@ void DrawQueue::Paint(Sight& s, uint32_t index) {
         return r;
     };
     SharedEdges::Key keys[4];
-    for (int e = 0; e < 4; ++e) {
-        keys[e] = EdgeKey(s, e);
-    }
+    EdgeKeys(s, keys);
     for (int e = 0; e < 4 && a.Planar(); ++e) {
         m_Edges.ForEach(keys[e], [&](uint32_t other, uint8_t f) {
             Sight& t = m_Sights[other];
