@@ -445,6 +445,16 @@ void PixelDepths::PaintBand(const Region& region) {
     auto place = static_cast<uint64_t>(static_cast<int64_t>(std::floor(from * kScale)));
     const auto advance = static_cast<uint64_t>(std::llround(step * kScale));
     const auto width = static_cast<uint32_t>(std::ceil(2.0 * widen * kScale));
+    // The pixels found in one tile are painted together.
+    int tileColumn = -1;
+    int tileRow = -1;
+    uint64_t tileBits = 0;
+    const auto flush = [&] {
+        if (tileBits != 0) {
+            PaintBits(outline, plane, tileBits, tileColumn, tileRow);
+            tileBits = 0;
+        }
+    };
     for (int along = alongFirst; along < alongEnd; ++along, place += advance) {
         if (static_cast<uint32_t>(place) >= width) {
             continue;
@@ -467,11 +477,16 @@ void PixelDepths::PaintBand(const Region& region) {
             if (inside) {
                 const auto px = static_cast<int>(x);
                 const auto py = static_cast<int>(y);
-                PaintBits(outline, plane, uint64_t{1} << (py % kTile * kTile + px % kTile),
-                          px / kTile, py / kTile);
+                if (px / kTile != tileColumn || py / kTile != tileRow) {
+                    flush();
+                    tileColumn = px / kTile;
+                    tileRow = py / kTile;
+                }
+                tileBits |= uint64_t{1} << (py % kTile * kTile + px % kTile);
             }
         }
     }
+    flush();
 }
 
 // Tiles wholly painted nearer than the region's least depth over them need
