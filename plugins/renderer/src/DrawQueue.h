@@ -258,17 +258,26 @@ private:
     // The outline of a convex quad, made when first asked for; null for
     // any other draw.
     const QuadOutline* Outline(Sight& sight);
+    void MakeOutline(Sight& sight);
     const OpaqueTexels* Texels(GLuint texture, const TexelLookup& texels);
     bool TexelsPass(Sight& sight, const TexelLookup& texels);
     bool Occluder(Sight& sight, const TexelLookup& texels);
+    // The corners of a box of the scene in target pixels with their window
+    // depths, corner 4 k + 2 j + i taking the low or high x, y and z by i, j
+    // and k; kept as columns, so that a look at all of them is one loop.
+    struct BoxCorners {
+        double x[8];
+        double y[8];
+        double depth[8];
+    };
     // Consecutive draws of a batch, held against the picture as one box.
     struct Run {
         uint32_t batch = 0;
         // Its first draw's place among the draws gathered.
         uint32_t first = 0;
         uint32_t count = 0;
-        ScreenCorner corners[8];
         PixelBox box;
+        BoxCorners corners;
     };
     void Gather(size_t batch);
     // The sight of the draw at the place among the draws gathered, seen.
@@ -277,10 +286,12 @@ private:
     bool RunHidden(const Run& run);
     uint64_t SightKey(uint32_t index) const;
     void SortKeys();
-    static bool BoxCorners(const WindowRows& rows, std::span<const Vertex> vertices,
-                           ScreenCorner (&corners)[8]);
-    template <size_t N>
-    static Footprint PrintOf(const Batch& batch, const ScreenCorner (&corners)[N]);
+    // False when a corner of the box around the vertices is not wholly
+    // between the near and the far plane.
+    static bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices,
+                             BoxCorners& corners);
+    static Footprint PrintOf(const Batch& batch, const ScreenCorner (&corners)[4]);
+    static Footprint PrintOf(const Batch& batch, const BoxCorners& corners);
     // The draw's corners as made, around the quad.
     std::array<const Vertex*, 4> Around(const Sight& sight) const;
     SharedEdges::Key EdgeKey(const Sight& sight, int edge) const;

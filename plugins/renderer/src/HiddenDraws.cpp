@@ -39,6 +39,9 @@ constexpr double kOnPlane = 1e-9;
 // A witness lies this much further inside than the pixels a quad paints.
 constexpr double kWitnessInside = 1e-6;
 
+// Two doubles worked on side by side, each as it would be alone.
+using Pair = double __attribute__((vector_size(16)));
+
 bool NearestFilter(const DrawCall& call) {
     return call.magnification == TextureFilter::Nearest &&
            call.minification == TextureFilter::Nearest;
@@ -49,8 +52,7 @@ bool NearestFilter(const DrawCall& call) {
 // the least change of texel per pixel across the quad, as a share of its
 // change along the diagonal of its box of `diagonal` pixels.
 bool QuadTexelsOpaque(const DrawCall& call, const Vertex* v, double diagonal, double slowest,
-                      const DrawQueue::TexelLookup& texels) {
-    const OpaqueTexels* known = texels(call.texture);
+                      const OpaqueTexels* known) {
     if (known == nullptr) {
         return false;
     }
@@ -64,9 +66,7 @@ bool QuadTexelsOpaque(const DrawCall& call, const Vertex* v, double diagonal, do
 }
 
 // Of any draw: every texel its coordinates reach, and one beyond.
-bool TexelsOpaque(const DrawCall& call, std::span<const Vertex> vertices,
-                  const DrawQueue::TexelLookup& texels) {
-    const OpaqueTexels* known = texels(call.texture);
+bool TexelsOpaque(std::span<const Vertex> vertices, const OpaqueTexels* known) {
     if (known == nullptr || vertices.empty()) {
         return false;
     }
@@ -141,6 +141,14 @@ PixelBox EdgeBox(const QuadOutline& outline, int edge) {
 }
 
 } // namespace
+
+// Asked for many times over by every look: kept inline.
+inline const QuadOutline* DrawQueue::Outline(Sight& sight) {
+    if (sight.outline == kOutlineToMake) {
+        MakeOutline(sight);
+    }
+    return sight.outline >= 0 ? &m_Outlines[static_cast<size_t>(sight.outline)] : nullptr;
+}
 
 struct DrawQueue::Ordering {
     // Sights of the batch that stay, in the order made, and their places
@@ -235,8 +243,8 @@ bool DrawQueue::BoxFootprint(const Batch& batch, std::span<const Vertex> vertice
         batch.scene >= m_Windows.size()) {
         return false;
     }
-    ScreenCorner corners[8];
-    if (!BoxCorners(m_Windows[batch.scene], vertices, corners)) {
+    BoxCorners corners;
+    if (!CornersOfBox(m_Windows[batch.scene], vertices, corners)) {
         return false;
     }
     print = PrintOf(batch, corners);
@@ -244,71 +252,65 @@ bool DrawQueue::BoxFootprint(const Batch& batch, std::span<const Vertex> vertice
 }
 
 // The corners of the box around the vertices, in target pixels with their
-// window depths; false when one is not wholly between the near and the far
-// plane.
-bool DrawQueue::BoxCorners(const WindowRows& rows, std::span<const Vertex> vertices,
-                           ScreenCorner (&corners)[8]) {
-    // A coordinate that is not a number makes the box so too.
-    float lowX = vertices[0].x, lowY = vertices[0].y, lowZ = vertices[0].z;
-    float highX = lowX, highY = lowY, highZ = lowZ;
+// window depths.
+bool DrawQueue::CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices,
+                             BoxCorners& corners) {
+    // A vertex's x, y, z and u side by side: one compare takes the least and
+    // the most of all of them at once, as the compare of each would. A
+    // coordinate that is not a number makes the box so too.
+    using Lanes = float __attribute__((vector_size(16)));
+    Lanes low;
+    std::memcpy(&low, &vertices[0].x, sizeof low);
+    Lanes high = low;
     for (const Vertex& v : vertices) {
-        lowX = lowX < v.x ? lowX : v.x;
-        lowY = lowY < v.y ? lowY : v.y;
-        lowZ = lowZ < v.z ? lowZ : v.z;
-        highX = highX > v.x ? highX : v.x;
-        highY = highY > v.y ? highY : v.y;
-        highZ = highZ > v.z ? highZ : v.z;
+        Lanes p;
+        std::memcpy(&p, &v.x, sizeof p);
+        low = low < p ? low : p;
+        high = high > p ? high : p;
     }
-    // Each of a corner's numbers is a sum of one term per axis; corner
-    // 4 k + 2 j + i takes the low or high x, y and z by i, j and k.
-    const double xs[2] = {lowX, highX};
-    const double ys[2] = {lowY, highY};
-    const double zs[2] = {lowZ, highZ};
+    // Each of a corner's numbers is a sum of one term per axis; the corners
+    // at the low and the high x go side by side, each worked out as alone.
+    const Pair xs = {low[0], high[0]};
+    const double ys[2] = {low[1], high[1]};
+    const double zs[2] = {low[2], high[2]};
     const std::array<double, 4>* const by[4] = {&rows.x, &rows.y, &rows.z01, &rows.w};
-    double n[4][8];
+    Pair n[4][4];
     for (int r = 0; r < 4; ++r) {
         const std::array<double, 4>& row = *by[r];
         for (int k = 0; k < 2; ++k) {
             const double z = zs[k] * row[2] + row[3];
             for (int j = 0; j < 2; ++j) {
                 const double y = ys[j] * row[1];
-                for (int i = 0; i < 2; ++i) {
-                    n[r][k * 4 + j * 2 + i] = xs[i] * row[0] + y + z;
-                }
+                n[r][k * 2 + j] = xs * row[0] + y + z;
             }
         }
     }
-    bool between = true;
-    for (int corner = 0; corner < 8; ++corner) {
-        between = between && n[3][corner] > kNearestW && n[2][corner] >= 0.0 &&
-                  n[2][corner] <= n[3][corner];
+    Pair sum = {0.0, 0.0};
+    for (int pair = 0; pair < 4; ++pair) {
+        const Pair z01 = n[2][pair];
+        const Pair w = n[3][pair];
+        const auto between = (w > kNearestW) & (z01 >= 0.0) & (z01 <= w);
+        if ((between[0] & between[1]) == 0) {
+            return false;
+        }
+        const Pair inverse = 1.0 / w;
+        const Pair x = n[0][pair] * inverse;
+        const Pair y = n[1][pair] * inverse;
+        const Pair depth = rows.minDepth + z01 * inverse * rows.depthRange;
+        std::memcpy(&corners.x[2 * pair], &x, sizeof x);
+        std::memcpy(&corners.y[2 * pair], &y, sizeof y);
+        std::memcpy(&corners.depth[2 * pair], &depth, sizeof depth);
+        sum += x + y + depth;
     }
-    if (!between) {
-        return false;
-    }
-    double sum = 0.0;
-    for (int corner = 0; corner < 8; ++corner) {
-        const double inverse = 1.0 / n[3][corner];
-        corners[corner] = {n[0][corner] * inverse, n[1][corner] * inverse,
-                           rows.minDepth + n[2][corner] * inverse * rows.depthRange};
-        sum += corners[corner].x + corners[corner].y + corners[corner].depth;
-    }
-    return std::isfinite(sum);
+    return std::isfinite(sum[0] + sum[1]);
 }
 
-// As Measure gives it: GL's own transform rounds differently.
-template <size_t N>
-Footprint DrawQueue::PrintOf(const Batch& batch, const ScreenCorner (&corners)[N]) {
-    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
-    double nearest = INFINITY, farthest = -INFINITY;
-    for (const ScreenCorner& corner : corners) {
-        left = left < corner.x ? left : corner.x;
-        right = right > corner.x ? right : corner.x;
-        top = top < corner.y ? top : corner.y;
-        bottom = bottom > corner.y ? bottom : corner.y;
-        nearest = nearest < corner.depth ? nearest : corner.depth;
-        farthest = farthest > corner.depth ? farthest : corner.depth;
-    }
+namespace {
+
+// The pixels and depths within the bounds, as Measure gives them: GL's own
+// transform rounds differently.
+Footprint PrintWithin(const DrawQueue::Batch& batch, double left, double top, double right,
+                      double bottom, double nearest, double farthest) {
     Footprint print;
     print.opaqueDepth = OpaqueDepth(batch.call.settings);
     print.depthTested = batch.call.settings.depthTest;
@@ -318,6 +320,48 @@ Footprint DrawQueue::PrintOf(const Batch& batch, const ScreenCorner (&corners)[N
     print.nearest = static_cast<float>(Clamp(nearest, 0.0, 1.0)) - kDepthMargin;
     print.farthest = static_cast<float>(Clamp(farthest, 0.0, 1.0)) + kDepthMargin;
     return print;
+}
+
+double Least(double a, double b) { return a < b ? a : b; }
+double Most(double a, double b) { return a > b ? a : b; }
+
+} // namespace
+
+Footprint DrawQueue::PrintOf(const Batch& batch, const ScreenCorner (&corners)[4]) {
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    double nearest = INFINITY, farthest = -INFINITY;
+    for (const ScreenCorner& corner : corners) {
+        left = Least(left, corner.x);
+        right = Most(right, corner.x);
+        top = Least(top, corner.y);
+        bottom = Most(bottom, corner.y);
+        nearest = Least(nearest, corner.depth);
+        farthest = Most(farthest, corner.depth);
+    }
+    return PrintWithin(batch, left, top, right, bottom, nearest, farthest);
+}
+
+Footprint DrawQueue::PrintOf(const Batch& batch, const BoxCorners& corners) {
+    // Two corners at a time; the order taken changes no least or most.
+    const auto least = [](Pair a, Pair b) { return a < b ? a : b; };
+    const auto most = [](Pair a, Pair b) { return a > b ? a : b; };
+    Pair left = {INFINITY, INFINITY}, right = -left, top = left, bottom = right;
+    Pair nearest = left, farthest = right;
+    for (int pair = 0; pair < 4; ++pair) {
+        Pair x, y, depth;
+        std::memcpy(&x, &corners.x[2 * pair], sizeof x);
+        std::memcpy(&y, &corners.y[2 * pair], sizeof y);
+        std::memcpy(&depth, &corners.depth[2 * pair], sizeof depth);
+        left = least(left, x);
+        right = most(right, x);
+        top = least(top, y);
+        bottom = most(bottom, y);
+        nearest = least(nearest, depth);
+        farthest = most(farthest, depth);
+    }
+    return PrintWithin(batch, Least(left[0], left[1]), Least(top[0], top[1]),
+                       Most(right[0], right[1]), Most(bottom[0], bottom[1]),
+                       Least(nearest[0], nearest[1]), Most(farthest[0], farthest[1]));
 }
 
 // Perspective slows the change of texel per pixel down toward the near
@@ -331,7 +375,7 @@ bool DrawQueue::Occluder(const Entry& entry, size_t draw, const TexelLookup& tex
     }
     return !call.settings.textured ||
            QuadTexelsOpaque(call, entry.batch.DrawVertices(draw).data(), Diagonal(corners),
-                            ratio * ratio * 0.5, texels);
+                            ratio * ratio * 0.5, texels(call.texture));
 }
 
 // The pixels whose centres surely lie inside an axis-aligned quad of pixel
@@ -352,8 +396,8 @@ PixelBox DrawQueue::Opaque2D(const Entry& entry, size_t draw, const TexelLookup&
     const double right = std::max(v[0].x, v[1].x);
     const double top = std::min(v[0].y, v[2].y);
     const double bottom = std::max(v[0].y, v[2].y);
-    if (call.settings.textured &&
-        !QuadTexelsOpaque(call, v, std::hypot(right - left, bottom - top), 1.0, texels)) {
+    if (call.settings.textured && !QuadTexelsOpaque(call, v, std::hypot(right - left, bottom - top),
+                                                    1.0, texels(call.texture))) {
         return {};
     }
     const auto first = [](double edge) {
@@ -492,16 +536,14 @@ void DrawQueue::See(const Entry& entry, size_t batch, size_t draw, Sight& sight)
     sight.print = PrintOf(b, sight.corners);
 }
 
-const QuadOutline* DrawQueue::Outline(Sight& sight) {
-    // Made in place: the outlines have room for every draw already.
-    if (sight.outline == kOutlineToMake) {
-        sight.outline = static_cast<int32_t>(m_Outlines.size());
-        if (!m_Outlines.emplace_back().Make(sight.corners)) {
-            m_Outlines.pop_back();
-            sight.outline = kNoOutline;
-        }
+// Made in place: the outlines have room for every draw already. Asked for
+// far more often than made, so kept out of the asking.
+[[gnu::noinline]] void DrawQueue::MakeOutline(Sight& sight) {
+    sight.outline = static_cast<int32_t>(m_Outlines.size());
+    if (!m_Outlines.emplace_back().Make(sight.corners)) {
+        m_Outlines.pop_back();
+        sight.outline = kNoOutline;
     }
-    return sight.outline >= 0 ? &m_Outlines[static_cast<size_t>(sight.outline)] : nullptr;
 }
 
 const OpaqueTexels* DrawQueue::Texels(GLuint texture, const TexelLookup& texels) {
@@ -518,12 +560,11 @@ bool DrawQueue::TexelsPass(Sight& sight, const TexelLookup& texels) {
         const DrawCall& call = batch.call;
         const std::span<const Vertex> vertices = batch.DrawVertices(sight.draw);
         const OpaqueTexels* known = call.settings.textured ? Texels(call.texture, texels) : nullptr;
-        const auto lookup = [known](GLuint) { return known; };
         const bool opaque = !call.settings.textured ||
                             (sight.outline == kNoOutline
-                                 ? TexelsOpaque(call, vertices, lookup)
+                                 ? TexelsOpaque(vertices, known)
                                  : QuadTexelsOpaque(call, vertices.data(), Diagonal(sight.corners),
-                                                    sight.slowest, lookup));
+                                                    sight.slowest, known));
         sight.texels = opaque ? 1 : 0;
     }
     return sight.texels == 1;
@@ -573,10 +614,14 @@ private:
 // their places, so all that lies within the corners lies behind a plane at
 // every pixel by at least the least they do, less what the plane changes
 // over the distance GL's corners may lie from these.
+double Beyond(const DepthPlane& plane) {
+    return kDepthMargin + kPlaneRounding +
+           (std::abs(plane.perX) + std::abs(plane.perY)) * kPaintedInside;
+}
+
 template <size_t N>
 bool CornersBehind(const ScreenCorner (&corners)[N], const DepthPlane& plane, double (&behind)[N]) {
-    const double beyond = kDepthMargin + kPlaneRounding +
-                          (std::abs(plane.perX) + std::abs(plane.perY)) * kPaintedInside;
+    const double beyond = Beyond(plane);
     bool all = true;
     for (size_t i = 0; i < N; ++i) {
         behind[i] = corners[i].depth - plane.At(corners[i].x, corners[i].y);
@@ -641,8 +686,14 @@ bool DrawQueue::PlanesHide(Sight& sight, bool first) {
 
 bool DrawQueue::RunHidden(const Run& run) {
     LastAnswer probe([&run](const DepthPlane& plane) {
-        double behind[8];
-        return CornersBehind(run.corners, plane, behind);
+        const double beyond = Beyond(plane);
+        const BoxCorners& c = run.corners;
+        for (int i = 0; i < 8; ++i) {
+            if (!(c.depth[i] - plane.At(c.x[i], c.y[i]) > beyond)) {
+                return false;
+            }
+        }
+        return true;
     });
     return m_Pixels.PlanesHide(run.box, probe);
 }
@@ -949,7 +1000,7 @@ void DrawQueue::Gather(size_t batch) {
         const std::span<const Vertex> vertices(b.vertices.data() + b.starts[draw],
                                                end - b.starts[draw]);
         if (b.call.primitive == GL_TRIANGLES && b.scene < m_Windows.size() && run.count > 1 &&
-            BoxCorners(m_Windows[b.scene], vertices, run.corners)) {
+            CornersOfBox(m_Windows[b.scene], vertices, run.corners)) {
             const Footprint print = PrintOf(b, run.corners);
             run.box = print.pixels;
             m_Keys.push_back(
