@@ -310,6 +310,10 @@ private:
     bool HiddenNow(Sight& sight, bool painted);
     int32_t Witness(Sight& sight);
     bool ShowsAtWitness(Sight& sight);
+    // The one plane its witness holds, if any; of a quad painted, whether
+    // that is its own still.
+    const DepthPlane* WitnessPlane(Sight& sight);
+    bool HoldsOwnPlane(Sight& sight);
     bool Inside(const QuadOutline& outline, int column, int row) const;
     // The sight lies behind the plane wherever GL may give it a pixel; or
     // it lies behind it but along an edge in the plane (`touching`), near

@@ -706,17 +706,17 @@ void DrawQueue::FirstLook(Sight& sight, uint32_t index, const TexelLookup& texel
         return;
     }
     sight.dropped = PlanesHide(sight, true);
-    if (sight.dropped || !Occluder(sight, texels)) {
+    if (sight.dropped) {
         return;
     }
     // Behind a plane it meets along an edge, on the side where that plane
-    // is painted.
-    const int32_t witness = Witness(sight);
-    const int x = witness % m_TargetWidth;
-    const int y = witness / m_TargetWidth;
-    const DepthPlane* held = witness >= 0 ? m_Pixels.PlaneAt(x, y) : nullptr;
-    if (sight.touched != nullptr && held != nullptr && Coplanar(*held, *sight.touched)) {
+    // is painted: it paints nothing, whatever its texels.
+    const DepthPlane* held = sight.touched != nullptr ? WitnessPlane(sight) : nullptr;
+    if (held != nullptr && Coplanar(*held, *sight.touched)) {
         sight.behind = true;
+        return;
+    }
+    if (!Occluder(sight, texels)) {
         return;
     }
     // One that meets a painted plane along an edge may meet its quad too.
@@ -729,8 +729,12 @@ void DrawQueue::FirstLook(Sight& sight, uint32_t index, const TexelLookup& texel
     Paint(sight, index);
 }
 
-// A quad painted whose witness still holds its plane shows there.
+// A quad painted whose witness still holds its plane shows there: no plane
+// it lies behind holds that pixel.
 bool DrawQueue::SecondLook(Sight& sight) {
+    if (sight.plane != nullptr && HoldsOwnPlane(sight)) {
+        return false;
+    }
     if (sight.cornered && PlanesHide(sight, false)) {
         return true;
     }
@@ -772,6 +776,17 @@ bool DrawQueue::ShowsAtWitness(Sight& sight) {
     return false;
 }
 
+const DepthPlane* DrawQueue::WitnessPlane(Sight& sight) {
+    const int32_t witness = Witness(sight);
+    return witness >= 0 ? m_Pixels.PlaneAt(witness % m_TargetWidth, witness / m_TargetWidth)
+                        : nullptr;
+}
+
+bool DrawQueue::HoldsOwnPlane(Sight& sight) {
+    const DepthPlane* held = WitnessPlane(sight);
+    return held != nullptr && (held == sight.plane || Coplanar(*held, *sight.plane));
+}
+
 // On the target, its centre inside every edge by more than the painted inset.
 bool DrawQueue::Inside(const QuadOutline& outline, int column, int row) const {
     if (column < 0 || row < 0 || column >= m_TargetWidth || row >= m_TargetHeight) {
@@ -807,12 +822,12 @@ int32_t DrawQueue::Witness(Sight& sight) {
 }
 
 bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
-    if (m_Pixels.Hides(sight.print.pixels, sight.print.nearest)) {
+    if (!painted && m_Pixels.Hides(sight.print.pixels, sight.print.nearest)) {
         return true;
     }
     const QuadOutline* outline = Outline(sight);
     if (outline == nullptr) {
-        return false;
+        return painted && m_Pixels.Hides(sight.print.pixels, sight.print.nearest);
     }
     PixelDepths::Region region;
     region.outline = outline;
@@ -829,6 +844,12 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
     if (sight.behind && !painted) {
         return false;
     }
+    // Against the whole picture the look at every pixel settles most of
+    // what comes this far; the glances serve where it fails.
+    if (painted && (m_Pixels.Hides(region, kDepthMargin) ||
+                    m_Pixels.Hides(sight.print.pixels, sight.print.nearest))) {
+        return true;
+    }
     // Beyond its tie with the quad it meets, behind that one's plane by
     // more than the margin: what lies painted in that plane hides it.
     for (int edge = 0; edge < 4; ++edge) {
@@ -838,7 +859,7 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
             return true;
         }
     }
-    return m_Pixels.Hides(region, kDepthMargin);
+    return !painted && m_Pixels.Hides(region, kDepthMargin);
 }
 
 // Quad `t`, painted, shares edge `e` of the sight `s`, lies on the same
