@@ -1207,19 +1207,19 @@ bool DrawQueue::MayMeet(const PlacedDraw& a, const PlacedDraw& b) {
     if (first == nullptr || second == nullptr) {
         return true;
     }
-    // Planes apart over the pixels both may have are the cheaper look.
+    if (Apart(*first, *second) || Apart(*second, *first)) {
+        return false;
+    }
+    // Planes apart over the pixels both may have, the rarer case.
     const PixelBox both = a.box.Cut(b.box);
     const double left = both.left;
     const double top = both.top;
     const double right = both.right;
     const double bottom = both.bottom;
-    if (first->HighestOver(left, top, right, bottom) + kDepthMargin <
-            second->LowestOver(left, top, right, bottom) ||
-        second->HighestOver(left, top, right, bottom) + kDepthMargin <
-            first->LowestOver(left, top, right, bottom)) {
-        return false;
-    }
-    return !Apart(*first, *second) && !Apart(*second, *first);
+    return !(first->HighestOver(left, top, right, bottom) + kDepthMargin <
+             second->LowestOver(left, top, right, bottom)) &&
+           !(second->HighestOver(left, top, right, bottom) + kDepthMargin <
+             first->LowestOver(left, top, right, bottom));
 }
 
 // Every corner of `b` lies beyond the line of one edge of `a`, surely or on
