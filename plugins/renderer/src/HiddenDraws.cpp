@@ -6,6 +6,7 @@
 #include "QueueMeasures.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -155,8 +156,11 @@ struct DrawQueue::PlacedDraw {
 struct DrawQueue::Ordering {
     // Sights of the batch that stay, in the order made.
     std::vector<uint32_t> kept;
-    // Sorted by the left of their boxes.
+    // In the order made, then sorted by the left of their boxes, with the
+    // count of boxes left of each column.
+    std::vector<PlacedDraw> placed;
     std::vector<PlacedDraw> byLeft;
+    std::vector<uint32_t> atLeft;
     // Pairs of places (earlier, later) that keep their order, then per
     // place where its later ones start in `later`.
     std::vector<std::pair<uint32_t, uint32_t>> links;
@@ -1151,21 +1155,35 @@ void DrawQueue::Link() {
     Ordering& o = *m_Ordering;
     const size_t n = o.kept.size();
     // A box meets no other when empty; the others beside their places, so
-    // that the sort and the sweep read them in order.
-    o.byLeft.clear();
+    // that the sweep reads them in order.
+    o.placed.clear();
+    int lowest = INT_MAX;
+    int highest = INT_MIN;
     for (uint32_t i = 0; i < n; ++i) {
         Sight& sight = m_Sights[o.kept[i]];
         const Footprint& print = sight.print;
         if (print.pixels.Empty()) {
             continue;
         }
-        o.byLeft.push_back({print.pixels,
+        o.placed.push_back({print.pixels,
                             print.opaqueDepth ? print.farthest + kDepthMargin : INFINITY,
                             print.depthTested ? print.nearest : -INFINITY, Outline(sight), i});
+        lowest = std::min(lowest, print.pixels.left);
+        highest = std::max(highest, print.pixels.left);
     }
-    std::sort(o.byLeft.begin(), o.byLeft.end(), [](const PlacedDraw& a, const PlacedDraw& b) {
-        return std::tie(a.box.left, a.place) < std::tie(b.box.left, b.place);
-    });
+    // By left, then place, counted into place: the boxes lie within the
+    // target, so there are no more lefts than its columns.
+    o.byLeft.resize(o.placed.size());
+    o.atLeft.assign(o.placed.empty() ? 1 : static_cast<size_t>(highest - lowest) + 2, 0);
+    for (const PlacedDraw& placed : o.placed) {
+        ++o.atLeft[static_cast<size_t>(placed.box.left - lowest) + 1];
+    }
+    for (size_t i = 1; i < o.atLeft.size(); ++i) {
+        o.atLeft[i] += o.atLeft[i - 1];
+    }
+    for (const PlacedDraw& placed : o.placed) {
+        o.byLeft[o.atLeft[static_cast<size_t>(placed.box.left - lowest)]++] = placed;
+    }
     o.links.clear();
     const size_t boxes = o.byLeft.size();
     for (size_t i = 0; i < boxes; ++i) {
