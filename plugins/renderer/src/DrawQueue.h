@@ -329,7 +329,11 @@ private:
     // Sends a batch's draws that stay nearest first where no two of them
     // could meet at one depth, those that need no alpha test first.
     void Order(Entry& entry, size_t firstSight, const TexelLookup& texels);
-    bool MayMeet(Sight& a, Sight& b);
+    // Links the places of the kept draws that must keep their order.
+    void Link();
+    // What the order knows of a kept draw.
+    struct PlacedDraw;
+    static bool MayMeet(const PlacedDraw& a, const PlacedDraw& b);
     static bool Apart(const QuadOutline& a, const QuadOutline& b);
     // Keeps the draws in `kept`, in that order.
     void Keep(Entry& entry, const std::vector<size_t>& kept, size_t alphaFree);

@@ -6,9 +6,9 @@
 #include "QueueMeasures.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
-#include <queue>
 #include <tuple>
 
 namespace Brakko {
@@ -150,15 +150,25 @@ inline const QuadOutline* DrawQueue::Outline(Sight& sight) {
     return sight.outline >= 0 ? &m_Outlines[static_cast<size_t>(sight.outline)] : nullptr;
 }
 
+// What the look at two kept draws of a batch reads, in one record each: it
+// hides every draw whose nearest depth lies beyond `hidesFrom`, and lies
+// behind every one whose `hidesFrom` lies before its `behindUpTo`.
+struct DrawQueue::PlacedDraw {
+    PixelBox box;
+    float hidesFrom;
+    float behindUpTo;
+    const QuadOutline* outline;
+    uint32_t place;
+};
+
 struct DrawQueue::Ordering {
-    // Sights of the batch that stay, in the order made, and their places
-    // with their boxes sorted by the left of those.
+    // Sights of the batch that stay, in the order made.
     std::vector<uint32_t> kept;
-    struct Placed {
-        PixelBox box;
-        uint32_t place;
-    };
-    std::vector<Placed> byLeft;
+    // In the order made, then sorted by the left of their boxes, with the
+    // count of boxes left of each column.
+    std::vector<PlacedDraw> placed;
+    std::vector<PlacedDraw> byLeft;
+    std::vector<uint32_t> atLeft;
     // Pairs of places (earlier, later) that keep their order, then per
     // place where its later ones start in `later`.
     std::vector<std::pair<uint32_t, uint32_t>> links;
@@ -167,6 +177,11 @@ struct DrawQueue::Ordering {
     std::vector<uint32_t> waiting;
     // 1 for a place that needs the alpha test or comes after one that does.
     std::vector<uint8_t> rank;
+    // The places by rank, then nearest first, and where each one is there;
+    // the places ready to go, as positions there, least on top.
+    std::vector<uint64_t> byKey;
+    std::vector<uint32_t> position;
+    std::vector<uint32_t> ready;
     std::vector<size_t> draws;
 };
 
@@ -1145,9 +1160,6 @@ void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels
             o.kept.push_back(sight);
         }
     }
-    const bool alphaTested = batch.call.settings.textured &&
-                             batch.call.settings.alphaTest != AlphaTest::None &&
-                             !batch.call.settings.blend;
     o.draws.clear();
     if (!OpaqueDepth(batch.call.settings)) {
         for (const uint32_t sight : o.kept) {
@@ -1158,42 +1170,11 @@ void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels
         }
         return;
     }
+    Link();
+    const bool alphaTested = batch.call.settings.textured &&
+                             batch.call.settings.alphaTest != AlphaTest::None &&
+                             !batch.call.settings.blend;
     const size_t n = o.kept.size();
-    // The boxes beside their places, so that the sort and the sweep read
-    // them in order.
-    o.byLeft.resize(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        o.byLeft[i] = {m_Sights[o.kept[i]].print.pixels, i};
-    }
-    std::sort(o.byLeft.begin(), o.byLeft.end(),
-              [](const Ordering::Placed& a, const Ordering::Placed& b) {
-                  return std::tie(a.box.left, a.place) < std::tie(b.box.left, b.place);
-              });
-    o.links.clear();
-    for (size_t i = 0; i < n; ++i) {
-        const Ordering::Placed& a = o.byLeft[i];
-        for (size_t j = i + 1; j < n && o.byLeft[j].box.left < a.box.right; ++j) {
-            const Ordering::Placed& b = o.byLeft[j];
-            const uint32_t earlier = std::min(a.place, b.place);
-            const uint32_t later = std::max(a.place, b.place);
-            if (a.box.top < b.box.bottom && b.box.top < a.box.bottom &&
-                MayMeet(m_Sights[o.kept[earlier]], m_Sights[o.kept[later]])) {
-                o.links.push_back({earlier, later});
-            }
-        }
-    }
-    std::sort(o.links.begin(), o.links.end());
-    o.firstLater.assign(n + 1, 0);
-    o.later.resize(o.links.size());
-    o.waiting.assign(n, 0);
-    for (size_t k = 0; k < o.links.size(); ++k) {
-        ++o.firstLater[o.links[k].first + 1];
-        o.later[k] = o.links[k].second;
-        ++o.waiting[o.links[k].second];
-    }
-    for (size_t i = 0; i < n; ++i) {
-        o.firstLater[i + 1] += o.firstLater[i];
-    }
     // Those that need the alpha test go last, and with them whatever must
     // follow them.
     o.rank.assign(n, 0);
@@ -1204,20 +1185,33 @@ void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels
             o.rank[o.later[k]] = o.rank[o.later[k]] != 0 || o.rank[i] != 0 ? 1 : 0;
         }
     }
-    using Ready = std::tuple<uint8_t, float, uint32_t>;
-    std::priority_queue<Ready, std::vector<Ready>, std::greater<Ready>> ready;
-    const auto push = [&](uint32_t place) {
-        ready.push({o.rank[place], m_Sights[o.kept[place]].print.nearest, place});
-    };
-    for (uint32_t i = 0; i < n; ++i) {
-        if (o.waiting[i] == 0) {
-            push(i);
+    // Of those ready, the least rank goes first, then the nearest, then the
+    // one made first.
+    o.byKey.clear();
+    for (const uint8_t rank : {0, 1}) {
+        const auto from = static_cast<std::ptrdiff_t>(o.byKey.size());
+        for (uint32_t i = 0; i < n; ++i) {
+            if (o.rank[i] == rank) {
+                o.byKey.push_back(DepthKey(m_Sights[o.kept[i]].print.nearest, i));
+            }
+        }
+        std::sort(o.byKey.begin() + from, o.byKey.end());
+    }
+    o.position.resize(n);
+    o.ready.clear();
+    for (uint32_t k = 0; k < n; ++k) {
+        const auto place = static_cast<uint32_t>(o.byKey[k]);
+        o.position[place] = k;
+        if (o.waiting[place] == 0) {
+            o.ready.push_back(k);
         }
     }
+    // Pushed in rising order: already a heap with the least on top.
     size_t alphaFree = 0;
-    while (!ready.empty()) {
-        const uint32_t place = std::get<2>(ready.top());
-        ready.pop();
+    while (!o.ready.empty()) {
+        std::pop_heap(o.ready.begin(), o.ready.end(), std::greater<>());
+        const auto place = static_cast<uint32_t>(o.byKey[o.ready.back()]);
+        o.ready.pop_back();
         const size_t draw = m_Sights[o.kept[place]].draw;
         o.draws.push_back(draw);
         if (alphaTested && o.rank[place] == 0) {
@@ -1225,7 +1219,8 @@ void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels
         }
         for (uint32_t k = o.firstLater[place]; k < o.firstLater[place + 1]; ++k) {
             if (--o.waiting[o.later[k]] == 0) {
-                push(o.later[k]);
+                o.ready.push_back(o.position[o.later[k]]);
+                std::push_heap(o.ready.begin(), o.ready.end(), std::greater<>());
             }
         }
     }
@@ -1236,33 +1231,95 @@ void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels
     }
 }
 
-// Two opaque depth-writing draws of one batch may give a pixel to whichever
-// comes later: their pixels may meet at depths too close to tell apart.
-// Quads that lie on either side of an edge of one of them, or whose planes
-// lie apart over all the pixels both may have, never do.
-bool DrawQueue::MayMeet(Sight& a, Sight& b) {
-    if (!a.print.pixels.Meets(b.print.pixels) || Hides(a.print, b.print) ||
-        Hides(b.print, a.print)) {
+// Links every two kept places that may meet, earlier to later, and counts
+// for each place the earlier ones it waits for.
+void DrawQueue::Link() {
+    Ordering& o = *m_Ordering;
+    const size_t n = o.kept.size();
+    // A box meets no other when empty; the others beside their places, so
+    // that the sweep reads them in order.
+    o.placed.clear();
+    int lowest = INT_MAX;
+    int highest = INT_MIN;
+    for (uint32_t i = 0; i < n; ++i) {
+        Sight& sight = m_Sights[o.kept[i]];
+        const Footprint& print = sight.print;
+        if (print.pixels.Empty()) {
+            continue;
+        }
+        o.placed.push_back({print.pixels,
+                            print.opaqueDepth ? print.farthest + kDepthMargin : INFINITY,
+                            print.depthTested ? print.nearest : -INFINITY, Outline(sight), i});
+        lowest = std::min(lowest, print.pixels.left);
+        highest = std::max(highest, print.pixels.left);
+    }
+    // By left, then place, counted into place: the boxes lie within the
+    // target, so there are no more lefts than its columns.
+    o.byLeft.resize(o.placed.size());
+    o.atLeft.assign(o.placed.empty() ? 1 : static_cast<size_t>(highest - lowest) + 2, 0);
+    for (const PlacedDraw& placed : o.placed) {
+        ++o.atLeft[static_cast<size_t>(placed.box.left - lowest) + 1];
+    }
+    for (size_t i = 1; i < o.atLeft.size(); ++i) {
+        o.atLeft[i] += o.atLeft[i - 1];
+    }
+    for (const PlacedDraw& placed : o.placed) {
+        o.byLeft[o.atLeft[static_cast<size_t>(placed.box.left - lowest)]++] = placed;
+    }
+    o.links.clear();
+    const size_t boxes = o.byLeft.size();
+    for (size_t i = 0; i < boxes; ++i) {
+        const PlacedDraw& a = o.byLeft[i];
+        for (size_t j = i + 1; j < boxes && o.byLeft[j].box.left < a.box.right; ++j) {
+            const PlacedDraw& b = o.byLeft[j];
+            if (a.box.top < b.box.bottom && b.box.top < a.box.bottom && MayMeet(a, b)) {
+                o.links.push_back({std::min(a.place, b.place), std::max(a.place, b.place)});
+            }
+        }
+    }
+    // Sorted by the earlier place by counting.
+    o.firstLater.assign(n + 1, 0);
+    o.waiting.assign(n, 0);
+    for (const auto& [earlier, later] : o.links) {
+        ++o.firstLater[earlier + 1];
+        ++o.waiting[later];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        o.firstLater[i + 1] += o.firstLater[i];
+    }
+    o.later.resize(o.links.size());
+    o.position.assign(o.firstLater.begin(), o.firstLater.end() - 1);
+    for (const auto& [earlier, later] : o.links) {
+        o.later[o.position[earlier]++] = later;
+    }
+}
+
+// Two opaque depth-writing draws of one batch, whose boxes meet, may give a
+// pixel to whichever comes later: their pixels may meet at depths too close
+// to tell apart. Quads that lie on either side of an edge of one of them,
+// or whose planes lie apart over all the pixels both may have, never do.
+bool DrawQueue::MayMeet(const PlacedDraw& a, const PlacedDraw& b) {
+    if (a.hidesFrom < b.behindUpTo || b.hidesFrom < a.behindUpTo) {
         return false;
     }
-    const QuadOutline* first = Outline(a);
-    const QuadOutline* second = Outline(b);
+    const QuadOutline* first = a.outline;
+    const QuadOutline* second = b.outline;
     if (first == nullptr || second == nullptr) {
         return true;
     }
-    // Planes apart over the pixels both may have are the cheaper look.
-    const PixelBox both = a.print.pixels.Cut(b.print.pixels);
+    if (Apart(*first, *second) || Apart(*second, *first)) {
+        return false;
+    }
+    // Planes apart over the pixels both may have, the rarer case.
+    const PixelBox both = a.box.Cut(b.box);
     const double left = both.left;
     const double top = both.top;
     const double right = both.right;
     const double bottom = both.bottom;
-    if (first->HighestOver(left, top, right, bottom) + kDepthMargin <
-            second->LowestOver(left, top, right, bottom) ||
-        second->HighestOver(left, top, right, bottom) + kDepthMargin <
-            first->LowestOver(left, top, right, bottom)) {
-        return false;
-    }
-    return !Apart(*first, *second) && !Apart(*second, *first);
+    return !(first->HighestOver(left, top, right, bottom) + kDepthMargin <
+             second->LowestOver(left, top, right, bottom)) &&
+           !(second->HighestOver(left, top, right, bottom) + kDepthMargin <
+             first->LowestOver(left, top, right, bottom));
 }
 
 // Every corner of `b` lies beyond the line of one edge of `a`, surely or on
