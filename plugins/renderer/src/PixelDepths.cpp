@@ -99,14 +99,6 @@ void PixelDepths::MakeBlank() {
     }
 }
 
-PixelDepths::TileRange PixelDepths::RangeOf(const PixelBox& area) const {
-    const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
-    if (box.Empty()) {
-        return {};
-    }
-    return {box.left / kTile, (box.right - 1) / kTile, box.top / kTile, (box.bottom - 1) / kTile};
-}
-
 PixelDepths::Bounds PixelDepths::BoundsOf(const Region& region) {
     Bounds bounds;
     // a x + b y + c >= 0; one with a = 0 bounds the rows instead.

@@ -175,7 +175,15 @@ private:
         int firstRow = 0;
         int lastRow = -1;
     };
-    TileRange RangeOf(const PixelBox& box) const;
+    TileRange RangeOf(const PixelBox& area) const {
+        constexpr int kTilePixelsAcross = 8;
+        const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
+        if (box.Empty()) {
+            return {};
+        }
+        return {box.left / kTilePixelsAcross, (box.right - 1) / kTilePixelsAcross,
+                box.top / kTilePixelsAcross, (box.bottom - 1) / kTilePixelsAcross};
+    }
     struct BoxInTile {
         int firstX = 0;
         int lastX = -1;
