@@ -950,6 +950,7 @@ void PixelDepths::PaintOver(const PixelBox& area) {
             // A whole tile lies in a plane at no depth.
             if (bits == kWholeTile) {
                 tile = Tile();
+                tile.touched = true;
                 tile.planes[0] = &kNoDepthPlane;
                 tile.masks[0] = kWholeTile;
                 m_Whole[index] = &kNoDepthPlane;
