@@ -99,7 +99,7 @@ void PixelDepths::MakeBlank() {
     }
 }
 
-PixelDepths::Bounds PixelDepths::BoundsOf(const Region& region) {
+inline PixelDepths::Bounds PixelDepths::BoundsOf(const Region& region) {
     Bounds bounds;
     // a x + b y + c >= 0; one with a = 0 bounds the rows instead.
     const auto add = [&bounds](double a, double b, double c) {

@@ -133,7 +133,7 @@ private:
         double top = -INFINITY;
         double bottom = INFINITY;
     };
-    static Bounds BoundsOf(const Region& region);
+    static inline Bounds BoundsOf(const Region& region);
     // Inline, as those below: they are asked per row or tile of a quad.
     inline Spans SpansOf(const Region& region, const Bounds& bounds, int row) const;
     static inline uint64_t BitsOf(const Spans& spans, int column);
