@@ -99,15 +99,7 @@ void PixelDepths::MakeBlank() {
     }
 }
 
-PixelDepths::TileRange PixelDepths::RangeOf(const PixelBox& area) const {
-    const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
-    if (box.Empty()) {
-        return {};
-    }
-    return {box.left / kTile, (box.right - 1) / kTile, box.top / kTile, (box.bottom - 1) / kTile};
-}
-
-PixelDepths::Bounds PixelDepths::BoundsOf(const Region& region) {
+inline PixelDepths::Bounds PixelDepths::BoundsOf(const Region& region) {
     Bounds bounds;
     // a x + b y + c >= 0; one with a = 0 bounds the rows instead.
     const auto add = [&bounds](double a, double b, double c) {
@@ -329,13 +321,13 @@ void PixelDepths::Paint(const Region& region) {
         int last = -1;
         for (int y = 0; y < kTile; ++y) {
             // Within the box: neither is negative.
-            const int from = spans.from[y];
-            const int to = spans.to[y];
+            const auto from = static_cast<unsigned>(spans.from[y]);
+            const auto to = static_cast<unsigned>(spans.to[y]);
             if (from > to) {
                 continue;
             }
-            const int fromColumn = from / kTile;
-            const int toColumn = to / kTile;
+            const auto fromColumn = static_cast<int>(from / kTile);
+            const auto toColumn = static_cast<int>(to / kTile);
             const int shift = y * kTile;
             const uint64_t head = (kRowBits << (from % kTile)) & kRowBits;
             const uint64_t tail = kRowBits >> (kTile - 1 - to % kTile);
@@ -799,7 +791,9 @@ inline void PixelDepths::TilePainted(size_t tile, int column, int row) {
         painted.touched = true;
         m_Touched.push_back(static_cast<uint32_t>(tile));
     }
-    Block& block = m_Blocks[static_cast<size_t>(row / kBlock) * m_BlockColumns + column / kBlock];
+    // Neither is negative.
+    Block& block = m_Blocks[static_cast<size_t>(row) / kBlock * m_BlockColumns +
+                            static_cast<size_t>(column) / kBlock];
     block.stale = true;
     block.planeStale = true;
 }
@@ -956,6 +950,7 @@ void PixelDepths::PaintOver(const PixelBox& area) {
             // A whole tile lies in a plane at no depth.
             if (bits == kWholeTile) {
                 tile = Tile();
+                tile.touched = true;
                 tile.planes[0] = &kNoDepthPlane;
                 tile.masks[0] = kWholeTile;
                 m_Whole[index] = &kNoDepthPlane;

@@ -133,7 +133,7 @@ private:
         double top = -INFINITY;
         double bottom = INFINITY;
     };
-    static Bounds BoundsOf(const Region& region);
+    static inline Bounds BoundsOf(const Region& region);
     // Inline, as those below: they are asked per row or tile of a quad.
     inline Spans SpansOf(const Region& region, const Bounds& bounds, int row) const;
     static inline uint64_t BitsOf(const Spans& spans, int column);
@@ -175,7 +175,15 @@ private:
         int firstRow = 0;
         int lastRow = -1;
     };
-    TileRange RangeOf(const PixelBox& box) const;
+    TileRange RangeOf(const PixelBox& area) const {
+        constexpr int kTilePixelsAcross = 8;
+        const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
+        if (box.Empty()) {
+            return {};
+        }
+        return {box.left / kTilePixelsAcross, (box.right - 1) / kTilePixelsAcross,
+                box.top / kTilePixelsAcross, (box.bottom - 1) / kTilePixelsAcross};
+    }
     struct BoxInTile {
         int firstX = 0;
         int lastX = -1;
