@@ -205,28 +205,41 @@ bool DrawQueue::QuadCorners(const Entry& entry, size_t draw, ScreenCorner (&corn
         return false;
     }
     const WindowRows& rows = m_Windows[batch.scene];
-    // Around the quad: top-left, top-right, bottom-right, bottom-left.
+    // Around the quad: top-left, top-right, bottom-right, bottom-left; two
+    // corners side by side, each worked out as alone.
     const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
-    double nearestW = INFINITY;
-    double farthestW = 0.0;
-    double sum = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        const Vertex& p = *around[i];
-        const double w = Dot(rows.w, p);
-        const double z01 = Dot(rows.z01, p);
+    Pair nearestW = {INFINITY, INFINITY};
+    Pair farthestW = {0.0, 0.0};
+    Pair sum = {0.0, 0.0};
+    for (int pair = 0; pair < 2; ++pair) {
+        const Vertex& p = *around[2 * pair];
+        const Vertex& q = *around[2 * pair + 1];
+        const Pair x = {p.x, q.x};
+        const Pair y = {p.y, q.y};
+        const Pair z = {p.z, q.z};
+        const auto dot = [&](const std::array<double, 4>& row) {
+            return x * row[0] + y * row[1] + z * row[2] + row[3];
+        };
+        const Pair w = dot(rows.w);
+        const Pair z01 = dot(rows.z01);
         // Wholly between the near and the far plane: nothing of it is clipped.
-        if (!(w > kNearestW) || !(z01 >= 0.0) || !(z01 <= w)) {
+        const auto between = (w > kNearestW) & (z01 >= 0.0) & (z01 <= w);
+        if ((between[0] & between[1]) == 0) {
             return false;
         }
-        nearestW = std::min(nearestW, w);
-        farthestW = std::max(farthestW, w);
-        const double inverse = 1.0 / w;
-        corners[i] = {Dot(rows.x, p) * inverse, Dot(rows.y, p) * inverse,
-                      rows.minDepth + z01 * inverse * rows.depthRange};
-        sum += corners[i].x + corners[i].y + corners[i].depth;
+        nearestW = w < nearestW ? w : nearestW;
+        farthestW = farthestW < w ? w : farthestW;
+        const Pair inverse = 1.0 / w;
+        const Pair across = dot(rows.x) * inverse;
+        const Pair down = dot(rows.y) * inverse;
+        const Pair depth = rows.minDepth + z01 * inverse * rows.depthRange;
+        for (int i = 0; i < 2; ++i) {
+            corners[2 * pair + i] = {across[i], down[i], depth[i]};
+        }
+        sum += across + down + depth;
     }
-    ratio = nearestW / farthestW;
-    return std::isfinite(sum);
+    ratio = std::min(nearestW[0], nearestW[1]) / std::max(farthestW[0], farthestW[1]);
+    return std::isfinite(sum[0] + sum[1]);
 }
 
 // Every vertex lies beyond one plane of the view, near or far, or behind the
@@ -324,8 +337,8 @@ namespace {
 
 // The pixels and depths within the bounds, as Measure gives them: GL's own
 // transform rounds differently.
-Footprint PrintWithin(const DrawQueue::Batch& batch, double left, double top, double right,
-                      double bottom, double nearest, double farthest) {
+inline Footprint PrintWithin(const DrawQueue::Batch& batch, double left, double top, double right,
+                             double bottom, double nearest, double farthest) {
     Footprint print;
     print.opaqueDepth = OpaqueDepth(batch.call.settings);
     print.depthTested = batch.call.settings.depthTest;
@@ -701,10 +714,17 @@ bool DrawQueue::PlanesHide(Sight& sight, bool first) {
 
 bool DrawQueue::RunHidden(const Run& run) {
     LastAnswer probe([&run](const DepthPlane& plane) {
+        // Two corners at a time, each as plane.At gives it alone.
         const double beyond = Beyond(plane);
         const BoxCorners& c = run.corners;
-        for (int i = 0; i < 8; ++i) {
-            if (!(c.depth[i] - plane.At(c.x[i], c.y[i]) > beyond)) {
+        for (int pair = 0; pair < 4; ++pair) {
+            Pair x, y, depth;
+            std::memcpy(&x, &c.x[2 * pair], sizeof x);
+            std::memcpy(&y, &c.y[2 * pair], sizeof y);
+            std::memcpy(&depth, &c.depth[2 * pair], sizeof depth);
+            const Pair at = plane.base + plane.perX * (x - plane.x0) + plane.perY * (y - plane.y0);
+            const auto behind = depth - at > beyond;
+            if ((behind[0] & behind[1]) == 0) {
                 return false;
             }
         }
@@ -990,28 +1010,38 @@ uint64_t DrawQueue::SightKey(uint32_t index) const {
 }
 
 // A radix sort over the keys' upper half, which keeps the order of the
-// lower one where equal; digits all keys share are passed over.
+// lower one where equal; digits all keys share are passed over. One pass
+// counts every digit: the counts do not depend on the order.
 void DrawQueue::SortKeys() {
     if (m_Keys.empty()) {
         return;
     }
     m_SortedKeys.resize(m_Keys.size());
+    constexpr int kDigit = 8;
+    constexpr int kDigits = 32 / kDigit;
+    constexpr size_t kBuckets = size_t{1} << kDigit;
+    constexpr uint64_t kDigitMask = kBuckets - 1;
     std::vector<uint32_t>& counts = m_Counts;
-    constexpr int kDigit = 11;
-    constexpr uint64_t kDigitMask = (uint64_t{1} << kDigit) - 1;
-    for (int shift = 32; shift < 64; shift += kDigit) {
-        counts.assign(kDigitMask + 2, 0);
-        for (const uint64_t key : m_Keys) {
-            ++counts[((key >> shift) & kDigitMask) + 1];
+    counts.assign(kDigits * kBuckets, 0);
+    for (const uint64_t key : m_Keys) {
+        for (int d = 0; d < kDigits; ++d) {
+            ++counts[d * kBuckets + ((key >> (32 + d * kDigit)) & kDigitMask)];
         }
-        if (counts[((m_Keys.front() >> shift) & kDigitMask) + 1] == m_Keys.size()) {
+    }
+    for (int d = 0; d < kDigits; ++d) {
+        const int shift = 32 + d * kDigit;
+        uint32_t* const starts = counts.data() + d * kBuckets;
+        if (starts[(m_Keys.front() >> shift) & kDigitMask] == m_Keys.size()) {
             continue;
         }
-        for (size_t i = 1; i < counts.size(); ++i) {
-            counts[i] += counts[i - 1];
+        uint32_t start = 0;
+        for (size_t bucket = 0; bucket < kBuckets; ++bucket) {
+            const uint32_t count = starts[bucket];
+            starts[bucket] = start;
+            start += count;
         }
         for (const uint64_t key : m_Keys) {
-            m_SortedKeys[counts[(key >> shift) & kDigitMask]++] = key;
+            m_SortedKeys[starts[(key >> shift) & kDigitMask]++] = key;
         }
         m_Keys.swap(m_SortedKeys);
     }
