@@ -492,7 +492,7 @@ void DrawQueue::See(const Entry& entry, size_t batch, size_t draw, Sight& sight)
     sight.print = PrintOf(b, sight.corners);
 }
 
-const QuadOutline* DrawQueue::Outline(Sight& sight) {
+const QuadOutline* DrawQueue::MakeOutline(Sight& sight) {
     // Made in place: the outlines have room for every draw already.
     if (sight.outline == kOutlineToMake) {
         sight.outline = static_cast<int32_t>(m_Outlines.size());
@@ -762,13 +762,13 @@ int32_t DrawQueue::Witness(Sight& sight) {
     return sight.witness;
 }
 
+// The look at every pixel settles most of what comes this far; the glances
+// at the box and at the planes it meets serve where it fails.
 bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
-    if (!painted && m_Pixels.Hides(sight.print.pixels, sight.print.nearest)) {
-        return true;
-    }
+    const auto boxHidden = [&] { return m_Pixels.Hides(sight.print.pixels, sight.print.nearest); };
     const QuadOutline* outline = Outline(sight);
     if (outline == nullptr) {
-        return painted && m_Pixels.Hides(sight.print.pixels, sight.print.nearest);
+        return boxHidden();
     }
     PixelDepths::Region region;
     region.outline = outline;
@@ -783,12 +783,9 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
         sight.behind = sight.behind || region.meets[edge] != nullptr;
     }
     if (sight.behind && !painted) {
-        return false;
+        return boxHidden();
     }
-    // Against the whole picture the look at every pixel settles most of
-    // what comes this far; the glances serve where it fails.
-    if (painted && (m_Pixels.Hides(region, kDepthMargin) ||
-                    m_Pixels.Hides(sight.print.pixels, sight.print.nearest))) {
+    if (m_Pixels.Hides(region, kDepthMargin) || boxHidden()) {
         return true;
     }
     // Beyond its tie with the quad it meets, behind that one's plane by
@@ -800,7 +797,7 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
             return true;
         }
     }
-    return !painted && m_Pixels.Hides(region, kDepthMargin);
+    return false;
 }
 
 // Quad `t`, painted, shares edge `e` of the sight `s`, lies on the same
