@@ -257,8 +257,11 @@ private:
     void See(const Entry& entry, size_t batch, size_t draw, Sight& sight) const;
     // The outline of a convex quad, made when first asked for; null for
     // any other draw.
-    const QuadOutline* Outline(Sight& sight);
-    void MakeOutline(Sight& sight);
+    const QuadOutline* Outline(Sight& sight) {
+        return sight.outline >= 0 ? &m_Outlines[static_cast<size_t>(sight.outline)]
+                                  : MakeOutline(sight);
+    }
+    const QuadOutline* MakeOutline(Sight& sight);
     const OpaqueTexels* Texels(GLuint texture, const TexelLookup& texels);
     bool TexelsPass(Sight& sight, const TexelLookup& texels);
     bool Occluder(Sight& sight, const TexelLookup& texels);

@@ -142,14 +142,6 @@ PixelBox EdgeBox(const QuadOutline& outline, int edge) {
 
 } // namespace
 
-// Asked for many times over by every look: kept inline.
-inline const QuadOutline* DrawQueue::Outline(Sight& sight) {
-    if (sight.outline == kOutlineToMake) {
-        MakeOutline(sight);
-    }
-    return sight.outline >= 0 ? &m_Outlines[static_cast<size_t>(sight.outline)] : nullptr;
-}
-
 // What the look at two kept draws of a batch reads, in one record each: it
 // hides every draw whose nearest depth lies beyond `hidesFrom`, and lies
 // behind every one whose `hidesFrom` lies before its `behindUpTo`.
@@ -564,14 +556,16 @@ void DrawQueue::See(const Entry& entry, size_t batch, size_t draw, Sight& sight)
     sight.print = PrintOf(b, sight.corners);
 }
 
-// Made in place: the outlines have room for every draw already. Asked for
-// far more often than made, so kept out of the asking.
-[[gnu::noinline]] void DrawQueue::MakeOutline(Sight& sight) {
-    sight.outline = static_cast<int32_t>(m_Outlines.size());
-    if (!m_Outlines.emplace_back().Make(sight.corners)) {
-        m_Outlines.pop_back();
-        sight.outline = kNoOutline;
+const QuadOutline* DrawQueue::MakeOutline(Sight& sight) {
+    // Made in place: the outlines have room for every draw already.
+    if (sight.outline == kOutlineToMake) {
+        sight.outline = static_cast<int32_t>(m_Outlines.size());
+        if (!m_Outlines.emplace_back().Make(sight.corners)) {
+            m_Outlines.pop_back();
+            sight.outline = kNoOutline;
+        }
     }
+    return sight.outline >= 0 ? &m_Outlines[static_cast<size_t>(sight.outline)] : nullptr;
 }
 
 const OpaqueTexels* DrawQueue::Texels(GLuint texture, const TexelLookup& texels) {
@@ -856,13 +850,13 @@ int32_t DrawQueue::Witness(Sight& sight) {
     return sight.witness;
 }
 
+// The look at every pixel settles most of what comes this far; the glances
+// at the box and at the planes it meets serve where it fails.
 bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
-    if (!painted && m_Pixels.Hides(sight.print.pixels, sight.print.nearest)) {
-        return true;
-    }
+    const auto boxHidden = [&] { return m_Pixels.Hides(sight.print.pixels, sight.print.nearest); };
     const QuadOutline* outline = Outline(sight);
     if (outline == nullptr) {
-        return painted && m_Pixels.Hides(sight.print.pixels, sight.print.nearest);
+        return boxHidden();
     }
     PixelDepths::Region region;
     region.outline = outline;
@@ -877,12 +871,9 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
         sight.behind = sight.behind || region.meets[edge] != nullptr;
     }
     if (sight.behind && !painted) {
-        return false;
+        return boxHidden();
     }
-    // Against the whole picture the look at every pixel settles most of
-    // what comes this far; the glances serve where it fails.
-    if (painted && (m_Pixels.Hides(region, kDepthMargin) ||
-                    m_Pixels.Hides(sight.print.pixels, sight.print.nearest))) {
+    if (m_Pixels.Hides(region, kDepthMargin) || boxHidden()) {
         return true;
     }
     // Beyond its tie with the quad it meets, behind that one's plane by
@@ -894,7 +885,7 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
             return true;
         }
     }
-    return !painted && m_Pixels.Hides(region, kDepthMargin);
+    return false;
 }
 
 // Quad `t`, painted, shares edge `e` of the sight `s`, lies on the same

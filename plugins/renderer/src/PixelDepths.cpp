@@ -849,20 +849,28 @@ float PixelDepths::BlockFarthest(size_t index) const {
 }
 
 // Blocks wholly painted nearer than the depth need no look at their tiles.
+// A block painted since its farthest depth was known is worked out again
+// only where the box covers all of it: a box over part of it looks at no
+// more tiles by itself, and the next paint would make that work stale.
 bool PixelDepths::Hides(const PixelBox& area, float depth) const {
     const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
     const TileRange range = RangeOf(box);
     for (int blockRow = range.firstRow / kBlock; blockRow <= range.lastRow / kBlock; ++blockRow) {
         for (int blockColumn = range.firstColumn / kBlock; blockColumn <= range.lastColumn / kBlock;
              ++blockColumn) {
-            if (BlockFarthest(static_cast<size_t>(blockRow) * m_BlockColumns + blockColumn) <
-                depth) {
-                continue;
-            }
+            const size_t block = static_cast<size_t>(blockRow) * m_BlockColumns + blockColumn;
             const TileRange tiles{std::max(range.firstColumn, blockColumn * kBlock),
                                   std::min(range.lastColumn, blockColumn * kBlock + kBlock - 1),
                                   std::max(range.firstRow, blockRow * kBlock),
                                   std::min(range.lastRow, blockRow * kBlock + kBlock - 1)};
+            const bool whole =
+                tiles.firstColumn == blockColumn * kBlock &&
+                tiles.lastColumn == std::min(m_Columns, (blockColumn + 1) * kBlock) - 1 &&
+                tiles.firstRow == blockRow * kBlock &&
+                tiles.lastRow == std::min(m_Rows, (blockRow + 1) * kBlock) - 1;
+            if ((whole || !m_Blocks[block].stale) && BlockFarthest(block) < depth) {
+                continue;
+            }
             if (!TilesHide(box, tiles, depth)) {
                 return false;
             }
