@@ -1185,13 +1185,11 @@ void DrawQueue::Link() {
         o.byLeft[o.atLeft[static_cast<size_t>(placed.box.left - lowest)]++] = placed;
     }
     o.links.clear();
-    const size_t boxes = o.byLeft.size();
-    for (size_t i = 0; i < boxes; ++i) {
-        const PlacedDraw& a = o.byLeft[i];
-        for (size_t j = i + 1; j < boxes && o.byLeft[j].box.left < a.box.right; ++j) {
-            const PlacedDraw& b = o.byLeft[j];
-            if (a.box.top < b.box.bottom && b.box.top < a.box.bottom && MayMeet(a, b)) {
-                o.links.push_back({std::min(a.place, b.place), std::max(a.place, b.place)});
+    const PlacedDraw* const end = o.byLeft.data() + o.byLeft.size();
+    for (const PlacedDraw* a = o.byLeft.data(); a != end; ++a) {
+        for (const PlacedDraw* b = a + 1; b != end && b->box.left < a->box.right; ++b) {
+            if (a->box.top < b->box.bottom && b->box.top < a->box.bottom && MayMeet(*a, *b)) {
+                o.links.push_back({std::min(a->place, b->place), std::max(a->place, b->place)});
             }
         }
     }
