@@ -334,10 +334,6 @@ private:
     void Order(Entry& entry, size_t firstSight, const TexelLookup& texels);
     // Links the places of the kept draws that must keep their order.
     void Link();
-    // What the order knows of a kept draw.
-    struct PlacedDraw;
-    static bool MayMeet(const PlacedDraw& a, const PlacedDraw& b);
-    static bool Apart(const QuadOutline& a, const QuadOutline& b);
     // Keeps the draws in `kept`, in that order.
     void Keep(Entry& entry, const std::vector<size_t>& kept, size_t alphaFree);
     // Of a pixel draw: the box around its vertices.

@@ -140,18 +140,65 @@ PixelBox EdgeBox(const QuadOutline& outline, int edge) {
             CeilIn(std::max(a.x, b.x)) + 1, CeilIn(std::max(a.y, b.y)) + 1};
 }
 
-} // namespace
-
 // What the look at two kept draws of a batch reads, in one record each: it
 // hides every draw whose nearest depth lies beyond `hidesFrom`, and lies
 // behind every one whose `hidesFrom` lies before its `behindUpTo`.
-struct DrawQueue::PlacedDraw {
+struct PlacedDraw {
     PixelBox box;
     float hidesFrom;
     float behindUpTo;
     const QuadOutline* outline;
     uint32_t place;
 };
+
+// Every corner of `b` lies beyond the line of one edge of `a`, surely or on
+// one of its ends: GL gives a pixel centre on the line of an edge made by
+// both to one of them alone.
+bool Apart(const QuadOutline& a, const QuadOutline& b) {
+    for (int e = 0; e < 4; ++e) {
+        const OutlineEdge& edge = a.Edge(e);
+        bool beyond = true;
+        for (int k = 0; k < 4 && beyond; ++k) {
+            const ScreenCorner& c = b.Corner(k);
+            beyond = edge.Distance(c.x, c.y) <= -kPaintedInside || SameCorner(c, a.Corner(e)) ||
+                     SameCorner(c, a.Corner((e + 1) % 4));
+        }
+        if (beyond) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Two opaque depth-writing draws of one batch, whose boxes meet, may give a
+// pixel to whichever comes later: their pixels may meet at depths too close
+// to tell apart. Quads that lie on either side of an edge of one of them,
+// or whose planes lie apart over all the pixels both may have, never do.
+bool MayMeet(const PlacedDraw& a, const PlacedDraw& b) {
+    if (a.hidesFrom < b.behindUpTo || b.hidesFrom < a.behindUpTo) {
+        return false;
+    }
+    const QuadOutline* first = a.outline;
+    const QuadOutline* second = b.outline;
+    if (first == nullptr || second == nullptr) {
+        return true;
+    }
+    if (Apart(*first, *second) || Apart(*second, *first)) {
+        return false;
+    }
+    // Planes apart over the pixels both may have, the rarer case.
+    const PixelBox both = a.box.Cut(b.box);
+    const double left = both.left;
+    const double top = both.top;
+    const double right = both.right;
+    const double bottom = both.bottom;
+    return !(first->HighestOver(left, top, right, bottom) + kDepthMargin <
+             second->LowestOver(left, top, right, bottom)) &&
+           !(second->HighestOver(left, top, right, bottom) + kDepthMargin <
+             first->LowestOver(left, top, right, bottom));
+}
+
+} // namespace
 
 struct DrawQueue::Ordering {
     // Sights of the batch that stay, in the order made.
@@ -1288,13 +1335,11 @@ void DrawQueue::Link() {
         o.byLeft[o.atLeft[static_cast<size_t>(placed.box.left - lowest)]++] = placed;
     }
     o.links.clear();
-    const size_t boxes = o.byLeft.size();
-    for (size_t i = 0; i < boxes; ++i) {
-        const PlacedDraw& a = o.byLeft[i];
-        for (size_t j = i + 1; j < boxes && o.byLeft[j].box.left < a.box.right; ++j) {
-            const PlacedDraw& b = o.byLeft[j];
-            if (a.box.top < b.box.bottom && b.box.top < a.box.bottom && MayMeet(a, b)) {
-                o.links.push_back({std::min(a.place, b.place), std::max(a.place, b.place)});
+    const PlacedDraw* const end = o.byLeft.data() + o.byLeft.size();
+    for (const PlacedDraw* a = o.byLeft.data(); a != end; ++a) {
+        for (const PlacedDraw* b = a + 1; b != end && b->box.left < a->box.right; ++b) {
+            if (a->box.top < b->box.bottom && b->box.top < a->box.bottom && MayMeet(*a, *b)) {
+                o.links.push_back({std::min(a->place, b->place), std::max(a->place, b->place)});
             }
         }
     }
@@ -1313,53 +1358,6 @@ void DrawQueue::Link() {
     for (const auto& [earlier, later] : o.links) {
         o.later[o.position[earlier]++] = later;
     }
-}
-
-// Two opaque depth-writing draws of one batch, whose boxes meet, may give a
-// pixel to whichever comes later: their pixels may meet at depths too close
-// to tell apart. Quads that lie on either side of an edge of one of them,
-// or whose planes lie apart over all the pixels both may have, never do.
-bool DrawQueue::MayMeet(const PlacedDraw& a, const PlacedDraw& b) {
-    if (a.hidesFrom < b.behindUpTo || b.hidesFrom < a.behindUpTo) {
-        return false;
-    }
-    const QuadOutline* first = a.outline;
-    const QuadOutline* second = b.outline;
-    if (first == nullptr || second == nullptr) {
-        return true;
-    }
-    if (Apart(*first, *second) || Apart(*second, *first)) {
-        return false;
-    }
-    // Planes apart over the pixels both may have, the rarer case.
-    const PixelBox both = a.box.Cut(b.box);
-    const double left = both.left;
-    const double top = both.top;
-    const double right = both.right;
-    const double bottom = both.bottom;
-    return !(first->HighestOver(left, top, right, bottom) + kDepthMargin <
-             second->LowestOver(left, top, right, bottom)) &&
-           !(second->HighestOver(left, top, right, bottom) + kDepthMargin <
-             first->LowestOver(left, top, right, bottom));
-}
-
-// Every corner of `b` lies beyond the line of one edge of `a`, surely or on
-// one of its ends: GL gives a pixel centre on the line of an edge made by
-// both to one of them alone.
-bool DrawQueue::Apart(const QuadOutline& a, const QuadOutline& b) {
-    for (int e = 0; e < 4; ++e) {
-        const OutlineEdge& edge = a.Edge(e);
-        bool beyond = true;
-        for (int k = 0; k < 4 && beyond; ++k) {
-            const ScreenCorner& c = b.Corner(k);
-            beyond = edge.Distance(c.x, c.y) <= -kPaintedInside || SameCorner(c, a.Corner(e)) ||
-                     SameCorner(c, a.Corner((e + 1) % 4));
-        }
-        if (beyond) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void DrawQueue::Keep(Entry& entry, const std::vector<size_t>& draws, size_t alphaFree) {
