@@ -257,18 +257,30 @@ private:
     void See(const Entry& entry, size_t batch, size_t draw, Sight& sight) const;
     // The outline of a convex quad, made when first asked for; null for
     // any other draw.
-    const QuadOutline* Outline(Sight& sight);
+    const QuadOutline* Outline(Sight& sight) {
+        return sight.outline >= 0 ? &m_Outlines[static_cast<size_t>(sight.outline)]
+                                  : MakeOutline(sight);
+    }
+    const QuadOutline* MakeOutline(Sight& sight);
     const OpaqueTexels* Texels(GLuint texture, const TexelLookup& texels);
     bool TexelsPass(Sight& sight, const TexelLookup& texels);
     bool Occluder(Sight& sight, const TexelLookup& texels);
+    // The corners of a box of the scene in target pixels with their window
+    // depths, corner 4 k + 2 j + i taking the low or high x, y and z by i, j
+    // and k; kept as columns, so that a look at all of them is one loop.
+    struct BoxCorners {
+        double x[8];
+        double y[8];
+        double depth[8];
+    };
     // Consecutive draws of a batch, held against the picture as one box.
     struct Run {
         uint32_t batch = 0;
         // Its first draw's place among the draws gathered.
         uint32_t first = 0;
         uint32_t count = 0;
-        ScreenCorner corners[8];
         PixelBox box;
+        BoxCorners corners;
     };
     void Gather(size_t batch);
     // The sight of the draw at the place among the draws gathered, seen.
@@ -277,13 +289,16 @@ private:
     bool RunHidden(const Run& run);
     uint64_t SightKey(uint32_t index) const;
     void SortKeys();
-    static bool BoxCorners(const WindowRows& rows, std::span<const Vertex> vertices,
-                           ScreenCorner (&corners)[8]);
-    template <size_t N>
-    static Footprint PrintOf(const Batch& batch, const ScreenCorner (&corners)[N]);
+    // False when a corner of the box around the vertices is not wholly
+    // between the near and the far plane.
+    static bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices,
+                             BoxCorners& corners);
+    static Footprint PrintOf(const Batch& batch, const ScreenCorner (&corners)[4]);
+    static Footprint PrintOf(const Batch& batch, const BoxCorners& corners);
     // The draw's corners as made, around the quad.
     std::array<const Vertex*, 4> Around(const Sight& sight) const;
     SharedEdges::Key EdgeKey(const Sight& sight, int edge) const;
+    void EdgeKeys(const Sight& sight, SharedEdges::Key (&keys)[4]) const;
     // Front to back, before the whole picture is painted: left out, or
     // painted, or left for the second look.
     void FirstLook(Sight& sight, uint32_t index, const TexelLookup& texels);
@@ -298,6 +313,10 @@ private:
     bool HiddenNow(Sight& sight, bool painted);
     int32_t Witness(Sight& sight);
     bool ShowsAtWitness(Sight& sight);
+    // The one plane its witness holds, if any; of a quad painted, whether
+    // that is its own still.
+    const DepthPlane* WitnessPlane(Sight& sight);
+    bool HoldsOwnPlane(Sight& sight);
     bool Inside(const QuadOutline& outline, int column, int row) const;
     // The sight lies behind the plane wherever GL may give it a pixel; or
     // it lies behind it but along an edge in the plane (`touching`), near
@@ -313,8 +332,8 @@ private:
     // Sends a batch's draws that stay nearest first where no two of them
     // could meet at one depth, those that need no alpha test first.
     void Order(Entry& entry, size_t firstSight, const TexelLookup& texels);
-    bool MayMeet(Sight& a, Sight& b);
-    static bool Apart(const QuadOutline& a, const QuadOutline& b);
+    // Links the places of the kept draws that must keep their order.
+    void Link();
     // Keeps the draws in `kept`, in that order.
     void Keep(Entry& entry, const std::vector<size_t>& kept, size_t alphaFree);
     // Of a pixel draw: the box around its vertices.

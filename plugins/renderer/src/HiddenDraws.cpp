@@ -6,9 +6,9 @@
 #include "QueueMeasures.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
-#include <queue>
 #include <tuple>
 
 namespace Brakko {
@@ -39,6 +39,9 @@ constexpr double kOnPlane = 1e-9;
 // A witness lies this much further inside than the pixels a quad paints.
 constexpr double kWitnessInside = 1e-6;
 
+// Two doubles worked on side by side, each as it would be alone.
+using Pair = double __attribute__((vector_size(16)));
+
 bool NearestFilter(const DrawCall& call) {
     return call.magnification == TextureFilter::Nearest &&
            call.minification == TextureFilter::Nearest;
@@ -49,8 +52,7 @@ bool NearestFilter(const DrawCall& call) {
 // the least change of texel per pixel across the quad, as a share of its
 // change along the diagonal of its box of `diagonal` pixels.
 bool QuadTexelsOpaque(const DrawCall& call, const Vertex* v, double diagonal, double slowest,
-                      const DrawQueue::TexelLookup& texels) {
-    const OpaqueTexels* known = texels(call.texture);
+                      const OpaqueTexels* known) {
     if (known == nullptr) {
         return false;
     }
@@ -64,9 +66,7 @@ bool QuadTexelsOpaque(const DrawCall& call, const Vertex* v, double diagonal, do
 }
 
 // Of any draw: every texel its coordinates reach, and one beyond.
-bool TexelsOpaque(const DrawCall& call, std::span<const Vertex> vertices,
-                  const DrawQueue::TexelLookup& texels) {
-    const OpaqueTexels* known = texels(call.texture);
+bool TexelsOpaque(std::span<const Vertex> vertices, const OpaqueTexels* known) {
     if (known == nullptr || vertices.empty()) {
         return false;
     }
@@ -140,17 +140,74 @@ PixelBox EdgeBox(const QuadOutline& outline, int edge) {
             CeilIn(std::max(a.x, b.x)) + 1, CeilIn(std::max(a.y, b.y)) + 1};
 }
 
+// What the look at two kept draws of a batch reads, in one record each: it
+// hides every draw whose nearest depth lies beyond `hidesFrom`, and lies
+// behind every one whose `hidesFrom` lies before its `behindUpTo`.
+struct PlacedDraw {
+    PixelBox box;
+    float hidesFrom;
+    float behindUpTo;
+    const QuadOutline* outline;
+    uint32_t place;
+};
+
+// Every corner of `b` lies beyond the line of one edge of `a`, surely or on
+// one of its ends: GL gives a pixel centre on the line of an edge made by
+// both to one of them alone.
+bool Apart(const QuadOutline& a, const QuadOutline& b) {
+    for (int e = 0; e < 4; ++e) {
+        const OutlineEdge& edge = a.Edge(e);
+        bool beyond = true;
+        for (int k = 0; k < 4 && beyond; ++k) {
+            const ScreenCorner& c = b.Corner(k);
+            beyond = edge.Distance(c.x, c.y) <= -kPaintedInside || SameCorner(c, a.Corner(e)) ||
+                     SameCorner(c, a.Corner((e + 1) % 4));
+        }
+        if (beyond) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Two opaque depth-writing draws of one batch, whose boxes meet, may give a
+// pixel to whichever comes later: their pixels may meet at depths too close
+// to tell apart. Quads that lie on either side of an edge of one of them,
+// or whose planes lie apart over all the pixels both may have, never do.
+bool MayMeet(const PlacedDraw& a, const PlacedDraw& b) {
+    if (a.hidesFrom < b.behindUpTo || b.hidesFrom < a.behindUpTo) {
+        return false;
+    }
+    const QuadOutline* first = a.outline;
+    const QuadOutline* second = b.outline;
+    if (first == nullptr || second == nullptr) {
+        return true;
+    }
+    if (Apart(*first, *second) || Apart(*second, *first)) {
+        return false;
+    }
+    // Planes apart over the pixels both may have, the rarer case.
+    const PixelBox both = a.box.Cut(b.box);
+    const double left = both.left;
+    const double top = both.top;
+    const double right = both.right;
+    const double bottom = both.bottom;
+    return !(first->HighestOver(left, top, right, bottom) + kDepthMargin <
+             second->LowestOver(left, top, right, bottom)) &&
+           !(second->HighestOver(left, top, right, bottom) + kDepthMargin <
+             first->LowestOver(left, top, right, bottom));
+}
+
 } // namespace
 
 struct DrawQueue::Ordering {
-    // Sights of the batch that stay, in the order made, and their places
-    // with their boxes sorted by the left of those.
+    // Sights of the batch that stay, in the order made.
     std::vector<uint32_t> kept;
-    struct Placed {
-        PixelBox box;
-        uint32_t place;
-    };
-    std::vector<Placed> byLeft;
+    // In the order made, then sorted by the left of their boxes, with the
+    // count of boxes left of each column.
+    std::vector<PlacedDraw> placed;
+    std::vector<PlacedDraw> byLeft;
+    std::vector<uint32_t> atLeft;
     // Pairs of places (earlier, later) that keep their order, then per
     // place where its later ones start in `later`.
     std::vector<std::pair<uint32_t, uint32_t>> links;
@@ -159,6 +216,11 @@ struct DrawQueue::Ordering {
     std::vector<uint32_t> waiting;
     // 1 for a place that needs the alpha test or comes after one that does.
     std::vector<uint8_t> rank;
+    // The places by rank, then nearest first, and where each one is there;
+    // the places ready to go, as positions there, least on top.
+    std::vector<uint64_t> byKey;
+    std::vector<uint32_t> position;
+    std::vector<uint32_t> ready;
     std::vector<size_t> draws;
 };
 
@@ -182,28 +244,41 @@ bool DrawQueue::QuadCorners(const Entry& entry, size_t draw, ScreenCorner (&corn
         return false;
     }
     const WindowRows& rows = m_Windows[batch.scene];
-    // Around the quad: top-left, top-right, bottom-right, bottom-left.
+    // Around the quad: top-left, top-right, bottom-right, bottom-left; two
+    // corners side by side, each worked out as alone.
     const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
-    double nearestW = INFINITY;
-    double farthestW = 0.0;
-    double sum = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        const Vertex& p = *around[i];
-        const double w = Dot(rows.w, p);
-        const double z01 = Dot(rows.z01, p);
+    Pair nearestW = {INFINITY, INFINITY};
+    Pair farthestW = {0.0, 0.0};
+    Pair sum = {0.0, 0.0};
+    for (int pair = 0; pair < 2; ++pair) {
+        const Vertex& p = *around[2 * pair];
+        const Vertex& q = *around[2 * pair + 1];
+        const Pair x = {p.x, q.x};
+        const Pair y = {p.y, q.y};
+        const Pair z = {p.z, q.z};
+        const auto dot = [&](const std::array<double, 4>& row) {
+            return x * row[0] + y * row[1] + z * row[2] + row[3];
+        };
+        const Pair w = dot(rows.w);
+        const Pair z01 = dot(rows.z01);
         // Wholly between the near and the far plane: nothing of it is clipped.
-        if (!(w > kNearestW) || !(z01 >= 0.0) || !(z01 <= w)) {
+        const auto between = (w > kNearestW) & (z01 >= 0.0) & (z01 <= w);
+        if ((between[0] & between[1]) == 0) {
             return false;
         }
-        nearestW = std::min(nearestW, w);
-        farthestW = std::max(farthestW, w);
-        const double inverse = 1.0 / w;
-        corners[i] = {Dot(rows.x, p) * inverse, Dot(rows.y, p) * inverse,
-                      rows.minDepth + z01 * inverse * rows.depthRange};
-        sum += corners[i].x + corners[i].y + corners[i].depth;
+        nearestW = w < nearestW ? w : nearestW;
+        farthestW = farthestW < w ? w : farthestW;
+        const Pair inverse = 1.0 / w;
+        const Pair across = dot(rows.x) * inverse;
+        const Pair down = dot(rows.y) * inverse;
+        const Pair depth = rows.minDepth + z01 * inverse * rows.depthRange;
+        for (int i = 0; i < 2; ++i) {
+            corners[2 * pair + i] = {across[i], down[i], depth[i]};
+        }
+        sum += across + down + depth;
     }
-    ratio = nearestW / farthestW;
-    return std::isfinite(sum);
+    ratio = std::min(nearestW[0], nearestW[1]) / std::max(farthestW[0], farthestW[1]);
+    return std::isfinite(sum[0] + sum[1]);
 }
 
 // Every vertex lies beyond one plane of the view, near or far, or behind the
@@ -235,8 +310,8 @@ bool DrawQueue::BoxFootprint(const Batch& batch, std::span<const Vertex> vertice
         batch.scene >= m_Windows.size()) {
         return false;
     }
-    ScreenCorner corners[8];
-    if (!BoxCorners(m_Windows[batch.scene], vertices, corners)) {
+    BoxCorners corners;
+    if (!CornersOfBox(m_Windows[batch.scene], vertices, corners)) {
         return false;
     }
     print = PrintOf(batch, corners);
@@ -244,71 +319,65 @@ bool DrawQueue::BoxFootprint(const Batch& batch, std::span<const Vertex> vertice
 }
 
 // The corners of the box around the vertices, in target pixels with their
-// window depths; false when one is not wholly between the near and the far
-// plane.
-bool DrawQueue::BoxCorners(const WindowRows& rows, std::span<const Vertex> vertices,
-                           ScreenCorner (&corners)[8]) {
-    // A coordinate that is not a number makes the box so too.
-    float lowX = vertices[0].x, lowY = vertices[0].y, lowZ = vertices[0].z;
-    float highX = lowX, highY = lowY, highZ = lowZ;
+// window depths.
+bool DrawQueue::CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices,
+                             BoxCorners& corners) {
+    // A vertex's x, y, z and u side by side: one compare takes the least and
+    // the most of all of them at once, as the compare of each would. A
+    // coordinate that is not a number makes the box so too.
+    using Lanes = float __attribute__((vector_size(16)));
+    Lanes low;
+    std::memcpy(&low, &vertices[0].x, sizeof low);
+    Lanes high = low;
     for (const Vertex& v : vertices) {
-        lowX = lowX < v.x ? lowX : v.x;
-        lowY = lowY < v.y ? lowY : v.y;
-        lowZ = lowZ < v.z ? lowZ : v.z;
-        highX = highX > v.x ? highX : v.x;
-        highY = highY > v.y ? highY : v.y;
-        highZ = highZ > v.z ? highZ : v.z;
+        Lanes p;
+        std::memcpy(&p, &v.x, sizeof p);
+        low = low < p ? low : p;
+        high = high > p ? high : p;
     }
-    // Each of a corner's numbers is a sum of one term per axis; corner
-    // 4 k + 2 j + i takes the low or high x, y and z by i, j and k.
-    const double xs[2] = {lowX, highX};
-    const double ys[2] = {lowY, highY};
-    const double zs[2] = {lowZ, highZ};
+    // Each of a corner's numbers is a sum of one term per axis; the corners
+    // at the low and the high x go side by side, each worked out as alone.
+    const Pair xs = {low[0], high[0]};
+    const double ys[2] = {low[1], high[1]};
+    const double zs[2] = {low[2], high[2]};
     const std::array<double, 4>* const by[4] = {&rows.x, &rows.y, &rows.z01, &rows.w};
-    double n[4][8];
+    Pair n[4][4];
     for (int r = 0; r < 4; ++r) {
         const std::array<double, 4>& row = *by[r];
         for (int k = 0; k < 2; ++k) {
             const double z = zs[k] * row[2] + row[3];
             for (int j = 0; j < 2; ++j) {
                 const double y = ys[j] * row[1];
-                for (int i = 0; i < 2; ++i) {
-                    n[r][k * 4 + j * 2 + i] = xs[i] * row[0] + y + z;
-                }
+                n[r][k * 2 + j] = xs * row[0] + y + z;
             }
         }
     }
-    bool between = true;
-    for (int corner = 0; corner < 8; ++corner) {
-        between = between && n[3][corner] > kNearestW && n[2][corner] >= 0.0 &&
-                  n[2][corner] <= n[3][corner];
+    Pair sum = {0.0, 0.0};
+    for (int pair = 0; pair < 4; ++pair) {
+        const Pair z01 = n[2][pair];
+        const Pair w = n[3][pair];
+        const auto between = (w > kNearestW) & (z01 >= 0.0) & (z01 <= w);
+        if ((between[0] & between[1]) == 0) {
+            return false;
+        }
+        const Pair inverse = 1.0 / w;
+        const Pair x = n[0][pair] * inverse;
+        const Pair y = n[1][pair] * inverse;
+        const Pair depth = rows.minDepth + z01 * inverse * rows.depthRange;
+        std::memcpy(&corners.x[2 * pair], &x, sizeof x);
+        std::memcpy(&corners.y[2 * pair], &y, sizeof y);
+        std::memcpy(&corners.depth[2 * pair], &depth, sizeof depth);
+        sum += x + y + depth;
     }
-    if (!between) {
-        return false;
-    }
-    double sum = 0.0;
-    for (int corner = 0; corner < 8; ++corner) {
-        const double inverse = 1.0 / n[3][corner];
-        corners[corner] = {n[0][corner] * inverse, n[1][corner] * inverse,
-                           rows.minDepth + n[2][corner] * inverse * rows.depthRange};
-        sum += corners[corner].x + corners[corner].y + corners[corner].depth;
-    }
-    return std::isfinite(sum);
+    return std::isfinite(sum[0] + sum[1]);
 }
 
-// As Measure gives it: GL's own transform rounds differently.
-template <size_t N>
-Footprint DrawQueue::PrintOf(const Batch& batch, const ScreenCorner (&corners)[N]) {
-    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
-    double nearest = INFINITY, farthest = -INFINITY;
-    for (const ScreenCorner& corner : corners) {
-        left = left < corner.x ? left : corner.x;
-        right = right > corner.x ? right : corner.x;
-        top = top < corner.y ? top : corner.y;
-        bottom = bottom > corner.y ? bottom : corner.y;
-        nearest = nearest < corner.depth ? nearest : corner.depth;
-        farthest = farthest > corner.depth ? farthest : corner.depth;
-    }
+namespace {
+
+// The pixels and depths within the bounds, as Measure gives them: GL's own
+// transform rounds differently.
+inline Footprint PrintWithin(const DrawQueue::Batch& batch, double left, double top, double right,
+                             double bottom, double nearest, double farthest) {
     Footprint print;
     print.opaqueDepth = OpaqueDepth(batch.call.settings);
     print.depthTested = batch.call.settings.depthTest;
@@ -318,6 +387,48 @@ Footprint DrawQueue::PrintOf(const Batch& batch, const ScreenCorner (&corners)[N
     print.nearest = static_cast<float>(Clamp(nearest, 0.0, 1.0)) - kDepthMargin;
     print.farthest = static_cast<float>(Clamp(farthest, 0.0, 1.0)) + kDepthMargin;
     return print;
+}
+
+double Least(double a, double b) { return a < b ? a : b; }
+double Most(double a, double b) { return a > b ? a : b; }
+
+} // namespace
+
+Footprint DrawQueue::PrintOf(const Batch& batch, const ScreenCorner (&corners)[4]) {
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    double nearest = INFINITY, farthest = -INFINITY;
+    for (const ScreenCorner& corner : corners) {
+        left = Least(left, corner.x);
+        right = Most(right, corner.x);
+        top = Least(top, corner.y);
+        bottom = Most(bottom, corner.y);
+        nearest = Least(nearest, corner.depth);
+        farthest = Most(farthest, corner.depth);
+    }
+    return PrintWithin(batch, left, top, right, bottom, nearest, farthest);
+}
+
+Footprint DrawQueue::PrintOf(const Batch& batch, const BoxCorners& corners) {
+    // Two corners at a time; the order taken changes no least or most.
+    const auto least = [](Pair a, Pair b) { return a < b ? a : b; };
+    const auto most = [](Pair a, Pair b) { return a > b ? a : b; };
+    Pair left = {INFINITY, INFINITY}, right = -left, top = left, bottom = right;
+    Pair nearest = left, farthest = right;
+    for (int pair = 0; pair < 4; ++pair) {
+        Pair x, y, depth;
+        std::memcpy(&x, &corners.x[2 * pair], sizeof x);
+        std::memcpy(&y, &corners.y[2 * pair], sizeof y);
+        std::memcpy(&depth, &corners.depth[2 * pair], sizeof depth);
+        left = least(left, x);
+        right = most(right, x);
+        top = least(top, y);
+        bottom = most(bottom, y);
+        nearest = least(nearest, depth);
+        farthest = most(farthest, depth);
+    }
+    return PrintWithin(batch, Least(left[0], left[1]), Least(top[0], top[1]),
+                       Most(right[0], right[1]), Most(bottom[0], bottom[1]),
+                       Least(nearest[0], nearest[1]), Most(farthest[0], farthest[1]));
 }
 
 // Perspective slows the change of texel per pixel down toward the near
@@ -331,7 +442,7 @@ bool DrawQueue::Occluder(const Entry& entry, size_t draw, const TexelLookup& tex
     }
     return !call.settings.textured ||
            QuadTexelsOpaque(call, entry.batch.DrawVertices(draw).data(), Diagonal(corners),
-                            ratio * ratio * 0.5, texels);
+                            ratio * ratio * 0.5, texels(call.texture));
 }
 
 // The pixels whose centres surely lie inside an axis-aligned quad of pixel
@@ -352,8 +463,8 @@ PixelBox DrawQueue::Opaque2D(const Entry& entry, size_t draw, const TexelLookup&
     const double right = std::max(v[0].x, v[1].x);
     const double top = std::min(v[0].y, v[2].y);
     const double bottom = std::max(v[0].y, v[2].y);
-    if (call.settings.textured &&
-        !QuadTexelsOpaque(call, v, std::hypot(right - left, bottom - top), 1.0, texels)) {
+    if (call.settings.textured && !QuadTexelsOpaque(call, v, std::hypot(right - left, bottom - top),
+                                                    1.0, texels(call.texture))) {
         return {};
     }
     const auto first = [](double edge) {
@@ -492,7 +603,7 @@ void DrawQueue::See(const Entry& entry, size_t batch, size_t draw, Sight& sight)
     sight.print = PrintOf(b, sight.corners);
 }
 
-const QuadOutline* DrawQueue::Outline(Sight& sight) {
+const QuadOutline* DrawQueue::MakeOutline(Sight& sight) {
     // Made in place: the outlines have room for every draw already.
     if (sight.outline == kOutlineToMake) {
         sight.outline = static_cast<int32_t>(m_Outlines.size());
@@ -518,12 +629,11 @@ bool DrawQueue::TexelsPass(Sight& sight, const TexelLookup& texels) {
         const DrawCall& call = batch.call;
         const std::span<const Vertex> vertices = batch.DrawVertices(sight.draw);
         const OpaqueTexels* known = call.settings.textured ? Texels(call.texture, texels) : nullptr;
-        const auto lookup = [known](GLuint) { return known; };
         const bool opaque = !call.settings.textured ||
                             (sight.outline == kNoOutline
-                                 ? TexelsOpaque(call, vertices, lookup)
+                                 ? TexelsOpaque(vertices, known)
                                  : QuadTexelsOpaque(call, vertices.data(), Diagonal(sight.corners),
-                                                    sight.slowest, lookup));
+                                                    sight.slowest, known));
         sight.texels = opaque ? 1 : 0;
     }
     return sight.texels == 1;
@@ -538,6 +648,14 @@ SharedEdges::Key DrawQueue::EdgeKey(const Sight& sight, int edge) const {
     const std::array<const Vertex*, 4> around = Around(sight);
     return SharedEdges::KeyOf(m_Batches[sight.batch].batch.scene, *around[edge],
                               *around[(edge + 1) % 4]);
+}
+
+void DrawQueue::EdgeKeys(const Sight& sight, SharedEdges::Key (&keys)[4]) const {
+    const std::array<const Vertex*, 4> around = Around(sight);
+    const size_t scene = m_Batches[sight.batch].batch.scene;
+    for (int edge = 0; edge < 4; ++edge) {
+        keys[edge] = SharedEdges::KeyOf(scene, *around[edge], *around[(edge + 1) % 4]);
+    }
 }
 
 namespace {
@@ -565,10 +683,14 @@ private:
 // their places, so all that lies within the corners lies behind a plane at
 // every pixel by at least the least they do, less what the plane changes
 // over the distance GL's corners may lie from these.
+double Beyond(const DepthPlane& plane) {
+    return kDepthMargin + kPlaneRounding +
+           (std::abs(plane.perX) + std::abs(plane.perY)) * kPaintedInside;
+}
+
 template <size_t N>
 bool CornersBehind(const ScreenCorner (&corners)[N], const DepthPlane& plane, double (&behind)[N]) {
-    const double beyond = kDepthMargin + kPlaneRounding +
-                          (std::abs(plane.perX) + std::abs(plane.perY)) * kPaintedInside;
+    const double beyond = Beyond(plane);
     bool all = true;
     for (size_t i = 0; i < N; ++i) {
         behind[i] = corners[i].depth - plane.At(corners[i].x, corners[i].y);
@@ -633,8 +755,21 @@ bool DrawQueue::PlanesHide(Sight& sight, bool first) {
 
 bool DrawQueue::RunHidden(const Run& run) {
     LastAnswer probe([&run](const DepthPlane& plane) {
-        double behind[8];
-        return CornersBehind(run.corners, plane, behind);
+        // Two corners at a time, each as plane.At gives it alone.
+        const double beyond = Beyond(plane);
+        const BoxCorners& c = run.corners;
+        for (int pair = 0; pair < 4; ++pair) {
+            Pair x, y, depth;
+            std::memcpy(&x, &c.x[2 * pair], sizeof x);
+            std::memcpy(&y, &c.y[2 * pair], sizeof y);
+            std::memcpy(&depth, &c.depth[2 * pair], sizeof depth);
+            const Pair at = plane.base + plane.perX * (x - plane.x0) + plane.perY * (y - plane.y0);
+            const auto behind = depth - at > beyond;
+            if ((behind[0] & behind[1]) == 0) {
+                return false;
+            }
+        }
+        return true;
     });
     return m_Pixels.PlanesHide(run.box, probe);
 }
@@ -647,17 +782,17 @@ void DrawQueue::FirstLook(Sight& sight, uint32_t index, const TexelLookup& texel
         return;
     }
     sight.dropped = PlanesHide(sight, true);
-    if (sight.dropped || !Occluder(sight, texels)) {
+    if (sight.dropped) {
         return;
     }
     // Behind a plane it meets along an edge, on the side where that plane
-    // is painted.
-    const int32_t witness = Witness(sight);
-    const int x = witness % m_TargetWidth;
-    const int y = witness / m_TargetWidth;
-    const DepthPlane* held = witness >= 0 ? m_Pixels.PlaneAt(x, y) : nullptr;
-    if (sight.touched != nullptr && held != nullptr && Coplanar(*held, *sight.touched)) {
+    // is painted: it paints nothing, whatever its texels.
+    const DepthPlane* held = sight.touched != nullptr ? WitnessPlane(sight) : nullptr;
+    if (held != nullptr && Coplanar(*held, *sight.touched)) {
         sight.behind = true;
+        return;
+    }
+    if (!Occluder(sight, texels)) {
         return;
     }
     // One that meets a painted plane along an edge may meet its quad too.
@@ -670,8 +805,12 @@ void DrawQueue::FirstLook(Sight& sight, uint32_t index, const TexelLookup& texel
     Paint(sight, index);
 }
 
-// A quad painted whose witness still holds its plane shows there.
+// A quad painted whose witness still holds its plane shows there: no plane
+// it lies behind holds that pixel.
 bool DrawQueue::SecondLook(Sight& sight) {
+    if (sight.plane != nullptr && HoldsOwnPlane(sight)) {
+        return false;
+    }
     if (sight.cornered && PlanesHide(sight, false)) {
         return true;
     }
@@ -713,6 +852,17 @@ bool DrawQueue::ShowsAtWitness(Sight& sight) {
     return false;
 }
 
+const DepthPlane* DrawQueue::WitnessPlane(Sight& sight) {
+    const int32_t witness = Witness(sight);
+    return witness >= 0 ? m_Pixels.PlaneAt(witness % m_TargetWidth, witness / m_TargetWidth)
+                        : nullptr;
+}
+
+bool DrawQueue::HoldsOwnPlane(Sight& sight) {
+    const DepthPlane* held = WitnessPlane(sight);
+    return held != nullptr && (held == sight.plane || Coplanar(*held, *sight.plane));
+}
+
 // On the target, its centre inside every edge by more than the painted inset.
 bool DrawQueue::Inside(const QuadOutline& outline, int column, int row) const {
     if (column < 0 || row < 0 || column >= m_TargetWidth || row >= m_TargetHeight) {
@@ -747,13 +897,13 @@ int32_t DrawQueue::Witness(Sight& sight) {
     return sight.witness;
 }
 
+// The look at every pixel settles most of what comes this far; the glances
+// at the box and at the planes it meets serve where it fails.
 bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
-    if (m_Pixels.Hides(sight.print.pixels, sight.print.nearest)) {
-        return true;
-    }
+    const auto boxHidden = [&] { return m_Pixels.Hides(sight.print.pixels, sight.print.nearest); };
     const QuadOutline* outline = Outline(sight);
     if (outline == nullptr) {
-        return false;
+        return boxHidden();
     }
     PixelDepths::Region region;
     region.outline = outline;
@@ -768,7 +918,10 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
         sight.behind = sight.behind || region.meets[edge] != nullptr;
     }
     if (sight.behind && !painted) {
-        return false;
+        return boxHidden();
+    }
+    if (m_Pixels.Hides(region, kDepthMargin) || boxHidden()) {
+        return true;
     }
     // Beyond its tie with the quad it meets, behind that one's plane by
     // more than the margin: what lies painted in that plane hides it.
@@ -779,7 +932,7 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
             return true;
         }
     }
-    return m_Pixels.Hides(region, kDepthMargin);
+    return false;
 }
 
 // Quad `t`, painted, shares edge `e` of the sight `s`, lies on the same
@@ -834,8 +987,10 @@ void DrawQueue::Paint(Sight& s, uint32_t index) {
         }
         return r;
     };
+    SharedEdges::Key keys[4];
+    EdgeKeys(s, keys);
     for (int e = 0; e < 4 && a.Planar(); ++e) {
-        m_Edges.ForEach(EdgeKey(s, e), [&](uint32_t other, uint8_t f) {
+        m_Edges.ForEach(keys[e], [&](uint32_t other, uint8_t f) {
             Sight& t = m_Sights[other];
             const QuadOutline& b = m_Outlines[static_cast<size_t>(t.outline)];
             const ScreenCorner& after = b.Corner((f + kAfter) % 4);
@@ -863,7 +1018,7 @@ void DrawQueue::Paint(Sight& s, uint32_t index) {
     s.plane = s.plane != nullptr ? s.plane : &a.First();
     m_Pixels.Paint(region(s));
     for (int e = 0; e < 4; ++e) {
-        m_Edges.Add(EdgeKey(s, e), index, static_cast<uint8_t>(e));
+        m_Edges.Add(keys[e], index, static_cast<uint8_t>(e));
     }
 }
 
@@ -893,28 +1048,38 @@ uint64_t DrawQueue::SightKey(uint32_t index) const {
 }
 
 // A radix sort over the keys' upper half, which keeps the order of the
-// lower one where equal; digits all keys share are passed over.
+// lower one where equal; digits all keys share are passed over. One pass
+// counts every digit: the counts do not depend on the order.
 void DrawQueue::SortKeys() {
     if (m_Keys.empty()) {
         return;
     }
     m_SortedKeys.resize(m_Keys.size());
+    constexpr int kDigit = 8;
+    constexpr int kDigits = 32 / kDigit;
+    constexpr size_t kBuckets = size_t{1} << kDigit;
+    constexpr uint64_t kDigitMask = kBuckets - 1;
     std::vector<uint32_t>& counts = m_Counts;
-    constexpr int kDigit = 11;
-    constexpr uint64_t kDigitMask = (uint64_t{1} << kDigit) - 1;
-    for (int shift = 32; shift < 64; shift += kDigit) {
-        counts.assign(kDigitMask + 2, 0);
-        for (const uint64_t key : m_Keys) {
-            ++counts[((key >> shift) & kDigitMask) + 1];
+    counts.assign(kDigits * kBuckets, 0);
+    for (const uint64_t key : m_Keys) {
+        for (int d = 0; d < kDigits; ++d) {
+            ++counts[d * kBuckets + ((key >> (32 + d * kDigit)) & kDigitMask)];
         }
-        if (counts[((m_Keys.front() >> shift) & kDigitMask) + 1] == m_Keys.size()) {
+    }
+    for (int d = 0; d < kDigits; ++d) {
+        const int shift = 32 + d * kDigit;
+        uint32_t* const starts = counts.data() + d * kBuckets;
+        if (starts[(m_Keys.front() >> shift) & kDigitMask] == m_Keys.size()) {
             continue;
         }
-        for (size_t i = 1; i < counts.size(); ++i) {
-            counts[i] += counts[i - 1];
+        uint32_t start = 0;
+        for (size_t bucket = 0; bucket < kBuckets; ++bucket) {
+            const uint32_t count = starts[bucket];
+            starts[bucket] = start;
+            start += count;
         }
         for (const uint64_t key : m_Keys) {
-            m_SortedKeys[counts[(key >> shift) & kDigitMask]++] = key;
+            m_SortedKeys[starts[(key >> shift) & kDigitMask]++] = key;
         }
         m_Keys.swap(m_SortedKeys);
     }
@@ -939,7 +1104,7 @@ void DrawQueue::Gather(size_t batch) {
         const std::span<const Vertex> vertices(b.vertices.data() + b.starts[draw],
                                                end - b.starts[draw]);
         if (b.call.primitive == GL_TRIANGLES && b.scene < m_Windows.size() && run.count > 1 &&
-            BoxCorners(m_Windows[b.scene], vertices, run.corners)) {
+            CornersOfBox(m_Windows[b.scene], vertices, run.corners)) {
             const Footprint print = PrintOf(b, run.corners);
             run.box = print.pixels;
             m_Keys.push_back(
@@ -1063,9 +1228,6 @@ void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels
             o.kept.push_back(sight);
         }
     }
-    const bool alphaTested = batch.call.settings.textured &&
-                             batch.call.settings.alphaTest != AlphaTest::None &&
-                             !batch.call.settings.blend;
     o.draws.clear();
     if (!OpaqueDepth(batch.call.settings)) {
         for (const uint32_t sight : o.kept) {
@@ -1076,42 +1238,11 @@ void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels
         }
         return;
     }
+    Link();
+    const bool alphaTested = batch.call.settings.textured &&
+                             batch.call.settings.alphaTest != AlphaTest::None &&
+                             !batch.call.settings.blend;
     const size_t n = o.kept.size();
-    // The boxes beside their places, so that the sort and the sweep read
-    // them in order.
-    o.byLeft.resize(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        o.byLeft[i] = {m_Sights[o.kept[i]].print.pixels, i};
-    }
-    std::sort(o.byLeft.begin(), o.byLeft.end(),
-              [](const Ordering::Placed& a, const Ordering::Placed& b) {
-                  return std::tie(a.box.left, a.place) < std::tie(b.box.left, b.place);
-              });
-    o.links.clear();
-    for (size_t i = 0; i < n; ++i) {
-        const Ordering::Placed& a = o.byLeft[i];
-        for (size_t j = i + 1; j < n && o.byLeft[j].box.left < a.box.right; ++j) {
-            const Ordering::Placed& b = o.byLeft[j];
-            const uint32_t earlier = std::min(a.place, b.place);
-            const uint32_t later = std::max(a.place, b.place);
-            if (a.box.top < b.box.bottom && b.box.top < a.box.bottom &&
-                MayMeet(m_Sights[o.kept[earlier]], m_Sights[o.kept[later]])) {
-                o.links.push_back({earlier, later});
-            }
-        }
-    }
-    std::sort(o.links.begin(), o.links.end());
-    o.firstLater.assign(n + 1, 0);
-    o.later.resize(o.links.size());
-    o.waiting.assign(n, 0);
-    for (size_t k = 0; k < o.links.size(); ++k) {
-        ++o.firstLater[o.links[k].first + 1];
-        o.later[k] = o.links[k].second;
-        ++o.waiting[o.links[k].second];
-    }
-    for (size_t i = 0; i < n; ++i) {
-        o.firstLater[i + 1] += o.firstLater[i];
-    }
     // Those that need the alpha test go last, and with them whatever must
     // follow them.
     o.rank.assign(n, 0);
@@ -1122,20 +1253,33 @@ void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels
             o.rank[o.later[k]] = o.rank[o.later[k]] != 0 || o.rank[i] != 0 ? 1 : 0;
         }
     }
-    using Ready = std::tuple<uint8_t, float, uint32_t>;
-    std::priority_queue<Ready, std::vector<Ready>, std::greater<Ready>> ready;
-    const auto push = [&](uint32_t place) {
-        ready.push({o.rank[place], m_Sights[o.kept[place]].print.nearest, place});
-    };
-    for (uint32_t i = 0; i < n; ++i) {
-        if (o.waiting[i] == 0) {
-            push(i);
+    // Of those ready, the least rank goes first, then the nearest, then the
+    // one made first.
+    o.byKey.clear();
+    for (const uint8_t rank : {0, 1}) {
+        const auto from = static_cast<std::ptrdiff_t>(o.byKey.size());
+        for (uint32_t i = 0; i < n; ++i) {
+            if (o.rank[i] == rank) {
+                o.byKey.push_back(DepthKey(m_Sights[o.kept[i]].print.nearest, i));
+            }
+        }
+        std::sort(o.byKey.begin() + from, o.byKey.end());
+    }
+    o.position.resize(n);
+    o.ready.clear();
+    for (uint32_t k = 0; k < n; ++k) {
+        const auto place = static_cast<uint32_t>(o.byKey[k]);
+        o.position[place] = k;
+        if (o.waiting[place] == 0) {
+            o.ready.push_back(k);
         }
     }
+    // Pushed in rising order: already a heap with the least on top.
     size_t alphaFree = 0;
-    while (!ready.empty()) {
-        const uint32_t place = std::get<2>(ready.top());
-        ready.pop();
+    while (!o.ready.empty()) {
+        std::pop_heap(o.ready.begin(), o.ready.end(), std::greater<>());
+        const auto place = static_cast<uint32_t>(o.byKey[o.ready.back()]);
+        o.ready.pop_back();
         const size_t draw = m_Sights[o.kept[place]].draw;
         o.draws.push_back(draw);
         if (alphaTested && o.rank[place] == 0) {
@@ -1143,7 +1287,8 @@ void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels
         }
         for (uint32_t k = o.firstLater[place]; k < o.firstLater[place + 1]; ++k) {
             if (--o.waiting[o.later[k]] == 0) {
-                push(o.later[k]);
+                o.ready.push_back(o.position[o.later[k]]);
+                std::push_heap(o.ready.begin(), o.ready.end(), std::greater<>());
             }
         }
     }
@@ -1154,52 +1299,65 @@ void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels
     }
 }
 
-// Two opaque depth-writing draws of one batch may give a pixel to whichever
-// comes later: their pixels may meet at depths too close to tell apart.
-// Quads that lie on either side of an edge of one of them, or whose planes
-// lie apart over all the pixels both may have, never do.
-bool DrawQueue::MayMeet(Sight& a, Sight& b) {
-    if (!a.print.pixels.Meets(b.print.pixels) || Hides(a.print, b.print) ||
-        Hides(b.print, a.print)) {
-        return false;
-    }
-    const QuadOutline* first = Outline(a);
-    const QuadOutline* second = Outline(b);
-    if (first == nullptr || second == nullptr) {
-        return true;
-    }
-    // Planes apart over the pixels both may have are the cheaper look.
-    const PixelBox both = a.print.pixels.Cut(b.print.pixels);
-    const double left = both.left;
-    const double top = both.top;
-    const double right = both.right;
-    const double bottom = both.bottom;
-    if (first->HighestOver(left, top, right, bottom) + kDepthMargin <
-            second->LowestOver(left, top, right, bottom) ||
-        second->HighestOver(left, top, right, bottom) + kDepthMargin <
-            first->LowestOver(left, top, right, bottom)) {
-        return false;
-    }
-    return !Apart(*first, *second) && !Apart(*second, *first);
-}
-
-// Every corner of `b` lies beyond the line of one edge of `a`, surely or on
-// one of its ends: GL gives a pixel centre on the line of an edge made by
-// both to one of them alone.
-bool DrawQueue::Apart(const QuadOutline& a, const QuadOutline& b) {
-    for (int e = 0; e < 4; ++e) {
-        const OutlineEdge& edge = a.Edge(e);
-        bool beyond = true;
-        for (int k = 0; k < 4 && beyond; ++k) {
-            const ScreenCorner& c = b.Corner(k);
-            beyond = edge.Distance(c.x, c.y) <= -kPaintedInside || SameCorner(c, a.Corner(e)) ||
-                     SameCorner(c, a.Corner((e + 1) % 4));
+// Links every two kept places that may meet, earlier to later, and counts
+// for each place the earlier ones it waits for.
+void DrawQueue::Link() {
+    Ordering& o = *m_Ordering;
+    const size_t n = o.kept.size();
+    // A box meets no other when empty; the others beside their places, so
+    // that the sweep reads them in order.
+    o.placed.clear();
+    int lowest = INT_MAX;
+    int highest = INT_MIN;
+    for (uint32_t i = 0; i < n; ++i) {
+        Sight& sight = m_Sights[o.kept[i]];
+        const Footprint& print = sight.print;
+        if (print.pixels.Empty()) {
+            continue;
         }
-        if (beyond) {
-            return true;
+        o.placed.push_back({print.pixels,
+                            print.opaqueDepth ? print.farthest + kDepthMargin : INFINITY,
+                            print.depthTested ? print.nearest : -INFINITY, Outline(sight), i});
+        lowest = std::min(lowest, print.pixels.left);
+        highest = std::max(highest, print.pixels.left);
+    }
+    // By left, then place, counted into place: the boxes lie within the
+    // target, so there are no more lefts than its columns.
+    o.byLeft.resize(o.placed.size());
+    o.atLeft.assign(o.placed.empty() ? 1 : static_cast<size_t>(highest - lowest) + 2, 0);
+    for (const PlacedDraw& placed : o.placed) {
+        ++o.atLeft[static_cast<size_t>(placed.box.left - lowest) + 1];
+    }
+    for (size_t i = 1; i < o.atLeft.size(); ++i) {
+        o.atLeft[i] += o.atLeft[i - 1];
+    }
+    for (const PlacedDraw& placed : o.placed) {
+        o.byLeft[o.atLeft[static_cast<size_t>(placed.box.left - lowest)]++] = placed;
+    }
+    o.links.clear();
+    const PlacedDraw* const end = o.byLeft.data() + o.byLeft.size();
+    for (const PlacedDraw* a = o.byLeft.data(); a != end; ++a) {
+        for (const PlacedDraw* b = a + 1; b != end && b->box.left < a->box.right; ++b) {
+            if (a->box.top < b->box.bottom && b->box.top < a->box.bottom && MayMeet(*a, *b)) {
+                o.links.push_back({std::min(a->place, b->place), std::max(a->place, b->place)});
+            }
         }
     }
-    return false;
+    // Sorted by the earlier place by counting.
+    o.firstLater.assign(n + 1, 0);
+    o.waiting.assign(n, 0);
+    for (const auto& [earlier, later] : o.links) {
+        ++o.firstLater[earlier + 1];
+        ++o.waiting[later];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        o.firstLater[i + 1] += o.firstLater[i];
+    }
+    o.later.resize(o.links.size());
+    o.position.assign(o.firstLater.begin(), o.firstLater.end() - 1);
+    for (const auto& [earlier, later] : o.links) {
+        o.later[o.position[earlier]++] = later;
+    }
 }
 
 void DrawQueue::Keep(Entry& entry, const std::vector<size_t>& draws, size_t alphaFree) {

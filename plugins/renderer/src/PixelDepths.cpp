@@ -12,6 +12,8 @@ constexpr int kTile = 8;
 constexpr int kBlock = 8;
 constexpr int kTilePixels = kTile * kTile;
 constexpr uint64_t kWholeTile = ~uint64_t{0};
+// The pixels of a tile's first row.
+constexpr uint64_t kRowBits = 0xFF;
 // Nearer than any depth a draw can have: pixels beyond the target's edge
 // and those painted over at no depth.
 constexpr float kNoDepth = -1.0f;
@@ -51,12 +53,24 @@ void PixelDepths::Reset(int width, int height) {
     m_Height = std::max(height, 0);
     m_Columns = (m_Width + kTile - 1) / kTile;
     m_Rows = (m_Height + kTile - 1) / kTile;
-    if (m_Blank.size() != static_cast<size_t>(m_Columns) * m_Rows || m_BlankWidth != m_Width ||
-        m_BlankHeight != m_Height) {
+    const bool resized = m_Blank.size() != static_cast<size_t>(m_Columns) * m_Rows ||
+                         m_BlankWidth != m_Width || m_BlankHeight != m_Height;
+    if (resized) {
         MakeBlank();
     }
-    m_Tiles = m_Blank;
-    m_Whole.assign(m_Tiles.size(), nullptr);
+    // Of the same target, only the tiles painted since differ from blank
+    // ones: what a look works out of an unpainted tile holds for a blank one.
+    if (resized || m_Tiles.size() != m_Blank.size()) {
+        m_Tiles = m_Blank;
+        m_Whole.assign(m_Tiles.size(), nullptr);
+    } else {
+        for (const uint32_t index : m_Touched) {
+            m_Tiles[index] = m_Blank[index];
+            m_Whole[index] = nullptr;
+        }
+    }
+    m_Touched.clear();
+    m_RowBits.assign(static_cast<size_t>(m_Columns), 0);
     m_Depths.clear();
     m_BlockColumns = (m_Columns + kBlock - 1) / kBlock;
     m_Blocks.assign(static_cast<size_t>(m_BlockColumns) * ((m_Rows + kBlock - 1) / kBlock),
@@ -85,15 +99,7 @@ void PixelDepths::MakeBlank() {
     }
 }
 
-PixelDepths::TileRange PixelDepths::RangeOf(const PixelBox& area) const {
-    const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
-    if (box.Empty()) {
-        return {};
-    }
-    return {box.left / kTile, (box.right - 1) / kTile, box.top / kTile, (box.bottom - 1) / kTile};
-}
-
-PixelDepths::Bounds PixelDepths::BoundsOf(const Region& region) {
+inline PixelDepths::Bounds PixelDepths::BoundsOf(const Region& region) {
     Bounds bounds;
     // a x + b y + c >= 0; one with a = 0 bounds the rows instead.
     const auto add = [&bounds](double a, double b, double c) {
@@ -121,7 +127,8 @@ PixelDepths::Bounds PixelDepths::BoundsOf(const Region& region) {
     return bounds;
 }
 
-PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bounds& bounds, int row) const {
+inline PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bounds& bounds,
+                                               int row) const {
     Spans spans;
     const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
     const double firstY = row * kTile + 0.5;
@@ -145,14 +152,27 @@ PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bounds& boun
             high[y] = limit < high[y] ? limit : high[y];
         }
     }
+    // The rows within the box, whose centres lie within the bounds along
+    // the rows: one run of them.
+    int firstRow = std::max(box.top - row * kTile, 0);
+    int lastRow = std::min(box.bottom - row * kTile, kTile) - 1;
+    while (firstRow <= lastRow && !(firstY + firstRow >= bounds.top)) {
+        ++firstRow;
+    }
+    while (lastRow >= firstRow && !(firstY + lastRow <= bounds.bottom)) {
+        --lastRow;
+    }
     for (int y = 0; y < kTile; ++y) {
-        const int pixelY = row * kTile + y;
-        const double centreY = firstY + y;
-        const bool inside = pixelY >= box.top && pixelY < box.bottom && centreY >= bounds.top &&
-                            centreY <= bounds.bottom && low[y] <= high[y];
+        spans.from[y] = 1;
+        spans.to[y] = 0;
+    }
+    for (int y = firstRow; y <= lastRow; ++y) {
+        if (!(low[y] <= high[y])) {
+            continue;
+        }
         // Within the box, so a plain conversion rounds them.
-        const double first = inside ? low[y] - 0.5 : 1.0;
-        const double last = inside ? high[y] - 0.5 : 0.0;
+        const double first = low[y] - 0.5;
+        const double last = high[y] - 0.5;
         const auto truncatedFirst = static_cast<int>(first);
         const auto truncatedLast = static_cast<int>(last);
         spans.from[y] = truncatedFirst + (truncatedFirst < first ? 1 : 0);
@@ -161,7 +181,7 @@ PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bounds& boun
     return spans;
 }
 
-uint64_t PixelDepths::BitsOf(const Spans& spans, int column) {
+inline uint64_t PixelDepths::BitsOf(const Spans& spans, int column) {
     uint64_t bits = 0;
     for (int y = 0; y < kTile; ++y) {
         const int first = std::max(spans.from[y] - column * kTile, 0);
@@ -241,18 +261,19 @@ float* PixelDepths::Unmix(size_t index) {
 // A plane of the tile already, or room for one more: where the new one lies
 // nearer over all of the tile and paints every pixel another holds, that
 // one is gone.
-bool PixelDepths::AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits, double left,
-                           double top) {
+inline PixelDepths::Added PixelDepths::AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits,
+                                                double left, double top) {
     if (tile.planes[0] == nullptr) {
         tile.planes[0] = &plane;
         tile.masks[0] = bits;
-        return true;
+        return Added::Changed;
     }
     for (int k = 0; k < 2; ++k) {
         if (tile.planes[k] != nullptr &&
             (tile.planes[k] == &plane || Coplanar(*tile.planes[k], plane))) {
+            const bool more = (bits & ~tile.masks[k]) != 0;
             tile.masks[k] |= bits;
-            return true;
+            return more ? Added::Changed : Added::Unchanged;
         }
     }
     const double right = left + kTile - 1;
@@ -263,7 +284,7 @@ bool PixelDepths::AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits, d
     for (int k = 0; k < 2; ++k) {
         if (tile.planes[k] != nullptr && (bits & ~tile.masks[k]) == 0 &&
             tile.planes[k]->Highest(left, top, right, bottom) < lowest) {
-            return true;
+            return Added::Unchanged;
         }
     }
     for (int k = 0; k < 2; ++k) {
@@ -279,102 +300,105 @@ bool PixelDepths::AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits, d
     }
     const int free = tile.planes[0] == nullptr ? 0 : tile.planes[1] == nullptr ? 1 : 2;
     if (free == 2) {
-        return false;
+        return Added::NoRoom;
     }
     tile.planes[free] = &plane;
     tile.masks[free] = bits;
-    return true;
+    return Added::Changed;
 }
 
-// A tile whose first and last pixel rows lie wholly inside the region lies
-// wholly inside, for the region is convex: it needs no bits of its own.
+// Row by row of pixels, the span's bits go to the tiles it crosses: whole
+// bytes to those between its ends.
 void PixelDepths::Paint(const Region& region) {
     const Bounds bounds = BoundsOf(region);
     const DepthPlane& plane = region.plane != nullptr ? *region.plane : region.outline->First();
     const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
     const TileRange range = RangeOf(box);
+    uint64_t* const tiles = m_RowBits.data();
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
-        const double top = row * kTile + 0.5;
-        const double bottom = top + kTile - 1;
-        double low = box.left + 0.5;
-        double high = box.right - 0.5;
-        for (int k = 0; k < bounds.lows; ++k) {
-            low = std::max({low, bounds.lowA[k] * top + bounds.lowB[k],
-                            bounds.lowA[k] * bottom + bounds.lowB[k]});
-        }
-        for (int k = 0; k < bounds.highs; ++k) {
-            high = std::min({high, bounds.highA[k] * top + bounds.highB[k],
-                             bounds.highA[k] * bottom + bounds.highB[k]});
-        }
-        const bool rowsInside = top >= box.top + 0.5 && bottom <= box.bottom - 0.5 &&
-                                top >= bounds.top && bottom <= bounds.bottom;
-        // Columns from innerFirst to innerLast lie wholly inside.
-        const auto column = [this](double value) {
-            return static_cast<int>(std::clamp(value, -1.0, m_Columns + 1.0));
-        };
-        const int innerFirst =
-            rowsInside ? column(std::ceil((low - 0.5) / kTile)) : range.lastColumn + 1;
-        const int innerLast =
-            rowsInside ? column(std::floor((high - 7.5) / kTile)) : range.firstColumn - 1;
         const Spans spans = SpansOf(region, bounds, row);
-        int first = m_Width;
+        int first = m_Columns;
         int last = -1;
         for (int y = 0; y < kTile; ++y) {
-            if (spans.from[y] <= spans.to[y]) {
-                first = std::min(first, spans.from[y]);
-                last = std::max(last, spans.to[y]);
+            // Within the box: neither is negative.
+            const auto from = static_cast<unsigned>(spans.from[y]);
+            const auto to = static_cast<unsigned>(spans.to[y]);
+            if (from > to) {
+                continue;
+            }
+            const auto fromColumn = static_cast<int>(from / kTile);
+            const auto toColumn = static_cast<int>(to / kTile);
+            const int shift = y * kTile;
+            const uint64_t head = (kRowBits << (from % kTile)) & kRowBits;
+            const uint64_t tail = kRowBits >> (kTile - 1 - to % kTile);
+            if (fromColumn == toColumn) {
+                tiles[fromColumn] |= (head & tail) << shift;
+            } else {
+                tiles[fromColumn] |= head << shift;
+                for (int column = fromColumn + 1; column < toColumn; ++column) {
+                    tiles[column] |= kRowBits << shift;
+                }
+                tiles[toColumn] |= tail << shift;
+            }
+            first = std::min(first, fromColumn);
+            last = std::max(last, toColumn);
+        }
+        for (int column = first; column <= last; ++column) {
+            const uint64_t bits = tiles[column];
+            tiles[column] = 0;
+            if (bits != 0) {
+                PaintBits(*region.outline, plane, bits, column, row);
             }
         }
-        for (int tileColumn = std::max(first / kTile, range.firstColumn);
-             tileColumn <= std::min(last / kTile, range.lastColumn); ++tileColumn) {
-            const bool inner = tileColumn >= innerFirst && tileColumn <= innerLast;
-            PaintPixels(*region.outline, plane, inner ? nullptr : &spans, tileColumn, row);
-        }
     }
 }
 
-// Without spans, the whole tile.
-void PixelDepths::PaintPixels(const QuadOutline& outline, const DepthPlane& plane,
-                              const Spans* spans, int column, int row) {
-    const uint64_t bits = spans != nullptr ? BitsOf(*spans, column) : kWholeTile;
-    if (bits != 0) {
-        PaintBits(outline, plane, bits, column, row);
-    }
-}
-
-void PixelDepths::PaintBits(const QuadOutline& outline, const DepthPlane& plane, uint64_t bits,
-                            int column, int row) {
+inline void PixelDepths::PaintBits(const QuadOutline& outline, const DepthPlane& plane,
+                                   uint64_t bits, int column, int row) {
     const size_t index = static_cast<size_t>(row) * m_Columns + column;
     Tile& tile = m_Tiles[index];
     if (tile.Single() == &kNoDepthPlane && tile.masks[0] == kWholeTile) {
         return;
     }
-    TilePainted(index, column, row);
-    const double left = column * kTile;
-    const double top = row * kTile;
-    // A flat quad keeps the tile in planes while it has room for them.
-    if (!tile.Mixed() && outline.Planar() && AddPlane(tile, plane, bits, left + 0.5, top + 0.5)) {
-        m_Whole[index] = WholeIn(tile);
-        return;
+    // A flat quad keeps the tile in planes while it has room for them; one
+    // that changes nothing leaves what was worked out of the tile standing.
+    if (!tile.Mixed() && outline.Planar()) {
+        const Added added = AddPlane(tile, plane, bits, column * kTile + 0.5, row * kTile + 0.5);
+        if (added != Added::NoRoom) {
+            if (added == Added::Changed) {
+                TilePainted(index, column, row);
+                m_Whole[index] = WholeIn(tile);
+            }
+            return;
+        }
     }
+    PaintDepths(outline, bits, column, row);
+}
+
+void PixelDepths::PaintDepths(const QuadOutline& outline, uint64_t bits, int column, int row) {
+    const size_t index = static_cast<size_t>(row) * m_Columns + column;
+    Tile& tile = m_Tiles[index];
+    TilePainted(index, column, row);
     m_Whole[index] = nullptr;
     float* depths = tile.Mixed() ? Depths(index) : Unmix(index);
     tile.masks[0] |= bits;
+    const double left = column * kTile;
+    const double top = row * kTile;
     const TileLine a = TileOf(outline.First(), left, top, kFloatSlack);
     const TileLine b = outline.Planar() ? a : TileOf(outline.Second(), left, top, kFloatSlack);
     // Whole rows at a time, each pixel kept or lowered.
     for (int y = 0; y < kTile; ++y) {
-        const auto row = static_cast<uint32_t>(bits >> (y * kTile) & 0xFF);
+        const auto line = static_cast<uint32_t>(bits >> (y * kTile) & 0xFF);
         const float a0 = a.Row(y);
         const float b0 = b.Row(y);
-        float* line = depths + y * kTile;
+        float* held = depths + y * kTile;
         for (int x = 0; x < kTile; ++x) {
             const auto fx = static_cast<float>(x);
             const float va = a0 + a.perX * fx;
             const float vb = b0 + b.perX * fx;
             const float depth = va < vb ? vb : va;
-            const float lowered = depth < line[x] ? depth : line[x];
-            line[x] = (row >> x & 1) != 0 ? lowered : line[x];
+            const float lowered = depth < held[x] ? depth : held[x];
+            held[x] = (line >> x & 1) != 0 ? lowered : held[x];
         }
     }
 }
@@ -413,6 +437,16 @@ void PixelDepths::PaintBand(const Region& region) {
     auto place = static_cast<uint64_t>(static_cast<int64_t>(std::floor(from * kScale)));
     const auto advance = static_cast<uint64_t>(std::llround(step * kScale));
     const auto width = static_cast<uint32_t>(std::ceil(2.0 * widen * kScale));
+    // The pixels found in one tile are painted together.
+    int tileColumn = -1;
+    int tileRow = -1;
+    uint64_t tileBits = 0;
+    const auto flush = [&] {
+        if (tileBits != 0) {
+            PaintBits(outline, plane, tileBits, tileColumn, tileRow);
+            tileBits = 0;
+        }
+    };
     for (int along = alongFirst; along < alongEnd; ++along, place += advance) {
         if (static_cast<uint32_t>(place) >= width) {
             continue;
@@ -435,11 +469,16 @@ void PixelDepths::PaintBand(const Region& region) {
             if (inside) {
                 const auto px = static_cast<int>(x);
                 const auto py = static_cast<int>(y);
-                PaintBits(outline, plane, uint64_t{1} << (py % kTile * kTile + px % kTile),
-                          px / kTile, py / kTile);
+                if (px / kTile != tileColumn || py / kTile != tileRow) {
+                    flush();
+                    tileColumn = px / kTile;
+                    tileRow = py / kTile;
+                }
+                tileBits |= uint64_t{1} << (py % kTile * kTile + px % kTile);
             }
         }
     }
+    flush();
 }
 
 // Tiles wholly painted nearer than the region's least depth over them need
@@ -745,9 +784,16 @@ const DepthPlane* PixelDepths::PlaneAt(int x, int y) const {
     return first != second ? tile.planes[first ? 0 : 1] : nullptr;
 }
 
-void PixelDepths::TilePainted(size_t tile, int column, int row) {
-    m_Tiles[tile].stale = true;
-    Block& block = m_Blocks[static_cast<size_t>(row / kBlock) * m_BlockColumns + column / kBlock];
+inline void PixelDepths::TilePainted(size_t tile, int column, int row) {
+    Tile& painted = m_Tiles[tile];
+    painted.stale = true;
+    if (!painted.touched) {
+        painted.touched = true;
+        m_Touched.push_back(static_cast<uint32_t>(tile));
+    }
+    // Neither is negative.
+    Block& block = m_Blocks[static_cast<size_t>(row) / kBlock * m_BlockColumns +
+                            static_cast<size_t>(column) / kBlock];
     block.stale = true;
     block.planeStale = true;
 }
@@ -803,20 +849,28 @@ float PixelDepths::BlockFarthest(size_t index) const {
 }
 
 // Blocks wholly painted nearer than the depth need no look at their tiles.
+// A block painted since its farthest depth was known is worked out again
+// only where the box covers all of it: a box over part of it looks at no
+// more tiles by itself, and the next paint would make that work stale.
 bool PixelDepths::Hides(const PixelBox& area, float depth) const {
     const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
     const TileRange range = RangeOf(box);
     for (int blockRow = range.firstRow / kBlock; blockRow <= range.lastRow / kBlock; ++blockRow) {
         for (int blockColumn = range.firstColumn / kBlock; blockColumn <= range.lastColumn / kBlock;
              ++blockColumn) {
-            if (BlockFarthest(static_cast<size_t>(blockRow) * m_BlockColumns + blockColumn) <
-                depth) {
-                continue;
-            }
+            const size_t block = static_cast<size_t>(blockRow) * m_BlockColumns + blockColumn;
             const TileRange tiles{std::max(range.firstColumn, blockColumn * kBlock),
                                   std::min(range.lastColumn, blockColumn * kBlock + kBlock - 1),
                                   std::max(range.firstRow, blockRow * kBlock),
                                   std::min(range.lastRow, blockRow * kBlock + kBlock - 1)};
+            const bool whole =
+                tiles.firstColumn == blockColumn * kBlock &&
+                tiles.lastColumn == std::min(m_Columns, (blockColumn + 1) * kBlock) - 1 &&
+                tiles.firstRow == blockRow * kBlock &&
+                tiles.lastRow == std::min(m_Rows, (blockRow + 1) * kBlock) - 1;
+            if ((whole || !m_Blocks[block].stale) && BlockFarthest(block) < depth) {
+                continue;
+            }
             if (!TilesHide(box, tiles, depth)) {
                 return false;
             }
@@ -904,13 +958,14 @@ void PixelDepths::PaintOver(const PixelBox& area) {
             // A whole tile lies in a plane at no depth.
             if (bits == kWholeTile) {
                 tile = Tile();
+                tile.touched = true;
                 tile.planes[0] = &kNoDepthPlane;
                 tile.masks[0] = kWholeTile;
                 m_Whole[index] = &kNoDepthPlane;
                 continue;
             }
-            if (!tile.Mixed() &&
-                AddPlane(tile, kNoDepthPlane, bits, column * kTile + 0.5, row * kTile + 0.5)) {
+            if (!tile.Mixed() && AddPlane(tile, kNoDepthPlane, bits, column * kTile + 0.5,
+                                          row * kTile + 0.5) != Added::NoRoom) {
                 m_Whole[index] = WholeIn(tile);
                 continue;
             }

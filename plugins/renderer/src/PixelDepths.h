@@ -102,6 +102,8 @@ private:
         // are farther than any.
         bool stale = true;
         float farthest = 0.0f;
+        // Painted since the last Reset.
+        bool touched = false;
 
         bool Mixed() const { return pixels >= 0; }
         // The pixels painted; those beyond the target's edge count.
@@ -131,9 +133,10 @@ private:
         double top = -INFINITY;
         double bottom = INFINITY;
     };
-    static Bounds BoundsOf(const Region& region);
-    Spans SpansOf(const Region& region, const Bounds& bounds, int row) const;
-    static uint64_t BitsOf(const Spans& spans, int column);
+    static inline Bounds BoundsOf(const Region& region);
+    // Inline, as those below: they are asked per row or tile of a quad.
+    inline Spans SpansOf(const Region& region, const Bounds& bounds, int row) const;
+    static inline uint64_t BitsOf(const Spans& spans, int column);
     // Every pixel of the region in the tile holds a depth nearer than
     // this quad's there, from the depths given for the tile's pixels.
     bool PixelsHidden(const Region& region, const Spans& spans, int column, int row, double margin,
@@ -143,15 +146,16 @@ private:
     enum class Verdict { Hidden, Shown, Unknown };
     Verdict PlaneHidden(const Region& region, const Spans& spans, int column, int row,
                         double margin, const DepthPlane& plane) const;
-    void PaintPixels(const QuadOutline& outline, const DepthPlane& plane, const Spans* spans,
-                     int column, int row);
-    void PaintBits(const QuadOutline& outline, const DepthPlane& plane, uint64_t bits, int column,
-                   int row);
-    // Adds the pixels `bits` of the tile painted in the plane; false when
-    // the tile has room for no more planes. (`left`, `top`): its first
-    // pixel centre.
-    static bool AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits, double left,
-                         double top);
+    inline void PaintBits(const QuadOutline& outline, const DepthPlane& plane, uint64_t bits,
+                          int column, int row);
+    // The same for a tile whose depths it keeps one by one.
+    void PaintDepths(const QuadOutline& outline, uint64_t bits, int column, int row);
+    // Adds the pixels `bits` of the tile painted in the plane: whether that
+    // changed the tile, or it has room for no more planes (and is left as
+    // it was). (`left`, `top`): its first pixel centre.
+    enum class Added { Changed, Unchanged, NoRoom };
+    static inline Added AddPlane(Tile& tile, const DepthPlane& plane, uint64_t bits, double left,
+                                 double top);
     // Keeps the tile's depths one by one from now on.
     float* Unmix(size_t tile);
     // The depths of a tile's painted pixels, one by one, in `depths`.
@@ -171,7 +175,15 @@ private:
         int firstRow = 0;
         int lastRow = -1;
     };
-    TileRange RangeOf(const PixelBox& box) const;
+    TileRange RangeOf(const PixelBox& area) const {
+        constexpr int kTilePixelsAcross = 8;
+        const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
+        if (box.Empty()) {
+            return {};
+        }
+        return {box.left / kTilePixelsAcross, (box.right - 1) / kTilePixelsAcross,
+                box.top / kTilePixelsAcross, (box.bottom - 1) / kTilePixelsAcross};
+    }
     struct BoxInTile {
         int firstX = 0;
         int lastX = -1;
@@ -187,6 +199,8 @@ private:
     // The tiles of a target of this size before anything is painted.
     void MakeBlank();
     std::vector<Tile> m_Blank;
+    // The tiles painted since the last Reset.
+    std::vector<uint32_t> m_Touched;
     int m_BlankWidth = -1;
     int m_BlankHeight = -1;
 
@@ -196,6 +210,9 @@ private:
     int m_Rows = 0;
     // Kept up to date when asked for.
     mutable std::vector<Tile> m_Tiles;
+    // Per tile of a row the pixels a quad paints, while it paints that row;
+    // else 0.
+    std::vector<uint64_t> m_RowBits;
     // Per tile, of one painted whole in one plane, that plane; else null.
     std::vector<const DepthPlane*> m_Whole;
     static const DepthPlane* WholeIn(const Tile& tile) {
@@ -214,7 +231,7 @@ private:
     int m_BlockColumns = 0;
     float BlockFarthest(size_t block) const;
     const DepthPlane* BlockPlane(size_t block) const;
-    void TilePainted(size_t tile, int column, int row);
+    inline void TilePainted(size_t tile, int column, int row);
     // The tiles of the box that lie in the block at (`blockColumn`, `blockRow`).
     bool TilesHide(const PixelBox& box, const TileRange& tiles, float depth) const;
     // Of the tiles whose depths are kept one by one, 64 pixels each row by

@@ -10,6 +10,8 @@ namespace {
 // other three; farther, each triangle keeps its own.
 constexpr double kFlat = 1e-9;
 
+using Pair = double __attribute__((vector_size(16)));
+
 } // namespace
 
 bool PlaneThrough(const ScreenCorner& a, const ScreenCorner& b, const ScreenCorner& c,
@@ -44,22 +46,35 @@ bool QuadOutline::Make(const ScreenCorner (&c)[4]) {
         return false;
     }
     const double side = area > 0.0 ? 1.0 : -1.0;
-    for (int i = 0; i < 4; ++i) {
-        const ScreenCorner& a = c[i];
-        const ScreenCorner& b = c[(i + 1) % 4];
-        const ScreenCorner& after = c[(i + 2) % 4];
-        OutlineEdge& edge = m_Edges[i];
-        const double normalX = -(b.y - a.y) * side;
-        const double normalY = (b.x - a.x) * side;
-        const double length = std::sqrt(normalX * normalX + normalY * normalY);
-        // Convex: the corner after the edge turns inward.
-        if (length < 1e-9 || normalX * (after.x - b.x) + normalY * (after.y - b.y) < 0.0) {
+    // Two edges side by side, each worked out as alone: edge i runs from
+    // corner i to corner i + 1, and the corner after it turns inward.
+    for (int i = 0; i < 4; i += 2) {
+        const ScreenCorner& a0 = c[i];
+        const ScreenCorner& a1 = c[i + 1];
+        const ScreenCorner& b1 = c[(i + 2) % 4];
+        const ScreenCorner& after1 = c[(i + 3) % 4];
+        const Pair ax = {a0.x, a1.x};
+        const Pair ay = {a0.y, a1.y};
+        const Pair bx = {a1.x, b1.x};
+        const Pair by = {a1.y, b1.y};
+        const Pair afterX = {b1.x, after1.x};
+        const Pair afterY = {b1.y, after1.y};
+        const Pair normalX = -(by - ay) * side;
+        const Pair normalY = (bx - ax) * side;
+        const Pair squared = normalX * normalX + normalY * normalY;
+        const Pair length = {std::sqrt(squared[0]), std::sqrt(squared[1])};
+        const auto bent =
+            (length < 1e-9) | (normalX * (afterX - bx) + normalY * (afterY - by) < 0.0);
+        if ((bent[0] | bent[1]) != 0) {
             return false;
         }
-        edge.normalX = normalX / length;
-        edge.normalY = normalY / length;
-        edge.offset = -edge.normalX * a.x - edge.normalY * a.y;
-        m_Corners[i] = a;
+        const Pair inwardX = normalX / length;
+        const Pair inwardY = normalY / length;
+        const Pair offset = -inwardX * ax - inwardY * ay;
+        for (int k = 0; k < 2; ++k) {
+            m_Edges[i + k] = {inwardX[k], inwardY[k], offset[k]};
+            m_Corners[i + k] = c[i + k];
+        }
     }
     if (!PlaneThrough(c[0], c[1], c[3], m_First) || !PlaneThrough(c[3], c[1], c[2], m_Second)) {
         return false;

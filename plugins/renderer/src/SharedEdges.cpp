@@ -15,6 +15,15 @@ uint32_t Bits(float value) {
     return bits;
 }
 
+uint32_t Hash(const uint32_t (&words)[7]) {
+    uint64_t hash = 0x9E3779B97F4A7C15ull;
+    for (const uint32_t word : words) {
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 29;
+    }
+    return static_cast<uint32_t>(hash);
+}
+
 } // namespace
 
 SharedEdges::Key SharedEdges::KeyOf(size_t scene, const Vertex& a, const Vertex& b) {
@@ -24,16 +33,9 @@ SharedEdges::Key SharedEdges::KeyOf(size_t scene, const Vertex& a, const Vertex&
     const bool swap = std::lexicographical_compare(second, second + 3, first, first + 3);
     const uint32_t* low = swap ? second : first;
     const uint32_t* high = swap ? first : second;
-    return {{static_cast<uint32_t>(scene), low[0], low[1], low[2], high[0], high[1], high[2]}};
-}
-
-size_t SharedEdges::Hash(const Key& key) {
-    uint64_t hash = 0x9E3779B97F4A7C15ull;
-    for (const uint32_t word : key.words) {
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 29;
-    }
-    return static_cast<size_t>(hash);
+    Key key{{static_cast<uint32_t>(scene), low[0], low[1], low[2], high[0], high[1], high[2]}, 0};
+    key.hash = Hash(key.words);
+    return key;
 }
 
 void SharedEdges::Clear(size_t expected) {
@@ -54,7 +56,7 @@ void SharedEdges::Add(const Key& key, uint32_t quad, uint8_t edge) {
         Grow();
     }
     const size_t mask = m_Slots.size() - 1;
-    size_t slot = Hash(key) & mask;
+    size_t slot = key.hash & mask;
     while (m_Slots[slot].stamp == m_Stamp) {
         slot = (slot + 1) & mask;
     }

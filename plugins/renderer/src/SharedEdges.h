@@ -8,6 +8,7 @@
 
 #include "Vertex.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,10 +17,14 @@ namespace Brakko {
 
 class SharedEdges {
 public:
-    // The corners of an edge, as made, and the space they were made in.
+    // The corners of an edge, as made, and the space they were made in;
+    // with the hash of those, worked out once for every look-up.
     struct Key {
         uint32_t words[7];
-        bool operator==(const Key&) const = default;
+        uint32_t hash;
+        bool operator==(const Key& other) const {
+            return hash == other.hash && std::equal(words, words + 7, other.words);
+        }
     };
     static Key KeyOf(size_t scene, const Vertex& a, const Vertex& b);
 
@@ -32,7 +37,7 @@ public:
             return;
         }
         const size_t mask = m_Slots.size() - 1;
-        for (size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
+        for (size_t slot = key.hash & mask;; slot = (slot + 1) & mask) {
             const Slot& s = m_Slots[slot];
             if (s.stamp != m_Stamp) {
                 return;
@@ -50,7 +55,6 @@ private:
         uint8_t edge = 0;
         uint32_t stamp = 0;
     };
-    static size_t Hash(const Key& key);
     void Grow();
 
     // A slot holds an edge when its stamp is the current one.
