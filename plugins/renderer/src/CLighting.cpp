@@ -6,17 +6,9 @@
 namespace Brakko {
 namespace {
 
-struct Rgb {
-    float r = 0.0f;
-    float g = 0.0f;
-    float b = 0.0f;
-};
-
 float Channel(uint32_t argb, int shift) {
     return static_cast<float>((argb >> shift) & 0xFF) / 255.0f;
 }
-
-Rgb ColourOf(uint32_t argb) { return {Channel(argb, 16), Channel(argb, 8), Channel(argb, 0)}; }
 
 uint32_t Byte(float value) {
     return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
@@ -24,31 +16,47 @@ uint32_t Byte(float value) {
 
 } // namespace
 
+CLighting::Rgb CLighting::ColourOf(uint32_t argb) {
+    return {Channel(argb, 16), Channel(argb, 8), Channel(argb, 0)};
+}
+
 bool CLighting::SetLight(int index, const tLight& light) {
     if (index < 0 || light.type != kDirectionalLight) {
         return false;
     }
     m_Lights[index] = light;
+    m_Known = false;
     return true;
 }
 
-uint32_t CLighting::Shade(uint32_t base, const vector3& normal) const {
-    Rgb sum = ColourOf(m_Ambient);
+void CLighting::Know() const {
+    m_Lit.clear();
     for (const int index : m_Enabled) {
         const auto found = m_Lights.find(index);
-        if (found == m_Lights.end()) {
-            continue;
+        if (found != m_Lights.end()) {
+            const tLight& light = found->second;
+            m_Lit.push_back(
+                {ColourOf(light.ambient), ColourOf(light.diffuse), light.direction.normalized()});
         }
-        const tLight& light = found->second;
-        const float facing = std::max(0.0f, -normal.dot(light.direction.normalized()));
-        const Rgb ambient = ColourOf(light.ambient);
-        const Rgb diffuse = ColourOf(light.diffuse);
-        sum.r += ambient.r + diffuse.r * facing;
-        sum.g += ambient.g + diffuse.g * facing;
-        sum.b += ambient.b + diffuse.b * facing;
+    }
+    m_AmbientRgb = ColourOf(m_Ambient);
+    m_MaterialRgb = ColourOf(m_Material);
+    m_Known = true;
+}
+
+uint32_t CLighting::Shade(uint32_t base, const vector3& normal) const {
+    if (!m_Known) {
+        Know();
+    }
+    Rgb sum = m_AmbientRgb;
+    for (const Lit& light : m_Lit) {
+        const float facing = std::max(0.0f, -normal.dot(light.direction));
+        sum.r += light.ambient.r + light.diffuse.r * facing;
+        sum.g += light.ambient.g + light.diffuse.g * facing;
+        sum.b += light.ambient.b + light.diffuse.b * facing;
     }
     const Rgb colour = ColourOf(base);
-    const Rgb material = ColourOf(m_Material);
+    const Rgb& material = m_MaterialRgb;
     return (base & 0xFF000000) | Byte(colour.r * std::min(sum.r, 1.0f) * material.r) << 16 |
            Byte(colour.g * std::min(sum.g, 1.0f) * material.g) << 8 |
            Byte(colour.b * std::min(sum.b, 1.0f) * material.b);

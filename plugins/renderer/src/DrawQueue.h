@@ -297,7 +297,6 @@ private:
     static Footprint PrintOf(const Batch& batch, const BoxCorners& corners);
     // The draw's corners as made, around the quad.
     std::array<const Vertex*, 4> Around(const Sight& sight) const;
-    SharedEdges::Key EdgeKey(const Sight& sight, int edge) const;
     void EdgeKeys(const Sight& sight, SharedEdges::Key (&keys)[4]) const;
     // Front to back, before the whole picture is painted: left out, or
     // painted, or left for the second look.
@@ -323,10 +322,11 @@ private:
     // which no pixel centre lies so close that GL's rounding decides.
     bool BehindPlane(Sight& sight, const DepthPlane& plane, bool& touching);
     bool TouchesClear(Sight& sight, const DepthPlane& plane, int edge);
-    // The plane of a quad painted nearer that shares the edge and covers
-    // the sight near it but within `snap` of its line; null without one.
+    // Of a flat quad, the plane of a quad painted nearer that shares the
+    // edge (its key `key`) and covers the sight near it but within `snap`
+    // of its line; null without one.
     const DepthPlane* Meeting(const Sight& sight, const QuadOutline& outline, int edge,
-                              double& snap, double& parting) const;
+                              const SharedEdges::Key& key, double& snap, double& parting) const;
     size_t TotalDraws() const;
     void Paint(Sight& sight, uint32_t index);
     // Sends a batch's draws that stay nearest first where no two of them

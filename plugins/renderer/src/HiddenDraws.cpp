@@ -644,12 +644,6 @@ std::array<const Vertex*, 4> DrawQueue::Around(const Sight& sight) const {
     return {&v[0], &v[1], &v[5], &v[2]};
 }
 
-SharedEdges::Key DrawQueue::EdgeKey(const Sight& sight, int edge) const {
-    const std::array<const Vertex*, 4> around = Around(sight);
-    return SharedEdges::KeyOf(m_Batches[sight.batch].batch.scene, *around[edge],
-                              *around[(edge + 1) % 4]);
-}
-
 void DrawQueue::EdgeKeys(const Sight& sight, SharedEdges::Key (&keys)[4]) const {
     const std::array<const Vertex*, 4> around = Around(sight);
     const size_t scene = m_Batches[sight.batch].batch.scene;
@@ -909,10 +903,15 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
     region.outline = outline;
     region.box = sight.print.pixels;
     region.tieWidth = kTieWidth;
+    SharedEdges::Key keys[4];
+    if (outline->Planar()) {
+        EdgeKeys(sight, keys);
+    }
     for (int edge = 0; edge < 4; ++edge) {
         region.inset[edge] = -kPaintedInside;
-        region.meets[edge] =
-            Meeting(sight, *outline, edge, region.snap[edge], region.parting[edge]);
+        region.meets[edge] = outline->Planar() ? Meeting(sight, *outline, edge, keys[edge],
+                                                         region.snap[edge], region.parting[edge])
+                                               : nullptr;
     }
     for (int edge = 0; edge < 4; ++edge) {
         sight.behind = sight.behind || region.meets[edge] != nullptr;
@@ -943,15 +942,13 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
 // rounding decides: of its corners, and of two depths that part by less
 // than GL computes them. Gives that plane and how near the line those
 // pixels lie, or null.
-const DepthPlane* DrawQueue::Meeting(const Sight& s, const QuadOutline& a, int e, double& snap,
+const DepthPlane* DrawQueue::Meeting(const Sight& s, const QuadOutline& a, int e,
+                                     const SharedEdges::Key& key, double& snap,
                                      double& meetParting) const {
-    if (!a.Planar()) {
-        return nullptr;
-    }
     const ScreenCorner& after = a.Corner((e + kAfter) % 4);
     const ScreenCorner& before = a.Corner((e + kBefore) % 4);
     const DepthPlane* plane = nullptr;
-    m_Edges.ForEach(EdgeKey(s, e), [&](uint32_t other, uint8_t f) {
+    m_Edges.ForEach(key, [&](uint32_t other, uint8_t f) {
         const Sight& t = m_Sights[other];
         if (plane != nullptr || &t == &s) {
             return;

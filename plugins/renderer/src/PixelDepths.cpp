@@ -765,25 +765,6 @@ bool PixelDepths::EdgeClear(const QuadOutline& outline, int edge, const PixelBox
     return near == 0;
 }
 
-bool PixelDepths::PaintedAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) {
-        return false;
-    }
-    const Tile& tile = m_Tiles[static_cast<size_t>(y / kTile) * m_Columns + x / kTile];
-    return (tile.Painted() >> (y % kTile * kTile + x % kTile) & 1) != 0;
-}
-
-const DepthPlane* PixelDepths::PlaneAt(int x, int y) const {
-    if (!PaintedAt(x, y)) {
-        return nullptr;
-    }
-    const Tile& tile = m_Tiles[static_cast<size_t>(y / kTile) * m_Columns + x / kTile];
-    const int bit = y % kTile * kTile + x % kTile;
-    const bool first = !tile.Mixed() && (tile.masks[0] >> bit & 1) != 0;
-    const bool second = !tile.Mixed() && (tile.masks[1] >> bit & 1) != 0;
-    return first != second ? tile.planes[first ? 0 : 1] : nullptr;
-}
-
 inline void PixelDepths::TilePainted(size_t tile, int column, int row) {
     Tile& painted = m_Tiles[tile];
     painted.stale = true;
@@ -798,11 +779,8 @@ inline void PixelDepths::TilePainted(size_t tile, int column, int row) {
     block.planeStale = true;
 }
 
-const DepthPlane* PixelDepths::BlockPlane(size_t index) const {
+const DepthPlane* PixelDepths::RefreshBlockPlane(size_t index) const {
     Block& block = m_Blocks[index];
-    if (!block.planeStale) {
-        return block.plane;
-    }
     block.planeStale = false;
     const int firstColumn = static_cast<int>(index % static_cast<size_t>(m_BlockColumns)) * kBlock;
     const int firstRow = static_cast<int>(index / static_cast<size_t>(m_BlockColumns)) * kBlock;
@@ -828,24 +806,20 @@ const DepthPlane* PixelDepths::BlockPlane(size_t index) const {
     return plane;
 }
 
-float PixelDepths::BlockFarthest(size_t index) const {
+float PixelDepths::RefreshBlock(size_t index) const {
     Block& block = m_Blocks[index];
-    if (block.stale) {
-        const int firstColumn =
-            static_cast<int>(index % static_cast<size_t>(m_BlockColumns)) * kBlock;
-        const int firstRow = static_cast<int>(index / static_cast<size_t>(m_BlockColumns)) * kBlock;
-        float farthest = kNoDepth;
-        for (int row = firstRow; row < std::min(firstRow + kBlock, m_Rows); ++row) {
-            for (int column = firstColumn; column < std::min(firstColumn + kBlock, m_Columns);
-                 ++column) {
-                farthest =
-                    std::max(farthest, Farthest(static_cast<size_t>(row) * m_Columns + column));
-            }
+    const int firstColumn = static_cast<int>(index % static_cast<size_t>(m_BlockColumns)) * kBlock;
+    const int firstRow = static_cast<int>(index / static_cast<size_t>(m_BlockColumns)) * kBlock;
+    float farthest = kNoDepth;
+    for (int row = firstRow; row < std::min(firstRow + kBlock, m_Rows); ++row) {
+        for (int column = firstColumn; column < std::min(firstColumn + kBlock, m_Columns);
+             ++column) {
+            farthest = std::max(farthest, Farthest(static_cast<size_t>(row) * m_Columns + column));
         }
-        block.farthest = farthest;
-        block.stale = false;
     }
-    return block.farthest;
+    block.farthest = farthest;
+    block.stale = false;
+    return farthest;
 }
 
 // Blocks wholly painted nearer than the depth need no look at their tiles.

@@ -85,8 +85,22 @@ public:
     template <class Visit> bool AnyPlane(const PixelBox& box, Visit&& visit) const;
     // The pixel is painted; the one plane that holds it (null where none or
     // two do, or its depth is kept by itself).
-    bool PaintedAt(int x, int y) const;
-    const DepthPlane* PlaneAt(int x, int y) const;
+    bool PaintedAt(int x, int y) const {
+        if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) {
+            return false;
+        }
+        return (TileAt(x, y).Painted() >> BitAt(x, y) & 1) != 0;
+    }
+    const DepthPlane* PlaneAt(int x, int y) const {
+        if (!PaintedAt(x, y)) {
+            return nullptr;
+        }
+        const Tile& tile = TileAt(x, y);
+        const int bit = BitAt(x, y);
+        const bool first = !tile.Mixed() && (tile.masks[0] >> bit & 1) != 0;
+        const bool second = !tile.Mixed() && (tile.masks[1] >> bit & 1) != 0;
+        return first != second ? tile.planes[first ? 0 : 1] : nullptr;
+    }
 
 private:
     // Per tile the planes its pixels lie in, each with the pixels it
@@ -229,8 +243,22 @@ private:
     };
     mutable std::vector<Block> m_Blocks;
     int m_BlockColumns = 0;
-    float BlockFarthest(size_t block) const;
-    const DepthPlane* BlockPlane(size_t block) const;
+    // Asked for far more often than worked out again.
+    float BlockFarthest(size_t block) const {
+        return m_Blocks[block].stale ? RefreshBlock(block) : m_Blocks[block].farthest;
+    }
+    const DepthPlane* BlockPlane(size_t block) const {
+        return m_Blocks[block].planeStale ? RefreshBlockPlane(block) : m_Blocks[block].plane;
+    }
+    float RefreshBlock(size_t block) const;
+    const DepthPlane* RefreshBlockPlane(size_t block) const;
+    // Of a pixel on the target: its tile, and its bit there.
+    static constexpr int kTileSide = 8;
+    const Tile& TileAt(int x, int y) const {
+        return m_Tiles[static_cast<size_t>(y / kTileSide) * static_cast<size_t>(m_Columns) +
+                       static_cast<size_t>(x / kTileSide)];
+    }
+    static int BitAt(int x, int y) { return y % kTileSide * kTileSide + x % kTileSide; }
     inline void TilePainted(size_t tile, int column, int row);
     // The tiles of the box that lie in the block at (`blockColumn`, `blockRow`).
     bool TilesHide(const PixelBox& box, const TileRange& tiles, float depth) const;

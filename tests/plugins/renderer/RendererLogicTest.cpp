@@ -204,6 +204,28 @@ TEST(Lighting, ColoursFollowTheFormula) {
     }
 }
 
+// What the lights give is kept between vertices: every change to them must
+// reach the next vertex lit.
+TEST(Lighting, AChangeAfterAShadeReachesTheNextOne) {
+    const vector3 up(0, 0, 1);
+    Brakko::CLighting lighting;
+    EXPECT_EQ(lighting.Shade(0xFFFFFFFF, up), 0xFF000000u);
+    lighting.SetAmbient(0xFF202020);
+    EXPECT_EQ(lighting.Shade(0xFFFFFFFF, up), 0xFF202020u);
+    lighting.Enable(1);
+    EXPECT_EQ(lighting.Shade(0xFFFFFFFF, up), 0xFF202020u);
+    lighting.SetLight(1, Directional(0xFF400000, 0, vector3(0, 0, -1)));
+    EXPECT_EQ(lighting.Shade(0xFFFFFFFF, up), 0xFF602020u);
+    lighting.SetLight(1, Directional(0xFF400000, 0xFF000080, vector3(0, 0, -3)));
+    EXPECT_EQ(lighting.Shade(0xFFFFFFFF, up), 0xFF6020A0u);
+    tMaterial material;
+    material.words[1] = 0xFF808080;
+    lighting.SetMaterial(material);
+    EXPECT_EQ(lighting.Shade(0xFFFFFFFF, up), 0xFF301050u);
+    lighting.Reset();
+    EXPECT_EQ(lighting.Shade(0xFFFFFFFF, up), 0xFF000000u);
+}
+
 TEST(Lighting, NormalsTurnWithTheWorld) {
     matrix4 turn;
     turn.setRotationAxis(vector3(1, 0, 0), 3.1415925f / 2);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace Brakko {
 
@@ -25,19 +26,48 @@ public:
     // a negative index.
     bool SetLight(int index, const tLight& light);
     // Once enabled, a light stays on.
-    void Enable(int index) { m_Enabled.insert(index); }
-    void SetAmbient(uint32_t argb) { m_Ambient = argb; }
+    void Enable(int index) {
+        m_Enabled.insert(index);
+        m_Known = false;
+    }
+    void SetAmbient(uint32_t argb) {
+        m_Ambient = argb;
+        m_Known = false;
+    }
     // Word 1 is the colour lit pixels are multiplied with.
-    void SetMaterial(const tMaterial& material) { m_Material = material.words[1]; }
+    void SetMaterial(const tMaterial& material) {
+        m_Material = material.words[1];
+        m_Known = false;
+    }
 
     // The lit ARGB colour of a vertex with the world-space unit normal.
     uint32_t Shade(uint32_t base, const vector3& normal) const;
 
 private:
+    struct Rgb {
+        float r = 0.0f;
+        float g = 0.0f;
+        float b = 0.0f;
+    };
+    // Of an enabled light that is set: its colours and its unit direction.
+    struct Lit {
+        Rgb ambient;
+        Rgb diffuse;
+        vector3 direction;
+    };
+    // Every vertex of a frame is lit alike, so what the lights give is
+    // worked out once they change, not per vertex.
+    void Know() const;
+    static Rgb ColourOf(uint32_t argb);
+
     std::map<int, tLight> m_Lights;
     std::set<int> m_Enabled;
     uint32_t m_Ambient = 0xFF000000;
     uint32_t m_Material = 0xFFFFFFFF;
+    mutable bool m_Known = false;
+    mutable std::vector<Lit> m_Lit;
+    mutable Rgb m_AmbientRgb;
+    mutable Rgb m_MaterialRgb;
 };
 
 // The unit normal of a local normal under the world matrix (its rotation
