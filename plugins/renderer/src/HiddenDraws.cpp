@@ -140,13 +140,12 @@ PixelBox EdgeBox(const QuadOutline& outline, int edge) {
             CeilIn(std::max(a.x, b.x)) + 1, CeilIn(std::max(a.y, b.y)) + 1};
 }
 
-// What the look at two kept draws of a batch reads, in one record each: it
-// hides every draw whose nearest depth lies beyond `hidesFrom`, and lies
-// behind every one whose `hidesFrom` lies before its `behindUpTo`.
+// What the look at two kept draws of a batch reads, in one record each,
+// with what `Hides` reads of their footprints.
 struct PlacedDraw {
     PixelBox box;
-    float hidesFrom;
-    float behindUpTo;
+    float hidesBeyond;
+    float hiddenUpTo;
     const QuadOutline* outline;
     uint32_t place;
 };
@@ -175,7 +174,7 @@ bool Apart(const QuadOutline& a, const QuadOutline& b) {
 // to tell apart. Quads that lie on either side of an edge of one of them,
 // or whose planes lie apart over all the pixels both may have, never do.
 bool MayMeet(const PlacedDraw& a, const PlacedDraw& b) {
-    if (a.hidesFrom < b.behindUpTo || b.hidesFrom < a.behindUpTo) {
+    if (a.hidesBeyond < b.hiddenUpTo || b.hidesBeyond < a.hiddenUpTo) {
         return false;
     }
     const QuadOutline* first = a.outline;
@@ -1312,9 +1311,8 @@ void DrawQueue::Link() {
         if (print.pixels.Empty()) {
             continue;
         }
-        o.placed.push_back({print.pixels,
-                            print.opaqueDepth ? print.farthest + kDepthMargin : INFINITY,
-                            print.depthTested ? print.nearest : -INFINITY, Outline(sight), i});
+        o.placed.push_back(
+            {print.pixels, HidesBeyond(print), HiddenUpTo(print), Outline(sight), i});
         lowest = std::min(lowest, print.pixels.left);
         highest = std::max(highest, print.pixels.left);
     }

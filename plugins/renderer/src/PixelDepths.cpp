@@ -7,7 +7,7 @@
 namespace Brakko {
 namespace {
 
-constexpr int kTile = 8;
+constexpr int kTile = PixelDepths::kTileSide;
 // Tiles across a block.
 constexpr int kBlock = 8;
 constexpr int kTilePixels = kTile * kTile;
@@ -874,12 +874,7 @@ bool PixelDepths::TilesHide(const PixelBox& box, const TileRange& range, float d
             if (Farthest(index) < depth) {
                 continue;
             }
-            const BoxInTile in = BoxIn(box, column, row);
-            const int firstX = in.firstX;
-            const int lastX = in.lastX;
-            const int firstY = in.firstY;
-            const int lastY = in.lastY;
-            const uint64_t bits = in.bits;
+            const auto [firstX, lastX, firstY, lastY, bits] = BoxIn(box, column, row);
             const Tile& tile = m_Tiles[index];
             if ((bits & ~tile.Painted()) != 0) {
                 return false;

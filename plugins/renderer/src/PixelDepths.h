@@ -24,6 +24,9 @@ namespace Brakko {
 
 class PixelDepths {
 public:
+    // Pixels across a tile, and down.
+    static constexpr int kTileSide = 8;
+
     void Reset(int width, int height);
 
     // The pixels of a quad whose centres lie inside its edges, each moved
@@ -190,13 +193,12 @@ private:
         int lastRow = -1;
     };
     TileRange RangeOf(const PixelBox& area) const {
-        constexpr int kTilePixelsAcross = 8;
         const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
         if (box.Empty()) {
             return {};
         }
-        return {box.left / kTilePixelsAcross, (box.right - 1) / kTilePixelsAcross,
-                box.top / kTilePixelsAcross, (box.bottom - 1) / kTilePixelsAcross};
+        return {box.left / kTileSide, (box.right - 1) / kTileSide, box.top / kTileSide,
+                (box.bottom - 1) / kTileSide};
     }
     struct BoxInTile {
         int firstX = 0;
@@ -253,7 +255,6 @@ private:
     float RefreshBlock(size_t block) const;
     const DepthPlane* RefreshBlockPlane(size_t block) const;
     // Of a pixel on the target: its tile, and its bit there.
-    static constexpr int kTileSide = 8;
     const Tile& TileAt(int x, int y) const {
         return m_Tiles[static_cast<size_t>(y / kTileSide) * static_cast<size_t>(m_Columns) +
                        static_cast<size_t>(x / kTileSide)];

@@ -36,9 +36,19 @@ inline bool IsQuad(const Vertex* v, size_t count) {
     return count == 6 && same(v[3], v[2]) && same(v[4], v[1]);
 }
 
+// Of a draw: the depth beyond which it hides every depth-tested draw
+// (none where it writes no depth), and the depth up to which what is
+// nearer hides it (none where it is not depth-tested).
+inline float HidesBeyond(const Footprint& print) {
+    return print.opaqueDepth ? print.farthest + kDepthMargin : INFINITY;
+}
+inline float HiddenUpTo(const Footprint& print) {
+    return print.depthTested ? print.nearest : -INFINITY;
+}
+
 // `front` leaves no pixel of `back` that either order would show.
 inline bool Hides(const Footprint& front, const Footprint& back) {
-    return front.opaqueDepth && back.depthTested && front.farthest + kDepthMargin < back.nearest;
+    return HidesBeyond(front) < HiddenUpTo(back);
 }
 
 } // namespace Brakko
