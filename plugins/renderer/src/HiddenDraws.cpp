@@ -39,9 +39,6 @@ constexpr double kOnPlane = 1e-9;
 // A witness lies this much further inside than the pixels a quad paints.
 constexpr double kWitnessInside = 1e-6;
 
-// Two doubles worked on side by side, each as it would be alone.
-using Pair = double __attribute__((vector_size(16)));
-
 bool NearestFilter(const DrawCall& call) {
     return call.magnification == TextureFilter::Nearest &&
            call.minification == TextureFilter::Nearest;
@@ -246,20 +243,20 @@ bool DrawQueue::QuadCorners(const Entry& entry, size_t draw, ScreenCorner (&corn
     // Around the quad: top-left, top-right, bottom-right, bottom-left; two
     // corners side by side, each worked out as alone.
     const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
-    Pair nearestW = {INFINITY, INFINITY};
-    Pair farthestW = {0.0, 0.0};
-    Pair sum = {0.0, 0.0};
+    DoublePair nearestW = {INFINITY, INFINITY};
+    DoublePair farthestW = {0.0, 0.0};
+    DoublePair sum = {0.0, 0.0};
     for (int pair = 0; pair < 2; ++pair) {
         const Vertex& p = *around[2 * pair];
         const Vertex& q = *around[2 * pair + 1];
-        const Pair x = {p.x, q.x};
-        const Pair y = {p.y, q.y};
-        const Pair z = {p.z, q.z};
+        const DoublePair x = {p.x, q.x};
+        const DoublePair y = {p.y, q.y};
+        const DoublePair z = {p.z, q.z};
         const auto dot = [&](const std::array<double, 4>& row) {
             return x * row[0] + y * row[1] + z * row[2] + row[3];
         };
-        const Pair w = dot(rows.w);
-        const Pair z01 = dot(rows.z01);
+        const DoublePair w = dot(rows.w);
+        const DoublePair z01 = dot(rows.z01);
         // Wholly between the near and the far plane: nothing of it is clipped.
         const auto between = (w > kNearestW) & (z01 >= 0.0) & (z01 <= w);
         if ((between[0] & between[1]) == 0) {
@@ -267,10 +264,10 @@ bool DrawQueue::QuadCorners(const Entry& entry, size_t draw, ScreenCorner (&corn
         }
         nearestW = w < nearestW ? w : nearestW;
         farthestW = farthestW < w ? w : farthestW;
-        const Pair inverse = 1.0 / w;
-        const Pair across = dot(rows.x) * inverse;
-        const Pair down = dot(rows.y) * inverse;
-        const Pair depth = rows.minDepth + z01 * inverse * rows.depthRange;
+        const DoublePair inverse = 1.0 / w;
+        const DoublePair across = dot(rows.x) * inverse;
+        const DoublePair down = dot(rows.y) * inverse;
+        const DoublePair depth = rows.minDepth + z01 * inverse * rows.depthRange;
         for (int i = 0; i < 2; ++i) {
             corners[2 * pair + i] = {across[i], down[i], depth[i]};
         }
@@ -336,11 +333,11 @@ bool DrawQueue::CornersOfBox(const WindowRows& rows, std::span<const Vertex> ver
     }
     // Each of a corner's numbers is a sum of one term per axis; the corners
     // at the low and the high x go side by side, each worked out as alone.
-    const Pair xs = {low[0], high[0]};
+    const DoublePair xs = {low[0], high[0]};
     const double ys[2] = {low[1], high[1]};
     const double zs[2] = {low[2], high[2]};
     const std::array<double, 4>* const by[4] = {&rows.x, &rows.y, &rows.z01, &rows.w};
-    Pair n[4][4];
+    DoublePair n[4][4];
     for (int r = 0; r < 4; ++r) {
         const std::array<double, 4>& row = *by[r];
         for (int k = 0; k < 2; ++k) {
@@ -351,18 +348,18 @@ bool DrawQueue::CornersOfBox(const WindowRows& rows, std::span<const Vertex> ver
             }
         }
     }
-    Pair sum = {0.0, 0.0};
+    DoublePair sum = {0.0, 0.0};
     for (int pair = 0; pair < 4; ++pair) {
-        const Pair z01 = n[2][pair];
-        const Pair w = n[3][pair];
+        const DoublePair z01 = n[2][pair];
+        const DoublePair w = n[3][pair];
         const auto between = (w > kNearestW) & (z01 >= 0.0) & (z01 <= w);
         if ((between[0] & between[1]) == 0) {
             return false;
         }
-        const Pair inverse = 1.0 / w;
-        const Pair x = n[0][pair] * inverse;
-        const Pair y = n[1][pair] * inverse;
-        const Pair depth = rows.minDepth + z01 * inverse * rows.depthRange;
+        const DoublePair inverse = 1.0 / w;
+        const DoublePair x = n[0][pair] * inverse;
+        const DoublePair y = n[1][pair] * inverse;
+        const DoublePair depth = rows.minDepth + z01 * inverse * rows.depthRange;
         std::memcpy(&corners.x[2 * pair], &x, sizeof x);
         std::memcpy(&corners.y[2 * pair], &y, sizeof y);
         std::memcpy(&corners.depth[2 * pair], &depth, sizeof depth);
@@ -409,12 +406,12 @@ Footprint DrawQueue::PrintOf(const Batch& batch, const ScreenCorner (&corners)[4
 
 Footprint DrawQueue::PrintOf(const Batch& batch, const BoxCorners& corners) {
     // Two corners at a time; the order taken changes no least or most.
-    const auto least = [](Pair a, Pair b) { return a < b ? a : b; };
-    const auto most = [](Pair a, Pair b) { return a > b ? a : b; };
-    Pair left = {INFINITY, INFINITY}, right = -left, top = left, bottom = right;
-    Pair nearest = left, farthest = right;
+    const auto least = [](DoublePair a, DoublePair b) { return a < b ? a : b; };
+    const auto most = [](DoublePair a, DoublePair b) { return a > b ? a : b; };
+    DoublePair left = {INFINITY, INFINITY}, right = -left, top = left, bottom = right;
+    DoublePair nearest = left, farthest = right;
     for (int pair = 0; pair < 4; ++pair) {
-        Pair x, y, depth;
+        DoublePair x, y, depth;
         std::memcpy(&x, &corners.x[2 * pair], sizeof x);
         std::memcpy(&y, &corners.y[2 * pair], sizeof y);
         std::memcpy(&depth, &corners.depth[2 * pair], sizeof depth);
@@ -752,11 +749,12 @@ bool DrawQueue::RunHidden(const Run& run) {
         const double beyond = Beyond(plane);
         const BoxCorners& c = run.corners;
         for (int pair = 0; pair < 4; ++pair) {
-            Pair x, y, depth;
+            DoublePair x, y, depth;
             std::memcpy(&x, &c.x[2 * pair], sizeof x);
             std::memcpy(&y, &c.y[2 * pair], sizeof y);
             std::memcpy(&depth, &c.depth[2 * pair], sizeof depth);
-            const Pair at = plane.base + plane.perX * (x - plane.x0) + plane.perY * (y - plane.y0);
+            const DoublePair at =
+                plane.base + plane.perX * (x - plane.x0) + plane.perY * (y - plane.y0);
             const auto behind = depth - at > beyond;
             if ((behind[0] & behind[1]) == 0) {
                 return false;

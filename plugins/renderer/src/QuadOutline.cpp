@@ -10,8 +10,6 @@ namespace {
 // other three; farther, each triangle keeps its own.
 constexpr double kFlat = 1e-9;
 
-using Pair = double __attribute__((vector_size(16)));
-
 } // namespace
 
 bool PlaneThrough(const ScreenCorner& a, const ScreenCorner& b, const ScreenCorner& c,
@@ -53,24 +51,24 @@ bool QuadOutline::Make(const ScreenCorner (&c)[4]) {
         const ScreenCorner& a1 = c[i + 1];
         const ScreenCorner& b1 = c[(i + 2) % 4];
         const ScreenCorner& after1 = c[(i + 3) % 4];
-        const Pair ax = {a0.x, a1.x};
-        const Pair ay = {a0.y, a1.y};
-        const Pair bx = {a1.x, b1.x};
-        const Pair by = {a1.y, b1.y};
-        const Pair afterX = {b1.x, after1.x};
-        const Pair afterY = {b1.y, after1.y};
-        const Pair normalX = -(by - ay) * side;
-        const Pair normalY = (bx - ax) * side;
-        const Pair squared = normalX * normalX + normalY * normalY;
-        const Pair length = {std::sqrt(squared[0]), std::sqrt(squared[1])};
+        const DoublePair ax = {a0.x, a1.x};
+        const DoublePair ay = {a0.y, a1.y};
+        const DoublePair bx = {a1.x, b1.x};
+        const DoublePair by = {a1.y, b1.y};
+        const DoublePair afterX = {b1.x, after1.x};
+        const DoublePair afterY = {b1.y, after1.y};
+        const DoublePair normalX = -(by - ay) * side;
+        const DoublePair normalY = (bx - ax) * side;
+        const DoublePair squared = normalX * normalX + normalY * normalY;
+        const DoublePair length = {std::sqrt(squared[0]), std::sqrt(squared[1])};
         const auto bent =
             (length < 1e-9) | (normalX * (afterX - bx) + normalY * (afterY - by) < 0.0);
         if ((bent[0] | bent[1]) != 0) {
             return false;
         }
-        const Pair inwardX = normalX / length;
-        const Pair inwardY = normalY / length;
-        const Pair offset = -inwardX * ax - inwardY * ay;
+        const DoublePair inwardX = normalX / length;
+        const DoublePair inwardY = normalY / length;
+        const DoublePair offset = -inwardX * ax - inwardY * ay;
         for (int k = 0; k < 2; ++k) {
             m_Edges[i + k] = {inwardX[k], inwardY[k], offset[k]};
             m_Corners[i + k] = c[i + k];

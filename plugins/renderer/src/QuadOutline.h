@@ -11,6 +11,10 @@
 
 namespace Brakko {
 
+// Two doubles worked on side by side, each as it would be alone: corners
+// and edges are worked out two at a time.
+using DoublePair = double __attribute__((vector_size(16)));
+
 struct ScreenCorner {
     double x = 0.0;
     double y = 0.0;
