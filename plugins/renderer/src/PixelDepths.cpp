@@ -308,7 +308,11 @@ inline PixelDepths::Added PixelDepths::AddPlane(Tile& tile, const DepthPlane& pl
 }
 
 // Row by row of pixels, the span's bits go to the tiles it crosses: whole
-// bytes to those between its ends.
+// bytes to those between its ends, but for the columns that every pixel row
+// of the row of tiles covers from side to side, which are painted whole.
+// Along the rows each bound is a line, so the farthest any bound reaches
+// lies at the first or the last row: where those two rows cover a column,
+// every row between does.
 void PixelDepths::Paint(const Region& region) {
     const Bounds bounds = BoundsOf(region);
     const DepthPlane& plane = region.plane != nullptr ? *region.plane : region.outline->First();
@@ -317,10 +321,21 @@ void PixelDepths::Paint(const Region& region) {
     uint64_t* const tiles = m_RowBits.data();
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
         const Spans spans = SpansOf(region, bounds, row);
+        // Within the box: neither bound of a span is negative.
+        int wholeFirst = m_Columns;
+        int wholeLast = m_Columns;
+        if (spans.from[0] <= spans.to[0] && spans.from[kTile - 1] <= spans.to[kTile - 1]) {
+            const auto from = static_cast<unsigned>(std::max(spans.from[0], spans.from[kTile - 1]));
+            const auto to = static_cast<unsigned>(std::min(spans.to[0], spans.to[kTile - 1]));
+            wholeFirst = static_cast<int>((from + kTile - 1) / kTile);
+            wholeLast = static_cast<int>((to + 1) / kTile) - 1;
+            if (wholeFirst > wholeLast) {
+                wholeFirst = wholeLast = m_Columns;
+            }
+        }
         int first = m_Columns;
         int last = -1;
         for (int y = 0; y < kTile; ++y) {
-            // Within the box: neither is negative.
             const auto from = static_cast<unsigned>(spans.from[y]);
             const auto to = static_cast<unsigned>(spans.to[y]);
             if (from > to) {
@@ -331,20 +346,25 @@ void PixelDepths::Paint(const Region& region) {
             const int shift = y * kTile;
             const uint64_t head = (kRowBits << (from % kTile)) & kRowBits;
             const uint64_t tail = kRowBits >> (kTile - 1 - to % kTile);
-            if (fromColumn == toColumn) {
-                tiles[fromColumn] |= (head & tail) << shift;
-            } else {
-                tiles[fromColumn] |= head << shift;
-                for (int column = fromColumn + 1; column < toColumn; ++column) {
-                    tiles[column] |= kRowBits << shift;
-                }
-                tiles[toColumn] |= tail << shift;
-            }
             first = std::min(first, fromColumn);
             last = std::max(last, toColumn);
+            if (fromColumn == toColumn) {
+                tiles[fromColumn] |= (head & tail) << shift;
+                continue;
+            }
+            // Bits gathered in a column painted whole are cleared unused.
+            tiles[fromColumn] |= head << shift;
+            for (int column = fromColumn + 1; column < std::min(toColumn, wholeFirst); ++column) {
+                tiles[column] |= kRowBits << shift;
+            }
+            for (int column = std::max(fromColumn, wholeLast) + 1; column < toColumn; ++column) {
+                tiles[column] |= kRowBits << shift;
+            }
+            tiles[toColumn] |= tail << shift;
         }
         for (int column = first; column <= last; ++column) {
-            const uint64_t bits = tiles[column];
+            const bool whole = column >= wholeFirst && column <= wholeLast;
+            const uint64_t bits = whole ? kWholeTile : tiles[column];
             tiles[column] = 0;
             if (bits != 0) {
                 PaintBits(*region.outline, plane, bits, column, row);
@@ -357,6 +377,14 @@ inline void PixelDepths::PaintBits(const QuadOutline& outline, const DepthPlane&
                                    uint64_t bits, int column, int row) {
     const size_t index = static_cast<size_t>(row) * m_Columns + column;
     Tile& tile = m_Tiles[index];
+    // Most tiles a quad paints were bare: its plane holds them alone.
+    if (tile.planes[0] == nullptr && !tile.Mixed() && outline.Planar()) {
+        tile.planes[0] = &plane;
+        tile.masks[0] = bits;
+        TilePainted(index, column, row);
+        m_Whole[index] = bits == kWholeTile ? &plane : nullptr;
+        return;
+    }
     if (tile.Single() == &kNoDepthPlane && tile.masks[0] == kWholeTile) {
         return;
     }
