@@ -132,24 +132,27 @@ inline PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bound
     Spans spans;
     const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
     const double firstY = row * kTile + 0.5;
-    double low[kTile];
-    double high[kTile];
-    for (int y = 0; y < kTile; ++y) {
-        low[y] = box.left + 0.5;
-        high[y] = box.right - 0.5;
+    // Two rows at a time, each as it would be alone.
+    constexpr int kPairs = kTile / 2;
+    constexpr DoublePair kRows[kPairs] = {{0.0, 1.0}, {2.0, 3.0}, {4.0, 5.0}, {6.0, 7.0}};
+    DoublePair low[kPairs];
+    DoublePair high[kPairs];
+    for (int pair = 0; pair < kPairs; ++pair) {
+        low[pair] = DoublePair{} + (box.left + 0.5);
+        high[pair] = DoublePair{} + (box.right - 0.5);
     }
     for (int k = 0; k < bounds.lows; ++k) {
         const double first = bounds.lowA[k] * firstY + bounds.lowB[k];
-        for (int y = 0; y < kTile; ++y) {
-            const double limit = first + bounds.lowA[k] * y;
-            low[y] = low[y] < limit ? limit : low[y];
+        for (int pair = 0; pair < kPairs; ++pair) {
+            const DoublePair limit = first + bounds.lowA[k] * kRows[pair];
+            low[pair] = low[pair] < limit ? limit : low[pair];
         }
     }
     for (int k = 0; k < bounds.highs; ++k) {
         const double first = bounds.highA[k] * firstY + bounds.highB[k];
-        for (int y = 0; y < kTile; ++y) {
-            const double limit = first + bounds.highA[k] * y;
-            high[y] = limit < high[y] ? limit : high[y];
+        for (int pair = 0; pair < kPairs; ++pair) {
+            const DoublePair limit = first + bounds.highA[k] * kRows[pair];
+            high[pair] = limit < high[pair] ? limit : high[pair];
         }
     }
     // The rows within the box, whose centres lie within the bounds along
@@ -167,12 +170,14 @@ inline PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bound
         spans.to[y] = 0;
     }
     for (int y = firstRow; y <= lastRow; ++y) {
-        if (!(low[y] <= high[y])) {
+        const double lowest = low[y / 2][y % 2];
+        const double highest = high[y / 2][y % 2];
+        if (!(lowest <= highest)) {
             continue;
         }
         // Within the box, so a plain conversion rounds them.
-        const double first = low[y] - 0.5;
-        const double last = high[y] - 0.5;
+        const double first = lowest - 0.5;
+        const double last = highest - 0.5;
         const auto truncatedFirst = static_cast<int>(first);
         const auto truncatedLast = static_cast<int>(last);
         spans.from[y] = truncatedFirst + (truncatedFirst < first ? 1 : 0);
