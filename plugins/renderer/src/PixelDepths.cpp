@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace Brakko {
@@ -12,8 +13,6 @@ constexpr int kTile = PixelDepths::kTileSide;
 constexpr int kBlock = 8;
 constexpr int kTilePixels = kTile * kTile;
 constexpr uint64_t kWholeTile = ~uint64_t{0};
-// The pixels of a tile's first row.
-constexpr uint64_t kRowBits = 0xFF;
 // Nearer than any depth a draw can have: pixels beyond the target's edge
 // and those painted over at no depth.
 constexpr float kNoDepth = -1.0f;
@@ -26,6 +25,27 @@ constexpr double kStoredRounding = 5e-7;
 // Along a row of a tile, a plane stepped in float from a value worked out
 // in double stays this close to it.
 constexpr float kFloatSlack = 2e-7f;
+
+// A lane per pixel row of a tile, and its pixels' bits as a byte.
+using RowLanes = int16_t __attribute__((vector_size(16)));
+using RowBytes = uint8_t __attribute__((vector_size(8)));
+
+// The pixels of a tile whose rows hold the pixels `first` to `last` of
+// their lanes, counted from its left; those beyond it on either side are
+// cut away.
+uint64_t TileBits(RowLanes first, RowLanes last) {
+    constexpr RowLanes kOne = {1, 1, 1, 1, 1, 1, 1, 1};
+    RowLanes bits{};
+    RowLanes at{};
+    RowLanes bit = kOne;
+    for (int x = 0; x < kTile; ++x, at += kOne, bit += bit) {
+        bits |= (first <= at) & (at <= last) & bit;
+    }
+    const RowBytes bytes = __builtin_convertvector(bits, RowBytes);
+    uint64_t tile = 0;
+    std::memcpy(&tile, &bytes, sizeof tile);
+    return tile;
+}
 
 // A plane over the pixel centres of a tile: its value at the first one,
 // moved by a shift, and its change from one to the next across and down.
@@ -70,7 +90,6 @@ void PixelDepths::Reset(int width, int height) {
         }
     }
     m_Touched.clear();
-    m_RowBits.assign(static_cast<size_t>(m_Columns), 0);
     m_Depths.clear();
     m_BlockColumns = (m_Columns + kBlock - 1) / kBlock;
     m_Blocks.assign(static_cast<size_t>(m_BlockColumns) * ((m_Rows + kBlock - 1) / kBlock),
@@ -169,15 +188,17 @@ inline PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bound
         spans.from[y] = 1;
         spans.to[y] = 0;
     }
+    double lows[kTile];
+    double highs[kTile];
+    std::memcpy(lows, low, sizeof lows);
+    std::memcpy(highs, high, sizeof highs);
     for (int y = firstRow; y <= lastRow; ++y) {
-        const double lowest = low[y / 2][y % 2];
-        const double highest = high[y / 2][y % 2];
-        if (!(lowest <= highest)) {
+        if (!(lows[y] <= highs[y])) {
             continue;
         }
         // Within the box, so a plain conversion rounds them.
-        const double first = lowest - 0.5;
-        const double last = highest - 0.5;
+        const double first = lows[y] - 0.5;
+        const double last = highs[y] - 0.5;
         const auto truncatedFirst = static_cast<int>(first);
         const auto truncatedLast = static_cast<int>(last);
         spans.from[y] = truncatedFirst + (truncatedFirst < first ? 1 : 0);
@@ -312,65 +333,52 @@ inline PixelDepths::Added PixelDepths::AddPlane(Tile& tile, const DepthPlane& pl
     return Added::Changed;
 }
 
-// Row by row of pixels, the span's bits go to the tiles it crosses: whole
-// bytes to those between its ends, but for the columns that every pixel row
-// of the row of tiles covers from side to side, which are painted whole.
-// Along the rows each bound is a line, so the farthest any bound reaches
-// lies at the first or the last row: where those two rows cover a column,
-// every row between does.
+// Row of tiles by row of tiles: the columns that every pixel row covers
+// from side to side are painted whole, those at the spans' ends from their
+// eight rows at once. Along the rows each bound is a line, so the farthest
+// any bound reaches lies at the first or the last row: where those two
+// rows cover a column, every row between does.
 void PixelDepths::Paint(const Region& region) {
     const Bounds bounds = BoundsOf(region);
     const DepthPlane& plane = region.plane != nullptr ? *region.plane : region.outline->First();
     const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
     const TileRange range = RangeOf(box);
-    uint64_t* const tiles = m_RowBits.data();
+    // The lanes hold the pixel places of a target this wide.
+    const bool narrow = m_Width <= std::numeric_limits<int16_t>::max();
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
         const Spans spans = SpansOf(region, bounds, row);
-        // Within the box: neither bound of a span is negative.
-        int wholeFirst = m_Columns;
-        int wholeLast = m_Columns;
-        if (spans.from[0] <= spans.to[0] && spans.from[kTile - 1] <= spans.to[kTile - 1]) {
-            const auto from = static_cast<unsigned>(std::max(spans.from[0], spans.from[kTile - 1]));
-            const auto to = static_cast<unsigned>(std::min(spans.to[0], spans.to[kTile - 1]));
-            wholeFirst = static_cast<int>((from + kTile - 1) / kTile);
-            wholeLast = static_cast<int>((to + 1) / kTile) - 1;
-            if (wholeFirst > wholeLast) {
-                wholeFirst = wholeLast = m_Columns;
-            }
-        }
-        int first = m_Columns;
+        int first = m_Width;
         int last = -1;
+        RowLanes from;
+        RowLanes to;
         for (int y = 0; y < kTile; ++y) {
-            const auto from = static_cast<unsigned>(spans.from[y]);
-            const auto to = static_cast<unsigned>(spans.to[y]);
-            if (from > to) {
-                continue;
-            }
-            const auto fromColumn = static_cast<int>(from / kTile);
-            const auto toColumn = static_cast<int>(to / kTile);
-            const int shift = y * kTile;
-            const uint64_t head = (kRowBits << (from % kTile)) & kRowBits;
-            const uint64_t tail = kRowBits >> (kTile - 1 - to % kTile);
-            first = std::min(first, fromColumn);
-            last = std::max(last, toColumn);
-            if (fromColumn == toColumn) {
-                tiles[fromColumn] |= (head & tail) << shift;
-                continue;
-            }
-            // Bits gathered in a column painted whole are cleared unused.
-            tiles[fromColumn] |= head << shift;
-            for (int column = fromColumn + 1; column < std::min(toColumn, wholeFirst); ++column) {
-                tiles[column] |= kRowBits << shift;
-            }
-            for (int column = std::max(fromColumn, wholeLast) + 1; column < toColumn; ++column) {
-                tiles[column] |= kRowBits << shift;
-            }
-            tiles[toColumn] |= tail << shift;
+            const bool empty = spans.from[y] > spans.to[y];
+            first = empty ? first : std::min(first, spans.from[y]);
+            last = empty ? last : std::max(last, spans.to[y]);
+            from[y] = static_cast<int16_t>(spans.from[y]);
+            to[y] = static_cast<int16_t>(spans.to[y]);
         }
-        for (int column = first; column <= last; ++column) {
+        if (first > last) {
+            continue;
+        }
+        // Neither is negative.
+        const int firstColumn = static_cast<int>(static_cast<unsigned>(first) / kTile);
+        const int lastColumn = static_cast<int>(static_cast<unsigned>(last) / kTile);
+        int wholeFirst = lastColumn + 1;
+        int wholeLast = lastColumn;
+        if (spans.from[0] <= spans.to[0] && spans.from[kTile - 1] <= spans.to[kTile - 1]) {
+            const auto most = static_cast<unsigned>(std::max(spans.from[0], spans.from[kTile - 1]));
+            const auto least = static_cast<unsigned>(std::min(spans.to[0], spans.to[kTile - 1]));
+            wholeFirst = static_cast<int>((most + kTile - 1) / kTile);
+            wholeLast = static_cast<int>((least + 1) / kTile) - 1;
+        }
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const auto x = static_cast<int16_t>(column * kTile);
+            const RowLanes left = {x, x, x, x, x, x, x, x};
             const bool whole = column >= wholeFirst && column <= wholeLast;
-            const uint64_t bits = whole ? kWholeTile : tiles[column];
-            tiles[column] = 0;
+            const uint64_t bits = whole    ? kWholeTile
+                                  : narrow ? TileBits(from - left, to - left)
+                                           : BitsOf(spans, column);
             if (bits != 0) {
                 PaintBits(*region.outline, plane, bits, column, row);
             }
