@@ -66,6 +66,32 @@ TileLine TileOf(const OutlineEdge& edge, double left, double top) {
             static_cast<float>(edge.normalX), static_cast<float>(edge.normalY)};
 }
 
+// Four pixels of a row at a time, each as it would be alone.
+using FourFloats = float __attribute__((vector_size(16)));
+using FourInts = int32_t __attribute__((vector_size(16)));
+
+// Of a tile's pixel row `y`, the pixels `line` (a bit each from the left)
+// lowered to the higher of the two planes there where that is nearer.
+inline void LowerRow(float* depths, const TileLine& a, const TileLine& b, int y, uint32_t line) {
+    constexpr FourFloats kLeft = {0.0f, 1.0f, 2.0f, 3.0f};
+    constexpr FourInts kLeftBits = {1, 2, 4, 8};
+    const float a0 = a.Row(y);
+    const float b0 = b.Row(y);
+    float* held = depths + y * kTile;
+    for (int half = 0; half < 2; ++half) {
+        const FourFloats x = kLeft + static_cast<float>(4 * half);
+        const FourFloats first = a0 + a.perX * x;
+        const FourFloats second = b0 + b.perX * x;
+        const FourFloats depth = first < second ? second : first;
+        FourFloats row;
+        std::memcpy(&row, held + 4 * half, sizeof row);
+        const FourInts on = (kLeftBits & static_cast<int32_t>(line >> (4 * half))) != 0;
+        const FourFloats lowered = depth < row ? depth : row;
+        row = on ? lowered : row;
+        std::memcpy(held + 4 * half, &row, sizeof row);
+    }
+}
+
 } // namespace
 
 void PixelDepths::Reset(int width, int height) {
@@ -264,10 +290,8 @@ void PixelDepths::Unfold(size_t index, float* depths) const {
             continue;
         }
         const TileLine a = TileOf(*tile.planes[k], left, top, kFloatSlack);
-        for (int bit = 0; bit < kTilePixels; ++bit) {
-            const float depth = a.Row(bit / kTile) + a.perX * static_cast<float>(bit % kTile);
-            depths[bit] =
-                (tile.masks[k] >> bit & 1) != 0 ? std::min(depths[bit], depth) : depths[bit];
+        for (int y = 0; y < kTile; ++y) {
+            LowerRow(depths, a, a, y, static_cast<uint32_t>(tile.masks[k] >> (y * kTile) & 0xFF));
         }
     }
 }
@@ -429,18 +453,7 @@ void PixelDepths::PaintDepths(const QuadOutline& outline, uint64_t bits, int col
     const TileLine b = outline.Planar() ? a : TileOf(outline.Second(), left, top, kFloatSlack);
     // Whole rows at a time, each pixel kept or lowered.
     for (int y = 0; y < kTile; ++y) {
-        const auto line = static_cast<uint32_t>(bits >> (y * kTile) & 0xFF);
-        const float a0 = a.Row(y);
-        const float b0 = b.Row(y);
-        float* held = depths + y * kTile;
-        for (int x = 0; x < kTile; ++x) {
-            const auto fx = static_cast<float>(x);
-            const float va = a0 + a.perX * fx;
-            const float vb = b0 + b.perX * fx;
-            const float depth = va < vb ? vb : va;
-            const float lowered = depth < held[x] ? depth : held[x];
-            held[x] = (line >> x & 1) != 0 ? lowered : held[x];
-        }
+        LowerRow(depths, a, b, y, static_cast<uint32_t>(bits >> (y * kTile) & 0xFF));
     }
 }
 
