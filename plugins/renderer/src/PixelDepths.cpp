@@ -26,22 +26,35 @@ constexpr double kStoredRounding = 5e-7;
 // in double stays this close to it.
 constexpr float kFloatSlack = 2e-7f;
 
-// A lane per pixel row of a tile, and its pixels' bits as a byte.
+// A lane per pixel row of a tile, and its pixels' bits as a byte; the
+// same lanes wider, and as floats.
 using RowLanes = int16_t __attribute__((vector_size(16)));
 using RowBytes = uint8_t __attribute__((vector_size(8)));
+using RowInts = int32_t __attribute__((vector_size(32)));
+using RowFloats = float __attribute__((vector_size(32)));
 
 // The pixels of a tile whose rows hold the pixels `first` to `last` of
 // their lanes, counted from its left; those beyond it on either side are
-// cut away.
+// cut away. A row's bits are 2 to the power of the end less that of the
+// first, each made as a float's exponent.
 uint64_t TileBits(RowLanes first, RowLanes last) {
+    constexpr RowLanes kNone{};
     constexpr RowLanes kOne = {1, 1, 1, 1, 1, 1, 1, 1};
-    RowLanes bits{};
-    RowLanes at{};
-    RowLanes bit = kOne;
-    for (int x = 0; x < kTile; ++x, at += kOne, bit += bit) {
-        bits |= (first <= at) & (at <= last) & bit;
-    }
-    const RowBytes bytes = __builtin_convertvector(bits, RowBytes);
+    constexpr RowLanes kLast = {7, 7, 7, 7, 7, 7, 7, 7};
+    constexpr RowLanes kEnd = kLast + kOne;
+    constexpr RowInts kBias = {127, 127, 127, 127, 127, 127, 127, 127};
+    const RowLanes from = first < kNone ? kNone : first > kEnd ? kEnd : first;
+    const RowLanes cut = last > kLast ? kLast : last;
+    const RowLanes end = cut < kNone ? kNone : cut + kOne;
+    const RowInts high = (__builtin_convertvector(end, RowInts) + kBias) << 23;
+    const RowInts low = (__builtin_convertvector(from, RowInts) + kBias) << 23;
+    RowFloats highPower;
+    RowFloats lowPower;
+    std::memcpy(&highPower, &high, sizeof highPower);
+    std::memcpy(&lowPower, &low, sizeof lowPower);
+    const RowLanes bits =
+        __builtin_convertvector(__builtin_convertvector(highPower - lowPower, RowInts), RowLanes);
+    const RowBytes bytes = __builtin_convertvector(bits < kNone ? kNone : bits, RowBytes);
     uint64_t tile = 0;
     std::memcpy(&tile, &bytes, sizeof tile);
     return tile;
