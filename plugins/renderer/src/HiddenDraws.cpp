@@ -641,11 +641,7 @@ std::array<const Vertex*, 4> DrawQueue::Around(const Sight& sight) const {
 }
 
 void DrawQueue::EdgeKeys(const Sight& sight, SharedEdges::Key (&keys)[4]) const {
-    const std::array<const Vertex*, 4> around = Around(sight);
-    const size_t scene = m_Batches[sight.batch].batch.scene;
-    for (int edge = 0; edge < 4; ++edge) {
-        keys[edge] = SharedEdges::KeyOf(scene, *around[edge], *around[(edge + 1) % 4]);
-    }
+    SharedEdges::KeysAround(m_Batches[sight.batch].batch.scene, Around(sight), keys);
 }
 
 namespace {

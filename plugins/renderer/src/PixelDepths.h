@@ -226,9 +226,6 @@ private:
     int m_Rows = 0;
     // Kept up to date when asked for.
     mutable std::vector<Tile> m_Tiles;
-    // Per tile of a row the pixels a quad paints, while it paints that row;
-    // else 0.
-    std::vector<uint64_t> m_RowBits;
     // Per tile, of one painted whole in one plane, that plane; else null.
     std::vector<const DepthPlane*> m_Whole;
     static const DepthPlane* WholeIn(const Tile& tile) {
