@@ -325,6 +325,8 @@ bool DrawQueue::CornersOfBox(const WindowRows& rows, std::span<const Vertex> ver
     Lanes low;
     std::memcpy(&low, &vertices[0].x, sizeof low);
     Lanes high = low;
+    // A quad's six vertices in two steps.
+#pragma GCC unroll 3
     for (const Vertex& v : vertices) {
         Lanes p;
         std::memcpy(&p, &v.x, sizeof p);
@@ -332,33 +334,41 @@ bool DrawQueue::CornersOfBox(const WindowRows& rows, std::span<const Vertex> ver
         high = high > p ? high : p;
     }
     // Each of a corner's numbers is a sum of one term per axis; the corners
-    // at the low and the high x go side by side, each worked out as alone.
+    // at the low and the high x go side by side, each worked out as alone,
+    // and each two are done with before the next two are begun.
     const DoublePair xs = {low[0], high[0]};
     const double ys[2] = {low[1], high[1]};
     const double zs[2] = {low[2], high[2]};
     const std::array<double, 4>* const by[4] = {&rows.x, &rows.y, &rows.z01, &rows.w};
-    DoublePair n[4][4];
+    DoublePair across[4];
+    double down[4][2];
+    double deep[4][2];
     for (int r = 0; r < 4; ++r) {
         const std::array<double, 4>& row = *by[r];
-        for (int k = 0; k < 2; ++k) {
-            const double z = zs[k] * row[2] + row[3];
-            for (int j = 0; j < 2; ++j) {
-                const double y = ys[j] * row[1];
-                n[r][k * 2 + j] = xs * row[0] + y + z;
-            }
+        across[r] = xs * row[0];
+        for (int i = 0; i < 2; ++i) {
+            down[r][i] = ys[i] * row[1];
+            deep[r][i] = zs[i] * row[2] + row[3];
         }
     }
     DoublePair sum = {0.0, 0.0};
     for (int pair = 0; pair < 4; ++pair) {
-        const DoublePair z01 = n[2][pair];
-        const DoublePair w = n[3][pair];
+        // Corner 4 k + 2 j + i: this pair takes the y by j and the z by k.
+        const int j = pair & 1;
+        const int k = pair >> 1;
+        DoublePair n[4];
+        for (int r = 0; r < 4; ++r) {
+            n[r] = across[r] + down[r][j] + deep[r][k];
+        }
+        const DoublePair z01 = n[2];
+        const DoublePair w = n[3];
         const auto between = (w > kNearestW) & (z01 >= 0.0) & (z01 <= w);
         if ((between[0] & between[1]) == 0) {
             return false;
         }
         const DoublePair inverse = 1.0 / w;
-        const DoublePair x = n[0][pair] * inverse;
-        const DoublePair y = n[1][pair] * inverse;
+        const DoublePair x = n[0] * inverse;
+        const DoublePair y = n[1] * inverse;
         const DoublePair depth = rows.minDepth + z01 * inverse * rows.depthRange;
         std::memcpy(&corners.x[2 * pair], &x, sizeof x);
         std::memcpy(&corners.y[2 * pair], &y, sizeof y);
@@ -370,16 +380,42 @@ bool DrawQueue::CornersOfBox(const WindowRows& rows, std::span<const Vertex> ver
 
 namespace {
 
+// FloorIn and CeilIn of two values at a time; a value that is not a number
+// is cut to the low end.
+using IntPair = int __attribute__((vector_size(8)));
+
+DoublePair ClampPair(DoublePair value) {
+    const DoublePair low = {-1e7, -1e7};
+    const DoublePair high = {1e7, 1e7};
+    const DoublePair raised = value > low ? value : low;
+    return raised < high ? raised : high;
+}
+
+IntPair FloorPair(DoublePair value) {
+    const DoublePair cut = ClampPair(value);
+    const IntPair truncated = __builtin_convertvector(cut, IntPair);
+    const DoublePair back = __builtin_convertvector(truncated, DoublePair);
+    // A true compare is all ones: minus one.
+    return truncated + __builtin_convertvector(back > cut, IntPair);
+}
+
+IntPair CeilPair(DoublePair value) {
+    const DoublePair cut = ClampPair(value);
+    const IntPair truncated = __builtin_convertvector(cut, IntPair);
+    const DoublePair back = __builtin_convertvector(truncated, DoublePair);
+    return truncated - __builtin_convertvector(back < cut, IntPair);
+}
+
 // The pixels and depths within the bounds, as Measure gives them: GL's own
-// transform rounds differently.
-inline Footprint PrintWithin(const DrawQueue::Batch& batch, double left, double top, double right,
-                             double bottom, double nearest, double farthest) {
+// transform rounds differently. The bounds come as pairs, x beside y.
+inline Footprint PrintWithin(const DrawQueue::Batch& batch, DoublePair leftTop,
+                             DoublePair rightBottom, double nearest, double farthest) {
     Footprint print;
     print.opaqueDepth = OpaqueDepth(batch.call.settings);
     print.depthTested = batch.call.settings.depthTest;
-    print.pixels =
-        PixelBox{FloorIn(left) - 1, FloorIn(top) - 1, CeilIn(right) + 1, CeilIn(bottom) + 1}.Cut(
-            batch.scissor);
+    const IntPair first = FloorPair(leftTop) - 1;
+    const IntPair last = CeilPair(rightBottom) + 1;
+    print.pixels = PixelBox{first[0], first[1], last[0], last[1]}.Cut(batch.scissor);
     print.nearest = static_cast<float>(Clamp(nearest, 0.0, 1.0)) - kDepthMargin;
     print.farthest = static_cast<float>(Clamp(farthest, 0.0, 1.0)) + kDepthMargin;
     return print;
@@ -387,44 +423,57 @@ inline Footprint PrintWithin(const DrawQueue::Batch& batch, double left, double 
 
 double Least(double a, double b) { return a < b ? a : b; }
 double Most(double a, double b) { return a > b ? a : b; }
+DoublePair Least(DoublePair a, DoublePair b) { return a < b ? a : b; }
+DoublePair Most(DoublePair a, DoublePair b) { return a > b ? a : b; }
 
 } // namespace
 
 Footprint DrawQueue::PrintOf(const Batch& batch, const ScreenCorner (&corners)[4]) {
-    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
-    double nearest = INFINITY, farthest = -INFINITY;
-    for (const ScreenCorner& corner : corners) {
-        left = Least(left, corner.x);
-        right = Most(right, corner.x);
-        top = Least(top, corner.y);
-        bottom = Most(bottom, corner.y);
-        nearest = Least(nearest, corner.depth);
-        farthest = Most(farthest, corner.depth);
+    // A corner's x and y side by side.
+    const auto place = [&corners](int i) {
+        DoublePair xy;
+        std::memcpy(&xy, &corners[i].x, sizeof xy);
+        return xy;
+    };
+    DoublePair leftTop = place(0);
+    DoublePair rightBottom = leftTop;
+    double nearest = corners[0].depth;
+    double farthest = nearest;
+    for (int i = 1; i < 4; ++i) {
+        const DoublePair xy = place(i);
+        leftTop = Least(leftTop, xy);
+        rightBottom = Most(rightBottom, xy);
+        nearest = Least(nearest, corners[i].depth);
+        farthest = Most(farthest, corners[i].depth);
     }
-    return PrintWithin(batch, left, top, right, bottom, nearest, farthest);
+    return PrintWithin(batch, leftTop, rightBottom, nearest, farthest);
 }
 
 Footprint DrawQueue::PrintOf(const Batch& batch, const BoxCorners& corners) {
     // Two corners at a time; the order taken changes no least or most.
-    const auto least = [](DoublePair a, DoublePair b) { return a < b ? a : b; };
-    const auto most = [](DoublePair a, DoublePair b) { return a > b ? a : b; };
-    DoublePair left = {INFINITY, INFINITY}, right = -left, top = left, bottom = right;
-    DoublePair nearest = left, farthest = right;
-    for (int pair = 0; pair < 4; ++pair) {
-        DoublePair x, y, depth;
-        std::memcpy(&x, &corners.x[2 * pair], sizeof x);
-        std::memcpy(&y, &corners.y[2 * pair], sizeof y);
-        std::memcpy(&depth, &corners.depth[2 * pair], sizeof depth);
-        left = least(left, x);
-        right = most(right, x);
-        top = least(top, y);
-        bottom = most(bottom, y);
-        nearest = least(nearest, depth);
-        farthest = most(farthest, depth);
+    const auto pair = [](const double(&column)[8], int at) {
+        DoublePair two;
+        std::memcpy(&two, &column[2 * at], sizeof two);
+        return two;
+    };
+    DoublePair left = pair(corners.x, 0), right = left;
+    DoublePair top = pair(corners.y, 0), bottom = top;
+    DoublePair nearest = pair(corners.depth, 0), farthest = nearest;
+    for (int at = 1; at < 4; ++at) {
+        const DoublePair x = pair(corners.x, at);
+        const DoublePair y = pair(corners.y, at);
+        const DoublePair depth = pair(corners.depth, at);
+        left = Least(left, x);
+        right = Most(right, x);
+        top = Least(top, y);
+        bottom = Most(bottom, y);
+        nearest = Least(nearest, depth);
+        farthest = Most(farthest, depth);
     }
-    return PrintWithin(batch, Least(left[0], left[1]), Least(top[0], top[1]),
-                       Most(right[0], right[1]), Most(bottom[0], bottom[1]),
-                       Least(nearest[0], nearest[1]), Most(farthest[0], farthest[1]));
+    const DoublePair leftTop = {Least(left[0], left[1]), Least(top[0], top[1])};
+    const DoublePair rightBottom = {Most(right[0], right[1]), Most(bottom[0], bottom[1])};
+    return PrintWithin(batch, leftTop, rightBottom, Least(nearest[0], nearest[1]),
+                       Most(farthest[0], farthest[1]));
 }
 
 // Perspective slows the change of texel per pixel down toward the near
