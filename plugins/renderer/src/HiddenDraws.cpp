@@ -14,6 +14,8 @@
 namespace Brakko {
 namespace {
 
+DoublePair Both(double value) { return DoublePair{value, value}; }
+
 // Corners of the sight's quad that are not on its edge `edge`.
 constexpr int kAfter = 2;
 constexpr int kBefore = 3;
@@ -335,22 +337,27 @@ bool DrawQueue::CornersOfBox(const WindowRows& rows, std::span<const Vertex> ver
     }
     // Each of a corner's numbers is a sum of one term per axis; the corners
     // at the low and the high x go side by side, each worked out as alone,
-    // and each two are done with before the next two are begun.
+    // and so does each term: (x term + y term) + z term.
     const DoublePair xs = {low[0], high[0]};
-    const double ys[2] = {low[1], high[1]};
-    const double zs[2] = {low[2], high[2]};
     const std::array<double, 4>* const by[4] = {&rows.x, &rows.y, &rows.z01, &rows.w};
     DoublePair across[4];
-    double down[4][2];
-    double deep[4][2];
+    DoublePair down[4][2];
+    DoublePair deep[4][2];
     for (int r = 0; r < 4; ++r) {
         const std::array<double, 4>& row = *by[r];
-        across[r] = xs * row[0];
+        across[r] = xs * Both(row[0]);
         for (int i = 0; i < 2; ++i) {
-            down[r][i] = ys[i] * row[1];
-            deep[r][i] = zs[i] * row[2] + row[3];
+            down[r][i] = Both(i == 0 ? low[1] : high[1]) * Both(row[1]);
+            deep[r][i] = Both(i == 0 ? low[2] : high[2]) * Both(row[2]) + Both(row[3]);
         }
     }
+    // Read once: the stores to the corners might overwrite them, as far as
+    // the compiler knows.
+    const DoublePair minDepth = Both(rows.minDepth);
+    const DoublePair depthRange = Both(rows.depthRange);
+    // Every corner wholly between the near and the far plane, asked once at
+    // the end: a box that is not gives no corners.
+    auto between = Both(0.0) == 0.0;
     DoublePair sum = {0.0, 0.0};
     for (int pair = 0; pair < 4; ++pair) {
         // Corner 4 k + 2 j + i: this pair takes the y by j and the z by k.
@@ -362,20 +369,17 @@ bool DrawQueue::CornersOfBox(const WindowRows& rows, std::span<const Vertex> ver
         }
         const DoublePair z01 = n[2];
         const DoublePair w = n[3];
-        const auto between = (w > kNearestW) & (z01 >= 0.0) & (z01 <= w);
-        if ((between[0] & between[1]) == 0) {
-            return false;
-        }
+        between &= (w > kNearestW) & (z01 >= 0.0) & (z01 <= w);
         const DoublePair inverse = 1.0 / w;
         const DoublePair x = n[0] * inverse;
         const DoublePair y = n[1] * inverse;
-        const DoublePair depth = rows.minDepth + z01 * inverse * rows.depthRange;
+        const DoublePair depth = minDepth + z01 * inverse * depthRange;
         std::memcpy(&corners.x[2 * pair], &x, sizeof x);
         std::memcpy(&corners.y[2 * pair], &y, sizeof y);
         std::memcpy(&corners.depth[2 * pair], &depth, sizeof depth);
         sum += x + y + depth;
     }
-    return std::isfinite(sum[0] + sum[1]);
+    return (between[0] & between[1]) != 0 && std::isfinite(sum[0] + sum[1]);
 }
 
 namespace {
