@@ -655,11 +655,9 @@ void DrawQueue::See(const Entry& entry, size_t batch, size_t draw, Sight& sight)
 const QuadOutline* DrawQueue::MakeOutline(Sight& sight) {
     // Made in place: the outlines have room for every draw already.
     if (sight.outline == kOutlineToMake) {
-        sight.outline = static_cast<int32_t>(m_Outlines.size());
-        if (!m_Outlines.emplace_back().Make(sight.corners)) {
-            m_Outlines.pop_back();
-            sight.outline = kNoOutline;
-        }
+        sight.outline = m_Outlines[m_OutlinesMade].Make(sight.corners)
+                            ? static_cast<int32_t>(m_OutlinesMade++)
+                            : kNoOutline;
     }
     return sight.outline >= 0 ? &m_Outlines[static_cast<size_t>(sight.outline)] : nullptr;
 }
@@ -1142,7 +1140,7 @@ void DrawQueue::Gather(size_t batch) {
     const size_t count = b.starts.size();
     m_SightOf.resize(m_SightOf.size() + count, kUnseen);
     for (size_t draw = 0; draw < count; draw += kRunDraws) {
-        Run& run = m_Runs.emplace_back();
+        Run& run = NewRun();
         run.batch = static_cast<uint32_t>(batch);
         run.first = first + static_cast<uint32_t>(draw);
         run.count = static_cast<uint32_t>(std::min(kRunDraws, count - draw));
@@ -1155,13 +1153,20 @@ void DrawQueue::Gather(size_t batch) {
             const Footprint print = PrintOf(b, run.corners);
             run.box = print.pixels;
             m_Keys.push_back(
-                DepthKey(print.nearest, kRunKey | static_cast<uint32_t>(m_Runs.size() - 1)));
+                DepthKey(print.nearest, kRunKey | static_cast<uint32_t>(m_RunsMade - 1)));
         } else {
             for (uint32_t slot = run.first; slot < run.first + run.count; ++slot) {
                 m_Keys.push_back(SightKey(NewSight(run.batch, slot)));
             }
         }
     }
+}
+
+DrawQueue::Run& DrawQueue::NewRun() {
+    if (m_RunsMade == m_Runs.size()) {
+        m_Runs.emplace_back();
+    }
+    return m_Runs[m_RunsMade++];
 }
 
 uint32_t DrawQueue::NewSight(uint32_t batch, uint32_t slot) {
@@ -1184,14 +1189,17 @@ void DrawQueue::DropHiddenByPixels(const TexelLookup& texels, bool frameEnds) {
     std::vector<Sight>& sights = m_Sights;
     sights.clear();
     m_SightOf.clear();
-    m_Runs.clear();
+    m_RunsMade = 0;
     m_Keys.clear();
     m_Opened.clear();
     m_Looked.clear();
-    m_Outlines.clear();
-    // The depth picture keeps pointers to their planes.
+    m_OutlinesMade = 0;
+    // The depth picture keeps pointers to their planes: there is one for
+    // every draw before the first is made.
     const size_t total = TotalDraws();
-    m_Outlines.reserve(total);
+    if (m_Outlines.size() < total) {
+        m_Outlines.resize(total);
+    }
     sights.reserve(total);
     m_LastTexels = nullptr;
     m_FirstSight.assign(m_Used + 1, 0);
