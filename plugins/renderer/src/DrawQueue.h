@@ -283,6 +283,7 @@ private:
         BoxCorners corners;
     };
     void Gather(size_t batch);
+    Run& NewRun();
     // The sight of the draw at the place among the draws gathered, seen.
     uint32_t NewSight(uint32_t batch, uint32_t slot);
     void Open(const Run& run);
@@ -369,6 +370,11 @@ private:
     std::vector<Sight> m_Sights;
     std::vector<QuadOutline> m_Outlines;
     std::vector<Run> m_Runs;
+    // Of the outlines and the runs, the first so many are this frame's; the
+    // rest stay from frames before, to be written over without being
+    // cleared first.
+    size_t m_OutlinesMade = 0;
+    size_t m_RunsMade = 0;
     // The runs and the sights seen at once under their depths, sorted; the
     // sights of runs opened, nearest on top; the sights in the order
     // looked at.
