@@ -1316,7 +1316,9 @@ void DrawQueue::Link() {
     }
     // By left, then place, counted into place: the boxes lie within the
     // target, so there are no more lefts than its columns.
-    o.byLeft.resize(o.placed.size());
+    // One more beyond them, left of no box's right, ends every sweep.
+    o.byLeft.resize(o.placed.size() + 1);
+    o.byLeft.back().box.left = INT_MAX;
     o.atLeft.assign(o.placed.empty() ? 1 : static_cast<size_t>(highest - lowest) + 2, 0);
     for (const PlacedDraw& placed : o.placed) {
         ++o.atLeft[static_cast<size_t>(placed.box.left - lowest) + 1];
@@ -1328,10 +1330,14 @@ void DrawQueue::Link() {
         o.byLeft[o.atLeft[static_cast<size_t>(placed.box.left - lowest)]++] = placed;
     }
     o.links.clear();
-    const PlacedDraw* const end = o.byLeft.data() + o.byLeft.size();
+    // The box swept against is copied: the links written meanwhile might,
+    // for all the compiler knows, change it, so it would be read again for
+    // every box it is held against.
+    const PlacedDraw* const end = o.byLeft.data() + o.placed.size();
     for (const PlacedDraw* a = o.byLeft.data(); a != end; ++a) {
-        for (const PlacedDraw* b = a + 1; b != end && b->box.left < a->box.right; ++b) {
-            if (a->box.top < b->box.bottom && b->box.top < a->box.bottom && MayMeet(*a, *b)) {
+        const PixelBox box = a->box;
+        for (const PlacedDraw* b = a + 1; b->box.left < box.right; ++b) {
+            if (box.top < b->box.bottom && b->box.top < box.bottom && MayMeet(*a, *b)) {
                 o.links.push_back({std::min(a->place, b->place), std::max(a->place, b->place)});
             }
         }
