@@ -1215,11 +1215,14 @@ void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels
         return;
     }
     Ordering& o = *m_Ordering;
+    // Most draws of a level have no sight, their runs left out whole: the
+    // walk over them reads their sights by pointer, which the kept ones
+    // written meanwhile do not make it fetch again.
     o.kept.clear();
-    for (size_t draw = 0; draw < count; ++draw) {
-        const uint32_t sight = m_SightOf[firstSight + draw];
-        if (sight != kUnseen && !m_Sights[sight].dropped) {
-            o.kept.push_back(sight);
+    const uint32_t* const sights = m_SightOf.data() + firstSight;
+    for (const uint32_t* s = sights; s != sights + count; ++s) {
+        if (*s != kUnseen && !m_Sights[*s].dropped) {
+            o.kept.push_back(*s);
         }
     }
     o.draws.clear();
