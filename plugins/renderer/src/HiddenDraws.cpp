@@ -166,6 +166,23 @@ bool Apart(const QuadOutline& a, const QuadOutline& b) {
     return false;
 }
 
+// A corner of both quads, at one depth, lies within the rectangle: their
+// planes meet there, so over it neither lies nearer than the other by any
+// margin.
+bool CornerInCommon(const QuadOutline& a, const QuadOutline& b, const PixelBox& within) {
+    for (int i = 0; i < 4; ++i) {
+        const ScreenCorner& c = a.Corner(i);
+        for (int k = 0; k < 4; ++k) {
+            const ScreenCorner& d = b.Corner(k);
+            if (c.x == d.x && c.y == d.y && c.depth == d.depth && c.x >= within.left &&
+                c.x <= within.right && c.y >= within.top && c.y <= within.bottom) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Two opaque depth-writing draws of one batch, whose boxes meet, may give a
 // pixel to whichever comes later: their pixels may meet at depths too close
 // to tell apart. Quads that lie on either side of an edge of one of them,
@@ -182,8 +199,12 @@ bool MayMeet(const PlacedDraw& a, const PlacedDraw& b) {
     if (Apart(*first, *second) || Apart(*second, *first)) {
         return false;
     }
-    // Planes apart over the pixels both may have, the rarer case.
+    // Planes apart over the pixels both may have, the rarer case: most
+    // quads that come this far meet at a corner, which settles it.
     const PixelBox both = a.box.Cut(b.box);
+    if (CornerInCommon(*first, *second, both)) {
+        return true;
+    }
     const double left = both.left;
     const double top = both.top;
     const double right = both.right;
