@@ -147,17 +147,24 @@ struct PlacedDraw {
     uint32_t place;
 };
 
+// A corner this far inside an edge's line is none of the edge's ends, which
+// lie on it but for rounding.
+constexpr double kOffLine = 1e-3;
+
 // Every corner of `b` lies beyond the line of one edge of `a`, surely or on
 // one of its ends: GL gives a pixel centre on the line of an edge made by
-// both to one of them alone.
+// both to one of them alone. A corner well inside is held against neither
+// end: most edges fail at such a corner.
 bool Apart(const QuadOutline& a, const QuadOutline& b) {
     for (int e = 0; e < 4; ++e) {
         const OutlineEdge& edge = a.Edge(e);
         bool beyond = true;
         for (int k = 0; k < 4 && beyond; ++k) {
             const ScreenCorner& c = b.Corner(k);
-            beyond = edge.Distance(c.x, c.y) <= -kPaintedInside || SameCorner(c, a.Corner(e)) ||
-                     SameCorner(c, a.Corner((e + 1) % 4));
+            const double distance = edge.Distance(c.x, c.y);
+            beyond = distance <= -kPaintedInside ||
+                     (distance <= kOffLine &&
+                      (SameCorner(c, a.Corner(e)) || SameCorner(c, a.Corner((e + 1) % 4))));
         }
         if (beyond) {
             return true;
