@@ -149,20 +149,44 @@ struct PlacedDraw {
     uint32_t place;
 };
 
+// A corner this far inside an edge's line is none of the edge's ends, which
+// lie on it but for rounding.
+constexpr double kOffLine = 1e-3;
+
 // Every corner of `b` lies beyond the line of one edge of `a`, surely or on
 // one of its ends: GL gives a pixel centre on the line of an edge made by
-// both to one of them alone.
+// both to one of them alone. A corner well inside is held against neither
+// end: most edges fail at such a corner.
 bool Apart(const QuadOutline& a, const QuadOutline& b) {
     for (int e = 0; e < 4; ++e) {
         const OutlineEdge& edge = a.Edge(e);
         bool beyond = true;
         for (int k = 0; k < 4 && beyond; ++k) {
             const ScreenCorner& c = b.Corner(k);
-            beyond = edge.Distance(c.x, c.y) <= -kPaintedInside || SameCorner(c, a.Corner(e)) ||
-                     SameCorner(c, a.Corner((e + 1) % 4));
+            const double distance = edge.Distance(c.x, c.y);
+            beyond = distance <= -kPaintedInside ||
+                     (distance <= kOffLine &&
+                      (SameCorner(c, a.Corner(e)) || SameCorner(c, a.Corner((e + 1) % 4))));
         }
         if (beyond) {
             return true;
+        }
+    }
+    return false;
+}
+
+// A corner of both quads, at one depth, lies within the rectangle: their
+// planes meet there, so over it neither lies nearer than the other by any
+// margin.
+bool CornerInCommon(const QuadOutline& a, const QuadOutline& b, const PixelBox& within) {
+    for (int i = 0; i < 4; ++i) {
+        const ScreenCorner& c = a.Corner(i);
+        for (int k = 0; k < 4; ++k) {
+            const ScreenCorner& d = b.Corner(k);
+            if (c.x == d.x && c.y == d.y && c.depth == d.depth && c.x >= within.left &&
+                c.x <= within.right && c.y >= within.top && c.y <= within.bottom) {
+                return true;
+            }
         }
     }
     return false;
@@ -184,8 +208,12 @@ bool MayMeet(const PlacedDraw& a, const PlacedDraw& b) {
     if (Apart(*first, *second) || Apart(*second, *first)) {
         return false;
     }
-    // Planes apart over the pixels both may have, the rarer case.
+    // Planes apart over the pixels both may have, the rarer case: most
+    // quads that come this far meet at a corner, which settles it.
     const PixelBox both = a.box.Cut(b.box);
+    if (CornerInCommon(*first, *second, both)) {
+        return true;
+    }
     const double left = both.left;
     const double top = both.top;
     const double right = both.right;
@@ -1272,11 +1300,14 @@ void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels
         return;
     }
     Ordering& o = *m_Ordering;
+    // Most draws of a level have no sight, their runs left out whole: the
+    // walk over them reads their sights by pointer, which the kept ones
+    // written meanwhile do not make it fetch again.
     o.kept.clear();
-    for (size_t draw = 0; draw < count; ++draw) {
-        const uint32_t sight = m_SightOf[firstSight + draw];
-        if (sight != kUnseen && !m_Sights[sight].dropped) {
-            o.kept.push_back(sight);
+    const uint32_t* const sights = m_SightOf.data() + firstSight;
+    for (const uint32_t* s = sights; s != sights + count; ++s) {
+        if (*s != kUnseen && !m_Sights[*s].dropped) {
+            o.kept.push_back(*s);
         }
     }
     o.draws.clear();
@@ -1373,7 +1404,9 @@ void DrawQueue::Link() {
     }
     // By left, then place, counted into place: the boxes lie within the
     // target, so there are no more lefts than its columns.
-    o.byLeft.resize(o.placed.size());
+    // One more beyond them, left of no box's right, ends every sweep.
+    o.byLeft.resize(o.placed.size() + 1);
+    o.byLeft.back().box.left = INT_MAX;
     o.atLeft.assign(o.placed.empty() ? 1 : static_cast<size_t>(highest - lowest) + 2, 0);
     for (const PlacedDraw& placed : o.placed) {
         ++o.atLeft[static_cast<size_t>(placed.box.left - lowest) + 1];
@@ -1385,10 +1418,14 @@ void DrawQueue::Link() {
         o.byLeft[o.atLeft[static_cast<size_t>(placed.box.left - lowest)]++] = placed;
     }
     o.links.clear();
-    const PlacedDraw* const end = o.byLeft.data() + o.byLeft.size();
+    // The box swept against is copied: the links written meanwhile might,
+    // for all the compiler knows, change it, so it would be read again for
+    // every box it is held against.
+    const PlacedDraw* const end = o.byLeft.data() + o.placed.size();
     for (const PlacedDraw* a = o.byLeft.data(); a != end; ++a) {
-        for (const PlacedDraw* b = a + 1; b != end && b->box.left < a->box.right; ++b) {
-            if (a->box.top < b->box.bottom && b->box.top < a->box.bottom && MayMeet(*a, *b)) {
+        const PixelBox box = a->box;
+        for (const PlacedDraw* b = a + 1; b->box.left < box.right; ++b) {
+            if (box.top < b->box.bottom && b->box.top < box.bottom && MayMeet(*a, *b)) {
                 o.links.push_back({std::min(a->place, b->place), std::max(a->place, b->place)});
             }
         }
