@@ -35,6 +35,12 @@ bool ValidStage(int stage) { return stage >= 0 && stage < CRenderStates::kStages
 } // namespace
 
 bool CRenderStates::Set(int id, uint32_t value, int stage) {
+    const bool kept = Apply(id, value, stage);
+    m_Scene = SceneSettings();
+    return kept;
+}
+
+bool CRenderStates::Apply(int id, uint32_t value, int stage) {
     switch (id) {
     case kLighting:
         m_Lighting = value == 0;
@@ -71,6 +77,7 @@ bool CRenderStates::SetMode(int mode) {
     }
     m_Mode = mode;
     m_Override = Override::None;
+    m_Scene = SceneSettings();
     return true;
 }
 
@@ -98,7 +105,7 @@ DrawSettings CRenderStates::ForMode() const {
     return s;
 }
 
-DrawSettings CRenderStates::For3D() const {
+DrawSettings CRenderStates::SceneSettings() const {
     DrawSettings s = ForMode();
     s.depthTest = m_Depth;
     s.depthWrite = s.depthWrite && m_Depth;

@@ -53,7 +53,8 @@ public:
     bool SetMode(int mode);
     int Mode() const { return m_Mode; }
 
-    DrawSettings For3D() const;
+    // Kept while no state changes: every 3D draw asks.
+    const DrawSettings& For3D() const { return m_Scene; }
     // Pixel-space drawing: never depth-tested, never lit.
     DrawSettings For2D() const;
     // Of a stage between 0 and kStages - 1.
@@ -64,6 +65,8 @@ private:
     enum class Override : uint8_t { None, Opaque, Blended };
 
     DrawSettings ForMode() const;
+    DrawSettings SceneSettings() const;
+    bool Apply(int id, uint32_t value, int stage);
 
     int m_Mode = 1;
     bool m_Lighting = false;
@@ -74,6 +77,7 @@ private:
     BlendFactor m_Translucent = BlendFactor::InverseSourceAlpha;
     std::array<TextureFilter, kStages> m_Magnification{};
     std::array<TextureFilter, kStages> m_Minification{};
+    DrawSettings m_Scene = SceneSettings();
 };
 
 } // namespace Brakko
