@@ -30,8 +30,6 @@ TextureFilter FilterOf(uint32_t value) {
     return value == kNearestFilter ? TextureFilter::Nearest : TextureFilter::Linear;
 }
 
-bool ValidStage(int stage) { return stage >= 0 && stage < CRenderStates::kStages; }
-
 } // namespace
 
 bool CRenderStates::Set(int id, uint32_t value, int stage) {
@@ -118,14 +116,6 @@ DrawSettings CRenderStates::For2D() const {
     s.depthWrite = false;
     s.lit = false;
     return s;
-}
-
-TextureFilter CRenderStates::Magnification(int stage) const {
-    return ValidStage(stage) ? m_Magnification[stage] : TextureFilter::Nearest;
-}
-
-TextureFilter CRenderStates::Minification(int stage) const {
-    return ValidStage(stage) ? m_Minification[stage] : TextureFilter::Nearest;
 }
 
 } // namespace Brakko
