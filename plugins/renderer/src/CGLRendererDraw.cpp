@@ -72,16 +72,31 @@ std::array<BoxFace, 6> BoxFaces(const vector3& a, const vector3& b) {
 
 bool AllZero(uint32_t a, uint32_t b, uint32_t c) { return a == 0 && b == 0 && c == 0; }
 
+// Submit's rule for the alpha of vertices (see there) where they share
+// one colour, applied to the colour before they are made.
+uint32_t SharedAlpha(DrawCall& call, uint32_t colour) {
+    if (!call.settings.blend) {
+        return colour | 0xFF000000;
+    }
+    call.alphaScale = static_cast<float>(colour >> 24) / 255.0f;
+    return colour;
+}
+
 } // namespace
+
+void CGLRenderer::Textured(DrawCall& call, const TextureRecord* texture) const {
+    call.texture = call.settings.textured && texture != nullptr ? texture->name : 0;
+    call.magnification = m_States.Magnification(0);
+    call.minification = m_States.Minification(0);
+}
 
 // Texels are discarded by their own alpha, not by the colour's. Without
 // blending the colour's alpha plays no part, so it becomes opaque and the
 // test sees the texel; with blending the test's reference scales with the
 // alpha all corners share.
-void CGLRenderer::Submit(DrawCall& call, const TextureRecord* texture, std::span<Vertex> vertices) {
-    call.texture = call.settings.textured && texture != nullptr ? texture->name : 0;
-    call.magnification = m_States.Magnification(0);
-    call.minification = m_States.Minification(0);
+void CGLRenderer::Submit(DrawCall& call, const TextureRecord* texture) {
+    std::vector<Vertex>& vertices = m_Device->vertices;
+    Textured(call, texture);
     if (!call.settings.blend) {
         for (Vertex& vertex : vertices) {
             vertex.rgba[3] = 0xFF;
@@ -93,10 +108,6 @@ void CGLRenderer::Submit(DrawCall& call, const TextureRecord* texture, std::span
         call.alphaScale = static_cast<float>(vertices.front().rgba[3]) / 255.0f;
     }
     m_Device->pipeline.Draw(call, vertices.data(), vertices.size());
-}
-
-void CGLRenderer::Submit(DrawCall& call, const TextureRecord* texture) {
-    Submit(call, texture, m_Device->vertices);
 }
 
 void CGLRenderer::DrawQuad(const vector3& corner0, const vector3& corner1, const vector3& corner2,
@@ -111,8 +122,9 @@ void CGLRenderer::DrawQuad(const vector3& corner0, const vector3& corner1, const
     const uint32_t lit = call.settings.lit
                              ? LitQuad(m_Device->shades, m_Lighting, m_World, colour, corners)
                              : colour;
-    QuadVertices vertices = QuadOf(corners, SectionCorners(section), lit);
-    Submit(call, texture, vertices);
+    Textured(call, texture);
+    const QuadVertices vertices = QuadOf(corners, SectionCorners(section), SharedAlpha(call, lit));
+    m_Device->pipeline.Draw(call, vertices.data(), vertices.size());
 }
 
 void CGLRenderer::DrawBox(const vector3& position, const vector3& size, uint32_t colour) {

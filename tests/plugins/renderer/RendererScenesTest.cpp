@@ -330,6 +330,37 @@ INSTANTIATE_TEST_SUITE_P(Scenes, RendererScene, ::testing::ValuesIn(kScenes),
                              return std::string(info.param.name);
                          });
 
+// A quad's colour alpha is dropped unblended, so that the alpha test sees
+// the texel's; blended, it scales the test's reference. The texture's
+// lower right texel is transparent, so the test is made.
+TEST_F(RendererTest, AQuadsColourAlphaCountsOnlyBlended) {
+    const std::string path = WriteImage("holed.tga", 2, 2, {kWhite, kWhite, kWhite, 0x00FFFFFF});
+    BTexture* white = m_Renderer.LoadTexture(path.c_str(), 0, 0, 0);
+    ASSERT_NE(white, nullptr);
+    const struct {
+        const char* name;
+        bool blended;
+        uint32_t shown;
+    } cases[] = {{"opaque", false, kWhite}, {"blended", true, 0xFF606060}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_Renderer.BeginScene());
+        m_Renderer.Clear(1, 1);
+        LookAtOrigin(m_Renderer);
+        m_Renderer.SetRenderMode(1);
+        if (c.blended) {
+            m_Renderer.SetState(3, 0, 0);
+            m_Renderer.SetState(5, 4, 0);
+            m_Renderer.SetState(6, 5, 0);
+        }
+        m_Renderer.DrawQuad(vector3(-2, 2, 0), vector3(2, 2, 0), vector3(-2, -2, 0),
+                            vector3(2, -2, 0), TextureSection(white), 0x60FFFFFF, 0, 0, 0, -1);
+        m_Renderer.EndScene();
+        const Picture picture = Frame();
+        EXPECT_TRUE(Near(picture.At(32, 20), c.shown)) << std::hex << picture.At(32, 20);
+    }
+}
+
 // Between two draws of one quad, a change the second must show. The
 // renderer keeps a quad's lit colour and a draw's settings while nothing
 // changes them.

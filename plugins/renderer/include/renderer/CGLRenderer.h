@@ -13,7 +13,6 @@
 #include <array>
 #include <memory>
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -27,7 +26,6 @@ class CGLFont;
 struct ArgbPixels;
 struct TextureRecord;
 struct DrawCall;
-struct Vertex;
 
 class CGLRenderer : public VQ::Service::ServiceImpl<BRenderer> {
 public:
@@ -124,9 +122,10 @@ private:
     TextureRecord* NewTexture(int width, int height, uint32_t format, const uint32_t* pixels,
                               const char* operation);
     CGLFont* MakeFont(const ArgbPixels& glyphs, const char* operation);
-    // Draws the device's vertices, or those given.
+    // The texture and its filters of a draw.
+    void Textured(DrawCall& call, const TextureRecord* texture) const;
+    // Draws the device's vertices.
     void Submit(DrawCall& call, const TextureRecord* texture);
-    void Submit(DrawCall& call, const TextureRecord* texture, std::span<Vertex> vertices);
     // Corners top-left, top-right, bottom-left, bottom-right.
     void DrawPixelQuad(DrawCall& call, const TextureRecord* texture, float x, float y, float width,
                        float height, const std::array<vector2, 4>& uv,
