@@ -900,6 +900,7 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
     region.outline = outline;
     region.box = sight.print.pixels;
     region.tieWidth = kTieWidth;
+    region.behind = sight.touchClear ? sight.touched : nullptr;
     SharedEdges::Key keys[4];
     if (outline->Planar()) {
         EdgeKeys(sight, keys);

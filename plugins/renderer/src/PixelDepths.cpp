@@ -537,7 +537,10 @@ bool PixelDepths::Hides(const Region& region, double margin) const {
             Verdict verdict = Verdict::Hidden;
             for (int k = 0; k < 2; ++k) {
                 if ((tile.masks[k] & bits) != 0) {
-                    verdict = PlaneHidden(region, spans, column, row, margin, *tile.planes[k]);
+                    verdict =
+                        region.behind != nullptr && Coplanar(*tile.planes[k], *region.behind)
+                            ? Verdict::Hidden
+                            : PlaneHidden(region, spans, column, row, margin, *tile.planes[k]);
                     hidden |= verdict == Verdict::Hidden ? tile.masks[k] : 0;
                 }
             }

@@ -53,6 +53,11 @@ public:
         // How fast this quad's depth parts from that plane across the
         // edge, per pixel.
         double parting[4] = {};
+        // A plane it lies behind wherever GL may give it a pixel, but along
+        // an edge in the plane near which no pixel centre lies so close
+        // that GL's rounding decides: a pixel painted in it hides the quad
+        // (null: none known).
+        const DepthPlane* behind = nullptr;
     };
     // Paints them at the quad's highest depth, where that is nearer than
     // what they hold. The quad's planes must stay where they are until the
