@@ -728,19 +728,10 @@ bool DrawQueue::TouchesClear(Sight& sight, const DepthPlane& plane, int edge) {
                                   m_Snap + kDepthRounding / parting);
 }
 
-bool DrawQueue::PlanesHide(Sight& sight, bool first) {
+bool DrawQueue::PlanesHide(Sight& sight) {
     bool touching = false;
     LastAnswer probe([&](const DepthPlane& plane) { return BehindPlane(sight, plane, touching); });
-    if (m_Pixels.PlanesHide(sight.print.pixels, probe)) {
-        return true;
-    }
-    if (first && !touching) {
-        m_Pixels.AnyPlane(sight.print.pixels, [&](const DepthPlane& plane) {
-            probe(plane);
-            return touching;
-        });
-    }
-    return false;
+    return m_Pixels.PlanesHide(sight.print.pixels, probe);
 }
 
 bool DrawQueue::RunHidden(const Run& run) {
@@ -772,15 +763,20 @@ void DrawQueue::FirstLook(Sight& sight, uint32_t index, const TexelLookup& texel
         sight.dropped = m_Pixels.Hides(sight.print.pixels, sight.print.nearest);
         return;
     }
-    sight.dropped = PlanesHide(sight, true);
-    if (sight.dropped) {
+    // Its witness painted in a plane it lies behind but along an edge in
+    // it: it paints nothing worth the work, whatever its texels, and waits
+    // for the whole picture before any walk over its tiles.
+    const DepthPlane* held = WitnessPlane(sight);
+    bool touching = false;
+    if (held != nullptr) {
+        BehindPlane(sight, *held, touching);
+    }
+    if (touching) {
+        sight.behind = true;
         return;
     }
-    // Behind a plane it meets along an edge, on the side where that plane
-    // is painted: it paints nothing, whatever its texels.
-    const DepthPlane* held = sight.touched != nullptr ? WitnessPlane(sight) : nullptr;
-    if (held != nullptr && Coplanar(*held, *sight.touched)) {
-        sight.behind = true;
+    sight.dropped = PlanesHide(sight);
+    if (sight.dropped) {
         return;
     }
     if (!Occluder(sight, texels)) {
@@ -802,7 +798,7 @@ bool DrawQueue::SecondLook(Sight& sight) {
     if (sight.plane != nullptr && HoldsOwnPlane(sight)) {
         return false;
     }
-    if (sight.cornered && PlanesHide(sight, false)) {
+    if (sight.cornered && PlanesHide(sight)) {
         return true;
     }
     if (sight.cornered && ShowsAtWitness(sight)) {
