@@ -728,10 +728,19 @@ bool DrawQueue::TouchesClear(Sight& sight, const DepthPlane& plane, int edge) {
                                   m_Snap + kDepthRounding / parting);
 }
 
-bool DrawQueue::PlanesHide(Sight& sight) {
+bool DrawQueue::PlanesHide(Sight& sight, bool whole) {
     bool touching = false;
     LastAnswer probe([&](const DepthPlane& plane) { return BehindPlane(sight, plane, touching); });
-    return m_Pixels.PlanesHide(sight.print.pixels, probe);
+    const QuadOutline* outline = whole ? Outline(sight) : nullptr;
+    if (outline == nullptr) {
+        return m_Pixels.PlanesHide(sight.print.pixels, probe);
+    }
+    // The pixels GL may give it.
+    PixelDepths::Region region;
+    region.outline = outline;
+    region.box = sight.print.pixels;
+    std::fill_n(region.inset, 4, -kPaintedInside);
+    return m_Pixels.PlanesHide(sight.print.pixels, probe, &region);
 }
 
 bool DrawQueue::RunHidden(const Run& run) {
@@ -775,7 +784,7 @@ void DrawQueue::FirstLook(Sight& sight, uint32_t index, const TexelLookup& texel
         sight.behind = true;
         return;
     }
-    sight.dropped = PlanesHide(sight);
+    sight.dropped = PlanesHide(sight, false);
     if (sight.dropped) {
         return;
     }
@@ -798,7 +807,7 @@ bool DrawQueue::SecondLook(Sight& sight) {
     if (sight.plane != nullptr && HoldsOwnPlane(sight)) {
         return false;
     }
-    if (sight.cornered && PlanesHide(sight)) {
+    if (sight.cornered && PlanesHide(sight, true)) {
         return true;
     }
     if (sight.cornered && ShowsAtWitness(sight)) {
