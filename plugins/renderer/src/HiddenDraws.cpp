@@ -893,8 +893,8 @@ int32_t DrawQueue::Witness(Sight& sight) {
     return sight.witness;
 }
 
-// The look at every pixel settles most of what comes this far; the glances
-// at the box and at the planes it meets serve where it fails.
+// The look at every pixel settles most of what comes this far; the glance
+// at the box serves where it fails.
 bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
     const auto boxHidden = [&] { return m_Pixels.Hides(sight.print.pixels, sight.print.nearest); };
     const QuadOutline* outline = Outline(sight);
@@ -922,19 +922,7 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
     if (sight.behind && !painted) {
         return boxHidden();
     }
-    if (m_Pixels.Hides(region, kDepthMargin) || boxHidden()) {
-        return true;
-    }
-    // Beyond its tie with the quad it meets, behind that one's plane by
-    // more than the margin: what lies painted in that plane hides it.
-    for (int edge = 0; edge < 4; ++edge) {
-        if (region.meets[edge] != nullptr &&
-            region.parting[edge] * kTieWidth > kDepthMargin + kTieRounding &&
-            m_Pixels.HiddenBehind(region, edge)) {
-            return true;
-        }
-    }
-    return false;
+    return m_Pixels.Hides(region, kDepthMargin) || boxHidden();
 }
 
 // Quad `t`, painted, shares edge `e` of the sight `s`, lies on the same

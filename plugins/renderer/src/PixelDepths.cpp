@@ -704,30 +704,6 @@ PixelDepths::Verdict PixelDepths::PlaneHidden(const Region& region, const Spans&
     return Verdict::Hidden;
 }
 
-bool PixelDepths::HiddenBehind(const Region& region, int edge) const {
-    const DepthPlane& plane = *region.meets[edge];
-    const DepthPlane* last = &plane;
-    const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
-    const TileRange range = RangeOf(box);
-    for (int row = range.firstRow; row <= range.lastRow; ++row) {
-        for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
-            const Tile& tile = m_Tiles[static_cast<size_t>(row) * m_Columns + column];
-            const DepthPlane* single = tile.Single();
-            if (tile.Painted() != kWholeTile || single == nullptr) {
-                return false;
-            }
-            // Tiles painted by one quad share its plane's record.
-            if (single != last) {
-                if (!Coplanar(*single, plane)) {
-                    return false;
-                }
-                last = single;
-            }
-        }
-    }
-    return EdgeClear(*region.outline, edge, box, region.snap[edge]);
-}
-
 // Along the edge, as far as the quad's pixels may reach past its ends, the
 // pixel centres either side of the line in each column (or row, for a
 // steep line).

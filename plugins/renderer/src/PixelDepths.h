@@ -68,12 +68,6 @@ public:
     // Every pixel of the region is painted, nearer by more than `margin`
     // than the quad's least depth there (or no farther than its tie).
     bool Hides(const Region& region, double margin) const;
-    // Of a region whose quad meets a nearer one along edge `edge` and lies
-    // behind that one's plane but along the edge, parting from it fast
-    // enough that only pixels within its tie hold depths that close: every
-    // tile of its box is painted whole in that plane, and no pixel centre
-    // near the edge lies within its snap of the line.
-    bool HiddenBehind(const Region& region, int edge) const;
     // No pixel centre near the outline's edge `edge`, as far as its pixels
     // may reach past the edge's ends within `box`, lies within `snap` of
     // the edge's line.
