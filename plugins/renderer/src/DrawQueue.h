@@ -303,9 +303,8 @@ private:
     void FirstLook(Sight& sight, uint32_t index, const TexelLookup& texels);
     // Against the whole picture: left out.
     bool SecondLook(Sight& sight);
-    // Against the planes painted over the sight's box; against the whole
-    // picture, over its own pixels where its box is not all in them.
-    bool PlanesHide(Sight& sight, bool whole);
+    // Against the planes painted over the sight's box.
+    bool PlanesHide(Sight& sight);
     // Every pixel GL may give the quad, then along each edge that a nearer
     // quad shares, that one's plane counts as covering it. Before the whole
     // picture is painted, one behind such a quad waits for it.

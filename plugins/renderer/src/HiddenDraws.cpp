@@ -728,19 +728,10 @@ bool DrawQueue::TouchesClear(Sight& sight, const DepthPlane& plane, int edge) {
                                   m_Snap + kDepthRounding / parting);
 }
 
-bool DrawQueue::PlanesHide(Sight& sight, bool whole) {
+bool DrawQueue::PlanesHide(Sight& sight) {
     bool touching = false;
     LastAnswer probe([&](const DepthPlane& plane) { return BehindPlane(sight, plane, touching); });
-    const QuadOutline* outline = whole ? Outline(sight) : nullptr;
-    if (outline == nullptr) {
-        return m_Pixels.PlanesHide(sight.print.pixels, probe);
-    }
-    // The pixels GL may give it.
-    PixelDepths::Region region;
-    region.outline = outline;
-    region.box = sight.print.pixels;
-    std::fill_n(region.inset, 4, -kPaintedInside);
-    return m_Pixels.PlanesHide(sight.print.pixels, probe, &region);
+    return m_Pixels.PlanesHide(sight.print.pixels, probe);
 }
 
 bool DrawQueue::RunHidden(const Run& run) {
@@ -784,7 +775,7 @@ void DrawQueue::FirstLook(Sight& sight, uint32_t index, const TexelLookup& texel
         sight.behind = true;
         return;
     }
-    sight.dropped = PlanesHide(sight, false);
+    sight.dropped = PlanesHide(sight);
     if (sight.dropped) {
         return;
     }
@@ -807,7 +798,7 @@ bool DrawQueue::SecondLook(Sight& sight) {
     if (sight.plane != nullptr && HoldsOwnPlane(sight)) {
         return false;
     }
-    if (sight.cornered && PlanesHide(sight, true)) {
+    if (sight.cornered && PlanesHide(sight)) {
         return true;
     }
     if (sight.cornered && ShowsAtWitness(sight)) {

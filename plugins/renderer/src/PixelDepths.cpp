@@ -193,18 +193,6 @@ inline uint64_t PixelDepths::BitsOf(const Spans& spans, int column) {
     return bits;
 }
 
-uint64_t PixelDepths::BitsIn(RegionTiles& tiles, size_t tile) const {
-    const auto row = static_cast<int>(tile / static_cast<size_t>(m_Columns));
-    if (tiles.row < 0) {
-        tiles.bounds = BoundsOf(*tiles.region);
-    }
-    if (row != tiles.row) {
-        tiles.spans = SpansOf(*tiles.region, tiles.bounds, row);
-        tiles.row = row;
-    }
-    return BitsOf(tiles.spans, static_cast<int>(tile % static_cast<size_t>(m_Columns)));
-}
-
 // Of a tile: max over its pixels, eight lanes at a time, or over its plane.
 float PixelDepths::Refresh(size_t index) const {
     Tile& tile = m_Tiles[index];

@@ -77,13 +77,11 @@ public:
     // The box painted over at no depth at all: whatever lay there is gone.
     void PaintOver(const PixelBox& box);
     // Every tile the box touches is painted whole, and each of its pixels
-    // lies in a plane that `hides(plane)` accepts; with a region, in a tile
-    // that is not so, each pixel of the region there. The planes of tiles
+    // lies in a plane that `hides(plane)` accepts. The planes of tiles
     // painted by one quad, or of a block of tiles painted in one plane, are
     // asked once for all of them, so a caller that keeps its last answer
     // pays little per tile.
-    template <class Accept>
-    bool PlanesHide(const PixelBox& box, Accept&& hides, const Region* region = nullptr) const;
+    template <class Accept> bool PlanesHide(const PixelBox& box, Accept&& hides) const;
     // The pixel is painted; the one plane that holds it (null where none or
     // two do, or its depth is kept by itself).
     bool PaintedAt(int x, int y) const {
@@ -152,16 +150,6 @@ private:
     // Inline, as those below: they are asked per row or tile of a quad.
     inline Spans SpansOf(const Region& region, const Bounds& bounds, int row) const;
     static inline uint64_t BitsOf(const Spans& spans, int column);
-    // The pixels of a region in one tile after another, the spans of a row
-    // of tiles worked out once while the tiles asked for stay in it.
-    struct RegionTiles {
-        const Region* region = nullptr;
-        Bounds bounds;
-        Spans spans;
-        int row = -1;
-    };
-    uint64_t BitsIn(RegionTiles& tiles, size_t tile) const;
-    template <class Accept> static bool InPlanes(const Tile& tile, uint64_t wanted, Accept&& hides);
     // Every pixel of the region in the tile holds a depth nearer than
     // this quad's there, from the depths given for the tile's pixels.
     bool PixelsHidden(const Region& region, const Spans& spans, int column, int row, double margin,
@@ -308,28 +296,9 @@ bool PixelDepths::WalkTiles(const PixelBox& area, OnBlock&& block, OnTile&& tile
     return true;
 }
 
-// Of a tile in planes, those `hides` accepts must hold the pixels wanted.
-template <class Accept>
-bool PixelDepths::InPlanes(const Tile& tile, uint64_t wanted, Accept&& hides) {
-    if (tile.Mixed() || (wanted & ~tile.Painted()) != 0) {
-        return false;
-    }
-    uint64_t held = 0;
-    for (int k = 0; k < 2 && (wanted & ~held) != 0; ++k) {
-        if (tile.planes[k] != nullptr && (tile.masks[k] & wanted) != 0 && hides(*tile.planes[k])) {
-            held |= tile.masks[k];
-        }
-    }
-    return (wanted & ~held) == 0;
-}
-
-// A tile not painted whole in one plane that hides is looked at plane by
-// plane.
-template <class Accept>
-bool PixelDepths::PlanesHide(const PixelBox& area, Accept&& hides, const Region* region) const {
+// Of a tile in two planes, those `hides` accepts must hold all of it.
+template <class Accept> bool PixelDepths::PlanesHide(const PixelBox& area, Accept&& hides) const {
     const DepthPlane* last = nullptr;
-    RegionTiles pixels;
-    pixels.region = region;
     return WalkTiles(
         area.Cut({0, 0, m_Width, m_Height}),
         [&hides](const DepthPlane& whole) { return hides(whole); },
@@ -340,14 +309,16 @@ bool PixelDepths::PlanesHide(const PixelBox& area, Accept&& hides, const Region*
                 return true;
             }
             const Tile& tile = m_Tiles[index];
-            if (InPlanes(tile, ~uint64_t{0}, hides)) {
-                return true;
-            }
-            if (region == nullptr) {
+            if (plane != nullptr || tile.Mixed() || tile.Painted() != ~uint64_t{0}) {
                 return false;
             }
-            const uint64_t wanted = BitsIn(pixels, index);
-            return wanted == 0 || InPlanes(tile, wanted, hides);
+            uint64_t held = 0;
+            for (int k = 0; k < 2 && held != ~uint64_t{0}; ++k) {
+                if (tile.planes[k] != nullptr && hides(*tile.planes[k])) {
+                    held |= tile.masks[k];
+                }
+            }
+            return held == ~uint64_t{0};
         });
 }
 
