@@ -304,9 +304,8 @@ private:
     void FirstLook(Sight& sight, uint32_t index, const TexelLookup& texels);
     // Against the whole picture: left out.
     bool SecondLook(Sight& sight);
-    // Against the planes painted over the sight's box; a glance before the
-    // whole picture notes a plane the sight lies behind but along an edge.
-    bool PlanesHide(Sight& sight, bool first);
+    // Against the planes painted over the sight's box.
+    bool PlanesHide(Sight& sight);
     // Every pixel GL may give the quad, then along each edge that a nearer
     // quad shares, that one's plane counts as covering it. Before the whole
     // picture is painted, one behind such a quad waits for it.

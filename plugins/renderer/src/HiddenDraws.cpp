@@ -803,19 +803,10 @@ bool DrawQueue::TouchesClear(Sight& sight, const DepthPlane& plane, int edge) {
                                   m_Snap + kDepthRounding / parting);
 }
 
-bool DrawQueue::PlanesHide(Sight& sight, bool first) {
+bool DrawQueue::PlanesHide(Sight& sight) {
     bool touching = false;
     LastAnswer probe([&](const DepthPlane& plane) { return BehindPlane(sight, plane, touching); });
-    if (m_Pixels.PlanesHide(sight.print.pixels, probe)) {
-        return true;
-    }
-    if (first && !touching) {
-        m_Pixels.AnyPlane(sight.print.pixels, [&](const DepthPlane& plane) {
-            probe(plane);
-            return touching;
-        });
-    }
-    return false;
+    return m_Pixels.PlanesHide(sight.print.pixels, probe);
 }
 
 bool DrawQueue::RunHidden(const Run& run) {
@@ -847,15 +838,20 @@ void DrawQueue::FirstLook(Sight& sight, uint32_t index, const TexelLookup& texel
         sight.dropped = m_Pixels.Hides(sight.print.pixels, sight.print.nearest);
         return;
     }
-    sight.dropped = PlanesHide(sight, true);
-    if (sight.dropped) {
+    // Its witness painted in a plane it lies behind but along an edge in
+    // it: it paints nothing worth the work, whatever its texels, and waits
+    // for the whole picture before any walk over its tiles.
+    const DepthPlane* held = WitnessPlane(sight);
+    bool touching = false;
+    if (held != nullptr) {
+        BehindPlane(sight, *held, touching);
+    }
+    if (touching) {
+        sight.behind = true;
         return;
     }
-    // Behind a plane it meets along an edge, on the side where that plane
-    // is painted: it paints nothing, whatever its texels.
-    const DepthPlane* held = sight.touched != nullptr ? WitnessPlane(sight) : nullptr;
-    if (held != nullptr && Coplanar(*held, *sight.touched)) {
-        sight.behind = true;
+    sight.dropped = PlanesHide(sight);
+    if (sight.dropped) {
         return;
     }
     if (!Occluder(sight, texels)) {
@@ -877,7 +873,7 @@ bool DrawQueue::SecondLook(Sight& sight) {
     if (sight.plane != nullptr && HoldsOwnPlane(sight)) {
         return false;
     }
-    if (sight.cornered && PlanesHide(sight, false)) {
+    if (sight.cornered && PlanesHide(sight)) {
         return true;
     }
     if (sight.cornered && ShowsAtWitness(sight)) {
@@ -963,8 +959,8 @@ int32_t DrawQueue::Witness(Sight& sight) {
     return sight.witness;
 }
 
-// The look at every pixel settles most of what comes this far; the glances
-// at the box and at the planes it meets serve where it fails.
+// The look at every pixel settles most of what comes this far; the glance
+// at the box serves where it fails.
 bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
     const auto boxHidden = [&] { return m_Pixels.Hides(sight.print.pixels, sight.print.nearest); };
     const QuadOutline* outline = Outline(sight);
@@ -975,6 +971,7 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
     region.outline = outline;
     region.box = sight.print.pixels;
     region.tieWidth = kTieWidth;
+    region.behind = sight.touchClear ? sight.touched : nullptr;
     SharedEdges::Key keys[4];
     if (outline->Planar()) {
         EdgeKeys(sight, keys);
@@ -991,19 +988,7 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
     if (sight.behind && !painted) {
         return boxHidden();
     }
-    if (m_Pixels.Hides(region, kDepthMargin) || boxHidden()) {
-        return true;
-    }
-    // Beyond its tie with the quad it meets, behind that one's plane by
-    // more than the margin: what lies painted in that plane hides it.
-    for (int edge = 0; edge < 4; ++edge) {
-        if (region.meets[edge] != nullptr &&
-            region.parting[edge] * kTieWidth > kDepthMargin + kTieRounding &&
-            m_Pixels.HiddenBehind(region, edge)) {
-            return true;
-        }
-    }
-    return false;
+    return m_Pixels.Hides(region, kDepthMargin) || boxHidden();
 }
 
 // Quad `t`, painted, shares edge `e` of the sight `s`, lies on the same

@@ -604,7 +604,10 @@ bool PixelDepths::Hides(const Region& region, double margin) const {
             Verdict verdict = Verdict::Hidden;
             for (int k = 0; k < 2; ++k) {
                 if ((tile.masks[k] & bits) != 0) {
-                    verdict = PlaneHidden(region, spans, column, row, margin, *tile.planes[k]);
+                    verdict =
+                        region.behind != nullptr && Coplanar(*tile.planes[k], *region.behind)
+                            ? Verdict::Hidden
+                            : PlaneHidden(region, spans, column, row, margin, *tile.planes[k]);
                     hidden |= verdict == Verdict::Hidden ? tile.masks[k] : 0;
                 }
             }
@@ -754,30 +757,6 @@ PixelDepths::Verdict PixelDepths::PlaneHidden(const Region& region, const Spans&
         }
     }
     return Verdict::Hidden;
-}
-
-bool PixelDepths::HiddenBehind(const Region& region, int edge) const {
-    const DepthPlane& plane = *region.meets[edge];
-    const DepthPlane* last = &plane;
-    const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
-    const TileRange range = RangeOf(box);
-    for (int row = range.firstRow; row <= range.lastRow; ++row) {
-        for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
-            const Tile& tile = m_Tiles[static_cast<size_t>(row) * m_Columns + column];
-            const DepthPlane* single = tile.Single();
-            if (tile.Painted() != kWholeTile || single == nullptr) {
-                return false;
-            }
-            // Tiles painted by one quad share its plane's record.
-            if (single != last) {
-                if (!Coplanar(*single, plane)) {
-                    return false;
-                }
-                last = single;
-            }
-        }
-    }
-    return EdgeClear(*region.outline, edge, box, region.snap[edge]);
 }
 
 // Along the edge, as far as the quad's pixels may reach past its ends, the
