@@ -105,6 +105,7 @@ bool CGLRenderer::Init(int width, int height, int /*depth*/, plat::HWND window, 
         environment != nullptr ? environment->GetService("ImageLoader") : nullptr;
     m_ImageLoader = dynamic_cast<VQ::Graphic::IImageFormatManager*>(loader);
     m_World = m_View = m_Projection = Identity();
+    m_Device->shades.Forget();
     m_States.Reset();
     m_Lighting.Reset();
     m_Stages.fill(nullptr);
@@ -181,6 +182,7 @@ void CGLRenderer::SetTransform(int which, const matrix4& matrix) {
     switch (which) {
     case kWorld:
         m_World = matrix;
+        m_Device->shades.Forget();
         break;
     case kProjection:
         m_Projection = matrix;

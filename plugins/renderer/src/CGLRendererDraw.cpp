@@ -14,17 +14,34 @@ using Corners = std::array<vector3, 4>;
 // Two triangles of corners top-left, top-right, bottom-left, bottom-right.
 constexpr int kQuadOrder[6] = {0, 1, 2, 2, 1, 3};
 
-vector3 QuadNormal(const Corners& c) { return (c[1] - c[0]).cross(c[2] - c[0]).normalized(); }
+using QuadVertices = std::array<Vertex, 6>;
 
 void Corner(std::vector<Vertex>& out, const vector3& p, const vector2& uv, uint32_t colour) {
     out.push_back(MakeVertex(p, uv.x, uv.y, colour));
 }
 
+QuadVertices QuadOf(const Corners& corners, const std::array<vector2, 4>& uv, uint32_t colour) {
+    QuadVertices quad;
+    for (size_t i = 0; i < quad.size(); ++i) {
+        const int k = kQuadOrder[i];
+        quad[i] = MakeVertex(corners[k], uv[k].x, uv[k].y, colour);
+    }
+    return quad;
+}
+
 void Quad(std::vector<Vertex>& out, const Corners& corners, const std::array<vector2, 4>& uv,
           uint32_t colour) {
-    for (const int k : kQuadOrder) {
-        Corner(out, corners[k], uv[k], colour);
-    }
+    const QuadVertices quad = QuadOf(corners, uv, colour);
+    out.insert(out.end(), quad.begin(), quad.end());
+}
+
+// Lit with the unit normal of its first corner's edges under the world.
+uint32_t LitQuad(KeptShades& shades, const CLighting& lighting, const matrix4& world,
+                 uint32_t colour, const Corners& c) {
+    const vector3 face = (c[1] - c[0]).cross(c[2] - c[0]);
+    return shades.Lit(colour, face, lighting.Changes(), [&] {
+        return lighting.Shade(colour, WorldNormal(world, face.normalized()));
+    });
 }
 
 std::array<vector2, 4> SectionCorners(const TextureSection& section) {
@@ -55,7 +72,23 @@ std::array<BoxFace, 6> BoxFaces(const vector3& a, const vector3& b) {
 
 bool AllZero(uint32_t a, uint32_t b, uint32_t c) { return a == 0 && b == 0 && c == 0; }
 
+// Submit's rule for the alpha of vertices (see there) where they share
+// one colour, applied to the colour before they are made.
+uint32_t SharedAlpha(DrawCall& call, uint32_t colour) {
+    if (!call.settings.blend) {
+        return colour | 0xFF000000;
+    }
+    call.alphaScale = static_cast<float>(colour >> 24) / 255.0f;
+    return colour;
+}
+
 } // namespace
+
+void CGLRenderer::Textured(DrawCall& call, const TextureRecord* texture) const {
+    call.texture = call.settings.textured && texture != nullptr ? texture->name : 0;
+    call.magnification = m_States.Magnification(0);
+    call.minification = m_States.Minification(0);
+}
 
 // Texels are discarded by their own alpha, not by the colour's. Without
 // blending the colour's alpha plays no part, so it becomes opaque and the
@@ -63,9 +96,7 @@ bool AllZero(uint32_t a, uint32_t b, uint32_t c) { return a == 0 && b == 0 && c 
 // alpha all corners share.
 void CGLRenderer::Submit(DrawCall& call, const TextureRecord* texture) {
     std::vector<Vertex>& vertices = m_Device->vertices;
-    call.texture = call.settings.textured && texture != nullptr ? texture->name : 0;
-    call.magnification = m_States.Magnification(0);
-    call.minification = m_States.Minification(0);
+    Textured(call, texture);
     if (!call.settings.blend) {
         for (Vertex& vertex : vertices) {
             vertex.rgba[3] = 0xFF;
@@ -89,12 +120,11 @@ void CGLRenderer::DrawQuad(const vector3& corner0, const vector3& corner1, const
     DrawCall call{Space::Scene, m_States.For3D()};
     const Corners corners{corner0, corner1, corner2, corner3};
     const uint32_t lit = call.settings.lit
-                             ? m_Lighting.Shade(colour, WorldNormal(m_World, QuadNormal(corners)))
+                             ? LitQuad(m_Device->shades, m_Lighting, m_World, colour, corners)
                              : colour;
-    std::vector<Vertex>& vertices = m_Device->vertices;
-    vertices.clear();
-    Quad(vertices, corners, SectionCorners(section), lit);
-    Submit(call, texture);
+    Textured(call, texture);
+    const QuadVertices vertices = QuadOf(corners, SectionCorners(section), SharedAlpha(call, lit));
+    m_Device->pipeline.Draw(call, vertices.data(), vertices.size());
 }
 
 void CGLRenderer::DrawBox(const vector3& position, const vector3& size, uint32_t colour) {

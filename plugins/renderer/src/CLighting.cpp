@@ -25,7 +25,7 @@ bool CLighting::SetLight(int index, const tLight& light) {
         return false;
     }
     m_Lights[index] = light;
-    m_Known = false;
+    Changed();
     return true;
 }
 

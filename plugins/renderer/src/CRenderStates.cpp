@@ -30,11 +30,15 @@ TextureFilter FilterOf(uint32_t value) {
     return value == kNearestFilter ? TextureFilter::Nearest : TextureFilter::Linear;
 }
 
-bool ValidStage(int stage) { return stage >= 0 && stage < CRenderStates::kStages; }
-
 } // namespace
 
 bool CRenderStates::Set(int id, uint32_t value, int stage) {
+    const bool kept = Apply(id, value, stage);
+    m_Scene = SceneSettings();
+    return kept;
+}
+
+bool CRenderStates::Apply(int id, uint32_t value, int stage) {
     switch (id) {
     case kLighting:
         m_Lighting = value == 0;
@@ -71,6 +75,7 @@ bool CRenderStates::SetMode(int mode) {
     }
     m_Mode = mode;
     m_Override = Override::None;
+    m_Scene = SceneSettings();
     return true;
 }
 
@@ -98,7 +103,7 @@ DrawSettings CRenderStates::ForMode() const {
     return s;
 }
 
-DrawSettings CRenderStates::For3D() const {
+DrawSettings CRenderStates::SceneSettings() const {
     DrawSettings s = ForMode();
     s.depthTest = m_Depth;
     s.depthWrite = s.depthWrite && m_Depth;
@@ -111,14 +116,6 @@ DrawSettings CRenderStates::For2D() const {
     s.depthWrite = false;
     s.lit = false;
     return s;
-}
-
-TextureFilter CRenderStates::Magnification(int stage) const {
-    return ValidStage(stage) ? m_Magnification[stage] : TextureFilter::Nearest;
-}
-
-TextureFilter CRenderStates::Minification(int stage) const {
-    return ValidStage(stage) ? m_Minification[stage] : TextureFilter::Nearest;
 }
 
 } // namespace Brakko

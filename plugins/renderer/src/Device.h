@@ -6,6 +6,7 @@
 #include "GLApi.h"
 #include "GLPipeline.h"
 #include "HandleStore.h"
+#include "KeptShades.h"
 #include "RenderTarget.h"
 #include "renderer/CGLRenderer.h"
 
@@ -57,6 +58,7 @@ struct CGLRenderer::Device {
     HandleStore<BVertexBuffer> buffers;
     // Reused by every draw.
     std::vector<Vertex> vertices;
+    KeptShades shades;
 };
 
 } // namespace Brakko

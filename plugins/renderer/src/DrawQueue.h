@@ -283,6 +283,7 @@ private:
         BoxCorners corners;
     };
     void Gather(size_t batch);
+    Run& NewRun();
     // The sight of the draw at the place among the draws gathered, seen.
     uint32_t NewSight(uint32_t batch, uint32_t slot);
     void Open(const Run& run);
@@ -303,9 +304,8 @@ private:
     void FirstLook(Sight& sight, uint32_t index, const TexelLookup& texels);
     // Against the whole picture: left out.
     bool SecondLook(Sight& sight);
-    // Against the planes painted over the sight's box; a glance before the
-    // whole picture notes a plane the sight lies behind but along an edge.
-    bool PlanesHide(Sight& sight, bool first);
+    // Against the planes painted over the sight's box.
+    bool PlanesHide(Sight& sight);
     // Every pixel GL may give the quad, then along each edge that a nearer
     // quad shares, that one's plane counts as covering it. Before the whole
     // picture is painted, one behind such a quad waits for it.
@@ -369,6 +369,11 @@ private:
     std::vector<Sight> m_Sights;
     std::vector<QuadOutline> m_Outlines;
     std::vector<Run> m_Runs;
+    // Of the outlines and the runs, the first so many are this frame's; the
+    // rest stay from frames before, to be written over without being
+    // cleared first.
+    size_t m_OutlinesMade = 0;
+    size_t m_RunsMade = 0;
     // The runs and the sights seen at once under their depths, sorted; the
     // sights of runs opened, nearest on top; the sights in the order
     // looked at.

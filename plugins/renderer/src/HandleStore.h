@@ -19,9 +19,18 @@ public:
     }
     // The living record behind a handle of this store; null for a handle it
     // did not make and for a freed one. The handle is never read.
+    // Draws name the same record again and again, and a handle never names
+    // another record, so the last one found is kept.
     Record* FindAlive(const void* handle) const {
-        const auto found = m_Index.find(handle);
-        return found != m_Index.end() && found->second->alive ? found->second : nullptr;
+        if (handle != m_LastHandle || m_Last == nullptr) {
+            const auto found = m_Index.find(handle);
+            if (found == m_Index.end()) {
+                return nullptr;
+            }
+            m_LastHandle = handle;
+            m_Last = found->second;
+        }
+        return m_Last->alive ? m_Last : nullptr;
     }
     template <typename Visit> void ForEachAlive(Visit visit) {
         for (Record& record : m_Records) {
@@ -34,6 +43,8 @@ public:
 private:
     std::deque<Record> m_Records;
     std::unordered_map<const void*, Record*> m_Index;
+    mutable const void* m_LastHandle = nullptr;
+    mutable Record* m_Last = nullptr;
 };
 
 } // namespace Brakko

@@ -14,6 +14,8 @@
 namespace Brakko {
 namespace {
 
+DoublePair Both(double value) { return DoublePair{value, value}; }
+
 // Corners of the sight's quad that are not on its edge `edge`.
 constexpr int kAfter = 2;
 constexpr int kBefore = 3;
@@ -147,20 +149,44 @@ struct PlacedDraw {
     uint32_t place;
 };
 
+// A corner this far inside an edge's line is none of the edge's ends, which
+// lie on it but for rounding.
+constexpr double kOffLine = 1e-3;
+
 // Every corner of `b` lies beyond the line of one edge of `a`, surely or on
 // one of its ends: GL gives a pixel centre on the line of an edge made by
-// both to one of them alone.
+// both to one of them alone. A corner well inside is held against neither
+// end: most edges fail at such a corner.
 bool Apart(const QuadOutline& a, const QuadOutline& b) {
     for (int e = 0; e < 4; ++e) {
         const OutlineEdge& edge = a.Edge(e);
         bool beyond = true;
         for (int k = 0; k < 4 && beyond; ++k) {
             const ScreenCorner& c = b.Corner(k);
-            beyond = edge.Distance(c.x, c.y) <= -kPaintedInside || SameCorner(c, a.Corner(e)) ||
-                     SameCorner(c, a.Corner((e + 1) % 4));
+            const double distance = edge.Distance(c.x, c.y);
+            beyond = distance <= -kPaintedInside ||
+                     (distance <= kOffLine &&
+                      (SameCorner(c, a.Corner(e)) || SameCorner(c, a.Corner((e + 1) % 4))));
         }
         if (beyond) {
             return true;
+        }
+    }
+    return false;
+}
+
+// A corner of both quads, at one depth, lies within the rectangle: their
+// planes meet there, so over it neither lies nearer than the other by any
+// margin.
+bool CornerInCommon(const QuadOutline& a, const QuadOutline& b, const PixelBox& within) {
+    for (int i = 0; i < 4; ++i) {
+        const ScreenCorner& c = a.Corner(i);
+        for (int k = 0; k < 4; ++k) {
+            const ScreenCorner& d = b.Corner(k);
+            if (c.x == d.x && c.y == d.y && c.depth == d.depth && c.x >= within.left &&
+                c.x <= within.right && c.y >= within.top && c.y <= within.bottom) {
+                return true;
+            }
         }
     }
     return false;
@@ -182,8 +208,12 @@ bool MayMeet(const PlacedDraw& a, const PlacedDraw& b) {
     if (Apart(*first, *second) || Apart(*second, *first)) {
         return false;
     }
-    // Planes apart over the pixels both may have, the rarer case.
+    // Planes apart over the pixels both may have, the rarer case: most
+    // quads that come this far meet at a corner, which settles it.
     const PixelBox both = a.box.Cut(b.box);
+    if (CornerInCommon(*first, *second, both)) {
+        return true;
+    }
     const double left = both.left;
     const double top = both.top;
     const double right = both.right;
@@ -325,6 +355,8 @@ bool DrawQueue::CornersOfBox(const WindowRows& rows, std::span<const Vertex> ver
     Lanes low;
     std::memcpy(&low, &vertices[0].x, sizeof low);
     Lanes high = low;
+    // A quad's six vertices in two steps.
+#pragma GCC unroll 3
     for (const Vertex& v : vertices) {
         Lanes p;
         std::memcpy(&p, &v.x, sizeof p);
@@ -332,54 +364,90 @@ bool DrawQueue::CornersOfBox(const WindowRows& rows, std::span<const Vertex> ver
         high = high > p ? high : p;
     }
     // Each of a corner's numbers is a sum of one term per axis; the corners
-    // at the low and the high x go side by side, each worked out as alone.
+    // at the low and the high x go side by side, each worked out as alone,
+    // and so does each term: (x term + y term) + z term.
     const DoublePair xs = {low[0], high[0]};
-    const double ys[2] = {low[1], high[1]};
-    const double zs[2] = {low[2], high[2]};
     const std::array<double, 4>* const by[4] = {&rows.x, &rows.y, &rows.z01, &rows.w};
-    DoublePair n[4][4];
+    DoublePair across[4];
+    DoublePair down[4][2];
+    DoublePair deep[4][2];
     for (int r = 0; r < 4; ++r) {
         const std::array<double, 4>& row = *by[r];
-        for (int k = 0; k < 2; ++k) {
-            const double z = zs[k] * row[2] + row[3];
-            for (int j = 0; j < 2; ++j) {
-                const double y = ys[j] * row[1];
-                n[r][k * 2 + j] = xs * row[0] + y + z;
-            }
+        across[r] = xs * Both(row[0]);
+        for (int i = 0; i < 2; ++i) {
+            down[r][i] = Both(i == 0 ? low[1] : high[1]) * Both(row[1]);
+            deep[r][i] = Both(i == 0 ? low[2] : high[2]) * Both(row[2]) + Both(row[3]);
         }
     }
+    // Read once: the stores to the corners might overwrite them, as far as
+    // the compiler knows.
+    const DoublePair minDepth = Both(rows.minDepth);
+    const DoublePair depthRange = Both(rows.depthRange);
+    // Every corner wholly between the near and the far plane, asked once at
+    // the end: a box that is not gives no corners.
+    auto between = Both(0.0) == 0.0;
     DoublePair sum = {0.0, 0.0};
     for (int pair = 0; pair < 4; ++pair) {
-        const DoublePair z01 = n[2][pair];
-        const DoublePair w = n[3][pair];
-        const auto between = (w > kNearestW) & (z01 >= 0.0) & (z01 <= w);
-        if ((between[0] & between[1]) == 0) {
-            return false;
+        // Corner 4 k + 2 j + i: this pair takes the y by j and the z by k.
+        const int j = pair & 1;
+        const int k = pair >> 1;
+        DoublePair n[4];
+        for (int r = 0; r < 4; ++r) {
+            n[r] = across[r] + down[r][j] + deep[r][k];
         }
+        const DoublePair z01 = n[2];
+        const DoublePair w = n[3];
+        between &= (w > kNearestW) & (z01 >= 0.0) & (z01 <= w);
         const DoublePair inverse = 1.0 / w;
-        const DoublePair x = n[0][pair] * inverse;
-        const DoublePair y = n[1][pair] * inverse;
-        const DoublePair depth = rows.minDepth + z01 * inverse * rows.depthRange;
+        const DoublePair x = n[0] * inverse;
+        const DoublePair y = n[1] * inverse;
+        const DoublePair depth = minDepth + z01 * inverse * depthRange;
         std::memcpy(&corners.x[2 * pair], &x, sizeof x);
         std::memcpy(&corners.y[2 * pair], &y, sizeof y);
         std::memcpy(&corners.depth[2 * pair], &depth, sizeof depth);
         sum += x + y + depth;
     }
-    return std::isfinite(sum[0] + sum[1]);
+    return (between[0] & between[1]) != 0 && std::isfinite(sum[0] + sum[1]);
 }
 
 namespace {
 
+// FloorIn and CeilIn of two values at a time; a value that is not a number
+// is cut to the low end.
+using IntPair = int __attribute__((vector_size(8)));
+
+DoublePair ClampPair(DoublePair value) {
+    const DoublePair low = {-1e7, -1e7};
+    const DoublePair high = {1e7, 1e7};
+    const DoublePair raised = value > low ? value : low;
+    return raised < high ? raised : high;
+}
+
+IntPair FloorPair(DoublePair value) {
+    const DoublePair cut = ClampPair(value);
+    const IntPair truncated = __builtin_convertvector(cut, IntPair);
+    const DoublePair back = __builtin_convertvector(truncated, DoublePair);
+    // A true compare is all ones: minus one.
+    return truncated + __builtin_convertvector(back > cut, IntPair);
+}
+
+IntPair CeilPair(DoublePair value) {
+    const DoublePair cut = ClampPair(value);
+    const IntPair truncated = __builtin_convertvector(cut, IntPair);
+    const DoublePair back = __builtin_convertvector(truncated, DoublePair);
+    return truncated - __builtin_convertvector(back < cut, IntPair);
+}
+
 // The pixels and depths within the bounds, as Measure gives them: GL's own
-// transform rounds differently.
-inline Footprint PrintWithin(const DrawQueue::Batch& batch, double left, double top, double right,
-                             double bottom, double nearest, double farthest) {
+// transform rounds differently. The bounds come as pairs, x beside y.
+inline Footprint PrintWithin(const DrawQueue::Batch& batch, DoublePair leftTop,
+                             DoublePair rightBottom, double nearest, double farthest) {
     Footprint print;
     print.opaqueDepth = OpaqueDepth(batch.call.settings);
     print.depthTested = batch.call.settings.depthTest;
-    print.pixels =
-        PixelBox{FloorIn(left) - 1, FloorIn(top) - 1, CeilIn(right) + 1, CeilIn(bottom) + 1}.Cut(
-            batch.scissor);
+    const IntPair first = FloorPair(leftTop) - 1;
+    const IntPair last = CeilPair(rightBottom) + 1;
+    print.pixels = PixelBox{first[0], first[1], last[0], last[1]}.Cut(batch.scissor);
     print.nearest = static_cast<float>(Clamp(nearest, 0.0, 1.0)) - kDepthMargin;
     print.farthest = static_cast<float>(Clamp(farthest, 0.0, 1.0)) + kDepthMargin;
     return print;
@@ -387,44 +455,57 @@ inline Footprint PrintWithin(const DrawQueue::Batch& batch, double left, double 
 
 double Least(double a, double b) { return a < b ? a : b; }
 double Most(double a, double b) { return a > b ? a : b; }
+DoublePair Least(DoublePair a, DoublePair b) { return a < b ? a : b; }
+DoublePair Most(DoublePair a, DoublePair b) { return a > b ? a : b; }
 
 } // namespace
 
 Footprint DrawQueue::PrintOf(const Batch& batch, const ScreenCorner (&corners)[4]) {
-    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
-    double nearest = INFINITY, farthest = -INFINITY;
-    for (const ScreenCorner& corner : corners) {
-        left = Least(left, corner.x);
-        right = Most(right, corner.x);
-        top = Least(top, corner.y);
-        bottom = Most(bottom, corner.y);
-        nearest = Least(nearest, corner.depth);
-        farthest = Most(farthest, corner.depth);
+    // A corner's x and y side by side.
+    const auto place = [&corners](int i) {
+        DoublePair xy;
+        std::memcpy(&xy, &corners[i].x, sizeof xy);
+        return xy;
+    };
+    DoublePair leftTop = place(0);
+    DoublePair rightBottom = leftTop;
+    double nearest = corners[0].depth;
+    double farthest = nearest;
+    for (int i = 1; i < 4; ++i) {
+        const DoublePair xy = place(i);
+        leftTop = Least(leftTop, xy);
+        rightBottom = Most(rightBottom, xy);
+        nearest = Least(nearest, corners[i].depth);
+        farthest = Most(farthest, corners[i].depth);
     }
-    return PrintWithin(batch, left, top, right, bottom, nearest, farthest);
+    return PrintWithin(batch, leftTop, rightBottom, nearest, farthest);
 }
 
 Footprint DrawQueue::PrintOf(const Batch& batch, const BoxCorners& corners) {
     // Two corners at a time; the order taken changes no least or most.
-    const auto least = [](DoublePair a, DoublePair b) { return a < b ? a : b; };
-    const auto most = [](DoublePair a, DoublePair b) { return a > b ? a : b; };
-    DoublePair left = {INFINITY, INFINITY}, right = -left, top = left, bottom = right;
-    DoublePair nearest = left, farthest = right;
-    for (int pair = 0; pair < 4; ++pair) {
-        DoublePair x, y, depth;
-        std::memcpy(&x, &corners.x[2 * pair], sizeof x);
-        std::memcpy(&y, &corners.y[2 * pair], sizeof y);
-        std::memcpy(&depth, &corners.depth[2 * pair], sizeof depth);
-        left = least(left, x);
-        right = most(right, x);
-        top = least(top, y);
-        bottom = most(bottom, y);
-        nearest = least(nearest, depth);
-        farthest = most(farthest, depth);
+    const auto pair = [](const double(&column)[8], int at) {
+        DoublePair two;
+        std::memcpy(&two, &column[2 * at], sizeof two);
+        return two;
+    };
+    DoublePair left = pair(corners.x, 0), right = left;
+    DoublePair top = pair(corners.y, 0), bottom = top;
+    DoublePair nearest = pair(corners.depth, 0), farthest = nearest;
+    for (int at = 1; at < 4; ++at) {
+        const DoublePair x = pair(corners.x, at);
+        const DoublePair y = pair(corners.y, at);
+        const DoublePair depth = pair(corners.depth, at);
+        left = Least(left, x);
+        right = Most(right, x);
+        top = Least(top, y);
+        bottom = Most(bottom, y);
+        nearest = Least(nearest, depth);
+        farthest = Most(farthest, depth);
     }
-    return PrintWithin(batch, Least(left[0], left[1]), Least(top[0], top[1]),
-                       Most(right[0], right[1]), Most(bottom[0], bottom[1]),
-                       Least(nearest[0], nearest[1]), Most(farthest[0], farthest[1]));
+    const DoublePair leftTop = {Least(left[0], left[1]), Least(top[0], top[1])};
+    const DoublePair rightBottom = {Most(right[0], right[1]), Most(bottom[0], bottom[1])};
+    return PrintWithin(batch, leftTop, rightBottom, Least(nearest[0], nearest[1]),
+                       Most(farthest[0], farthest[1]));
 }
 
 // Perspective slows the change of texel per pixel down toward the near
@@ -602,11 +683,9 @@ void DrawQueue::See(const Entry& entry, size_t batch, size_t draw, Sight& sight)
 const QuadOutline* DrawQueue::MakeOutline(Sight& sight) {
     // Made in place: the outlines have room for every draw already.
     if (sight.outline == kOutlineToMake) {
-        sight.outline = static_cast<int32_t>(m_Outlines.size());
-        if (!m_Outlines.emplace_back().Make(sight.corners)) {
-            m_Outlines.pop_back();
-            sight.outline = kNoOutline;
-        }
+        sight.outline = m_Outlines[m_OutlinesMade].Make(sight.corners)
+                            ? static_cast<int32_t>(m_OutlinesMade++)
+                            : kNoOutline;
     }
     return sight.outline >= 0 ? &m_Outlines[static_cast<size_t>(sight.outline)] : nullptr;
 }
@@ -641,11 +720,7 @@ std::array<const Vertex*, 4> DrawQueue::Around(const Sight& sight) const {
 }
 
 void DrawQueue::EdgeKeys(const Sight& sight, SharedEdges::Key (&keys)[4]) const {
-    const std::array<const Vertex*, 4> around = Around(sight);
-    const size_t scene = m_Batches[sight.batch].batch.scene;
-    for (int edge = 0; edge < 4; ++edge) {
-        keys[edge] = SharedEdges::KeyOf(scene, *around[edge], *around[(edge + 1) % 4]);
-    }
+    SharedEdges::KeysAround(m_Batches[sight.batch].batch.scene, Around(sight), keys);
 }
 
 namespace {
@@ -728,19 +803,10 @@ bool DrawQueue::TouchesClear(Sight& sight, const DepthPlane& plane, int edge) {
                                   m_Snap + kDepthRounding / parting);
 }
 
-bool DrawQueue::PlanesHide(Sight& sight, bool first) {
+bool DrawQueue::PlanesHide(Sight& sight) {
     bool touching = false;
     LastAnswer probe([&](const DepthPlane& plane) { return BehindPlane(sight, plane, touching); });
-    if (m_Pixels.PlanesHide(sight.print.pixels, probe)) {
-        return true;
-    }
-    if (first && !touching) {
-        m_Pixels.AnyPlane(sight.print.pixels, [&](const DepthPlane& plane) {
-            probe(plane);
-            return touching;
-        });
-    }
-    return false;
+    return m_Pixels.PlanesHide(sight.print.pixels, probe);
 }
 
 bool DrawQueue::RunHidden(const Run& run) {
@@ -772,15 +838,20 @@ void DrawQueue::FirstLook(Sight& sight, uint32_t index, const TexelLookup& texel
         sight.dropped = m_Pixels.Hides(sight.print.pixels, sight.print.nearest);
         return;
     }
-    sight.dropped = PlanesHide(sight, true);
-    if (sight.dropped) {
+    // Its witness painted in a plane it lies behind but along an edge in
+    // it: it paints nothing worth the work, whatever its texels, and waits
+    // for the whole picture before any walk over its tiles.
+    const DepthPlane* held = WitnessPlane(sight);
+    bool touching = false;
+    if (held != nullptr) {
+        BehindPlane(sight, *held, touching);
+    }
+    if (touching) {
+        sight.behind = true;
         return;
     }
-    // Behind a plane it meets along an edge, on the side where that plane
-    // is painted: it paints nothing, whatever its texels.
-    const DepthPlane* held = sight.touched != nullptr ? WitnessPlane(sight) : nullptr;
-    if (held != nullptr && Coplanar(*held, *sight.touched)) {
-        sight.behind = true;
+    sight.dropped = PlanesHide(sight);
+    if (sight.dropped) {
         return;
     }
     if (!Occluder(sight, texels)) {
@@ -802,7 +873,7 @@ bool DrawQueue::SecondLook(Sight& sight) {
     if (sight.plane != nullptr && HoldsOwnPlane(sight)) {
         return false;
     }
-    if (sight.cornered && PlanesHide(sight, false)) {
+    if (sight.cornered && PlanesHide(sight)) {
         return true;
     }
     if (sight.cornered && ShowsAtWitness(sight)) {
@@ -888,8 +959,8 @@ int32_t DrawQueue::Witness(Sight& sight) {
     return sight.witness;
 }
 
-// The look at every pixel settles most of what comes this far; the glances
-// at the box and at the planes it meets serve where it fails.
+// The look at every pixel settles most of what comes this far; the glance
+// at the box serves where it fails.
 bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
     const auto boxHidden = [&] { return m_Pixels.Hides(sight.print.pixels, sight.print.nearest); };
     const QuadOutline* outline = Outline(sight);
@@ -900,6 +971,7 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
     region.outline = outline;
     region.box = sight.print.pixels;
     region.tieWidth = kTieWidth;
+    region.behind = sight.touchClear ? sight.touched : nullptr;
     SharedEdges::Key keys[4];
     if (outline->Planar()) {
         EdgeKeys(sight, keys);
@@ -916,19 +988,7 @@ bool DrawQueue::HiddenNow(Sight& sight, bool painted) {
     if (sight.behind && !painted) {
         return boxHidden();
     }
-    if (m_Pixels.Hides(region, kDepthMargin) || boxHidden()) {
-        return true;
-    }
-    // Beyond its tie with the quad it meets, behind that one's plane by
-    // more than the margin: what lies painted in that plane hides it.
-    for (int edge = 0; edge < 4; ++edge) {
-        if (region.meets[edge] != nullptr &&
-            region.parting[edge] * kTieWidth > kDepthMargin + kTieRounding &&
-            m_Pixels.HiddenBehind(region, edge)) {
-            return true;
-        }
-    }
-    return false;
+    return m_Pixels.Hides(region, kDepthMargin) || boxHidden();
 }
 
 // Quad `t`, painted, shares edge `e` of the sight `s`, lies on the same
@@ -1089,7 +1149,7 @@ void DrawQueue::Gather(size_t batch) {
     const size_t count = b.starts.size();
     m_SightOf.resize(m_SightOf.size() + count, kUnseen);
     for (size_t draw = 0; draw < count; draw += kRunDraws) {
-        Run& run = m_Runs.emplace_back();
+        Run& run = NewRun();
         run.batch = static_cast<uint32_t>(batch);
         run.first = first + static_cast<uint32_t>(draw);
         run.count = static_cast<uint32_t>(std::min(kRunDraws, count - draw));
@@ -1102,13 +1162,20 @@ void DrawQueue::Gather(size_t batch) {
             const Footprint print = PrintOf(b, run.corners);
             run.box = print.pixels;
             m_Keys.push_back(
-                DepthKey(print.nearest, kRunKey | static_cast<uint32_t>(m_Runs.size() - 1)));
+                DepthKey(print.nearest, kRunKey | static_cast<uint32_t>(m_RunsMade - 1)));
         } else {
             for (uint32_t slot = run.first; slot < run.first + run.count; ++slot) {
                 m_Keys.push_back(SightKey(NewSight(run.batch, slot)));
             }
         }
     }
+}
+
+DrawQueue::Run& DrawQueue::NewRun() {
+    if (m_RunsMade == m_Runs.size()) {
+        m_Runs.emplace_back();
+    }
+    return m_Runs[m_RunsMade++];
 }
 
 uint32_t DrawQueue::NewSight(uint32_t batch, uint32_t slot) {
@@ -1131,14 +1198,17 @@ void DrawQueue::DropHiddenByPixels(const TexelLookup& texels, bool frameEnds) {
     std::vector<Sight>& sights = m_Sights;
     sights.clear();
     m_SightOf.clear();
-    m_Runs.clear();
+    m_RunsMade = 0;
     m_Keys.clear();
     m_Opened.clear();
     m_Looked.clear();
-    m_Outlines.clear();
-    // The depth picture keeps pointers to their planes.
+    m_OutlinesMade = 0;
+    // The depth picture keeps pointers to their planes: there is one for
+    // every draw before the first is made.
     const size_t total = TotalDraws();
-    m_Outlines.reserve(total);
+    if (m_Outlines.size() < total) {
+        m_Outlines.resize(total);
+    }
     sights.reserve(total);
     m_LastTexels = nullptr;
     m_FirstSight.assign(m_Used + 1, 0);
@@ -1215,11 +1285,14 @@ void DrawQueue::Order(Entry& entry, size_t firstSight, const TexelLookup& texels
         return;
     }
     Ordering& o = *m_Ordering;
+    // Most draws of a level have no sight, their runs left out whole: the
+    // walk over them reads their sights by pointer, which the kept ones
+    // written meanwhile do not make it fetch again.
     o.kept.clear();
-    for (size_t draw = 0; draw < count; ++draw) {
-        const uint32_t sight = m_SightOf[firstSight + draw];
-        if (sight != kUnseen && !m_Sights[sight].dropped) {
-            o.kept.push_back(sight);
+    const uint32_t* const sights = m_SightOf.data() + firstSight;
+    for (const uint32_t* s = sights; s != sights + count; ++s) {
+        if (*s != kUnseen && !m_Sights[*s].dropped) {
+            o.kept.push_back(*s);
         }
     }
     o.draws.clear();
@@ -1316,7 +1389,9 @@ void DrawQueue::Link() {
     }
     // By left, then place, counted into place: the boxes lie within the
     // target, so there are no more lefts than its columns.
-    o.byLeft.resize(o.placed.size());
+    // One more beyond them, left of no box's right, ends every sweep.
+    o.byLeft.resize(o.placed.size() + 1);
+    o.byLeft.back().box.left = INT_MAX;
     o.atLeft.assign(o.placed.empty() ? 1 : static_cast<size_t>(highest - lowest) + 2, 0);
     for (const PlacedDraw& placed : o.placed) {
         ++o.atLeft[static_cast<size_t>(placed.box.left - lowest) + 1];
@@ -1328,10 +1403,14 @@ void DrawQueue::Link() {
         o.byLeft[o.atLeft[static_cast<size_t>(placed.box.left - lowest)]++] = placed;
     }
     o.links.clear();
-    const PlacedDraw* const end = o.byLeft.data() + o.byLeft.size();
+    // The box swept against is copied: the links written meanwhile might,
+    // for all the compiler knows, change it, so it would be read again for
+    // every box it is held against.
+    const PlacedDraw* const end = o.byLeft.data() + o.placed.size();
     for (const PlacedDraw* a = o.byLeft.data(); a != end; ++a) {
-        for (const PlacedDraw* b = a + 1; b != end && b->box.left < a->box.right; ++b) {
-            if (a->box.top < b->box.bottom && b->box.top < a->box.bottom && MayMeet(*a, *b)) {
+        const PixelBox box = a->box;
+        for (const PlacedDraw* b = a + 1; b->box.left < box.right; ++b) {
+            if (box.top < b->box.bottom && b->box.top < box.bottom && MayMeet(*a, *b)) {
                 o.links.push_back({std::min(a->place, b->place), std::max(a->place, b->place)});
             }
         }

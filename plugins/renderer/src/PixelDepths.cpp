@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace Brakko {
@@ -12,8 +13,6 @@ constexpr int kTile = PixelDepths::kTileSide;
 constexpr int kBlock = 8;
 constexpr int kTilePixels = kTile * kTile;
 constexpr uint64_t kWholeTile = ~uint64_t{0};
-// The pixels of a tile's first row.
-constexpr uint64_t kRowBits = 0xFF;
 // Nearer than any depth a draw can have: pixels beyond the target's edge
 // and those painted over at no depth.
 constexpr float kNoDepth = -1.0f;
@@ -26,6 +25,40 @@ constexpr double kStoredRounding = 5e-7;
 // Along a row of a tile, a plane stepped in float from a value worked out
 // in double stays this close to it.
 constexpr float kFloatSlack = 2e-7f;
+
+// A lane per pixel row of a tile, and its pixels' bits as a byte; the
+// same lanes wider, and as floats.
+using RowLanes = int16_t __attribute__((vector_size(16)));
+using RowBytes = uint8_t __attribute__((vector_size(8)));
+using RowInts = int32_t __attribute__((vector_size(32)));
+using RowFloats = float __attribute__((vector_size(32)));
+
+// The pixels of a tile whose rows hold the pixels `first` to `last` of
+// their lanes, counted from its left; those beyond it on either side are
+// cut away. A row's bits are 2 to the power of the end less that of the
+// first, each made as a float's exponent.
+uint64_t TileBits(RowLanes first, RowLanes last) {
+    constexpr RowLanes kNone{};
+    constexpr RowLanes kOne = {1, 1, 1, 1, 1, 1, 1, 1};
+    constexpr RowLanes kLast = {7, 7, 7, 7, 7, 7, 7, 7};
+    constexpr RowLanes kEnd = kLast + kOne;
+    constexpr RowInts kBias = {127, 127, 127, 127, 127, 127, 127, 127};
+    const RowLanes from = first < kNone ? kNone : first > kEnd ? kEnd : first;
+    const RowLanes cut = last > kLast ? kLast : last;
+    const RowLanes end = cut < kNone ? kNone : cut + kOne;
+    const RowInts high = (__builtin_convertvector(end, RowInts) + kBias) << 23;
+    const RowInts low = (__builtin_convertvector(from, RowInts) + kBias) << 23;
+    RowFloats highPower;
+    RowFloats lowPower;
+    std::memcpy(&highPower, &high, sizeof highPower);
+    std::memcpy(&lowPower, &low, sizeof lowPower);
+    const RowLanes bits =
+        __builtin_convertvector(__builtin_convertvector(highPower - lowPower, RowInts), RowLanes);
+    const RowBytes bytes = __builtin_convertvector(bits < kNone ? kNone : bits, RowBytes);
+    uint64_t tile = 0;
+    std::memcpy(&tile, &bytes, sizeof tile);
+    return tile;
+}
 
 // A plane over the pixel centres of a tile: its value at the first one,
 // moved by a shift, and its change from one to the next across and down.
@@ -44,6 +77,32 @@ TileLine TileOf(const DepthPlane& plane, double left, double top, double shift) 
 TileLine TileOf(const OutlineEdge& edge, double left, double top) {
     return {static_cast<float>(edge.Distance(left + 0.5, top + 0.5)),
             static_cast<float>(edge.normalX), static_cast<float>(edge.normalY)};
+}
+
+// Four pixels of a row at a time, each as it would be alone.
+using FourFloats = float __attribute__((vector_size(16)));
+using FourInts = int32_t __attribute__((vector_size(16)));
+
+// Of a tile's pixel row `y`, the pixels `line` (a bit each from the left)
+// lowered to the higher of the two planes there where that is nearer.
+inline void LowerRow(float* depths, const TileLine& a, const TileLine& b, int y, uint32_t line) {
+    constexpr FourFloats kLeft = {0.0f, 1.0f, 2.0f, 3.0f};
+    constexpr FourInts kLeftBits = {1, 2, 4, 8};
+    const float a0 = a.Row(y);
+    const float b0 = b.Row(y);
+    float* held = depths + y * kTile;
+    for (int half = 0; half < 2; ++half) {
+        const FourFloats x = kLeft + static_cast<float>(4 * half);
+        const FourFloats first = a0 + a.perX * x;
+        const FourFloats second = b0 + b.perX * x;
+        const FourFloats depth = first < second ? second : first;
+        FourFloats row;
+        std::memcpy(&row, held + 4 * half, sizeof row);
+        const FourInts on = (kLeftBits & static_cast<int32_t>(line >> (4 * half))) != 0;
+        const FourFloats lowered = depth < row ? depth : row;
+        row = on ? lowered : row;
+        std::memcpy(held + 4 * half, &row, sizeof row);
+    }
 }
 
 } // namespace
@@ -70,7 +129,6 @@ void PixelDepths::Reset(int width, int height) {
         }
     }
     m_Touched.clear();
-    m_RowBits.assign(static_cast<size_t>(m_Columns), 0);
     m_Depths.clear();
     m_BlockColumns = (m_Columns + kBlock - 1) / kBlock;
     m_Blocks.assign(static_cast<size_t>(m_BlockColumns) * ((m_Rows + kBlock - 1) / kBlock),
@@ -132,24 +190,27 @@ inline PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bound
     Spans spans;
     const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
     const double firstY = row * kTile + 0.5;
-    double low[kTile];
-    double high[kTile];
-    for (int y = 0; y < kTile; ++y) {
-        low[y] = box.left + 0.5;
-        high[y] = box.right - 0.5;
+    // Two rows at a time, each as it would be alone.
+    constexpr int kPairs = kTile / 2;
+    constexpr DoublePair kRows[kPairs] = {{0.0, 1.0}, {2.0, 3.0}, {4.0, 5.0}, {6.0, 7.0}};
+    DoublePair low[kPairs];
+    DoublePair high[kPairs];
+    for (int pair = 0; pair < kPairs; ++pair) {
+        low[pair] = DoublePair{} + (box.left + 0.5);
+        high[pair] = DoublePair{} + (box.right - 0.5);
     }
     for (int k = 0; k < bounds.lows; ++k) {
         const double first = bounds.lowA[k] * firstY + bounds.lowB[k];
-        for (int y = 0; y < kTile; ++y) {
-            const double limit = first + bounds.lowA[k] * y;
-            low[y] = low[y] < limit ? limit : low[y];
+        for (int pair = 0; pair < kPairs; ++pair) {
+            const DoublePair limit = first + bounds.lowA[k] * kRows[pair];
+            low[pair] = low[pair] < limit ? limit : low[pair];
         }
     }
     for (int k = 0; k < bounds.highs; ++k) {
         const double first = bounds.highA[k] * firstY + bounds.highB[k];
-        for (int y = 0; y < kTile; ++y) {
-            const double limit = first + bounds.highA[k] * y;
-            high[y] = limit < high[y] ? limit : high[y];
+        for (int pair = 0; pair < kPairs; ++pair) {
+            const DoublePair limit = first + bounds.highA[k] * kRows[pair];
+            high[pair] = limit < high[pair] ? limit : high[pair];
         }
     }
     // The rows within the box, whose centres lie within the bounds along
@@ -166,13 +227,17 @@ inline PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bound
         spans.from[y] = 1;
         spans.to[y] = 0;
     }
+    double lows[kTile];
+    double highs[kTile];
+    std::memcpy(lows, low, sizeof lows);
+    std::memcpy(highs, high, sizeof highs);
     for (int y = firstRow; y <= lastRow; ++y) {
-        if (!(low[y] <= high[y])) {
+        if (!(lows[y] <= highs[y])) {
             continue;
         }
         // Within the box, so a plain conversion rounds them.
-        const double first = low[y] - 0.5;
-        const double last = high[y] - 0.5;
+        const double first = lows[y] - 0.5;
+        const double last = highs[y] - 0.5;
         const auto truncatedFirst = static_cast<int>(first);
         const auto truncatedLast = static_cast<int>(last);
         spans.from[y] = truncatedFirst + (truncatedFirst < first ? 1 : 0);
@@ -238,10 +303,8 @@ void PixelDepths::Unfold(size_t index, float* depths) const {
             continue;
         }
         const TileLine a = TileOf(*tile.planes[k], left, top, kFloatSlack);
-        for (int bit = 0; bit < kTilePixels; ++bit) {
-            const float depth = a.Row(bit / kTile) + a.perX * static_cast<float>(bit % kTile);
-            depths[bit] =
-                (tile.masks[k] >> bit & 1) != 0 ? std::min(depths[bit], depth) : depths[bit];
+        for (int y = 0; y < kTile; ++y) {
+            LowerRow(depths, a, a, y, static_cast<uint32_t>(tile.masks[k] >> (y * kTile) & 0xFF));
         }
     }
 }
@@ -307,45 +370,52 @@ inline PixelDepths::Added PixelDepths::AddPlane(Tile& tile, const DepthPlane& pl
     return Added::Changed;
 }
 
-// Row by row of pixels, the span's bits go to the tiles it crosses: whole
-// bytes to those between its ends.
+// Row of tiles by row of tiles: the columns that every pixel row covers
+// from side to side are painted whole, those at the spans' ends from their
+// eight rows at once. Along the rows each bound is a line, so the farthest
+// any bound reaches lies at the first or the last row: where those two
+// rows cover a column, every row between does.
 void PixelDepths::Paint(const Region& region) {
     const Bounds bounds = BoundsOf(region);
     const DepthPlane& plane = region.plane != nullptr ? *region.plane : region.outline->First();
     const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
     const TileRange range = RangeOf(box);
-    uint64_t* const tiles = m_RowBits.data();
+    // The lanes hold the pixel places of a target this wide.
+    const bool narrow = m_Width <= std::numeric_limits<int16_t>::max();
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
         const Spans spans = SpansOf(region, bounds, row);
-        int first = m_Columns;
+        int first = m_Width;
         int last = -1;
+        RowLanes from;
+        RowLanes to;
         for (int y = 0; y < kTile; ++y) {
-            // Within the box: neither is negative.
-            const auto from = static_cast<unsigned>(spans.from[y]);
-            const auto to = static_cast<unsigned>(spans.to[y]);
-            if (from > to) {
-                continue;
-            }
-            const auto fromColumn = static_cast<int>(from / kTile);
-            const auto toColumn = static_cast<int>(to / kTile);
-            const int shift = y * kTile;
-            const uint64_t head = (kRowBits << (from % kTile)) & kRowBits;
-            const uint64_t tail = kRowBits >> (kTile - 1 - to % kTile);
-            if (fromColumn == toColumn) {
-                tiles[fromColumn] |= (head & tail) << shift;
-            } else {
-                tiles[fromColumn] |= head << shift;
-                for (int column = fromColumn + 1; column < toColumn; ++column) {
-                    tiles[column] |= kRowBits << shift;
-                }
-                tiles[toColumn] |= tail << shift;
-            }
-            first = std::min(first, fromColumn);
-            last = std::max(last, toColumn);
+            const bool empty = spans.from[y] > spans.to[y];
+            first = empty ? first : std::min(first, spans.from[y]);
+            last = empty ? last : std::max(last, spans.to[y]);
+            from[y] = static_cast<int16_t>(spans.from[y]);
+            to[y] = static_cast<int16_t>(spans.to[y]);
         }
-        for (int column = first; column <= last; ++column) {
-            const uint64_t bits = tiles[column];
-            tiles[column] = 0;
+        if (first > last) {
+            continue;
+        }
+        // Neither is negative.
+        const int firstColumn = static_cast<int>(static_cast<unsigned>(first) / kTile);
+        const int lastColumn = static_cast<int>(static_cast<unsigned>(last) / kTile);
+        int wholeFirst = lastColumn + 1;
+        int wholeLast = lastColumn;
+        if (spans.from[0] <= spans.to[0] && spans.from[kTile - 1] <= spans.to[kTile - 1]) {
+            const auto most = static_cast<unsigned>(std::max(spans.from[0], spans.from[kTile - 1]));
+            const auto least = static_cast<unsigned>(std::min(spans.to[0], spans.to[kTile - 1]));
+            wholeFirst = static_cast<int>((most + kTile - 1) / kTile);
+            wholeLast = static_cast<int>((least + 1) / kTile) - 1;
+        }
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const auto x = static_cast<int16_t>(column * kTile);
+            const RowLanes left = {x, x, x, x, x, x, x, x};
+            const bool whole = column >= wholeFirst && column <= wholeLast;
+            const uint64_t bits = whole    ? kWholeTile
+                                  : narrow ? TileBits(from - left, to - left)
+                                           : BitsOf(spans, column);
             if (bits != 0) {
                 PaintBits(*region.outline, plane, bits, column, row);
             }
@@ -357,6 +427,14 @@ inline void PixelDepths::PaintBits(const QuadOutline& outline, const DepthPlane&
                                    uint64_t bits, int column, int row) {
     const size_t index = static_cast<size_t>(row) * m_Columns + column;
     Tile& tile = m_Tiles[index];
+    // Most tiles a quad paints were bare: its plane holds them alone.
+    if (tile.planes[0] == nullptr && !tile.Mixed() && outline.Planar()) {
+        tile.planes[0] = &plane;
+        tile.masks[0] = bits;
+        TilePainted(index, column, row);
+        m_Whole[index] = bits == kWholeTile ? &plane : nullptr;
+        return;
+    }
     if (tile.Single() == &kNoDepthPlane && tile.masks[0] == kWholeTile) {
         return;
     }
@@ -388,18 +466,7 @@ void PixelDepths::PaintDepths(const QuadOutline& outline, uint64_t bits, int col
     const TileLine b = outline.Planar() ? a : TileOf(outline.Second(), left, top, kFloatSlack);
     // Whole rows at a time, each pixel kept or lowered.
     for (int y = 0; y < kTile; ++y) {
-        const auto line = static_cast<uint32_t>(bits >> (y * kTile) & 0xFF);
-        const float a0 = a.Row(y);
-        const float b0 = b.Row(y);
-        float* held = depths + y * kTile;
-        for (int x = 0; x < kTile; ++x) {
-            const auto fx = static_cast<float>(x);
-            const float va = a0 + a.perX * fx;
-            const float vb = b0 + b.perX * fx;
-            const float depth = va < vb ? vb : va;
-            const float lowered = depth < held[x] ? depth : held[x];
-            held[x] = (line >> x & 1) != 0 ? lowered : held[x];
-        }
+        LowerRow(depths, a, b, y, static_cast<uint32_t>(bits >> (y * kTile) & 0xFF));
     }
 }
 
@@ -537,7 +604,10 @@ bool PixelDepths::Hides(const Region& region, double margin) const {
             Verdict verdict = Verdict::Hidden;
             for (int k = 0; k < 2; ++k) {
                 if ((tile.masks[k] & bits) != 0) {
-                    verdict = PlaneHidden(region, spans, column, row, margin, *tile.planes[k]);
+                    verdict =
+                        region.behind != nullptr && Coplanar(*tile.planes[k], *region.behind)
+                            ? Verdict::Hidden
+                            : PlaneHidden(region, spans, column, row, margin, *tile.planes[k]);
                     hidden |= verdict == Verdict::Hidden ? tile.masks[k] : 0;
                 }
             }
@@ -687,30 +757,6 @@ PixelDepths::Verdict PixelDepths::PlaneHidden(const Region& region, const Spans&
         }
     }
     return Verdict::Hidden;
-}
-
-bool PixelDepths::HiddenBehind(const Region& region, int edge) const {
-    const DepthPlane& plane = *region.meets[edge];
-    const DepthPlane* last = &plane;
-    const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
-    const TileRange range = RangeOf(box);
-    for (int row = range.firstRow; row <= range.lastRow; ++row) {
-        for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
-            const Tile& tile = m_Tiles[static_cast<size_t>(row) * m_Columns + column];
-            const DepthPlane* single = tile.Single();
-            if (tile.Painted() != kWholeTile || single == nullptr) {
-                return false;
-            }
-            // Tiles painted by one quad share its plane's record.
-            if (single != last) {
-                if (!Coplanar(*single, plane)) {
-                    return false;
-                }
-                last = single;
-            }
-        }
-    }
-    return EdgeClear(*region.outline, edge, box, region.snap[edge]);
 }
 
 // Along the edge, as far as the quad's pixels may reach past its ends, the

@@ -53,6 +53,11 @@ public:
         // How fast this quad's depth parts from that plane across the
         // edge, per pixel.
         double parting[4] = {};
+        // A plane it lies behind wherever GL may give it a pixel, but along
+        // an edge in the plane near which no pixel centre lies so close
+        // that GL's rounding decides: a pixel painted in it hides the quad
+        // (null: none known).
+        const DepthPlane* behind = nullptr;
     };
     // Paints them at the quad's highest depth, where that is nearer than
     // what they hold. The quad's planes must stay where they are until the
@@ -63,12 +68,6 @@ public:
     // Every pixel of the region is painted, nearer by more than `margin`
     // than the quad's least depth there (or no farther than its tie).
     bool Hides(const Region& region, double margin) const;
-    // Of a region whose quad meets a nearer one along edge `edge` and lies
-    // behind that one's plane but along the edge, parting from it fast
-    // enough that only pixels within its tie hold depths that close: every
-    // tile of its box is painted whole in that plane, and no pixel centre
-    // near the edge lies within its snap of the line.
-    bool HiddenBehind(const Region& region, int edge) const;
     // No pixel centre near the outline's edge `edge`, as far as its pixels
     // may reach past the edge's ends within `box`, lies within `snap` of
     // the edge's line.
@@ -83,9 +82,6 @@ public:
     // asked once for all of them, so a caller that keeps its last answer
     // pays little per tile.
     template <class Accept> bool PlanesHide(const PixelBox& box, Accept&& hides) const;
-    // Calls `visit(plane)` for the planes painted in the tiles the box
-    // touches, until it gives true; true then.
-    template <class Visit> bool AnyPlane(const PixelBox& box, Visit&& visit) const;
     // The pixel is painted; the one plane that holds it (null where none or
     // two do, or its depth is kept by itself).
     bool PaintedAt(int x, int y) const {
@@ -208,7 +204,6 @@ private:
         uint64_t bits = 0;
     };
     static BoxInTile BoxIn(const PixelBox& box, int column, int row);
-    enum class BlockWalk { Tiles, Skip, Stop };
     template <class OnBlock, class OnTile>
     bool WalkTiles(const PixelBox& box, OnBlock&& block, OnTile&& tile) const;
 
@@ -226,9 +221,6 @@ private:
     int m_Rows = 0;
     // Kept up to date when asked for.
     mutable std::vector<Tile> m_Tiles;
-    // Per tile of a row the pixels a quad paints, while it paints that row;
-    // else 0.
-    std::vector<uint64_t> m_RowBits;
     // Per tile, of one painted whole in one plane, that plane; else null.
     std::vector<const DepthPlane*> m_Whole;
     static const DepthPlane* WholeIn(const Tile& tile) {
@@ -270,7 +262,7 @@ private:
 };
 
 // Block by block, where `block(plane)` of a block painted whole in one plane
-// says so, else tile by tile until `tile(index)` says stop.
+// settles it, else tile by tile until `tile(index)` says stop.
 template <class OnBlock, class OnTile>
 bool PixelDepths::WalkTiles(const PixelBox& area, OnBlock&& block, OnTile&& tile) const {
     constexpr int kTilesAcross = 8;
@@ -281,11 +273,7 @@ bool PixelDepths::WalkTiles(const PixelBox& area, OnBlock&& block, OnTile&& tile
              blockColumn <= range.lastColumn / kTilesAcross; ++blockColumn) {
             const DepthPlane* whole =
                 BlockPlane(static_cast<size_t>(blockRow) * m_BlockColumns + blockColumn);
-            const BlockWalk walk = whole != nullptr ? block(*whole) : BlockWalk::Tiles;
-            if (walk == BlockWalk::Stop) {
-                return false;
-            }
-            if (walk == BlockWalk::Skip) {
+            if (whole != nullptr && block(*whole)) {
                 continue;
             }
             const int lastRow = std::min(range.lastRow, blockRow * kTilesAcross + kTilesAcross - 1);
@@ -310,9 +298,7 @@ template <class Accept> bool PixelDepths::PlanesHide(const PixelBox& area, Accep
     const DepthPlane* last = nullptr;
     return WalkTiles(
         area.Cut({0, 0, m_Width, m_Height}),
-        [&hides](const DepthPlane& whole) {
-            return hides(whole) ? BlockWalk::Skip : BlockWalk::Tiles;
-        },
+        [&hides](const DepthPlane& whole) { return hides(whole); },
         [&](size_t index) {
             const DepthPlane* plane = m_Whole[index];
             if (plane != nullptr && (plane == last || hides(*plane))) {
@@ -330,23 +316,6 @@ template <class Accept> bool PixelDepths::PlanesHide(const PixelBox& area, Accep
                 }
             }
             return held == ~uint64_t{0};
-        });
-}
-
-template <class Visit> bool PixelDepths::AnyPlane(const PixelBox& area, Visit&& visit) const {
-    return !WalkTiles(
-        area,
-        [&visit](const DepthPlane& whole) {
-            return visit(whole) ? BlockWalk::Stop : BlockWalk::Skip;
-        },
-        [&](size_t index) {
-            const Tile& tile = m_Tiles[index];
-            for (int k = 0; k < 2 && !tile.Mixed(); ++k) {
-                if (tile.planes[k] != nullptr && visit(*tile.planes[k])) {
-                    return false;
-                }
-            }
-            return true;
         });
 }
 

@@ -10,20 +10,31 @@ namespace {
 // other three; farther, each triangle keeps its own.
 constexpr double kFlat = 1e-9;
 
+// Corners b and c lie this close to a line through a: no plane.
+constexpr double kOnLine = 1e-9;
+
+// The change of window depth per pixel across and down the plane through
+// corners a, b and c, from b and c less a, and the determinant of those:
+// of one plane, or of two side by side, each worked out as alone.
+template <class Number> struct Slopes {
+    Number bx, by, cx, cy, det;
+
+    Slopes(Number ax, Number ay, Number bX, Number bY, Number cX, Number cY)
+        : bx(bX - ax), by(bY - ay), cx(cX - ax), cy(cY - ay), det(bx * cy - by * cx) {}
+    Number PerX(Number depthB, Number depthC) const { return (depthB * cy - by * depthC) / det; }
+    Number PerY(Number depthB, Number depthC) const { return (bx * depthC - depthB * cx) / det; }
+};
+
 } // namespace
 
 bool PlaneThrough(const ScreenCorner& a, const ScreenCorner& b, const ScreenCorner& c,
                   DepthPlane& plane) {
-    const double bx = b.x - a.x;
-    const double by = b.y - a.y;
-    const double cx = c.x - a.x;
-    const double cy = c.y - a.y;
-    const double det = bx * cy - by * cx;
-    if (std::abs(det) < 1e-9) {
+    const Slopes<double> slopes(a.x, a.y, b.x, b.y, c.x, c.y);
+    if (std::abs(slopes.det) < kOnLine) {
         return false;
     }
-    plane.perX = ((b.depth - a.depth) * cy - by * (c.depth - a.depth)) / det;
-    plane.perY = (bx * (c.depth - a.depth) - (b.depth - a.depth) * cx) / det;
+    plane.perX = slopes.PerX(b.depth - a.depth, c.depth - a.depth);
+    plane.perY = slopes.PerY(b.depth - a.depth, c.depth - a.depth);
     plane.base = a.depth;
     plane.x0 = a.x;
     plane.y0 = a.y;
@@ -74,9 +85,24 @@ bool QuadOutline::Make(const ScreenCorner (&c)[4]) {
             m_Corners[i + k] = c[i + k];
         }
     }
-    if (!PlaneThrough(c[0], c[1], c[3], m_First) || !PlaneThrough(c[3], c[1], c[2], m_Second)) {
+    // The planes of both triangles side by side: (0, 1, 3) and (3, 1, 2).
+    const auto pair = [&c](double ScreenCorner::*part, int first, int second) {
+        return DoublePair{c[first].*part, c[second].*part};
+    };
+    const Slopes<DoublePair> slopes(pair(&ScreenCorner::x, 0, 3), pair(&ScreenCorner::y, 0, 3),
+                                    pair(&ScreenCorner::x, 1, 1), pair(&ScreenCorner::y, 1, 1),
+                                    pair(&ScreenCorner::x, 3, 2), pair(&ScreenCorner::y, 3, 2));
+    const auto onLine = (slopes.det < kOnLine) & (slopes.det > -kOnLine);
+    if ((onLine[0] | onLine[1]) != 0) {
         return false;
     }
+    const DoublePair base = pair(&ScreenCorner::depth, 0, 3);
+    const DoublePair depthB = pair(&ScreenCorner::depth, 1, 1) - base;
+    const DoublePair depthC = pair(&ScreenCorner::depth, 3, 2) - base;
+    const DoublePair perX = slopes.PerX(depthB, depthC);
+    const DoublePair perY = slopes.PerY(depthB, depthC);
+    m_First = {base[0], perX[0], perY[0], c[0].x, c[0].y};
+    m_Second = {base[1], perX[1], perY[1], c[3].x, c[3].y};
     m_Planar = std::abs(m_First.At(c[2].x, c[2].y) - c[2].depth) < kFlat;
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace Brakko {
@@ -30,10 +31,18 @@ inline std::pair<int, int> PixelSpan(double low, double high, int reach, int lim
 // A quad from the renderer: corners top-left, top-right, bottom-left,
 // bottom-right as the triangles (0, 1, 2) and (2, 1, 3).
 inline bool IsQuad(const Vertex* v, size_t count) {
-    const auto same = [](const Vertex& a, const Vertex& b) {
-        return a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v;
+    if (count != 6) {
+        return false;
+    }
+    // A vertex's x, y, z and u side by side, each compared as alone.
+    using Lanes = float __attribute__((vector_size(16)));
+    const auto lanes = [v](int i) {
+        Lanes p;
+        std::memcpy(&p, &v[i].x, sizeof p);
+        return p;
     };
-    return count == 6 && same(v[3], v[2]) && same(v[4], v[1]);
+    const auto same = (lanes(3) == lanes(2)) & (lanes(4) == lanes(1));
+    return (same[0] & same[1] & same[2] & same[3]) != 0 && v[3].v == v[2].v && v[4].v == v[1].v;
 }
 
 // Of a draw: the depth beyond which it hides every depth-tested draw

@@ -15,27 +15,52 @@ uint32_t Bits(float value) {
     return bits;
 }
 
-uint32_t Hash(const uint32_t (&words)[7]) {
-    uint64_t hash = 0x9E3779B97F4A7C15ull;
-    for (const uint32_t word : words) {
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 29;
-    }
-    return static_cast<uint32_t>(hash);
+// A corner's words, and a hash of them whose high bits mix all of them.
+struct CornerWords {
+    uint32_t words[3];
+    uint64_t hash;
+};
+
+CornerWords WordsOf(const Vertex& v) {
+    CornerWords corner{{Bits(v.x), Bits(v.y), Bits(v.z)}, 0};
+    corner.hash = (uint64_t{corner.words[0]} << 32 | corner.words[1]) * 0x9E3779B97F4A7C15ull +
+                  corner.words[2] * 0xC2B2AE3D27D4EB4Full;
+    return corner;
+}
+
+bool Before(const CornerWords& a, const CornerWords& b) {
+    const uint64_t first = uint64_t{a.words[0]} << 32 | a.words[1];
+    const uint64_t second = uint64_t{b.words[0]} << 32 | b.words[1];
+    return first < second || (first == second && a.words[2] < b.words[2]);
+}
+
+// Either way round the same key.
+SharedEdges::Key KeyOf(size_t scene, const CornerWords& a, const CornerWords& b) {
+    const bool swap = Before(b, a);
+    const CornerWords& low = swap ? b : a;
+    const CornerWords& high = swap ? a : b;
+    SharedEdges::Key key{{static_cast<uint32_t>(scene), low.words[0], low.words[1], low.words[2],
+                          high.words[0], high.words[1], high.words[2]},
+                         0};
+    uint64_t hash = low.hash + high.hash * 0x165667B19E3779F9ull + scene * 0x27D4EB2F165667C5ull;
+    hash ^= hash >> 32;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 29;
+    key.hash = static_cast<uint32_t>(hash);
+    return key;
 }
 
 } // namespace
 
-SharedEdges::Key SharedEdges::KeyOf(size_t scene, const Vertex& a, const Vertex& b) {
-    const uint32_t first[3] = {Bits(a.x), Bits(a.y), Bits(a.z)};
-    const uint32_t second[3] = {Bits(b.x), Bits(b.y), Bits(b.z)};
-    // Either way round the same key.
-    const bool swap = std::lexicographical_compare(second, second + 3, first, first + 3);
-    const uint32_t* low = swap ? second : first;
-    const uint32_t* high = swap ? first : second;
-    Key key{{static_cast<uint32_t>(scene), low[0], low[1], low[2], high[0], high[1], high[2]}, 0};
-    key.hash = Hash(key.words);
-    return key;
+void SharedEdges::KeysAround(size_t scene, const std::array<const Vertex*, 4>& around,
+                             Key (&keys)[4]) {
+    CornerWords corners[4];
+    for (int k = 0; k < 4; ++k) {
+        corners[k] = WordsOf(*around[k]);
+    }
+    for (int edge = 0; edge < 4; ++edge) {
+        keys[edge] = KeyOf(scene, corners[edge], corners[(edge + 1) % 4]);
+    }
 }
 
 void SharedEdges::Clear(size_t expected) {

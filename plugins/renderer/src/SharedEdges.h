@@ -9,6 +9,7 @@
 #include "Vertex.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,7 +27,10 @@ public:
             return hash == other.hash && std::equal(words, words + 7, other.words);
         }
     };
-    static Key KeyOf(size_t scene, const Vertex& a, const Vertex& b);
+    // Of the edges around a quad, corner k to corner k + 1: each corner is
+    // read and hashed once for both its edges.
+    static void KeysAround(size_t scene, const std::array<const Vertex*, 4>& around,
+                           Key (&keys)[4]);
 
     // Forgets every edge; room for about `expected` of them.
     void Clear(size_t expected);

@@ -226,6 +226,27 @@ TEST(Lighting, AChangeAfterAShadeReachesTheNextOne) {
     EXPECT_EQ(lighting.Shade(0xFFFFFFFF, up), 0xFF000000u);
 }
 
+// The renderer keeps lit colours while the count of changes stays.
+TEST(Lighting, EveryChangeIsCounted) {
+    const struct {
+        const char* name;
+        std::function<void(Brakko::CLighting&)> change;
+    } cases[] = {
+        {"light", [](Brakko::CLighting& l) { l.SetLight(2, Directional(0, 0, vector3(1, 0, 0))); }},
+        {"enable", [](Brakko::CLighting& l) { l.Enable(2); }},
+        {"ambient", [](Brakko::CLighting& l) { l.SetAmbient(0xFF101010); }},
+        {"material", [](Brakko::CLighting& l) { l.SetMaterial(tMaterial()); }},
+        {"reset", [](Brakko::CLighting& l) { l.Reset(); }},
+    };
+    Brakko::CLighting lighting;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = lighting.Changes();
+        c.change(lighting);
+        EXPECT_GT(lighting.Changes(), before);
+    }
+}
+
 TEST(Lighting, NormalsTurnWithTheWorld) {
     matrix4 turn;
     turn.setRotationAxis(vector3(1, 0, 0), 3.1415925f / 2);

@@ -330,5 +330,133 @@ INSTANTIATE_TEST_SUITE_P(Scenes, RendererScene, ::testing::ValuesIn(kScenes),
                              return std::string(info.param.name);
                          });
 
+// A quad's colour alpha is dropped unblended, so that the alpha test sees
+// the texel's; blended, it scales the test's reference. The texture's
+// lower right texel is transparent, so the test is made.
+TEST_F(RendererTest, AQuadsColourAlphaCountsOnlyBlended) {
+    const std::string path = WriteImage("holed.tga", 2, 2, {kWhite, kWhite, kWhite, 0x00FFFFFF});
+    BTexture* white = m_Renderer.LoadTexture(path.c_str(), 0, 0, 0);
+    ASSERT_NE(white, nullptr);
+    const struct {
+        const char* name;
+        bool blended;
+        uint32_t shown;
+    } cases[] = {{"opaque", false, kWhite}, {"blended", true, 0xFF606060}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_Renderer.BeginScene());
+        m_Renderer.Clear(1, 1);
+        LookAtOrigin(m_Renderer);
+        m_Renderer.SetRenderMode(1);
+        if (c.blended) {
+            m_Renderer.SetState(3, 0, 0);
+            m_Renderer.SetState(5, 4, 0);
+            m_Renderer.SetState(6, 5, 0);
+        }
+        m_Renderer.DrawQuad(vector3(-2, 2, 0), vector3(2, 2, 0), vector3(-2, -2, 0),
+                            vector3(2, -2, 0), TextureSection(white), 0x60FFFFFF, 0, 0, 0, -1);
+        m_Renderer.EndScene();
+        const Picture picture = Frame();
+        EXPECT_TRUE(Near(picture.At(32, 20), c.shown)) << std::hex << picture.At(32, 20);
+    }
+}
+
+// Between two draws of one quad, a change the second must show. The
+// renderer keeps a quad's lit colour and a draw's settings while nothing
+// changes them.
+struct Change {
+    const char* name;
+    void (*make)(CGLRenderer& renderer, BTexture* texture);
+};
+
+void PrintTo(const Change& change, std::ostream* out) { *out << change.name; }
+
+const Change kChanges[] = {
+    {"nothing", [](CGLRenderer&, BTexture*) {}},
+    {"light_set_anew",
+     [](CGLRenderer& r, BTexture*) { r.SetLight(0, PlayLight(vector3(-0.5f, -0.5f, 0.8f))); }},
+    {"light_enabled", [](CGLRenderer& r, BTexture*) { r.SetState(25, 0, 1); }},
+    {"ambient", [](CGLRenderer& r, BTexture*) { r.SetState(16, 0xFF606060, 0); }},
+    {"material",
+     [](CGLRenderer& r, BTexture*) {
+         tMaterial material;
+         material.words[1] = 0xFF80FF80;
+         r.SetMaterial(material);
+     }},
+    {"world_turned",
+     [](CGLRenderer& r, BTexture*) {
+         matrix4 turn;
+         r.SetTransform(0, turn.setRotationAxis(vector3(0, 1, 0), 0.5f));
+     }},
+    {"lighting_off", [](CGLRenderer& r, BTexture*) { r.SetState(0, 1, 0); }},
+    {"mode_untextured", [](CGLRenderer& r, BTexture*) { r.SetRenderMode(2); }},
+    {"depth_test_off", [](CGLRenderer& r, BTexture*) { r.SetState(2, 1, 0); }},
+    {"blend_override",
+     [](CGLRenderer& r, BTexture*) {
+         r.SetState(3, 0, 0);
+         r.SetState(5, 4, 0);
+         r.SetState(6, 2, 0);
+     }},
+    {"texture_released", [](CGLRenderer& r, BTexture* texture) { r.ReleaseTexture(texture); }},
+};
+
+class KeptBetweenDraws : public RendererTest, public ::testing::WithParamInterface<Change> {
+public:
+    // Lit by light 0, light 1 set but off; a red quad nearer over the
+    // upper half of the white one, which is drawn out of sight first when
+    // `before`; then the change and the white quad.
+    Picture Draw(const Change& change, bool before) {
+        const std::string path = WriteImage("white.tga", 2, 2, std::vector<uint32_t>(4, kWhite));
+        BTexture* white = m_Renderer.LoadTexture(path.c_str(), 0, 0, 0);
+        EXPECT_NE(white, nullptr);
+        EXPECT_TRUE(m_Renderer.BeginScene());
+        m_Renderer.Clear(1, 1);
+        LookAtOrigin(m_Renderer);
+        m_Renderer.SetLight(0, PlayLight(vector3(0.5f, -0.5f, 0.5f)));
+        m_Renderer.SetLight(1, PlayLight(vector3(-0.5f, 0.5f, 0.5f)));
+        m_Renderer.SetState(25, 0, 0);
+        m_Renderer.SetState(0, 0, 0);
+        m_Renderer.SetState(16, 0xFF202020, 0);
+        m_Renderer.SetRenderMode(1);
+        const TextureSection section(white);
+        const auto quad = [&](float left, float top, float z, uint32_t colour) {
+            m_Renderer.DrawQuad(vector3(left, top, z), vector3(left + 3, top, z),
+                                vector3(left, top - 4, z), vector3(left + 3, top - 4, z), section,
+                                colour, 0, 0, 0, -1);
+        };
+        constexpr uint32_t kFaintWhite = 0x80FFE0C0;
+        quad(-2.0f, 4.0f, -1.0f, kRed);
+        if (before) {
+            quad(40.0f, 2.0f, 0.0f, kFaintWhite);
+        }
+        change.make(m_Renderer, white);
+        quad(-1.5f, 2.0f, 0.0f, kFaintWhite);
+        m_Renderer.EndScene();
+        return Frame();
+    }
+
+    void StartAgain() {
+        ASSERT_TRUE(
+            m_Renderer.Init(kTargetWidth, kTargetHeight, 16, m_Window.Handle(), 0, &m_Environment));
+    }
+};
+
+TEST_P(KeptBetweenDraws, TheSecondDrawShowsTheChange) {
+    const Picture after = Draw(GetParam(), true);
+    StartAgain();
+    const Picture fresh = Draw(GetParam(), false);
+    EXPECT_EQ(after.pixels, fresh.pixels) << Differences(after, fresh);
+    if (std::string(GetParam().name) != "nothing") {
+        StartAgain();
+        const Picture unchanged = Draw(kChanges[0], false);
+        EXPECT_NE(fresh.pixels, unchanged.pixels) << "the change shows";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, KeptBetweenDraws, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<Change>& info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace
 } // namespace quarnel::test

@@ -122,6 +122,8 @@ private:
     TextureRecord* NewTexture(int width, int height, uint32_t format, const uint32_t* pixels,
                               const char* operation);
     CGLFont* MakeFont(const ArgbPixels& glyphs, const char* operation);
+    // The texture and its filters of a draw.
+    void Textured(DrawCall& call, const TextureRecord* texture) const;
     // Draws the device's vertices.
     void Submit(DrawCall& call, const TextureRecord* texture);
     // Corners top-left, top-right, bottom-left, bottom-right.

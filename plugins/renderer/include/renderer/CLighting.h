@@ -21,24 +21,32 @@ inline constexpr int32_t kDirectionalLight = 3;
 class CLighting {
 public:
     // No lights, ambient opaque black, material white.
-    void Reset() { *this = CLighting(); }
+    void Reset() {
+        const uint64_t changes = m_Changes;
+        *this = CLighting();
+        m_Changes = changes;
+        Changed();
+    }
     // False, keeping the light that was there, for a type other than 3 or
     // a negative index.
     bool SetLight(int index, const tLight& light);
     // Once enabled, a light stays on.
     void Enable(int index) {
         m_Enabled.insert(index);
-        m_Known = false;
+        Changed();
     }
     void SetAmbient(uint32_t argb) {
         m_Ambient = argb;
-        m_Known = false;
+        Changed();
     }
     // Word 1 is the colour lit pixels are multiplied with.
     void SetMaterial(const tMaterial& material) {
         m_Material = material.words[1];
-        m_Known = false;
+        Changed();
     }
+    // Counts the changes that may alter a colour lit, Reset too: while it
+    // stays, every colour shaded stays what it was.
+    uint64_t Changes() const { return m_Changes; }
 
     // The lit ARGB colour of a vertex with the world-space unit normal.
     uint32_t Shade(uint32_t base, const vector3& normal) const;
@@ -58,12 +66,17 @@ private:
     // Every vertex of a frame is lit alike, so what the lights give is
     // worked out once they change, not per vertex.
     void Know() const;
+    void Changed() {
+        m_Known = false;
+        ++m_Changes;
+    }
     static Rgb ColourOf(uint32_t argb);
 
     std::map<int, tLight> m_Lights;
     std::set<int> m_Enabled;
     uint32_t m_Ambient = 0xFF000000;
     uint32_t m_Material = 0xFFFFFFFF;
+    uint64_t m_Changes = 0;
     mutable bool m_Known = false;
     mutable std::vector<Lit> m_Lit;
     mutable Rgb m_AmbientRgb;

@@ -5,6 +5,7 @@
 // GL is the drawing code's business.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace Brakko {
@@ -26,8 +27,12 @@ struct DrawSettings {
     bool depthWrite = false;
     bool lit = false;
 
-    bool operator==(const DrawSettings&) const = default;
+    // Byte for byte: every draw is compared with the batches before it.
+    bool operator==(const DrawSettings& other) const {
+        return std::bit_cast<uint64_t>(*this) == std::bit_cast<uint64_t>(other);
+    }
 };
+static_assert(sizeof(DrawSettings) == sizeof(uint64_t));
 
 class CRenderStates {
 public:
@@ -53,17 +58,26 @@ public:
     bool SetMode(int mode);
     int Mode() const { return m_Mode; }
 
-    DrawSettings For3D() const;
+    // Kept while no state changes: every 3D draw asks.
+    const DrawSettings& For3D() const { return m_Scene; }
     // Pixel-space drawing: never depth-tested, never lit.
     DrawSettings For2D() const;
-    // Of a stage between 0 and kStages - 1.
-    TextureFilter Magnification(int stage) const;
-    TextureFilter Minification(int stage) const;
+    // Of a stage between 0 and kStages - 1; inline, as every draw asks.
+    TextureFilter Magnification(int stage) const {
+        return ValidStage(stage) ? m_Magnification[stage] : TextureFilter::Nearest;
+    }
+    TextureFilter Minification(int stage) const {
+        return ValidStage(stage) ? m_Minification[stage] : TextureFilter::Nearest;
+    }
 
 private:
     enum class Override : uint8_t { None, Opaque, Blended };
 
+    static bool ValidStage(int stage) { return stage >= 0 && stage < kStages; }
+
     DrawSettings ForMode() const;
+    DrawSettings SceneSettings() const;
+    bool Apply(int id, uint32_t value, int stage);
 
     int m_Mode = 1;
     bool m_Lighting = false;
@@ -74,6 +88,7 @@ private:
     BlendFactor m_Translucent = BlendFactor::InverseSourceAlpha;
     std::array<TextureFilter, kStages> m_Magnification{};
     std::array<TextureFilter, kStages> m_Minification{};
+    DrawSettings m_Scene = SceneSettings();
 };
 
 } // namespace Brakko
