@@ -5,6 +5,7 @@
 
 #include "math3d/vector3.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Brakko {
@@ -17,6 +18,8 @@ struct Vertex {
     float v = 0.0f;
     uint8_t rgba[4] = {};
 };
+// The search reads a vertex's x, y, z and u as four floats side by side.
+static_assert(offsetof(Vertex, u) == offsetof(Vertex, x) + 3 * sizeof(float));
 
 inline Vertex MakeVertex(float x, float y, float z, float u, float v, uint32_t argb) {
     return Vertex{x,
