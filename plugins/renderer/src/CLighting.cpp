@@ -41,11 +41,11 @@ void CLighting::Know() const {
     }
     m_AmbientRgb = ColourOf(m_Ambient);
     m_MaterialRgb = ColourOf(m_Material);
-    m_Known = true;
+    m_KnownAt = m_Changes;
 }
 
 uint32_t CLighting::Shade(uint32_t base, const vector3& normal) const {
-    if (!m_Known) {
+    if (m_KnownAt != m_Changes) {
         Know();
     }
     Rgb sum = m_AmbientRgb;

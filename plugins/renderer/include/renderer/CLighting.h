@@ -66,10 +66,7 @@ private:
     // Every vertex of a frame is lit alike, so what the lights give is
     // worked out once they change, not per vertex.
     void Know() const;
-    void Changed() {
-        m_Known = false;
-        ++m_Changes;
-    }
+    void Changed() { ++m_Changes; }
     static Rgb ColourOf(uint32_t argb);
 
     std::map<int, tLight> m_Lights;
@@ -77,7 +74,8 @@ private:
     uint32_t m_Ambient = 0xFF000000;
     uint32_t m_Material = 0xFFFFFFFF;
     uint64_t m_Changes = 0;
-    mutable bool m_Known = false;
+    // The count of changes what follows was worked out at.
+    mutable uint64_t m_KnownAt = ~uint64_t{0};
     mutable std::vector<Lit> m_Lit;
     mutable Rgb m_AmbientRgb;
     mutable Rgb m_MaterialRgb;
