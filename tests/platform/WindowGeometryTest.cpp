@@ -155,9 +155,10 @@ TEST_F(WindowGeometry, StyleChangesKeepVisibilityToShowWindow) {
 }
 
 // A size that does not fit what the windows may hold together is not
-// taken, however it is asked for: the window keeps its client area and its
-// surface, and says so in one line, however often it is asked. A size that
-// fits is taken afterwards.
+// taken, however it is asked for: the window keeps its place, its client
+// area and its surface, and a drag of the frame to that size is put back
+// on the display. One line tells of each size refused, however often it is
+// asked. A size that fits is taken afterwards.
 TEST_F(WindowGeometry, ASizeBeyondTheMemoryBoundKeepsTheOldOne) {
     // Room for these windows, not for one of 3,000 x 3,000 pixels.
     SetWindowMemoryBound(uint64_t{8} << 20);
@@ -165,13 +166,22 @@ TEST_F(WindowGeometry, ASizeBeyondTheMemoryBoundKeepsTheOldOne) {
     const HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 100, 80, top);
     ASSERT_NE(child, nullptr);
     DrainQueue();
-    const auto keepsItsSize = [](HWND hwnd) {
+    RECT places[2] = {};
+    GetWindowRect(top, &places[0]);
+    GetWindowRect(child, &places[1]);
+    const auto keepsItsSize = [&](HWND hwnd) {
         RECT client{};
         GetClientRect(hwnd, &client);
         EXPECT_EQ(client.right, 100);
         EXPECT_EQ(client.bottom, 80);
         EXPECT_EQ(Surface(hwnd).width, 100);
         EXPECT_EQ(Surface(hwnd).height, 80);
+        RECT place{};
+        GetWindowRect(hwnd, &place);
+        const RECT& was = places[hwnd == top ? 0 : 1];
+        EXPECT_EQ(place.left, was.left);
+        EXPECT_EQ(place.top, was.top);
+        EXPECT_EQ(place.right, was.right);
     };
     ForgetDiagnostics();
     ::testing::internal::CaptureStderr();
@@ -190,11 +200,19 @@ TEST_F(WindowGeometry, ASizeBeyondTheMemoryBoundKeepsTheOldOne) {
     DrainQueue();
     keepsItsSize(top);
     EXPECT_EQ(DrawableSize(top).cx, 100);
+    // Another size refused is told as well, once.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(SetWindowPos(top, nullptr, 0, 0, 2500, 2500, SWP_NOMOVE | SWP_NOZORDER));
+    }
+    keepsItsSize(top);
     const std::vector<UINT> seen = TheRecording().Messages();
     EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_SIZE), 0);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
     EXPECT_NE(said.find("no memory for a client area of 3000 x 3000"), std::string::npos) << said;
+    EXPECT_NE(said.find("SetWindowPos: no memory for a client area of 2500 x 2500"),
+              std::string::npos)
+        << said;
 
     ASSERT_TRUE(SetWindowPos(top, nullptr, 0, 0, 120, 90, SWP_NOMOVE | SWP_NOZORDER));
     EXPECT_EQ(Surface(top).width, 120);
