@@ -2,10 +2,12 @@
 
 #include "platform/focus.h"
 #include "platform/gl.h"
+#include "platform/menu.h"
 #include "platform/system.h"
 #include "platform/test.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace plat::test {
@@ -216,6 +218,63 @@ TEST_F(WindowGeometry, ASizeBeyondTheMemoryBoundKeepsTheOldOne) {
 
     ASSERT_TRUE(SetWindowPos(top, nullptr, 0, 0, 120, 90, SWP_NOMOVE | SWP_NOZORDER));
     EXPECT_EQ(Surface(top).width, 120);
+}
+
+// Taking away the menu bar or a scroll bar gives the client area more
+// room; where that does not fit the memory bound the call fails and the
+// window keeps its frame, its place and its client area, as a refused
+// SetWindowPos does. With room it takes them away.
+TEST_F(WindowGeometry, AFrameChangeBeyondTheMemoryBoundChangesNothing) {
+    const HWND top = MakeWindow(WS_POPUP | WS_VISIBLE | WS_VSCROLL, 100, 80);
+    const HWND child = MakeWindow(WS_CHILD | WS_VISIBLE | WS_VSCROLL, 60, 40, top);
+    const HMENU menu = CreateMenu();
+    ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 1, "File"));
+    ASSERT_TRUE(SetMenu(top, menu));
+    DrainQueue();
+    struct Frame {
+        RECT place;
+        RECT client;
+        LONG style;
+    };
+    const auto frameOf = [](HWND hwnd) {
+        Frame frame{};
+        GetWindowRect(hwnd, &frame.place);
+        GetClientRect(hwnd, &frame.client);
+        frame.style = GetWindowLongA(hwnd, GWL_STYLE);
+        return frame;
+    };
+    const auto expectSame = [](const Frame& now, const Frame& was) {
+        EXPECT_EQ(std::memcmp(&now.place, &was.place, sizeof(RECT)), 0);
+        EXPECT_EQ(now.client.right, was.client.right);
+        EXPECT_EQ(now.client.bottom, was.client.bottom);
+        EXPECT_EQ(now.style, was.style);
+    };
+    const Frame topWas = frameOf(top);
+    const Frame childWas = frameOf(child);
+    SetWindowMemoryBound(WindowMemoryInUse());
+    TheRecording().Clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(SetMenu(top, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(GetMenu(top), menu);
+    for (const HWND hwnd : {top, child}) {
+        EXPECT_FALSE(ShowScrollBar(hwnd, SB_VERT, FALSE));
+        EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    expectSame(frameOf(top), topWas);
+    expectSame(frameOf(child), childWas);
+    const std::vector<UINT> seen = TheRecording().Messages();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_SIZE), 0);
+    EXPECT_NE(said.find("SetMenu: no memory for a client area of"), std::string::npos) << said;
+
+    SetWindowMemoryBound(uint64_t{64} << 20);
+    EXPECT_TRUE(SetMenu(top, nullptr));
+    EXPECT_TRUE(ShowScrollBar(top, SB_VERT, FALSE));
+    const Frame topNow = frameOf(top);
+    EXPECT_EQ(std::memcmp(&topNow.place, &topWas.place, sizeof(RECT)), 0);
+    EXPECT_GT(topNow.client.right, topWas.client.right);
+    EXPECT_GT(topNow.client.bottom, topWas.client.bottom);
 }
 
 } // namespace
