@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 
 namespace plat::test {
 namespace {
@@ -275,6 +277,57 @@ TEST_F(WindowGeometry, AFrameChangeBeyondTheMemoryBoundChangesNothing) {
     EXPECT_EQ(std::memcmp(&topNow.place, &topWas.place, sizeof(RECT)), 0);
     EXPECT_GT(topNow.client.right, topWas.client.right);
     EXPECT_GT(topNow.client.bottom, topWas.client.bottom);
+}
+
+// A window placed as far out as the coordinates go keeps its size and the
+// share of the memory bound a window of its size takes, and its child and
+// points converted from or to it stay where the coordinates go, without
+// wrapping round.
+TEST_F(WindowGeometry, AWindowAsFarOutAsTheCoordinatesGoKeepsItsSize) {
+    const HWND top = MakeWindow(WS_CAPTION | WS_THICKFRAME | WS_VSCROLL | WS_VISIBLE, 200, 100);
+    const HWND child = MakeWindow(WS_CHILD | WS_VISIBLE | WS_BORDER, 50, 40, top);
+    ASSERT_NE(child, nullptr);
+    DrainQueue();
+    const uint64_t share = WindowMemoryInUse();
+    const auto sizeOf = [](HWND hwnd) {
+        RECT place{};
+        GetWindowRect(hwnd, &place);
+        return SIZE{place.right - place.left, place.bottom - place.top};
+    };
+    const SIZE topSize = sizeOf(top);
+    const SIZE childSize = sizeOf(child);
+    const SurfacePixels picture = WindowImage(top);
+    constexpr LONG kMost = std::numeric_limits<LONG>::max();
+    constexpr LONG kLeast = std::numeric_limits<LONG>::min();
+    for (const POINT at :
+         {POINT{kMost - 10, kMost - 10}, POINT{kLeast, kLeast}, POINT{kMost, kLeast}}) {
+        SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+        for (const HWND hwnd : {top, child}) {
+            ASSERT_TRUE(SetWindowPos(hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+        }
+        DrainQueue();
+        for (const auto& [hwnd, size] : {std::pair{top, topSize}, std::pair{child, childSize}}) {
+            const SIZE now = sizeOf(hwnd);
+            EXPECT_EQ(now.cx, size.cx);
+            EXPECT_EQ(now.cy, size.cy);
+            POINT corner{0, 0};
+            ASSERT_TRUE(ClientToScreen(hwnd, &corner));
+            EXPECT_EQ(corner.x < 0, at.x < 0);
+            EXPECT_EQ(corner.y < 0, at.y < 0);
+        }
+        EXPECT_EQ(WindowMemoryInUse(), share);
+        const SurfacePixels now = WindowImage(top);
+        EXPECT_EQ(now.width, picture.width);
+        EXPECT_EQ(now.height, picture.height);
+        POINT far{kLeast, kMost};
+        ASSERT_TRUE(ScreenToClient(top, &far));
+        EXPECT_LE(far.x, 0);
+        EXPECT_GE(far.y, 0);
+    }
+    RECT whole{kLeast, kLeast, kMost, kMost};
+    ASSERT_TRUE(AdjustWindowRectEx(&whole, WS_CAPTION | WS_THICKFRAME, TRUE, 0));
+    EXPECT_EQ(whole.left, kLeast);
+    EXPECT_EQ(whole.bottom, kMost);
 }
 
 } // namespace
