@@ -419,18 +419,22 @@ const SettleCalls& Settle() {
 
 constexpr unsigned kGlColorBufferBit = 0x4000;
 
-// Makes the presenting context draw into `home`, which takes the driver's
-// state off the drawable it drew into before.
-void DrawIntoHome(SDL_Window* home, bool wait) {
+// Makes the presenting context current on `home`. Waiting there for the
+// driver to finish what the context drew takes the driver's state off the
+// drawable it drew into before; drawing there lets go of the buffers the
+// context kept for drawables that are gone.
+enum class AtHome { Wait, Draw };
+void ActAtHome(SDL_Window* home, AtHome act) {
     const Presenting& presenting = ThePresenting();
     const SettleCalls& gl = Settle();
     if (SDL_GL_MakeCurrent(home, presenting.context) != 0 || gl.clear == nullptr ||
         gl.finish == nullptr) {
         return;
     }
-    gl.clear(kGlColorBufferBit);
-    if (wait) {
+    if (act == AtHome::Wait) {
         gl.finish();
+    } else {
+        gl.clear(kGlColorBufferBit);
     }
 }
 
@@ -447,9 +451,9 @@ void DestroyDisplayWindow(SDL_Window* window) {
     // What the context drew into the window is finished and nothing of the
     // driver's state points at it when it goes; drawing elsewhere afterwards
     // lets go of the buffers the context kept for it.
-    DrawIntoHome(presenting.before, true);
+    ActAtHome(presenting.before, AtHome::Wait);
     SDL_DestroyWindow(window);
-    DrawIntoHome(presenting.after, false);
+    ActAtHome(presenting.after, AtHome::Draw);
 }
 
 } // namespace
