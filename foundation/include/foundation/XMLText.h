@@ -18,12 +18,19 @@ std::string XMLEncode(const std::string& text);
 // so a decoded ampersand never starts another reference.
 std::string XMLDecode(const std::string& text);
 
-// XMLEncode of an element's content, and its first byte when a space, its
-// last when a space, a line feed or a carriage return, written as the
-// character reference "&#32;", "&#10;" or "&#13;": the reader trims those
-// bytes off a content's ends and resolves references only afterwards, so
-// the content reads back as it was. Any other content is XMLEncode's.
+// The part of a content the reader keeps: it trims leading spaces, then
+// trailing spaces, line feeds and carriage returns, in that order, before
+// it resolves references. Tabs stay.
+std::string_view XMLTrimContent(std::string_view text);
+// An element's content as the writer puts it between the tags: "&" and
+// "<" by their entity references, ">" by its own only where it would
+// close "]]", every other byte as it stands ('"' and "'" included), and a
+// first or last byte that XMLTrimContent would take off as the character
+// reference "&#32;", "&#10;" or "&#13;", so the content reads back as it
+// was. Readers decode all five entities, so older files read the same.
 std::string XMLEncodeContent(const std::string& text);
+// The size of XMLEncodeContent (text), without building it.
+size_t XMLEncodedContentSize(std::string_view text);
 // The byte one of those references stands for; nothing for any other text.
 std::optional<char> XMLDecodeBlank(std::string_view reference);
 
