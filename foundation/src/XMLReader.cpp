@@ -360,7 +360,7 @@ bool XML::Tokenize(std::string_view tag, XMLElement& element) {
         }
     }
     if (const auto& read = m_ReadAttributes.Finish(); !read.empty()) {
-        if (!MayStore(read.size(), tag.data() + tag.size())) {
+        if (!MayStore(read, tag.data() + tag.size(), element.m_Store != nullptr)) {
             return false;
         }
         element.SetReadAttributes(read);
@@ -531,14 +531,29 @@ bool XML::KeepReadAttribute(const XMLReadAttribute& read) {
         return true;
     }
     ChargeScratch();
-    return WithinReadBound(static_cast<size_t>(read.Raw().data() - m_Text.data()));
+    return WithinReadBound(OffsetOf(read.Raw().data()));
 }
 
 // The list of the tag's attributes the element is about to take.
-bool XML::MayStore(size_t attributes, const char* tagEnd) {
+// What the element takes for the tag's attributes: their list, and for
+// a value not in its stored form its copy, encoded again (up to 6 bytes a
+// byte), with the texts it is made through. An element outside the store
+// (a declaration, a closing tag's stand-in) copies every name and value,
+// and a declaration is copied once more.
+bool XML::MayStore(const std::vector<XMLReadAttribute>& read, const char* tagEnd, bool inStore) {
+    constexpr size_t kReencodedPerByte = 14;
+    constexpr size_t kOwnTextBytes = 2 * 32;
+    size_t more = read.size() * XMLElement::kAttributeBytes;
+    for (const XMLReadAttribute& attribute : read) {
+        if (!attribute.Stored()) {
+            more += kReencodedPerByte * attribute.Raw().size();
+        }
+        if (!inStore) {
+            more += 2 * (kOwnTextBytes + attribute.Name().size() + attribute.Raw().size());
+        }
+    }
     ChargeScratch();
-    return WithinReadBound(static_cast<size_t>(tagEnd - m_Text.data()),
-                           attributes * XMLElement::kAttributeBytes);
+    return WithinReadBound(OffsetOf(tagEnd), more);
 }
 
 void XML::ChargeScratch() {
@@ -639,9 +654,13 @@ size_t XML::LeftoverStart(bool visible) const {
     return m_PendingOffset;
 }
 
-void XML::NoteFault(const char* at, std::string what) {
+size_t XML::OffsetOf(const char* at) const {
     const bool inText = at >= m_Text.data() && at <= m_Text.data() + m_Text.size();
-    NoteFaultAt(inText ? static_cast<size_t>(at - m_Text.data()) : m_TagStart, std::move(what));
+    return inText ? static_cast<size_t>(at - m_Text.data()) : m_TagStart;
+}
+
+void XML::NoteFault(const char* at, std::string what) {
+    NoteFaultAt(OffsetOf(at), std::move(what));
 }
 
 // The first fault noted is the one the position line tells.
@@ -847,7 +866,7 @@ size_t XML::ReadPlainTag(std::string_view text, size_t start) {
     m_PendingText = XMLTrimContent(m_PendingText);
     std::unique_ptr<XMLElement> element(XMLElement::NewIn(m_Store));
     if (const auto& read = m_ReadAttributes.Finish(); !read.empty()) {
-        if (!MayStore(read.size(), bytes + at)) {
+        if (!MayStore(read, bytes + at, true)) {
             return FinishPlainTag(text, start, at, false);
         }
         element->SetReadAttributes(read);

@@ -145,7 +145,7 @@ private:
     bool WithinReadBound(size_t at, size_t more = 0);
     // Adds a read attribute; false once the scratch passes the bound.
     bool KeepReadAttribute(const XMLReadAttribute& read);
-    bool MayStore(size_t attributes, const char* tagEnd);
+    bool MayStore(const std::vector<XMLReadAttribute>& read, const char* tagEnd, bool inStore);
     // Charges the growth of the scratch memory of tags and texts.
     void ChargeScratch();
     // Reads the markup after a '<' at `start`; the index after it, or npos
@@ -190,6 +190,9 @@ private:
     bool NoteStrayClosingTag();
     void NoteUnclosedOrTrailing();
     size_t LeftoverStart(bool visible) const;
+    // The offset of a byte of the text; for a byte of a copy of a tag's
+    // text, the tag's.
+    size_t OffsetOf(const char* at) const;
     // At a byte of the text; a copy of a tag's text stands for the tag.
     void NoteFault(const char* at, std::string what);
     void NoteFaultAt(size_t offset, std::string what);
