@@ -147,10 +147,16 @@ std::string XMLElement::DecodeReferences(std::string_view text) {
             return result;
         }
         const std::string_view reference = text.substr(start, end + 1 - start);
-        if (const std::optional<char> blank = XMLDecodeBlank(reference)) {
-            result += *blank;
+        // The piece holds one ';', at its end, so an entity inside it can
+        // only start at its last ampersand ("&a&lt;" reads "&a<").
+        const size_t last = reference.rfind('&');
+        if (const std::optional<char> plain = XMLDecodeReference(reference)) {
+            result += *plain;
+        } else if (const std::optional<char> inner = XMLDecodeEntity(reference.substr(last))) {
+            result.append(reference.substr(0, last));
+            result += *inner;
         } else {
-            result += XMLDecode(std::string(reference));
+            result.append(reference);
         }
         done = end + 1;
     }

@@ -512,12 +512,8 @@ bool XML::Parse(const char* bytes, uint32_t length) {
     return parsed;
 }
 
-bool XML::WithinReadBound(size_t at, size_t more) {
-    const size_t bound = (kMaxReadFactor - 1) * at + kReadAllowance;
+bool XML::RefuseOverBound(size_t at, size_t more) {
     const size_t charged = m_Store->Charged() + more;
-    if (charged <= bound) {
-        return true;
-    }
     NoteFaultAt(m_TagStart, "document refused: what it holds would take more than " +
                                 std::to_string(kMaxReadFactor) + " times its size in memory (" +
                                 std::to_string(charged) + " bytes for its first " +
@@ -525,11 +521,7 @@ bool XML::WithinReadBound(size_t at, size_t more) {
     return false;
 }
 
-bool XML::KeepReadAttribute(const XMLReadAttribute& read) {
-    m_ReadAttributes.Add(read);
-    if (m_ReadAttributes.HeldBytes() + m_JoinedText.capacity() <= m_ScratchCharged) {
-        return true;
-    }
+bool XML::ChargeGrownScratch(const XMLReadAttribute& read) {
     ChargeScratch();
     return WithinReadBound(OffsetOf(read.Raw().data()));
 }

@@ -13,6 +13,10 @@ constexpr uint32_t kLongestSubStr = 999999;
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
+// What Upper gives in the "C" locale, without asking the locale: a
+// document's every reference is compared so.
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 bool MatchesNoCase(const std::string& text, size_t at, const std::string& pattern) {
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (Upper(text[at + i]) != Upper(pattern[i])) {
@@ -39,11 +43,8 @@ std::string Replace(const std::string& text, const std::string& from, const std:
     return result;
 }
 
-// What the reader trims off the ends of a content, in the order it trims
-// them: leading spaces, then trailing spaces, then trailing line feeds,
-// then trailing carriage returns. Tabs stay.
-constexpr char kTrimmedInFront = ' ';
-constexpr char kTrimmedAtTheEnd[] = {' ', '\n', '\r'};
+using detail::kTrimmedAtTheEnd;
+using detail::kTrimmedInFront;
 
 // The character reference the writer puts for a byte the reader would
 // trim: every trimmed byte has one, which only the blanks' decoding knows.
@@ -71,13 +72,6 @@ constexpr bool EveryTrimmedByteHasAReference() {
     return !ReferenceOf(kTrimmedInFront).empty();
 }
 static_assert(EveryTrimmedByteHasAReference());
-
-std::string_view TrimEnd(std::string_view text, char byte) {
-    while (!text.empty() && text.back() == byte) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 bool IsTrimmedAtTheEnd(char c) {
     return std::find(std::begin(kTrimmedAtTheEnd), std::end(kTrimmedAtTheEnd), c) !=
@@ -159,16 +153,6 @@ std::string XMLDecode(const std::string& text) {
     return ReplaceAllNoCase(result, "&amp;", "&");
 }
 
-std::string_view XMLTrimContent(std::string_view text) {
-    while (!text.empty() && text.front() == kTrimmedInFront) {
-        text.remove_prefix(1);
-    }
-    for (const char byte : kTrimmedAtTheEnd) {
-        text = TrimEnd(text, byte);
-    }
-    return text;
-}
-
 std::string XMLEncodeContent(const std::string& text) {
     std::string result;
     result.reserve(text.size());
@@ -180,6 +164,28 @@ size_t XMLEncodedContentSize(std::string_view text) {
     size_t size = 0;
     EncodeContent(text, [&size](std::string_view piece) { size += piece.size(); });
     return size;
+}
+
+std::optional<char> XMLDecodeEntity(std::string_view reference) {
+    struct Entity {
+        std::string_view reference;
+        char plain;
+    };
+    static constexpr Entity kEntities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&apos;", '\''}, {"&quot;", '"'}, {"&amp;", '&'}};
+    for (const Entity& entity : kEntities) {
+        if (entity.reference.size() == reference.size() &&
+            std::equal(reference.begin(), reference.end(), entity.reference.begin(),
+                       [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); })) {
+            return entity.plain;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<char> XMLDecodeReference(std::string_view reference) {
+    const std::optional<char> plain = XMLDecodeEntity(reference);
+    return plain ? plain : XMLDecodeBlank(reference);
 }
 
 std::optional<char> XMLDecodeBlank(std::string_view reference) {

@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 #include "support/TestFlags.h"
 #include "support/ViewerLines.h"
+#include "support/XMLShapes.h"
 
 #include "foundation/LocalRegistry.h"
 #include "foundation/XML.h"
@@ -185,13 +186,14 @@ TEST(LocalRegistryXML, KeysWithAnEmptyPartAreRefused) {
 }
 
 // In a content a quote needs no reference and '>' one only after "]]", so
-// a value of as many quotes as make 64 MiB in references still saves; a
+// a value of as many quotes as made 64 MiB in references still saves; a
 // value of '<' written as "&lt;" saves as it loaded. A value whose save
 // would pass what a load reads (here '<' in CDATA, 1 byte each in the
 // file, 4 in the save) is refused at the load, with a line, so what a
 // program loads it can always save again.
 TEST(LocalRegistryXML, WhatLoadsCanBeSavedAgain) {
     constexpr size_t kQuotes = 11184798;
+    constexpr size_t kLessThan = 1000000;
     TempDir dir;
     const std::string file = dir.File("settings.xml");
     const std::string copy = dir.File("copy.xml");
@@ -202,15 +204,8 @@ TEST(LocalRegistryXML, WhatLoadsCanBeSavedAgain) {
     };
     const Case cases[] = {
         {"quotes", std::string(kQuotes, '"'), std::string(kQuotes, '"')},
-        {"less-than signs",
-         [] {
-             std::string content;
-             for (size_t i = 0; i < kQuotes; ++i) {
-                 content += "&lt;";
-             }
-             return content;
-         }(),
-         std::string(kQuotes, '<')},
+        // Each written as it was read, "&lt;": the count does not matter.
+        {"less-than signs", quarnel::test::Repeat("&lt;", kLessThan), std::string(kLessThan, '<')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

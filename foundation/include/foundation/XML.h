@@ -140,11 +140,21 @@ private:
     bool FinishLoad(bool parsed);
     // Splits the text into tags and the text between them.
     bool Parse(const char* bytes, uint32_t length);
-    // Whether what the load built, charged to the store, lies within the
-    // bound of the text read up to `at`; false, with the line, when not.
-    bool WithinReadBound(size_t at, size_t more = 0);
+    // Whether what the load built, charged to the store, and `more` lie
+    // within the bound of the text read up to `at`; false, with the fault
+    // noted, when not. Asked at every tag, so the test is inline.
+    bool WithinReadBound(size_t at, size_t more = 0) {
+        return m_Store->Charged() + more <= (kMaxReadFactor - 1) * at + kReadAllowance ||
+               RefuseOverBound(at, more);
+    }
+    bool RefuseOverBound(size_t at, size_t more);
     // Adds a read attribute; false once the scratch passes the bound.
-    bool KeepReadAttribute(const XMLReadAttribute& read);
+    bool KeepReadAttribute(const XMLReadAttribute& read) {
+        m_ReadAttributes.Add(read);
+        return m_ReadAttributes.HeldBytes() + m_JoinedText.capacity() <= m_ScratchCharged ||
+               ChargeGrownScratch(read);
+    }
+    bool ChargeGrownScratch(const XMLReadAttribute& read);
     bool MayStore(const std::vector<XMLReadAttribute>& read, const char* tagEnd, bool inStore);
     // Charges the growth of the scratch memory of tags and texts.
     void ChargeScratch();

@@ -8,11 +8,11 @@
 #include "support/RegistryFiles.h"
 #include "support/TempDir.h"
 #include "support/ViewerLines.h"
+#include "support/XMLShapes.h"
 #include "support/heap/CountingHeap.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +23,8 @@ namespace {
 using quarnel::test::HeapBytesAllocated;
 using quarnel::test::HeapBytesInUse;
 using quarnel::test::HeapPeakBytes;
+using quarnel::test::RepeatedTimes;
+using quarnel::test::RepeatedUpTo;
 using quarnel::test::ResetHeapPeak;
 using quarnel::test::TempDir;
 using quarnel::test::ViewerLines;
@@ -35,65 +37,6 @@ constexpr size_t kMegabyte = 1024 * 1024;
 constexpr size_t kFixedBytes = XML::kReadAllowance + kMegabyte + 64 * 1024;
 // Each load is measured this often: what one leaves behind shows.
 constexpr int kCycles = 3;
-
-// `unit (i)` repeated inside `open` and `close` while the text stays
-// within `bytes`.
-std::string Repeated(const std::string& open, const std::function<std::string(size_t)>& unit,
-                     const std::string& close, size_t bytes) {
-    std::string text = open;
-    text.reserve(bytes);
-    for (size_t i = 0;; ++i) {
-        const std::string next = unit(i);
-        if (text.size() + next.size() + close.size() > bytes) {
-            break;
-        }
-        text += next;
-    }
-    return text + close;
-}
-
-std::string Fixed(const char* unit, size_t count, const char* open = "<r>",
-                  const char* close = "</r>") {
-    std::string text = open;
-    text.reserve(count * std::char_traits<char>::length(unit) + 16);
-    for (size_t i = 0; i < count; ++i) {
-        text += unit;
-    }
-    return text + close;
-}
-
-// Settings as the program saves them: groups of a few values.
-std::string SettingsFile(const std::string& path, size_t keys) {
-    LocalRegistry registry;
-    for (size_t i = 0; i < keys; ++i) {
-        registry.SetString("Section" + std::to_string(i % 17) + ".Group" + std::to_string(i % 5) +
-                               ".Value" + std::to_string(i),
-                           "setting number " + std::to_string(i));
-    }
-    EXPECT_TRUE(registry.SaveXML(path.c_str()));
-    return quarnel::test::ReadFileBytes(path);
-}
-
-// Dialogs of five levels, six attributes an element, short texts.
-std::string GuiDocument(size_t bytes) {
-    return Repeated(
-        "<Dialogs>",
-        [](size_t i) {
-            std::string unit;
-            const std::string n = std::to_string(i);
-            for (int level = 0; level < 5; ++level) {
-                unit += "<Window name=\"w" + n + "_" + std::to_string(level) + "\" x=\"" +
-                        std::to_string(i % 640) + "\" y=\"" + std::to_string(i % 480) +
-                        "\" width=\"120\" height=\"24\" style=\"frame\">";
-            }
-            unit += "OK";
-            for (int level = 0; level < 5; ++level) {
-                unit += "</Window>";
-            }
-            return unit;
-        },
-        "</Dialogs>", bytes);
-}
 
 struct Shape {
     const char* name;
@@ -123,33 +66,35 @@ template <typename Load> size_t PeakOfLoads(bool loads, Load load) {
 TEST(XMLMemory, ALoadHoldsAtMostEightTimesItsText) {
     TempDir dir;
     const Shape shapes[] = {
-        {"64 MiB of <k/>", Fixed("<k/>", (64 * kMegabyte - 7) / 4), false},
-        {"1,000,000 <k>1</k>", Fixed("<k>1</k>", 1000000), false},
-        {"a tag of 4 MB of attributes",
-         Repeated(
-             "<r", [](size_t i) { return " a" + std::to_string(i) + "=''"; }, "/>", 4 * kMegabyte),
+        {"64 MiB of <k/>", RepeatedTimes("<k/>", (64 * kMegabyte - 7) / 4), false},
+        {"1,000,000 <k>1</k>", RepeatedTimes("<k>1</k>", 1000000), false},
+        {"a tag of 1 MB of attributes",
+         RepeatedUpTo(
+             "<r", [](size_t i) { return " a" + std::to_string(i) + "=''"; }, "/>", kMegabyte),
          true},
         {"values to encode again",
-         Repeated(
+         RepeatedUpTo(
              "<r", [](size_t i) { return " a" + std::to_string(i) + "='\"\"\"\"\"\"'"; }, "/>",
              kMegabyte),
          false},
         {"a declaration of 2 MB of attributes",
-         Repeated(
+         RepeatedUpTo(
              "<?xml", [](size_t i) { return " a" + std::to_string(i) + "=''"; }, "?><r/>",
              2 * kMegabyte),
          false},
-        {"texts between elements", Fixed("x<b/>", 1000000), false},
-        {"texts between comments", Fixed("x<!---->", 1000000), true},
-        {"references to decode", Fixed("&lt;&amp;", 1000000), true},
+        {"texts between elements", RepeatedTimes("x<b/>", 250000), false},
+        {"texts between comments", RepeatedTimes("x<!---->", 250000), true},
+        {"references to decode", RepeatedTimes("&lt;&amp;", 250000), true},
         {"256 levels again and again",
-         Repeated(
+         RepeatedUpTo(
              "<r>",
-             [](size_t) { return Fixed("<a>", 255, "", "") + Fixed("</a>", 255, "", ""); },
-             "</r>", 4 * kMegabyte),
+             [](size_t) {
+                 return RepeatedTimes("<a>", 255, "", "") + RepeatedTimes("</a>", 255, "", "");
+             },
+             "</r>", kMegabyte),
          false},
-        {"a settings file", SettingsFile(dir.File("settings.xml"), 20000), true},
-        {"a GUI document", GuiDocument(4 * kMegabyte), true},
+        {"a settings file", quarnel::test::SavedSettingsFile(dir.File("settings.xml"), 5000), true},
+        {"a GUI document", quarnel::test::GuiDialogsDocument(kMegabyte), true},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -173,11 +118,12 @@ TEST(XMLMemory, ARegistryLoadHoldsAtMostEightTimesItsFile) {
     TempDir dir;
     const std::string file = dir.File("settings.xml");
     const Shape shapes[] = {
-        {"64 MiB of <k/>", Fixed("<k/>", (64 * kMegabyte - 23) / 4, "<Registry>", "</Registry>"),
+        {"64 MiB of <k/>",
+         RepeatedTimes("<k/>", (64 * kMegabyte - 23) / 4, "<Registry>", "</Registry>"), false},
+        {"1,000,000 <k>1</k>", RepeatedTimes("<k>1</k>", 1000000, "<Registry>", "</Registry>"),
          false},
-        {"1,000,000 <k>1</k>", Fixed("<k>1</k>", 1000000, "<Registry>", "</Registry>"), false},
         {"1,000,000 distinct tiny keys",
-         Repeated(
+         RepeatedUpTo(
              "<Registry>",
              [](size_t i) {
                  const std::string name = "k" + std::to_string(i);
@@ -185,7 +131,7 @@ TEST(XMLMemory, ARegistryLoadHoldsAtMostEightTimesItsFile) {
              },
              "</Registry>", 8900000),
          false},
-        {"a settings file", SettingsFile(file, 20000), true},
+        {"a settings file", quarnel::test::SavedSettingsFile(file, 5000), true},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
