@@ -244,8 +244,12 @@ enum class LoadFit { kFits, kTooManyKeyBytes, kTooMuchMemory, kSaveTooLarge };
 // within its bounds: counted from the keys' lengths before any is built,
 // and only up to the first bound passed. Its keys' and values' bytes, the
 // memory their entries take beside what the document holds, and the most
-// its save would write.
+// its save would write. The entries have a bound of their own, as much as
+// the document's: the elements of settings of short values already take
+// most of the document's.
 LoadFit FitOfLoad(const Strings::XML& document, XMLElement& registry) {
+    const size_t room =
+        Strings::XML::kMaxReadFactor * document.ReadBytes() + Strings::XML::kReadAllowance;
     size_t held = 0;
     size_t memory = 0;
     size_t saved = Strings::XML::HeaderLine().size() + 32;
@@ -261,7 +265,7 @@ LoadFit FitOfLoad(const Strings::XML& document, XMLElement& registry) {
         saved += SavedBytesAtMost(levels[levels.size() - 2], name, content);
         if (held > LocalRegistry::kMaxXMLBytes) {
             fit = LoadFit::kTooManyKeyBytes;
-        } else if (memory > document.ReadRoom()) {
+        } else if (memory > room) {
             fit = LoadFit::kTooMuchMemory;
         } else if (saved > Strings::XML::kMaxDocumentBytes) {
             fit = LoadFit::kSaveTooLarge;

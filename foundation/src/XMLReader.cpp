@@ -436,9 +436,7 @@ bool XML::ParseStored(XMLStore* store, const char* text, uint32_t length, size_t
     m_ScratchCharged = 0;
     store->SetReadText(std::string_view(text, length));
     const bool parsed = Parse(text, length);
-    const size_t bound = kMaxReadFactor * readBytes + kReadAllowance;
-    const size_t held = store->TextBytes() + store->Charged();
-    m_ReadRoom = parsed && held < bound ? bound - held : 0;
+    m_ReadBytes = parsed ? readBytes : 0;
     m_ScratchCharged = outerScratch;
     m_Store = outer;
     store->Release();
@@ -447,7 +445,7 @@ bool XML::ParseStored(XMLStore* store, const char* text, uint32_t length, size_t
 
 void XML::BeginLoad() {
     Clear();
-    m_ReadRoom = 0;
+    m_ReadBytes = 0;
     m_OpenElement = nullptr;
     m_OpenDepth = 0;
     m_HeldElement.reset();

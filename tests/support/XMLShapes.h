@@ -51,6 +51,11 @@ inline std::string RepeatedTimes(const std::string& unit, size_t count,
     return open + Repeat(unit, count) + close;
 }
 
+// The registry saved to `path`: the file's bytes, "" when it did not save.
+inline std::string SavedFile(const VQ::LocalRegistry& registry, const std::string& path) {
+    return registry.SaveXML(path.c_str()) ? ReadFileBytes(path) : std::string();
+}
+
 // The settings the program saves, groups of a few values, written to
 // `path` by the registry; the file's bytes.
 inline std::string SavedSettingsFile(const std::string& path, size_t keys) {
@@ -60,7 +65,19 @@ inline std::string SavedSettingsFile(const std::string& path, size_t keys) {
                                ".Value" + std::to_string(i),
                            "setting number " + std::to_string(i));
     }
-    return registry.SaveXML(path.c_str()) ? ReadFileBytes(path) : std::string();
+    return SavedFile(registry, path);
+}
+
+// Settings of short values, groups of two under one parent, the most
+// elements per byte the program's settings have.
+inline std::string SavedShortSettingsFile(const std::string& path, size_t groups) {
+    VQ::LocalRegistry registry;
+    for (size_t i = 0; i < groups; ++i) {
+        const std::string group = "Settings.Group" + std::to_string(i);
+        registry.SetString(group + ".Value", std::to_string(i));
+        registry.SetString(group + ".Name", "n");
+    }
+    return SavedFile(registry, path);
 }
 
 // Dialogs of five levels, six attributes an element, short texts.

@@ -90,10 +90,10 @@ public:
     // Reads the whole stream and closes it.
     bool LoadStream(IO::IIOStream& stream);
     bool ParseText(const char* text, uint32_t length);
-    // What the last successful load may still take within its bound
-    // besides what it holds, for a caller that builds more from it (the
-    // settings' keys); 0 after any other.
-    size_t ReadRoom() const { return m_ReadRoom; }
+    // The bytes of text the last successful load read, by which a caller
+    // that builds more from it (the settings' keys) bounds what it builds;
+    // 0 after any other.
+    size_t ReadBytes() const { return m_ReadBytes; }
 
     bool IsSchema() const { return m_Schema; }
     // True without the schema flag; else whether the name is a known type.
@@ -244,7 +244,7 @@ private:
     XMLReadAttributes m_ReadAttributes;
     // What the running load has charged for that scratch and the joined text.
     size_t m_ScratchCharged = 0;
-    size_t m_ReadRoom = 0;
+    size_t m_ReadBytes = 0;
     // The text being parsed and the '<' of the tag being read in it.
     std::string_view m_Text;
     size_t m_TagStart = 0;

@@ -113,8 +113,10 @@ TEST(XMLMemory, ALoadHoldsAtMostEightTimesItsText) {
     }
 }
 
-// The same inside a registry file, with the map of the keys it loads.
-TEST(XMLMemory, ARegistryLoadHoldsAtMostEightTimesItsFile) {
+// The same inside a registry file: the document is held to its bound, and
+// the map of the keys it loads to as much again beside it; the shapes of
+// many tiny elements are refused by the reader.
+TEST(XMLMemory, ARegistryLoadHoldsItsDocumentAndAtMostAsMuchAgainInKeys) {
     TempDir dir;
     const std::string file = dir.File("settings.xml");
     const Shape shapes[] = {
@@ -132,16 +134,18 @@ TEST(XMLMemory, ARegistryLoadHoldsAtMostEightTimesItsFile) {
              "</Registry>", 8900000),
          false},
         {"a settings file", quarnel::test::SavedSettingsFile(file, 5000), true},
+        {"settings of short values", quarnel::test::SavedShortSettingsFile(file, 10000), true},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
+        ASSERT_FALSE(shape.text.empty());
         WriteFileBytes(file, shape.text);
         ViewerLines log;
         const size_t peak = PeakOfLoads(shape.loads, [&file] {
             LocalRegistry registry;
             return registry.LoadXML(file.c_str());
         });
-        EXPECT_LE(peak, 8 * shape.text.size() + kFixedBytes);
+        EXPECT_LE(peak, (shape.loads ? 16 : 8) * shape.text.size() + 2 * kFixedBytes);
         if (!shape.loads) {
             EXPECT_FALSE(log.Lines().empty());
         }
