@@ -11,8 +11,8 @@
 // painters: drawn before them it is painted over, drawn after them it
 // fails the depth test.
 
-#include "PixelBox.h"
 #include "QuadOutline.h"
+#include "draws/PixelBox.h"
 
 #include <algorithm>
 #include <cmath>

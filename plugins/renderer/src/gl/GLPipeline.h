@@ -17,10 +17,10 @@
 // column vectors with column-major storage. Depth 0..1 of the engine's
 // projections is folded into GL's -1..1 in the projection itself.
 
-#include "DrawQueue.h"
 #include "GLApi.h"
-#include "Vertex.h"
+#include "draws/Vertex.h"
 #include "math3d/PluginRecords.h"
+#include "queue/DrawQueue.h"
 #include "renderer/CRenderStates.h"
 #include "renderer/RendererCounts.h"
 

@@ -3,11 +3,11 @@
 // The GL side of the renderer and the records behind its handles.
 
 #include "CGLFont.h"
-#include "GLApi.h"
-#include "GLPipeline.h"
 #include "HandleStore.h"
 #include "KeptShades.h"
-#include "RenderTarget.h"
+#include "gl/GLApi.h"
+#include "gl/GLPipeline.h"
+#include "gl/RenderTarget.h"
 #include "renderer/CGLRenderer.h"
 
 #include <unordered_map>

@@ -13,8 +13,8 @@
 // blended nor clipped by the near or far plane, and the pixel's centre lies
 // well inside it.
 
-#include "PixelBox.h"
 #include "QuadOutline.h"
+#include "draws/PixelBox.h"
 
 #include <algorithm>
 #include <cstddef>

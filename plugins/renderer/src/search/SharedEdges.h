@@ -6,7 +6,7 @@
 // pixel centre near the edge belongs to both or to neither of two quads on
 // one side of it, and to exactly one of two quads on either side.
 
-#include "Vertex.h"
+#include "draws/Vertex.h"
 
 #include <algorithm>
 #include <array>

@@ -14,17 +14,17 @@
 // draws of other clips; one that reaches out of it shares its batch only
 // with draws inside that same rectangle, which GL then cuts to.
 
-#include "GLApi.h"
-#include "Occlusion.h"
-#include "PixelBox.h"
-#include "PixelDepths.h"
-#include "QuadOutline.h"
-#include "SharedEdges.h"
-#include "Vertex.h"
+#include "draws/PixelBox.h"
+#include "draws/Vertex.h"
+#include "gl/GLApi.h"
 #include "math3d/Viewport.h"
 #include "math3d/matrix4.h"
 #include "renderer/CRenderStates.h"
 #include "renderer/RendererCounts.h"
+#include "search/Occlusion.h"
+#include "search/PixelDepths.h"
+#include "search/QuadOutline.h"
+#include "search/SharedEdges.h"
 
 #include <array>
 #include <cstddef>

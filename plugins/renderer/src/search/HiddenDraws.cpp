@@ -1,9 +1,9 @@
 // The draw queue's search for the 3D draws that cannot show, and the order
 // in which the opaque ones that stay go to GL.
 
-#include "DrawQueue.h"
+#include "queue/DrawQueue.h"
 
-#include "QueueMeasures.h"
+#include "queue/QueueMeasures.h"
 
 #include <algorithm>
 #include <climits>
