@@ -151,7 +151,7 @@ void CGLRenderer::DrawBoxOutline(const vector3& corner0, const vector3& corner1,
     DrawCall call{Space::Scene, m_States.For3D()};
     call.settings.textured = false;
     call.settings.lit = false;
-    call.primitive = GL_LINES;
+    call.primitive = Primitive::Lines;
     const auto p = [&](int bits) {
         return vector3(bits & 1 ? corner1.x : corner0.x, bits & 2 ? corner1.y : corner0.y,
                        bits & 4 ? corner1.z : corner0.z);
@@ -262,9 +262,9 @@ void CGLRenderer::DrawLine(const Point& from, const Point& to, uint32_t colour, 
     vertices.clear();
     Corner(vertices, centre(from), {}, colour);
     Corner(vertices, centre(to), {}, colour);
-    call.primitive = GL_LINES;
+    call.primitive = Primitive::Lines;
     Submit(call, nullptr);
-    call.primitive = GL_POINTS;
+    call.primitive = Primitive::Points;
     Submit(call, nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <type_traits>
 
 namespace Brakko {
 namespace {
@@ -39,6 +40,21 @@ GLenum FactorOf(BlendFactor factor) {
         return GL_ONE_MINUS_SRC_ALPHA;
     }
     return GL_ONE;
+}
+
+// Texture names cross the queue as they are.
+static_assert(std::is_same_v<GLuint, uint32_t>);
+
+GLenum GLPrimitive(Primitive primitive) {
+    switch (primitive) {
+    case Primitive::Triangles:
+        return GL_TRIANGLES;
+    case Primitive::Lines:
+        return GL_LINES;
+    case Primitive::Points:
+        return GL_POINTS;
+    }
+    return GL_TRIANGLES;
 }
 
 GLint FilterOf(TextureFilter filter) {
@@ -169,7 +185,7 @@ void GLPipeline::Flush(bool frameEnds) {
     }
 }
 
-void GLPipeline::Send(const DrawQueue::Batch& batch) {
+void GLPipeline::Send(const Batch& batch) {
     if (batch.vertices.empty()) {
         return;
     }
@@ -190,11 +206,11 @@ void GLPipeline::Send(const DrawQueue::Batch& batch) {
     DrawArrays(call.primitive, alphaFree, batch.vertices.size() - alphaFree);
 }
 
-void GLPipeline::DrawArrays(GLenum primitive, size_t first, size_t count) {
+void GLPipeline::DrawArrays(Primitive primitive, size_t first, size_t count) {
     if (count == 0) {
         return;
     }
-    m_GL.DrawArrays(primitive, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    m_GL.DrawArrays(GLPrimitive(primitive), static_cast<GLint>(first), static_cast<GLsizei>(count));
     ++m_DrawCalls;
 }
 
@@ -217,7 +233,7 @@ bool GLPipeline::Census(DrawCensus& census) const {
     return m_CensusTaken;
 }
 
-void GLPipeline::KeepForCensus(const DrawQueue::Batch& batch) {
+void GLPipeline::KeepForCensus(const Batch& batch) {
     if (!m_CensusOn || batch.call.space != Space::Scene || !batch.call.settings.depthTest ||
         batch.vertices.empty()) {
         return;
@@ -227,14 +243,14 @@ void GLPipeline::KeepForCensus(const DrawQueue::Batch& batch) {
     }
     Kept& kept = m_Kept[m_KeptUsed++];
     kept.batch = batch;
-    kept.space = m_Queue.Scenes()[batch.scene];
+    kept.space = m_Queue.Scene(batch.scene);
     m_Counting.sent += batch.starts.size();
 }
 
-GLuint GLPipeline::CountSamples(GLuint query, const DrawQueue::Batch& batch, size_t first,
-                                size_t count) {
+GLuint GLPipeline::CountSamples(GLuint query, const Batch& batch, size_t first, size_t count) {
     m_GL.BeginQuery(GL_SAMPLES_PASSED, query);
-    m_GL.DrawArrays(batch.call.primitive, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    m_GL.DrawArrays(GLPrimitive(batch.call.primitive), static_cast<GLint>(first),
+                    static_cast<GLsizei>(count));
     m_GL.EndQuery(GL_SAMPLES_PASSED);
     GLuint samples = 0;
     m_GL.GetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
@@ -250,7 +266,7 @@ void GLPipeline::TakeCensus() {
     m_ScissorKnown = false;
     m_GL.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     for (size_t i = 0; i < m_KeptUsed; ++i) {
-        const DrawQueue::Batch& batch = m_Kept[i].batch;
+        const Batch& batch = m_Kept[i].batch;
         const DrawCall& call = batch.call;
         const bool textured = call.settings.textured && call.texture != 0;
         ApplyScene(m_Kept[i].space);
@@ -271,7 +287,7 @@ void GLPipeline::TakeCensus() {
     m_GL.Disable(GL_DEPTH_TEST);
     m_GL.Disable(GL_ALPHA_TEST);
     for (size_t i = 0; i < m_KeptUsed; ++i) {
-        const DrawQueue::Batch& batch = m_Kept[i].batch;
+        const Batch& batch = m_Kept[i].batch;
         ApplyScene(m_Kept[i].space);
         ApplyScissor(batch.scissor);
         PointAt(batch.vertices);
@@ -310,7 +326,7 @@ void GLPipeline::Clear(bool colour, bool depth) {
     m_GL.Enable(GL_SCISSOR_TEST);
 }
 
-void GLPipeline::ApplySpace(const DrawQueue::Batch& batch) {
+void GLPipeline::ApplySpace(const Batch& batch) {
     const int64_t space =
         batch.call.space == Space::Pixels ? kPixelSpace : static_cast<int64_t>(batch.scene);
     if (space == m_Space) {
@@ -327,7 +343,7 @@ void GLPipeline::ApplySpace(const DrawQueue::Batch& batch) {
         m_GL.LoadMatrixf(identity.setIdentity().m);
         return;
     }
-    ApplyScene(m_Queue.Scenes()[batch.scene]);
+    ApplyScene(m_Queue.Scene(batch.scene));
 }
 
 void GLPipeline::ApplyScene(const SceneSpace& scene) {

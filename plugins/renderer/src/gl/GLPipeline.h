@@ -6,7 +6,7 @@
 //
 // Draws go out in batches (see DrawQueue): a level of thousands of quads
 // costs a few GL calls, and what lies hidden behind opaque quads is left
-// out (see Occlusion.h). A clear, and whatever the renderer does to GL
+// out (see search/PerPixelSearch.cpp). A clear, and whatever the renderer does to GL
 // behind the pipeline (textures, the target, reading pixels), sends the
 // batches first: call Flush before such work. A change of transforms or
 // viewport does not: each batch keeps the space its draws were made in.
@@ -73,19 +73,19 @@ public:
 
 private:
     void UpdateScene();
-    void Send(const DrawQueue::Batch& batch);
-    void ApplySpace(const DrawQueue::Batch& batch);
+    void Send(const Batch& batch);
+    void ApplySpace(const Batch& batch);
     void ApplyScene(const SceneSpace& scene);
     void PointAt(const std::vector<Vertex>& vertices);
     // One GL call, counted; none for no vertices.
-    void DrawArrays(GLenum primitive, size_t first, size_t count);
+    void DrawArrays(Primitive primitive, size_t first, size_t count);
     // Keeps a copy of a depth-tested 3D batch sent, for the census.
-    void KeepForCensus(const DrawQueue::Batch& batch);
+    void KeepForCensus(const Batch& batch);
     // Draws the frame's kept batches again and counts; the context's
     // states are unknown afterwards.
     void TakeCensus();
     // Samples that pass of one draw call of the kept batch.
-    GLuint CountSamples(GLuint query, const DrawQueue::Batch& batch, size_t first, size_t count);
+    GLuint CountSamples(GLuint query, const Batch& batch, size_t first, size_t count);
     void ApplySettings(const DrawSettings& settings);
     // Texels are tested by their alpha; untextured draws are not tested.
     void ApplyAlphaTest(const DrawCall& call, bool textured);
@@ -138,7 +138,7 @@ private:
     // The census: the frame's depth-tested 3D batches as sent, each with
     // its space, and the counts so far.
     struct Kept {
-        DrawQueue::Batch batch;
+        Batch batch;
         SceneSpace space;
     };
     bool m_CensusOn = false;

@@ -1,5 +1,8 @@
 #include "PixelDepths.h"
 
+#include "EdgeWalk.h"
+#include "Tolerances.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -8,57 +11,10 @@
 namespace Brakko {
 namespace {
 
-constexpr int kTile = PixelDepths::kTileSide;
-// Tiles across a block.
-constexpr int kBlock = 8;
-constexpr int kTilePixels = kTile * kTile;
-constexpr uint64_t kWholeTile = ~uint64_t{0};
-// Nearer than any depth a draw can have: pixels beyond the target's edge
-// and those painted over at no depth.
-constexpr float kNoDepth = -1.0f;
 // Not painted: no depth is farther.
 constexpr float kUnpainted = std::numeric_limits<float>::infinity();
 // What a 2D draw at a frame's end leaves: nearer than any depth.
 const DepthPlane kNoDepthPlane{kNoDepth, 0.0, 0.0, 0.0, 0.0};
-// A depth kept in float is this close to the one worked out.
-constexpr double kStoredRounding = 5e-7;
-// Along a row of a tile, a plane stepped in float from a value worked out
-// in double stays this close to it.
-constexpr float kFloatSlack = 2e-7f;
-
-// A lane per pixel row of a tile, and its pixels' bits as a byte; the
-// same lanes wider, and as floats.
-using RowLanes = int16_t __attribute__((vector_size(16)));
-using RowBytes = uint8_t __attribute__((vector_size(8)));
-using RowInts = int32_t __attribute__((vector_size(32)));
-using RowFloats = float __attribute__((vector_size(32)));
-
-// The pixels of a tile whose rows hold the pixels `first` to `last` of
-// their lanes, counted from its left; those beyond it on either side are
-// cut away. A row's bits are 2 to the power of the end less that of the
-// first, each made as a float's exponent.
-uint64_t TileBits(RowLanes first, RowLanes last) {
-    constexpr RowLanes kNone{};
-    constexpr RowLanes kOne = {1, 1, 1, 1, 1, 1, 1, 1};
-    constexpr RowLanes kLast = {7, 7, 7, 7, 7, 7, 7, 7};
-    constexpr RowLanes kEnd = kLast + kOne;
-    constexpr RowInts kBias = {127, 127, 127, 127, 127, 127, 127, 127};
-    const RowLanes from = first < kNone ? kNone : first > kEnd ? kEnd : first;
-    const RowLanes cut = last > kLast ? kLast : last;
-    const RowLanes end = cut < kNone ? kNone : cut + kOne;
-    const RowInts high = (__builtin_convertvector(end, RowInts) + kBias) << 23;
-    const RowInts low = (__builtin_convertvector(from, RowInts) + kBias) << 23;
-    RowFloats highPower;
-    RowFloats lowPower;
-    std::memcpy(&highPower, &high, sizeof highPower);
-    std::memcpy(&lowPower, &low, sizeof lowPower);
-    const RowLanes bits =
-        __builtin_convertvector(__builtin_convertvector(highPower - lowPower, RowInts), RowLanes);
-    const RowBytes bytes = __builtin_convertvector(bits < kNone ? kNone : bits, RowBytes);
-    uint64_t tile = 0;
-    std::memcpy(&tile, &bytes, sizeof tile);
-    return tile;
-}
 
 // A plane over the pixel centres of a tile: its value at the first one,
 // moved by a shift, and its change from one to the next across and down.
@@ -90,7 +46,7 @@ inline void LowerRow(float* depths, const TileLine& a, const TileLine& b, int y,
     constexpr FourInts kLeftBits = {1, 2, 4, 8};
     const float a0 = a.Row(y);
     const float b0 = b.Row(y);
-    float* held = depths + y * kTile;
+    float* held = depths + y * kTileSide;
     for (int half = 0; half < 2; ++half) {
         const FourFloats x = kLeft + static_cast<float>(4 * half);
         const FourFloats first = a0 + a.perX * x;
@@ -110,8 +66,8 @@ inline void LowerRow(float* depths, const TileLine& a, const TileLine& b, int y,
 void PixelDepths::Reset(int width, int height) {
     m_Width = std::max(width, 0);
     m_Height = std::max(height, 0);
-    m_Columns = (m_Width + kTile - 1) / kTile;
-    m_Rows = (m_Height + kTile - 1) / kTile;
+    m_Columns = (m_Width + kTileSide - 1) / kTileSide;
+    m_Rows = (m_Height + kTileSide - 1) / kTileSide;
     const bool resized = m_Blank.size() != static_cast<size_t>(m_Columns) * m_Rows ||
                          m_BlankWidth != m_Width || m_BlankHeight != m_Height;
     if (resized) {
@@ -130,9 +86,9 @@ void PixelDepths::Reset(int width, int height) {
     }
     m_Touched.clear();
     m_Depths.clear();
-    m_BlockColumns = (m_Columns + kBlock - 1) / kBlock;
-    m_Blocks.assign(static_cast<size_t>(m_BlockColumns) * ((m_Rows + kBlock - 1) / kBlock),
-                    Block());
+    m_BlockColumns = (m_Columns + kBlockTiles - 1) / kBlockTiles;
+    m_Blocks.assign(
+        static_cast<size_t>(m_BlockColumns) * ((m_Rows + kBlockTiles - 1) / kBlockTiles), Block());
 }
 
 // The tiles of the last column and row may reach beyond the target.
@@ -145,8 +101,8 @@ void PixelDepths::MakeBlank() {
             Tile& tile = m_Blank[static_cast<size_t>(row) * m_Columns + column];
             uint64_t outside = 0;
             for (int bit = 0; bit < kTilePixels; ++bit) {
-                const bool beyond = column * kTile + bit % kTile >= m_Width ||
-                                    row * kTile + bit / kTile >= m_Height;
+                const bool beyond = column * kTileSide + bit % kTileSide >= m_Width ||
+                                    row * kTileSide + bit / kTileSide >= m_Height;
                 outside |= beyond ? uint64_t{1} << bit : 0;
             }
             if (outside != 0) {
@@ -189,9 +145,9 @@ inline PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bound
                                                int row) const {
     Spans spans;
     const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
-    const double firstY = row * kTile + 0.5;
+    const double firstY = row * kTileSide + 0.5;
     // Two rows at a time, each as it would be alone.
-    constexpr int kPairs = kTile / 2;
+    constexpr int kPairs = kTileSide / 2;
     constexpr DoublePair kRows[kPairs] = {{0.0, 1.0}, {2.0, 3.0}, {4.0, 5.0}, {6.0, 7.0}};
     DoublePair low[kPairs];
     DoublePair high[kPairs];
@@ -215,20 +171,20 @@ inline PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bound
     }
     // The rows within the box, whose centres lie within the bounds along
     // the rows: one run of them.
-    int firstRow = std::max(box.top - row * kTile, 0);
-    int lastRow = std::min(box.bottom - row * kTile, kTile) - 1;
+    int firstRow = std::max(box.top - row * kTileSide, 0);
+    int lastRow = std::min(box.bottom - row * kTileSide, kTileSide) - 1;
     while (firstRow <= lastRow && !(firstY + firstRow >= bounds.top)) {
         ++firstRow;
     }
     while (lastRow >= firstRow && !(firstY + lastRow <= bounds.bottom)) {
         --lastRow;
     }
-    for (int y = 0; y < kTile; ++y) {
+    for (int y = 0; y < kTileSide; ++y) {
         spans.from[y] = 1;
         spans.to[y] = 0;
     }
-    double lows[kTile];
-    double highs[kTile];
+    double lows[kTileSide];
+    double highs[kTileSide];
     std::memcpy(lows, low, sizeof lows);
     std::memcpy(highs, high, sizeof highs);
     for (int y = firstRow; y <= lastRow; ++y) {
@@ -248,11 +204,11 @@ inline PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bound
 
 inline uint64_t PixelDepths::BitsOf(const Spans& spans, int column) {
     uint64_t bits = 0;
-    for (int y = 0; y < kTile; ++y) {
-        const int first = std::max(spans.from[y] - column * kTile, 0);
-        const int last = std::min(spans.to[y] - column * kTile, kTile - 1);
+    for (int y = 0; y < kTileSide; ++y) {
+        const int first = std::max(spans.from[y] - column * kTileSide, 0);
+        const int last = std::min(spans.to[y] - column * kTileSide, kTileSide - 1);
         if (first <= last) {
-            bits |= ((uint64_t{2} << (last - first)) - 1) << (y * kTile + first);
+            bits |= RowBits(y, first, last);
         }
     }
     return bits;
@@ -265,26 +221,26 @@ float PixelDepths::Refresh(size_t index) const {
     if (tile.Painted() != kWholeTile) {
         tile.farthest = kUnpainted;
     } else if (!tile.Mixed()) {
-        const double left = static_cast<double>(index % m_Columns) * kTile + 0.5;
-        const double top = static_cast<double>(index / m_Columns) * kTile + 0.5;
+        const double left = static_cast<double>(index % m_Columns) * kTileSide + 0.5;
+        const double top = static_cast<double>(index / m_Columns) * kTileSide + 0.5;
         double farthest = -INFINITY;
         for (const DepthPlane* plane : tile.planes) {
             if (plane != nullptr) {
-                farthest = std::max(farthest,
-                                    plane->Highest(left, top, left + kTile - 1, top + kTile - 1));
+                farthest = std::max(
+                    farthest, plane->Highest(left, top, left + kTileSide - 1, top + kTileSide - 1));
             }
         }
         tile.farthest = static_cast<float>(farthest + kFloatSlack);
     } else {
         const float* depths = Depths(index);
-        float lanes[kTile];
-        std::copy_n(depths, kTile, lanes);
-        for (int row = 1; row < kTile; ++row) {
-            for (int x = 0; x < kTile; ++x) {
-                lanes[x] = std::max(lanes[x], depths[row * kTile + x]);
+        float lanes[kTileSide];
+        std::copy_n(depths, kTileSide, lanes);
+        for (int row = 1; row < kTileSide; ++row) {
+            for (int x = 0; x < kTileSide; ++x) {
+                lanes[x] = std::max(lanes[x], depths[row * kTileSide + x]);
             }
         }
-        tile.farthest = *std::max_element(lanes, lanes + kTile);
+        tile.farthest = *std::max_element(lanes, lanes + kTileSide);
     }
     return tile.farthest;
 }
@@ -296,15 +252,16 @@ void PixelDepths::Unfold(size_t index, float* depths) const {
         return;
     }
     std::fill_n(depths, kTilePixels, kUnpainted);
-    const double left = static_cast<double>(index % m_Columns) * kTile;
-    const double top = static_cast<double>(index / m_Columns) * kTile;
+    const double left = static_cast<double>(index % m_Columns) * kTileSide;
+    const double top = static_cast<double>(index / m_Columns) * kTileSide;
     for (int k = 0; k < 2; ++k) {
         if (tile.planes[k] == nullptr) {
             continue;
         }
         const TileLine a = TileOf(*tile.planes[k], left, top, kFloatSlack);
-        for (int y = 0; y < kTile; ++y) {
-            LowerRow(depths, a, a, y, static_cast<uint32_t>(tile.masks[k] >> (y * kTile) & 0xFF));
+        for (int y = 0; y < kTileSide; ++y) {
+            LowerRow(depths, a, a, y,
+                     static_cast<uint32_t>(tile.masks[k] >> (y * kTileSide) & 0xFF));
         }
     }
 }
@@ -339,8 +296,8 @@ inline PixelDepths::Added PixelDepths::AddPlane(Tile& tile, const DepthPlane& pl
             return more ? Added::Changed : Added::Unchanged;
         }
     }
-    const double right = left + kTile - 1;
-    const double bottom = top + kTile - 1;
+    const double right = left + kTileSide - 1;
+    const double bottom = top + kTileSide - 1;
     const double highest = plane.Highest(left, top, right, bottom);
     const double lowest = plane.Lowest(left, top, right, bottom);
     // Behind a plane that holds all of its pixels: it changes nothing.
@@ -388,7 +345,7 @@ void PixelDepths::Paint(const Region& region) {
         int last = -1;
         RowLanes from;
         RowLanes to;
-        for (int y = 0; y < kTile; ++y) {
+        for (int y = 0; y < kTileSide; ++y) {
             const bool empty = spans.from[y] > spans.to[y];
             first = empty ? first : std::min(first, spans.from[y]);
             last = empty ? last : std::max(last, spans.to[y]);
@@ -399,18 +356,20 @@ void PixelDepths::Paint(const Region& region) {
             continue;
         }
         // Neither is negative.
-        const int firstColumn = static_cast<int>(static_cast<unsigned>(first) / kTile);
-        const int lastColumn = static_cast<int>(static_cast<unsigned>(last) / kTile);
+        const int firstColumn = static_cast<int>(static_cast<unsigned>(first) / kTileSide);
+        const int lastColumn = static_cast<int>(static_cast<unsigned>(last) / kTileSide);
         int wholeFirst = lastColumn + 1;
         int wholeLast = lastColumn;
-        if (spans.from[0] <= spans.to[0] && spans.from[kTile - 1] <= spans.to[kTile - 1]) {
-            const auto most = static_cast<unsigned>(std::max(spans.from[0], spans.from[kTile - 1]));
-            const auto least = static_cast<unsigned>(std::min(spans.to[0], spans.to[kTile - 1]));
-            wholeFirst = static_cast<int>((most + kTile - 1) / kTile);
-            wholeLast = static_cast<int>((least + 1) / kTile) - 1;
+        if (spans.from[0] <= spans.to[0] && spans.from[kTileSide - 1] <= spans.to[kTileSide - 1]) {
+            const auto most =
+                static_cast<unsigned>(std::max(spans.from[0], spans.from[kTileSide - 1]));
+            const auto least =
+                static_cast<unsigned>(std::min(spans.to[0], spans.to[kTileSide - 1]));
+            wholeFirst = static_cast<int>((most + kTileSide - 1) / kTileSide);
+            wholeLast = static_cast<int>((least + 1) / kTileSide) - 1;
         }
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            const auto x = static_cast<int16_t>(column * kTile);
+            const auto x = static_cast<int16_t>(column * kTileSide);
             const RowLanes left = {x, x, x, x, x, x, x, x};
             const bool whole = column >= wholeFirst && column <= wholeLast;
             const uint64_t bits = whole    ? kWholeTile
@@ -441,7 +400,8 @@ inline void PixelDepths::PaintBits(const QuadOutline& outline, const DepthPlane&
     // A flat quad keeps the tile in planes while it has room for them; one
     // that changes nothing leaves what was worked out of the tile standing.
     if (!tile.Mixed() && outline.Planar()) {
-        const Added added = AddPlane(tile, plane, bits, column * kTile + 0.5, row * kTile + 0.5);
+        const Added added =
+            AddPlane(tile, plane, bits, column * kTileSide + 0.5, row * kTileSide + 0.5);
         if (added != Added::NoRoom) {
             if (added == Added::Changed) {
                 TilePainted(index, column, row);
@@ -460,13 +420,13 @@ void PixelDepths::PaintDepths(const QuadOutline& outline, uint64_t bits, int col
     m_Whole[index] = nullptr;
     float* depths = tile.Mixed() ? Depths(index) : Unmix(index);
     tile.masks[0] |= bits;
-    const double left = column * kTile;
-    const double top = row * kTile;
+    const double left = column * kTileSide;
+    const double top = row * kTileSide;
     const TileLine a = TileOf(outline.First(), left, top, kFloatSlack);
     const TileLine b = outline.Planar() ? a : TileOf(outline.Second(), left, top, kFloatSlack);
     // Whole rows at a time, each pixel kept or lowered.
-    for (int y = 0; y < kTile; ++y) {
-        LowerRow(depths, a, b, y, static_cast<uint32_t>(bits >> (y * kTile) & 0xFF));
+    for (int y = 0; y < kTileSide; ++y) {
+        LowerRow(depths, a, b, y, static_cast<uint32_t>(bits >> (y * kTileSide) & 0xFF));
     }
 }
 
@@ -478,32 +438,26 @@ void PixelDepths::PaintBand(const Region& region) {
     const DepthPlane& plane = region.plane != nullptr ? *region.plane : outline.First();
     const OutlineEdge& e = outline.Edge(region.bandEdge);
     const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
-    const bool across = std::abs(e.normalY) >= std::abs(e.normalX);
+    EdgeWalk walk(e);
+    const bool across = walk.Across();
     const int alongFirst = across ? box.left : box.top;
     const int alongEnd = across ? box.right : box.bottom;
     const double acrossFirst = (across ? box.top : box.left) + 0.5;
     const double acrossLast = (across ? box.bottom : box.right) - 0.5;
-    const double normalAlong = across ? e.normalX : e.normalY;
-    const double normalAcross = across ? e.normalY : e.normalX;
-    // How far across a centre may lie from the crossing and be in the band;
-    // in steps of 2^-32 of a pixel from one centre to the next, as
-    // EdgeClear steps, a centre that may lies within that of the crossing.
-    const double reach =
-        (std::max(region.band, -region.inset[region.bandEdge]) + 1e-9) / std::abs(normalAcross);
+    // How far across a centre may lie from the crossing and be in the band,
+    // and this much more, so that one on the band's edge is looked at.
+    constexpr double kBandEdge = 1e-9;
+    const double reach = (std::max(region.band, -region.inset[region.bandEdge]) + kBandEdge) /
+                         std::abs(walk.NormalAcross());
     const int count = alongEnd - alongFirst;
     if (count <= 0 || !(reach < 0.5)) {
         return;
     }
-    constexpr double kScale = 4294967296.0;
-    const double widen = reach + 1e-6 + (count + 2.0) / kScale;
-    const double step = -normalAlong / normalAcross;
-    const double from = -(normalAlong * (alongFirst + 0.5) + e.offset) / normalAcross - 0.5 + widen;
-    if (!(std::abs(from) < 1e7 && std::abs(from + step * count) < 1e7)) {
+    const double widen = reach + EdgeWalk::kWalkMargin + EdgeWalk::StepRounding(count);
+    const double from = walk.Crossing(alongFirst + 0.5) - 0.5 + widen;
+    if (!walk.Start(from, from + walk.Step() * count, widen)) {
         return;
     }
-    auto place = static_cast<uint64_t>(static_cast<int64_t>(std::floor(from * kScale)));
-    const auto advance = static_cast<uint64_t>(std::llround(step * kScale));
-    const auto width = static_cast<uint32_t>(std::ceil(2.0 * widen * kScale));
     // The pixels found in one tile are painted together.
     int tileColumn = -1;
     int tileRow = -1;
@@ -514,13 +468,13 @@ void PixelDepths::PaintBand(const Region& region) {
             tileBits = 0;
         }
     };
-    for (int along = alongFirst; along < alongEnd; ++along, place += advance) {
-        if (static_cast<uint32_t>(place) >= width) {
+    for (int along = alongFirst; along < alongEnd; ++along, walk.Next()) {
+        if (!walk.Near()) {
             continue;
         }
         const double centre = along + 0.5;
-        const double crossing = -(normalAlong * centre + e.offset) / normalAcross;
-        const double below = std::floor(std::clamp(crossing - 0.5, -2.0, 1e7)) + 0.5;
+        const double crossing = walk.Crossing(centre);
+        const double below = std::floor(std::clamp(crossing - 0.5, -2.0, kFarOff)) + 0.5;
         for (const double other : {below, below + 1.0}) {
             if (!(std::abs(other - crossing) <= reach) || other < acrossFirst ||
                 other > acrossLast) {
@@ -536,12 +490,12 @@ void PixelDepths::PaintBand(const Region& region) {
             if (inside) {
                 const auto px = static_cast<int>(x);
                 const auto py = static_cast<int>(y);
-                if (px / kTile != tileColumn || py / kTile != tileRow) {
+                if (px / kTileSide != tileColumn || py / kTileSide != tileRow) {
                     flush();
-                    tileColumn = px / kTile;
-                    tileRow = py / kTile;
+                    tileColumn = px / kTileSide;
+                    tileRow = py / kTileSide;
                 }
-                tileBits |= uint64_t{1} << (py % kTile * kTile + px % kTile);
+                tileBits |= uint64_t{1} << (py % kTileSide * kTileSide + px % kTileSide);
             }
         }
     }
@@ -564,8 +518,8 @@ bool PixelDepths::Hides(const Region& region, double margin) const {
         if (!(farthest < kUnpainted)) {
             return false;
         }
-        const PixelBox part =
-            box.Cut({column * kTile, row * kTile, (column + 1) * kTile, (row + 1) * kTile});
+        const PixelBox part = box.Cut(
+            {column * kTileSide, row * kTileSide, (column + 1) * kTileSide, (row + 1) * kTileSide});
         return farthest + margin < outline.LowestOver(part.left, part.top, part.right, part.bottom);
     };
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
@@ -605,7 +559,7 @@ bool PixelDepths::Hides(const Region& region, double margin) const {
             for (int k = 0; k < 2; ++k) {
                 if ((tile.masks[k] & bits) != 0) {
                     verdict =
-                        region.behind != nullptr && Coplanar(*tile.planes[k], *region.behind)
+                        region.edgePlane != nullptr && Coplanar(*tile.planes[k], *region.edgePlane)
                             ? Verdict::Hidden
                             : PlaneHidden(region, spans, column, row, margin, *tile.planes[k]);
                     hidden |= verdict == Verdict::Hidden ? tile.masks[k] : 0;
@@ -634,8 +588,8 @@ bool PixelDepths::Hides(const Region& region, double margin) const {
 bool PixelDepths::PixelsHidden(const Region& region, const Spans& spans, int column, int row,
                                double margin, const float* depths) const {
     const QuadOutline& outline = *region.outline;
-    const double left = column * kTile;
-    const double top = row * kTile;
+    const double left = column * kTileSide;
+    const double top = row * kTileSide;
     const TileLine a = TileOf(outline.First(), left, top, -margin - kFloatSlack);
     const TileLine b =
         outline.Planar() ? a : TileOf(outline.Second(), left, top, -margin - kFloatSlack);
@@ -646,23 +600,23 @@ bool PixelDepths::PixelsHidden(const Region& region, const Spans& spans, int col
     } meetings[4];
     int count = 0;
     for (int edge = 0; edge < 4; ++edge) {
-        if (region.meets[edge] != nullptr) {
+        if (region.neighbourPlane[edge] != nullptr) {
             meetings[count++] = {TileOf(outline.Edge(edge), left, top),
-                                 TileOf(*region.meets[edge], left, top, kStoredRounding),
+                                 TileOf(*region.neighbourPlane[edge], left, top, kDepthRounding),
                                  static_cast<float>(region.snap[edge])};
         }
     }
     const auto tie = static_cast<float>(region.tieWidth);
-    for (int y = 0; y < kTile; ++y) {
-        const int first = std::max(spans.from[y] - column * kTile, 0);
-        const int last = std::min(spans.to[y] - column * kTile, kTile - 1);
+    for (int y = 0; y < kTileSide; ++y) {
+        const int first = std::max(spans.from[y] - column * kTileSide, 0);
+        const int last = std::min(spans.to[y] - column * kTileSide, kTileSide - 1);
         if (first > last) {
             continue;
         }
-        float farthest[kTile];
+        float farthest[kTileSide];
         const float a0 = a.Row(y);
         const float b0 = b.Row(y);
-        for (int x = 0; x < kTile; ++x) {
+        for (int x = 0; x < kTileSide; ++x) {
             const auto fx = static_cast<float>(x);
             farthest[x] = std::min(a0 + a.perX * fx, b0 + b.perX * fx);
         }
@@ -670,14 +624,14 @@ bool PixelDepths::PixelsHidden(const Region& region, const Spans& spans, int col
             const Meeting& m = meetings[k];
             const float d0 = m.distance.Row(y);
             const float n0 = m.nearer.Row(y);
-            for (int x = 0; x < kTile; ++x) {
+            for (int x = 0; x < kTileSide; ++x) {
                 const auto fx = static_cast<float>(x);
                 const float distance = d0 + m.distance.perX * fx;
                 const bool band = std::abs(distance) >= m.snap && distance < tie;
                 farthest[x] = band ? std::max(farthest[x], n0 + m.nearer.perX * fx) : farthest[x];
             }
         }
-        const float* line = depths + y * kTile;
+        const float* line = depths + y * kTileSide;
         bool hidden = true;
         for (int x = first; x <= last; ++x) {
             hidden = hidden && line[x] < farthest[x];
@@ -698,8 +652,8 @@ PixelDepths::Verdict PixelDepths::PlaneHidden(const Region& region, const Spans&
                                               int row, double margin,
                                               const DepthPlane& plane) const {
     const QuadOutline& outline = *region.outline;
-    const PixelBox part =
-        region.box.Cut({column * kTile, row * kTile, (column + 1) * kTile, (row + 1) * kTile});
+    const PixelBox part = region.box.Cut(
+        {column * kTileSide, row * kTileSide, (column + 1) * kTileSide, (row + 1) * kTileSide});
     const double left = part.left;
     const double top = part.top;
     const double right = part.right;
@@ -710,12 +664,13 @@ PixelDepths::Verdict PixelDepths::PlaneHidden(const Region& region, const Spans&
             least = std::min(least, outline.Lowest(x, y) - plane.At(x, y));
         }
     }
-    const double beyond = margin + kStoredRounding;
+    const double beyond = margin + kDepthRounding;
     if (least > beyond) {
         return Verdict::Hidden;
     }
     int edge = 0;
-    while (edge < 4 && (region.meets[edge] == nullptr || !Coplanar(*region.meets[edge], plane) ||
+    while (edge < 4 && (region.neighbourPlane[edge] == nullptr ||
+                        !Coplanar(*region.neighbourPlane[edge], plane) ||
                         !(beyond < region.parting[edge] * region.tieWidth))) {
         ++edge;
     }
@@ -732,13 +687,14 @@ PixelDepths::Verdict PixelDepths::PlaneHidden(const Region& region, const Spans&
         *std::max_element(corners, corners + 4) <= -snap) {
         return Verdict::Hidden;
     }
-    for (int y = 0; y < kTile; ++y) {
-        const int first = std::max(spans.from[y] - column * kTile, 0) + column * kTile;
-        const int last = std::min(spans.to[y] - column * kTile, kTile - 1) + column * kTile;
+    for (int y = 0; y < kTileSide; ++y) {
+        const int first = std::max(spans.from[y] - column * kTileSide, 0) + column * kTileSide;
+        const int last =
+            std::min(spans.to[y] - column * kTileSide, kTileSide - 1) + column * kTileSide;
         if (first > last) {
             continue;
         }
-        const double centreY = row * kTile + y + 0.5;
+        const double centreY = row * kTileSide + y + 0.5;
         const auto near = [&](double x) {
             return std::abs(e.Distance(std::clamp(x, first + 0.5, last + 0.5), centreY)) < snap;
         };
@@ -762,26 +718,22 @@ PixelDepths::Verdict PixelDepths::PlaneHidden(const Region& region, const Spans&
 // Along the edge, as far as the quad's pixels may reach past its ends, the
 // pixel centres either side of the line in each column (or row, for a
 // steep line).
-bool PixelDepths::EdgeClear(const QuadOutline& outline, int edge, const PixelBox& box,
-                            double snap) {
+bool PixelDepths::NoCentreNearEdge(const QuadOutline& outline, int edge, const PixelBox& box,
+                                   double snap) {
     const OutlineEdge& e = outline.Edge(edge);
     const ScreenCorner& a = outline.Corner(edge);
     const ScreenCorner& b = outline.Corner((edge + 1) % 4);
     const double reach = 1.0;
-    const bool across = std::abs(e.normalY) >= std::abs(e.normalX);
+    EdgeWalk walk(e);
+    const bool across = walk.Across();
     const double along0 = std::max((across ? std::min(a.x, b.x) : std::min(a.y, b.y)) - reach,
                                    static_cast<double>(across ? box.left : box.top));
     const double along1 = std::min((across ? std::max(a.x, b.x) : std::max(a.y, b.y)) + reach,
                                    static_cast<double>(across ? box.right : box.bottom));
-    const double normalAlong = across ? e.normalX : e.normalY;
-    const double normalAcross = across ? e.normalY : e.normalX;
-    // The line's crossing moves by a fixed step from one centre to the next;
-    // a centre at `offset` across from it lies offset * |normalAcross| /
-    // length from the line.
+    // A centre at `offset` across from the crossing lies offset *
+    // |normalAcross| from the line.
     const double first = static_cast<int>(along0) + 0.5;
-    const double step = -normalAlong / normalAcross;
-    const double start = -(normalAlong * first + e.offset) / normalAcross;
-    const double limit = snap / std::abs(normalAcross);
+    const double limit = snap / std::abs(walk.NormalAcross());
     const int count = static_cast<int>(along1) - static_cast<int>(along0) + 1;
     if (count <= 0) {
         return true;
@@ -789,24 +741,15 @@ bool PixelDepths::EdgeClear(const QuadOutline& outline, int edge, const PixelBox
     if (!(limit < 0.5)) {
         return false;
     }
-    // In steps of 2^-32 of a pixel, exact from one centre to the next: a
-    // crossing within `limit` of a centre lies within twice that above the
-    // centre below the crossing moved up by `limit`. Widened by what the
-    // steps round away.
-    constexpr double kScale = 4294967296.0;
-    const double widen = 1e-6 + (count + 2.0) / kScale;
-    const double from = start - 0.5 + limit + widen;
-    const double to = from + step * (count - 1);
-    if (!(std::abs(from) < 1e7 && std::abs(to) < 1e7)) {
+    const double widen = EdgeWalk::kWalkMargin + EdgeWalk::StepRounding(count);
+    const double from = walk.Crossing(first) - 0.5 + limit + widen;
+    if (!walk.Start(from, from + walk.Step() * (count - 1), limit + widen)) {
         return false;
     }
-    auto place = static_cast<uint64_t>(static_cast<int64_t>(std::floor(from * kScale)));
-    const auto advance = static_cast<uint64_t>(std::llround(step * kScale));
-    const auto width = static_cast<uint32_t>(std::ceil(2.0 * (limit + widen) * kScale));
     uint32_t near = 0;
     for (int k = 0; k < count; ++k) {
-        near |= static_cast<uint32_t>(static_cast<uint32_t>(place) < width);
-        place += advance;
+        near |= static_cast<uint32_t>(walk.Near());
+        walk.Next();
     }
     return near == 0;
 }
@@ -819,8 +762,8 @@ inline void PixelDepths::TilePainted(size_t tile, int column, int row) {
         m_Touched.push_back(static_cast<uint32_t>(tile));
     }
     // Neither is negative.
-    Block& block = m_Blocks[static_cast<size_t>(row) / kBlock * m_BlockColumns +
-                            static_cast<size_t>(column) / kBlock];
+    Block& block = m_Blocks[static_cast<size_t>(row) / kBlockTiles * m_BlockColumns +
+                            static_cast<size_t>(column) / kBlockTiles];
     block.stale = true;
     block.planeStale = true;
 }
@@ -828,12 +771,14 @@ inline void PixelDepths::TilePainted(size_t tile, int column, int row) {
 const DepthPlane* PixelDepths::RefreshBlockPlane(size_t index) const {
     Block& block = m_Blocks[index];
     block.planeStale = false;
-    const int firstColumn = static_cast<int>(index % static_cast<size_t>(m_BlockColumns)) * kBlock;
-    const int firstRow = static_cast<int>(index / static_cast<size_t>(m_BlockColumns)) * kBlock;
+    const int firstColumn =
+        static_cast<int>(index % static_cast<size_t>(m_BlockColumns)) * kBlockTiles;
+    const int firstRow =
+        static_cast<int>(index / static_cast<size_t>(m_BlockColumns)) * kBlockTiles;
     const DepthPlane* plane = nullptr;
     const DepthPlane* last = nullptr;
-    for (int row = firstRow; row < std::min(firstRow + kBlock, m_Rows); ++row) {
-        for (int column = firstColumn; column < std::min(firstColumn + kBlock, m_Columns);
+    for (int row = firstRow; row < std::min(firstRow + kBlockTiles, m_Rows); ++row) {
+        for (int column = firstColumn; column < std::min(firstColumn + kBlockTiles, m_Columns);
              ++column) {
             const DepthPlane* single = m_Whole[static_cast<size_t>(row) * m_Columns + column];
             if (single == nullptr) {
@@ -854,11 +799,13 @@ const DepthPlane* PixelDepths::RefreshBlockPlane(size_t index) const {
 
 float PixelDepths::RefreshBlock(size_t index) const {
     Block& block = m_Blocks[index];
-    const int firstColumn = static_cast<int>(index % static_cast<size_t>(m_BlockColumns)) * kBlock;
-    const int firstRow = static_cast<int>(index / static_cast<size_t>(m_BlockColumns)) * kBlock;
+    const int firstColumn =
+        static_cast<int>(index % static_cast<size_t>(m_BlockColumns)) * kBlockTiles;
+    const int firstRow =
+        static_cast<int>(index / static_cast<size_t>(m_BlockColumns)) * kBlockTiles;
     float farthest = kNoDepth;
-    for (int row = firstRow; row < std::min(firstRow + kBlock, m_Rows); ++row) {
-        for (int column = firstColumn; column < std::min(firstColumn + kBlock, m_Columns);
+    for (int row = firstRow; row < std::min(firstRow + kBlockTiles, m_Rows); ++row) {
+        for (int column = firstColumn; column < std::min(firstColumn + kBlockTiles, m_Columns);
              ++column) {
             farthest = std::max(farthest, Farthest(static_cast<size_t>(row) * m_Columns + column));
         }
@@ -875,19 +822,21 @@ float PixelDepths::RefreshBlock(size_t index) const {
 bool PixelDepths::Hides(const PixelBox& area, float depth) const {
     const PixelBox box = area.Cut({0, 0, m_Width, m_Height});
     const TileRange range = RangeOf(box);
-    for (int blockRow = range.firstRow / kBlock; blockRow <= range.lastRow / kBlock; ++blockRow) {
-        for (int blockColumn = range.firstColumn / kBlock; blockColumn <= range.lastColumn / kBlock;
-             ++blockColumn) {
+    for (int blockRow = range.firstRow / kBlockTiles; blockRow <= range.lastRow / kBlockTiles;
+         ++blockRow) {
+        for (int blockColumn = range.firstColumn / kBlockTiles;
+             blockColumn <= range.lastColumn / kBlockTiles; ++blockColumn) {
             const size_t block = static_cast<size_t>(blockRow) * m_BlockColumns + blockColumn;
-            const TileRange tiles{std::max(range.firstColumn, blockColumn * kBlock),
-                                  std::min(range.lastColumn, blockColumn * kBlock + kBlock - 1),
-                                  std::max(range.firstRow, blockRow * kBlock),
-                                  std::min(range.lastRow, blockRow * kBlock + kBlock - 1)};
+            const TileRange tiles{
+                std::max(range.firstColumn, blockColumn * kBlockTiles),
+                std::min(range.lastColumn, blockColumn * kBlockTiles + kBlockTiles - 1),
+                std::max(range.firstRow, blockRow * kBlockTiles),
+                std::min(range.lastRow, blockRow * kBlockTiles + kBlockTiles - 1)};
             const bool whole =
-                tiles.firstColumn == blockColumn * kBlock &&
-                tiles.lastColumn == std::min(m_Columns, (blockColumn + 1) * kBlock) - 1 &&
-                tiles.firstRow == blockRow * kBlock &&
-                tiles.lastRow == std::min(m_Rows, (blockRow + 1) * kBlock) - 1;
+                tiles.firstColumn == blockColumn * kBlockTiles &&
+                tiles.lastColumn == std::min(m_Columns, (blockColumn + 1) * kBlockTiles) - 1 &&
+                tiles.firstRow == blockRow * kBlockTiles &&
+                tiles.lastRow == std::min(m_Rows, (blockRow + 1) * kBlockTiles) - 1;
             if ((whole || !m_Blocks[block].stale) && BlockFarthest(block) < depth) {
                 continue;
             }
@@ -903,12 +852,12 @@ bool PixelDepths::Hides(const PixelBox& area, float depth) const {
 // meet it: its first and last pixel each way and those pixels' bits.
 PixelDepths::BoxInTile PixelDepths::BoxIn(const PixelBox& box, int column, int row) {
     BoxInTile in;
-    in.firstX = std::max(box.left - column * kTile, 0);
-    in.lastX = std::min(box.right - column * kTile, kTile) - 1;
-    in.firstY = std::max(box.top - row * kTile, 0);
-    in.lastY = std::min(box.bottom - row * kTile, kTile) - 1;
+    in.firstX = std::max(box.left - column * kTileSide, 0);
+    in.lastX = std::min(box.right - column * kTileSide, kTileSide) - 1;
+    in.firstY = std::max(box.top - row * kTileSide, 0);
+    in.lastY = std::min(box.bottom - row * kTileSide, kTileSide) - 1;
     for (int y = in.firstY; y <= in.lastY; ++y) {
-        in.bits |= ((uint64_t{2} << (in.lastX - in.firstX)) - 1) << (y * kTile + in.firstX);
+        in.bits |= RowBits(y, in.firstX, in.lastX);
     }
     return in;
 }
@@ -926,8 +875,8 @@ bool PixelDepths::TilesHide(const PixelBox& box, const TileRange& range, float d
                 return false;
             }
             if (!tile.Mixed()) {
-                const double left = column * kTile + 0.5;
-                const double top = row * kTile + 0.5;
+                const double left = column * kTileSide + 0.5;
+                const double top = row * kTileSide + 0.5;
                 uint64_t nearer = 0;
                 for (int k = 0; k < 2; ++k) {
                     if ((tile.masks[k] & bits) != 0 &&
@@ -951,7 +900,7 @@ bool PixelDepths::TilesHide(const PixelBox& box, const TileRange& range, float d
                 tile.Mixed() ? Depths(index) : (Unfold(index, unfolded), unfolded);
             for (int y = firstY; y <= lastY; ++y) {
                 for (int x = firstX; x <= lastX; ++x) {
-                    if (!(depths[y * kTile + x] < depth)) {
+                    if (!(depths[y * kTileSide + x] < depth)) {
                         return false;
                     }
                 }
@@ -979,8 +928,8 @@ void PixelDepths::PaintOver(const PixelBox& area) {
                 m_Whole[index] = &kNoDepthPlane;
                 continue;
             }
-            if (!tile.Mixed() && AddPlane(tile, kNoDepthPlane, bits, column * kTile + 0.5,
-                                          row * kTile + 0.5) != Added::NoRoom) {
+            if (!tile.Mixed() && AddPlane(tile, kNoDepthPlane, bits, column * kTileSide + 0.5,
+                                          row * kTileSide + 0.5) != Added::NoRoom) {
                 m_Whole[index] = WholeIn(tile);
                 continue;
             }

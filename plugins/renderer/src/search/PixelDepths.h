@@ -1,17 +1,18 @@
 #pragma once
 
-// The depth of every pixel of the target as far as the opaque quads painted
-// so far tell it, in tiles of 8 x 8 pixels: per tile the pixels painted and
-// the farthest depth they hold; where the quads that painted a tile lie in
-// one or two planes, those planes and the pixels each holds, else per
-// pixel the most its depth can be. A quad
-// paints the pixels GL surely gives it, at the most depth it can have
-// there; a depth-tested draw whose every pixel is painted nearer than the
-// least depth it can have there leaves no trace in either order with the
-// painters: drawn before them it is painted over, drawn after them it
-// fails the depth test.
+// The depth picture the search paints its occluders into: the depth of
+// every pixel of the target as far as the opaque quads painted so far tell
+// it, in tiles of 8 x 8 pixels. Per tile, a coverage mask of the pixels
+// painted and the farthest depth they hold; where the quads that painted a
+// tile lie in one or two planes, those planes and the mask of each, else
+// per pixel the most its depth can be. A quad paints the pixels GL surely
+// gives it, at the most depth it can have there; a depth-tested draw whose
+// every pixel is painted nearer than the least depth it can have there
+// leaves no trace in either order with the painters: drawn before them it
+// is painted over, drawn after them it fails the depth test.
 
 #include "QuadOutline.h"
+#include "TileBits.h"
 #include "draws/PixelBox.h"
 
 #include <algorithm>
@@ -24,8 +25,8 @@ namespace Brakko {
 
 class PixelDepths {
 public:
-    // Pixels across a tile, and down.
-    static constexpr int kTileSide = 8;
+    // Tiles across a block of tiles, and down.
+    static constexpr int kBlockTiles = 8;
 
     void Reset(int width, int height);
 
@@ -42,12 +43,14 @@ public:
         int bandEdge = -1;
         double band = 0.0;
         PixelBox box;
-        // Where the quad meets a nearer one along an edge, on whose plane
-        // it lies there: within `tieWidth` of the edge's line, a pixel
-        // painted no farther than that plane counts as hiding it, but for
-        // those within `snap` of the line, where GL's rounding decides
-        // which of the two they show (null: no such edge).
-        const DepthPlane* meets[4] = {};
+        // Per edge, the plane of a nearer quad painted with the same
+        // corners there, on whose plane this one lies along the edge (a
+        // wall hanging below the floor it meets): within `tieWidth` of the
+        // edge's line, a pixel painted no farther than that plane counts as
+        // hiding it, but for those within `snap` of the line, where GL's
+        // rounding decides which of the two they show (null: no such
+        // edge).
+        const DepthPlane* neighbourPlane[4] = {};
         double snap[4] = {};
         double tieWidth = 0.0;
         // How fast this quad's depth parts from that plane across the
@@ -57,7 +60,7 @@ public:
         // an edge in the plane near which no pixel centre lies so close
         // that GL's rounding decides: a pixel painted in it hides the quad
         // (null: none known).
-        const DepthPlane* behind = nullptr;
+        const DepthPlane* edgePlane = nullptr;
     };
     // Paints them at the quad's highest depth, where that is nearer than
     // what they hold. The quad's planes must stay where they are until the
@@ -71,7 +74,8 @@ public:
     // No pixel centre near the outline's edge `edge`, as far as its pixels
     // may reach past the edge's ends within `box`, lies within `snap` of
     // the edge's line.
-    static bool EdgeClear(const QuadOutline& outline, int edge, const PixelBox& box, double snap);
+    static bool NoCentreNearEdge(const QuadOutline& outline, int edge, const PixelBox& box,
+                                 double snap);
     // Every pixel of the box is painted nearer than `depth`.
     bool Hides(const PixelBox& box, float depth) const;
     // The box painted over at no depth at all: whatever lay there is gone.
@@ -265,23 +269,22 @@ private:
 // settles it, else tile by tile until `tile(index)` says stop.
 template <class OnBlock, class OnTile>
 bool PixelDepths::WalkTiles(const PixelBox& area, OnBlock&& block, OnTile&& tile) const {
-    constexpr int kTilesAcross = 8;
     const TileRange range = RangeOf(area);
-    for (int blockRow = range.firstRow / kTilesAcross; blockRow <= range.lastRow / kTilesAcross;
+    for (int blockRow = range.firstRow / kBlockTiles; blockRow <= range.lastRow / kBlockTiles;
          ++blockRow) {
-        for (int blockColumn = range.firstColumn / kTilesAcross;
-             blockColumn <= range.lastColumn / kTilesAcross; ++blockColumn) {
+        for (int blockColumn = range.firstColumn / kBlockTiles;
+             blockColumn <= range.lastColumn / kBlockTiles; ++blockColumn) {
             const DepthPlane* whole =
                 BlockPlane(static_cast<size_t>(blockRow) * m_BlockColumns + blockColumn);
             if (whole != nullptr && block(*whole)) {
                 continue;
             }
-            const int lastRow = std::min(range.lastRow, blockRow * kTilesAcross + kTilesAcross - 1);
+            const int lastRow = std::min(range.lastRow, blockRow * kBlockTiles + kBlockTiles - 1);
             const int lastColumn =
-                std::min(range.lastColumn, blockColumn * kTilesAcross + kTilesAcross - 1);
-            for (int row = std::max(range.firstRow, blockRow * kTilesAcross); row <= lastRow;
+                std::min(range.lastColumn, blockColumn * kBlockTiles + kBlockTiles - 1);
+            for (int row = std::max(range.firstRow, blockRow * kBlockTiles); row <= lastRow;
                  ++row) {
-                for (int column = std::max(range.firstColumn, blockColumn * kTilesAcross);
+                for (int column = std::max(range.firstColumn, blockColumn * kBlockTiles);
                      column <= lastColumn; ++column) {
                     if (!tile(static_cast<size_t>(row) * m_Columns + column)) {
                         return false;

@@ -1,17 +1,12 @@
 #include "QuadOutline.h"
 
+#include "Tolerances.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace Brakko {
 namespace {
-
-// The fourth corner of a flat quad lies this close to the plane of the
-// other three; farther, each triangle keeps its own.
-constexpr double kFlat = 1e-9;
-
-// Corners b and c lie this close to a line through a: no plane.
-constexpr double kOnLine = 1e-9;
 
 // The change of window depth per pixel across and down the plane through
 // corners a, b and c, from b and c less a, and the determinant of those:
@@ -27,20 +22,6 @@ template <class Number> struct Slopes {
 
 } // namespace
 
-bool PlaneThrough(const ScreenCorner& a, const ScreenCorner& b, const ScreenCorner& c,
-                  DepthPlane& plane) {
-    const Slopes<double> slopes(a.x, a.y, b.x, b.y, c.x, c.y);
-    if (std::abs(slopes.det) < kOnLine) {
-        return false;
-    }
-    plane.perX = slopes.PerX(b.depth - a.depth, c.depth - a.depth);
-    plane.perY = slopes.PerY(b.depth - a.depth, c.depth - a.depth);
-    plane.base = a.depth;
-    plane.x0 = a.x;
-    plane.y0 = a.y;
-    return true;
-}
-
 bool QuadOutline::Make(const ScreenCorner (&c)[4]) {
     double area = 0.0;
     for (int i = 0; i < 4; ++i) {
@@ -51,7 +32,7 @@ bool QuadOutline::Make(const ScreenCorner (&c)[4]) {
             return false;
         }
     }
-    if (!(std::abs(area) >= 1e-6)) {
+    if (!(std::abs(area) >= kLeastArea)) {
         return false;
     }
     const double side = area > 0.0 ? 1.0 : -1.0;
@@ -73,7 +54,7 @@ bool QuadOutline::Make(const ScreenCorner (&c)[4]) {
         const DoublePair squared = normalX * normalX + normalY * normalY;
         const DoublePair length = {std::sqrt(squared[0]), std::sqrt(squared[1])};
         const auto bent =
-            (length < 1e-9) | (normalX * (afterX - bx) + normalY * (afterY - by) < 0.0);
+            (length < kOnLine) | (normalX * (afterX - bx) + normalY * (afterY - by) < 0.0);
         if ((bent[0] | bent[1]) != 0) {
             return false;
         }

@@ -7,6 +7,8 @@
 // and (2, 1, 3); around the quad they are 0, 1, 3, 2, and the triangles
 // share the diagonal from around-corner 1 to around-corner 3.
 
+#include "Tolerances.h"
+
 #include <algorithm>
 
 namespace Brakko {
@@ -44,13 +46,9 @@ inline bool Coplanar(const DepthPlane& a, const DepthPlane& b) {
     const double across = a.perX - b.perX;
     const double down = a.perY - b.perY;
     const double apart = a.At(b.x0, b.y0) - b.base;
-    return across < 1e-12 && across > -1e-12 && down < 1e-12 && down > -1e-12 && apart < 1e-9 &&
-           apart > -1e-9;
+    return across < kCoplanarSlope && across > -kCoplanarSlope && down < kCoplanarSlope &&
+           down > -kCoplanarSlope && apart < kCoplanarDepth && apart > -kCoplanarDepth;
 }
-
-// False when the three corners lie on one line.
-bool PlaneThrough(const ScreenCorner& a, const ScreenCorner& b, const ScreenCorner& c,
-                  DepthPlane& plane);
 
 // Inside is normalX x + normalY y + offset >= 0, the normal of unit
 // length: the signed distance from the edge's line in pixels.

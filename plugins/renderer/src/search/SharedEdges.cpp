@@ -2,18 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 namespace Brakko {
 namespace {
 
 constexpr size_t kFewestSlots = 1024;
-
-uint32_t Bits(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 // A corner's words, and a hash of them whose high bits mix all of them.
 struct CornerWords {
@@ -22,7 +15,9 @@ struct CornerWords {
 };
 
 CornerWords WordsOf(const Vertex& v) {
-    CornerWords corner{{Bits(v.x), Bits(v.y), Bits(v.z)}, 0};
+    CornerWords corner{
+        {std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y), std::bit_cast<uint32_t>(v.z)},
+        0};
     corner.hash = (uint64_t{corner.words[0]} << 32 | corner.words[1]) * 0x9E3779B97F4A7C15ull +
                   corner.words[2] * 0xC2B2AE3D27D4EB4Full;
     return corner;
