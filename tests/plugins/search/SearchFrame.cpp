@@ -1,0 +1,72 @@
+#include "SearchFrame.h"
+
+namespace SearchTest {
+
+using Brakko::Vertex;
+
+Corners Rectangle(double left, double top, double right, double bottom, double depth) {
+    return {Point{left, top, depth}, Point{right, top, depth}, Point{left, bottom, depth},
+            Point{right, bottom, depth}};
+}
+
+// Clip x, y and z of a point (x, y, z, 1) are 2 x / width - 1,
+// 1 - 2 y / height and 2 z - 1: the window's x, y and depth.
+Brakko::SceneSpace PixelSpace(int width, int height) {
+    Brakko::SceneSpace space;
+    for (int i = 0; i < 4; ++i) {
+        space.modelView.m[i * 5] = 1.0f;
+    }
+    float* p = space.projection.m;
+    p[0] = 2.0f / static_cast<float>(width);
+    p[12] = -1.0f;
+    p[5] = -2.0f / static_cast<float>(height);
+    p[13] = 1.0f;
+    p[10] = 2.0f;
+    p[14] = -1.0f;
+    p[15] = 1.0f;
+    space.viewport.width = static_cast<uint32_t>(width);
+    space.viewport.height = static_cast<uint32_t>(height);
+    return space;
+}
+
+SearchFrame::SearchFrame(int width, int height)
+    : SearchFrame(width, height, PixelSpace(width, height)) {}
+
+SearchFrame::SearchFrame(int width, int height, const Brakko::SceneSpace& space)
+    : m_Width(width), m_Height(height), m_Spaces{Brakko::MakeDrawSpace(space)} {
+    m_Batch.call.space = Brakko::Space::Scene;
+    m_Batch.call.settings.depthTest = true;
+    m_Batch.call.settings.depthWrite = true;
+    m_Batch.scissor = {0, 0, width, height};
+}
+
+int SearchFrame::Add(const Corners& corners) {
+    const auto number = static_cast<uint32_t>(m_Quads);
+    const auto vertex = [number](const Point& p) {
+        return Brakko::MakeVertex(static_cast<float>(p.x), static_cast<float>(p.y),
+                                  static_cast<float>(p.z), 0.0f, 0.0f, number);
+    };
+    m_Batch.starts.push_back(m_Batch.vertices.size());
+    for (const int corner : {0, 1, 2, 2, 1, 3}) {
+        m_Batch.vertices.push_back(vertex(corners[static_cast<size_t>(corner)]));
+    }
+    return m_Quads++;
+}
+
+std::vector<int> SearchFrame::Kept() {
+    Brakko::PerPixelSearch search;
+    // As llvmpipe snaps.
+    search.SetSubpixelBits(8);
+    Brakko::Batch batch = m_Batch;
+    const Brakko::QueuedDraws queued{{&batch, 1}, m_Spaces, m_Width, m_Height};
+    search.Run(
+        queued, [](uint32_t) { return nullptr; }, false);
+    std::vector<int> kept;
+    for (size_t draw = 0; draw < batch.starts.size(); ++draw) {
+        const uint8_t* rgba = batch.DrawVertices(draw)[0].rgba;
+        kept.push_back(rgba[2] | rgba[1] << 8 | rgba[0] << 16 | rgba[3] << 24);
+    }
+    return kept;
+}
+
+} // namespace SearchTest

@@ -1,0 +1,51 @@
+#pragma once
+
+// A frame of quads for the search, as the queue would hand it over: one
+// opaque, depth-tested, depth-writing batch in a space that maps x and y
+// to target pixels (y down) and z to window depth, or a space of its own.
+// Each quad carries its number in its colour, so that what the search
+// keeps can be read back.
+
+#include "search/PerPixelSearch.h"
+
+#include <array>
+#include <vector>
+
+namespace SearchTest {
+
+struct Point {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+// Corners top-left, top-right, bottom-left, bottom-right, as the renderer
+// makes a quad.
+using Corners = std::array<Point, 4>;
+
+// A rectangle of the target at one depth.
+Corners Rectangle(double left, double top, double right, double bottom, double depth);
+
+// The space in which x and y are target pixels and z the window depth.
+Brakko::SceneSpace PixelSpace(int width, int height);
+
+class SearchFrame {
+public:
+    SearchFrame(int width, int height);
+    SearchFrame(int width, int height, const Brakko::SceneSpace& space);
+
+    // Adds a quad to the batch; its number, from 0.
+    int Add(const Corners& corners);
+    // The numbers of the quads the search keeps, in the order they go to
+    // GL.
+    std::vector<int> Kept();
+
+private:
+    int m_Width;
+    int m_Height;
+    std::vector<Brakko::DrawSpace> m_Spaces;
+    Brakko::Batch m_Batch;
+    int m_Quads = 0;
+};
+
+} // namespace SearchTest
