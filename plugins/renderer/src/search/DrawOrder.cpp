@@ -46,13 +46,11 @@ bool ShareCornerWithin(const QuadOutline& a, const QuadOutline& b, const PixelBo
     return false;
 }
 
-} // namespace
-
 // Two opaque depth-writing draws of one batch, whose boxes meet, may give a
 // pixel to whichever comes later: their depths at a pixel may be too close
 // to tell apart. Quads that lie on either side of an edge of one of them,
 // or whose planes lie apart over all the pixels both may have, never do.
-bool DrawOrder::MayTie(const PlacedDraw& a, const PlacedDraw& b) {
+bool MayTie(const DrawOrder::PlacedDraw& a, const DrawOrder::PlacedDraw& b) {
     if (a.hidesBeyond < b.hiddenUpTo || b.hidesBeyond < a.hiddenUpTo) {
         return false;
     }
@@ -80,19 +78,13 @@ bool DrawOrder::MayTie(const PlacedDraw& a, const PlacedDraw& b) {
              first->LowestOver(left, top, right, bottom));
 }
 
+} // namespace
+
 void DrawOrder::Begin(size_t count) {
     m_Count = count;
     m_Placed.clear();
     m_Lowest = INT_MAX;
     m_Highest = INT_MIN;
-}
-
-// A box meets no other when empty, so only those with pixels are placed,
-// beside their places, so that the sweep reads them in order.
-void DrawOrder::Place(uint32_t place, const Footprint& print, const QuadOutline* outline) {
-    m_Placed.push_back({print.pixels, HidesBeyond(print), HiddenUpTo(print), outline, place});
-    m_Lowest = std::min(m_Lowest, print.pixels.left);
-    m_Highest = std::max(m_Highest, print.pixels.left);
 }
 
 // Links every two kept places that may meet, earlier to later, and counts

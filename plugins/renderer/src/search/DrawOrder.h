@@ -28,8 +28,14 @@ public:
     // order made.
     void Begin(size_t count);
     // Of a kept draw with pixels, in rising place: its footprint, and its
-    // outline (null for a draw that is no convex quad).
-    void Place(uint32_t place, const Footprint& print, const QuadOutline* outline);
+    // outline (null for a draw that is no convex quad). A box meets no other
+    // when empty, so only those with pixels are placed, beside their places,
+    // so that the sweep reads them in order.
+    void Place(uint32_t place, const Footprint& print, const QuadOutline* outline) {
+        m_Placed.push_back({print.pixels, HidesBeyond(print), HiddenUpTo(print), outline, place});
+        m_Lowest = std::min(m_Lowest, print.pixels.left);
+        m_Highest = std::max(m_Highest, print.pixels.left);
+    }
     // Links every two placed draws whose depths may tie at a pixel, earlier
     // to later.
     void Link();
@@ -44,8 +50,7 @@ public:
     // After Sort: the place is of rank 1.
     bool AlphaTested(uint32_t place) const { return m_Rank[place] != 0; }
 
-private:
-    // What the look at two kept draws reads, in one record each, with what
+    // What the test of two kept draws reads, in one record each, with what
     // `Hides` reads of their footprints.
     struct PlacedDraw {
         PixelBox box;
@@ -54,8 +59,8 @@ private:
         const QuadOutline* outline;
         uint32_t place;
     };
-    static bool MayTie(const PlacedDraw& a, const PlacedDraw& b);
 
+private:
     size_t m_Count = 0;
     // In the order made, then sorted by the left of their boxes, with the
     // count of boxes left of each column.

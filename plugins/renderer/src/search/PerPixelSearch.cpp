@@ -24,8 +24,8 @@
 //   bounding-volume test.
 // - A sample pixel is one whose centre lies surely inside a quad. Where it,
 //   or a pixel three quarters of the way from it to a corner, is bare or
-//   holds no plane nearer than the quad, the quad shows, and no closer look
-//   is needed.
+//   holds no plane nearer than the quad, the quad shows, and no test pixel
+//   by pixel is needed.
 // - Two quads share an edge when they were made with the very same two
 //   corners (SharedEdges.h): GL transforms and snaps both alike, so every
 //   pixel centre near that edge belongs to one of two quads on either side
@@ -354,9 +354,9 @@ void PerPixelSearch::DropHiddenInWholePicture() {
     }
 }
 
-// Only a quad that may paint is worth more than a glance before the whole
-// picture is there; one that shows at a sample pixel paints without a
-// closer look.
+// Only a quad that may paint is worth more than the test of its box before
+// the whole picture is there; one that shows at a sample pixel paints
+// without a test pixel by pixel.
 void PerPixelSearch::TestAndPaint(Candidate& c, uint32_t index, const TexelLookup& texels) {
     if (!c.isQuad) {
         c.dropped = m_Depths.Hides(c.print.pixels, c.print.nearest);
@@ -479,7 +479,8 @@ bool PerPixelSearch::GroupHidden(const Group& group) {
 
 // A pixel of the sample is bare, or holds a plane no nearer than the quad
 // by the margin there: pixels so far inside that no tie with a quad it
-// shares an edge with reaches them, so no closer look could hide it.
+// shares an edge with reaches them, so no test pixel by pixel could hide
+// it.
 bool PerPixelSearch::VisibleAtSamples(Candidate& c) {
     const QuadOutline* outline = Outline(c);
     if (outline == nullptr) {
@@ -553,8 +554,8 @@ int32_t PerPixelSearch::SamplePixel(Candidate& c) {
     return c.sample;
 }
 
-// The look at every pixel settles most of what comes this far; the glance
-// at the box serves where it fails.
+// The test of every pixel settles most of what comes this far; the test of
+// the box serves where it fails.
 bool PerPixelSearch::CoveredPixelByPixel(Candidate& c, bool wholePicture) {
     const auto boxHidden = [&] { return m_Depths.Hides(c.print.pixels, c.print.nearest); };
     const QuadOutline* outline = Outline(c);

@@ -102,7 +102,7 @@ private:
     bool GroupHidden(const Group& group);
 
     // Front to back, before the whole picture is painted: dropped, or
-    // painted, or left for the look at the whole picture.
+    // painted, or left for the test against the whole picture.
     void TestAndPaint(Candidate& candidate, uint32_t index, const TexelLookup& texels);
     // Against the whole picture: hidden.
     bool HiddenInWholePicture(Candidate& candidate);

@@ -74,7 +74,7 @@ void PixelDepths::Reset(int width, int height) {
         MakeBlank();
     }
     // Of the same target, only the tiles painted since differ from blank
-    // ones: what a look works out of an unpainted tile holds for a blank one.
+    // ones: what a test works out of an unpainted tile holds for a blank one.
     if (resized || m_Tiles.size() != m_Blank.size()) {
         m_Tiles = m_Blank;
         m_Whole.assign(m_Tiles.size(), nullptr);

@@ -42,7 +42,7 @@ bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
 
 // The corners of a box of the scene in target pixels with their window
 // depths, corner 4 k + 2 j + i taking the low or high x, y and z by i, j
-// and k; kept as columns, so that a look at all of them is one loop.
+// and k; kept as columns, so that a test of all of them is one loop.
 struct BoxCorners {
     double x[8];
     double y[8];

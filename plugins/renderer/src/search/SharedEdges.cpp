@@ -6,6 +6,9 @@
 namespace Brakko {
 namespace {
 
+// The least room, a power of two: a level's frame paints hundreds of quads,
+// and the table is kept at most half full, so it starts where few frames
+// need it to grow.
 constexpr size_t kFewestSlots = 1024;
 
 // A corner's words, and a hash of them whose high bits mix all of them.
