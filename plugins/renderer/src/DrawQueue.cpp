@@ -330,7 +330,12 @@ size_t DrawQueue::Destination(const DrawCall& call, const PixelBox& cover, bool 
     if (!m_Joining) {
         return m_Used;
     }
-    const size_t oldest = m_Used > kSearchDepth ? m_Used - kSearchDepth : 0;
+    // Without a search only the batch just before may take the draw, so
+    // that GL gets the draws in the order made; reversed, none does.
+    const size_t depth = m_Search == HiddenSearch::None           ? 1
+                         : m_Search == HiddenSearch::NoneReversed ? 0
+                                                                  : kSearchDepth;
+    const size_t oldest = m_Used > depth ? m_Used - depth : 0;
     for (size_t i = m_Used; i-- > oldest;) {
         Entry& entry = m_Batches[i];
         if (entry.batch.call != call ||
@@ -393,6 +398,20 @@ bool DrawQueue::MovesPast(const Footprint& draw, size_t from) {
         }
     }
     return true;
+}
+
+void DrawQueue::ReverseOpaqueRuns() {
+    if (m_Search != HiddenSearch::NoneReversed) {
+        return;
+    }
+    const auto opaque = [](const Entry& entry) { return OpaqueDepth(entry.batch.call.settings); };
+    const auto end = m_Batches.begin() + static_cast<std::ptrdiff_t>(m_Used);
+    for (auto first = m_Batches.begin(); first != end;) {
+        first = std::find_if(first, end, opaque);
+        const auto last = std::find_if_not(first, end, opaque);
+        std::reverse(first, last);
+        first = last;
+    }
 }
 
 DrawQueue::Entry& DrawQueue::Append(const DrawCall& call, bool inside) {

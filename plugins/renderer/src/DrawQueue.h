@@ -140,6 +140,14 @@ public:
     void DropHidden(const TexelLookup& texels, bool frameEnds);
     bool Joining() const { return m_Joining; }
     void SetHiddenSearch(HiddenSearch search) { m_Search = search; }
+    // DropHidden has work: draws are joined and a search is asked for.
+    bool Searching() const {
+        return m_Joining && m_Search != HiddenSearch::None &&
+               m_Search != HiddenSearch::NoneReversed;
+    }
+    // Under NoneReversed, before the batches go: each run of opaque,
+    // depth-writing batches in a row is turned last first.
+    void ReverseOpaqueRuns();
     // GL snaps corners to this many bits of a pixel.
     void SetSubpixelBits(int bits);
 

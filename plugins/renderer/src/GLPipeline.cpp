@@ -142,7 +142,7 @@ void GLPipeline::Flush(bool frameEnds) {
         m_ClearedFrames += m_DepthCleared ? 1 : 0;
         m_DepthCleared = false;
     }
-    if (m_Queue.Joining()) {
+    if (m_Queue.Searching()) {
         const auto start = std::chrono::steady_clock::now();
         m_Queue.DropHidden(
             [this](GLuint texture) -> const OpaqueTexels* {
@@ -155,6 +155,7 @@ void GLPipeline::Flush(bool frameEnds) {
                                       std::chrono::steady_clock::now() - start)
                                       .count());
     }
+    m_Queue.ReverseOpaqueRuns();
     for (size_t i = 0; i < m_Queue.Size(); ++i) {
         Send(m_Queue.At(i));
         KeepForCensus(m_Queue.At(i));
