@@ -207,6 +207,11 @@ bool CGLRenderer::BeginScene() {
     }
     m_Device->pipeline.Flush();
     m_Device->target.BindForDrawing();
+    // A draw that uses a stage its frame has not set draws untextured:
+    // with the texture the frame before set last, a frame would show what
+    // the view of the frame before happened to draw, and the first frame
+    // after the camera moved would differ from the second.
+    m_Stages.fill(nullptr);
     return true;
 }
 

@@ -56,7 +56,11 @@ void DrawQueue::Clear() {
 
 void DrawQueue::DropHidden(const TexelLookup& texels, bool frameEnds) {
     const QueuedDraws queued{{m_Batches.data(), m_Used}, m_Spaces, m_TargetWidth, m_TargetHeight};
-    if (m_Search == HiddenSearch::PerTile) {
+    switch (m_Search) {
+    case HiddenSearch::PerPixel:
+        m_PixelSearch->Run(queued, texels, frameEnds);
+        break;
+    case HiddenSearch::PerTile:
         m_TileSearch->Run(
             queued,
             [this](size_t index) -> const std::vector<Footprint>& {
@@ -64,8 +68,12 @@ void DrawQueue::DropHidden(const TexelLookup& texels, bool frameEnds) {
                 return m_Entries[index].footprints;
             },
             texels, frameEnds);
-    } else {
-        m_PixelSearch->Run(queued, texels, frameEnds);
+        break;
+    case HiddenSearch::None:
+        return;
+    case HiddenSearch::NoneReversed:
+        ReverseOpaqueRuns();
+        break;
     }
     // The batches may have lost draws or changed their order.
     for (size_t i = 0; i < m_Used; ++i) {
@@ -112,7 +120,12 @@ size_t DrawQueue::Destination(const DrawCall& call, const PixelBox& cover, bool 
     if (!m_Joining) {
         return m_Used;
     }
-    const size_t oldest = m_Used > kSearchDepth ? m_Used - kSearchDepth : 0;
+    // Without a search only the batch just before may take the draw, so
+    // that GL gets the draws in the order made; reversed, none does.
+    const size_t depth = m_Search == HiddenSearch::None           ? 1
+                         : m_Search == HiddenSearch::NoneReversed ? 0
+                                                                  : kSearchDepth;
+    const size_t oldest = m_Used > depth ? m_Used - depth : 0;
     for (size_t i = m_Used; i-- > oldest;) {
         const Batch& batch = m_Batches[i];
         if (batch.call != call || (call.space == Space::Scene && batch.scene != CurrentScene())) {
@@ -176,6 +189,19 @@ bool DrawQueue::MovesPast(const Footprint& draw, size_t from) {
         }
     }
     return true;
+}
+
+void DrawQueue::ReverseOpaqueRuns() {
+    const auto opaque = [](const Batch& batch) { return OpaqueDepth(batch.call.settings); };
+    const auto end = m_Batches.begin() + static_cast<std::ptrdiff_t>(m_Used);
+    for (auto first = m_Batches.begin(); first != end;) {
+        first = std::find_if(first, end, opaque);
+        const auto last = std::find_if_not(first, end, opaque);
+        std::reverse(first, last);
+        std::reverse(m_Entries.begin() + (first - m_Batches.begin()),
+                     m_Entries.begin() + (last - m_Batches.begin()));
+        first = last;
+    }
 }
 
 size_t DrawQueue::Append(const DrawCall& call, bool inside) {

@@ -58,10 +58,13 @@ public:
     // is left out: the reference the joined batches must match.
     void SetJoining(bool on) { m_Joining = on; }
 
-    // Leaves out the 3D draws that cannot show (see search/), asking
-    // `texels` which texels of a texture are opaque, and sends the opaque
-    // ones that stay nearest first wherever that changes no pixel.
-    // `frameEnds`: nothing will be drawn before the next clear.
+    // Runs the search asked for (see search/): leaves out the 3D draws
+    // that cannot show, asking `texels` which texels of a texture are
+    // opaque, and sends the opaque ones that stay nearest first wherever
+    // that changes no pixel. Under None it changes nothing; under
+    // NoneReversed it turns each run of opaque, depth-writing batches in
+    // a row last first. `frameEnds`: nothing will be drawn before the
+    // next clear.
     void DropHidden(const TexelLookup& texels, bool frameEnds);
     bool Joining() const { return m_Joining; }
     void SetHiddenSearch(HiddenSearch search) { m_Search = search; }
@@ -102,6 +105,7 @@ private:
     // True when the draw may go in front of every batch after `from`.
     bool MovesPast(const Footprint& draw, size_t from);
     size_t Append(const DrawCall& call, bool inside);
+    void ReverseOpaqueRuns();
     size_t CurrentScene() const { return m_Spaces.empty() ? 0 : m_Spaces.size() - 1; }
 
     int m_TargetWidth = 0;
