@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -29,6 +30,14 @@ constexpr int kLevelShare = 5;
 #else
 constexpr int kLevelShare = 1;
 #endif
+
+// A wider run than the committed one: QUARNEL_SEARCH_ROUNDS rounds of the
+// targets' levels (1 without it), each round from seeds 100,000 further on,
+// after QUARNEL_SEARCH_SEED_OFFSET more.
+uint32_t FromEnvironment(const char* name, uint32_t otherwise) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? static_cast<uint32_t>(std::strtoul(value, nullptr, 10)) : otherwise;
+}
 
 struct Tally {
     int frames = 0;
@@ -76,11 +85,15 @@ TEST(SearchAgainstReferenceTest, DISABLED_FramesOfRandomLevelsAreTheReferences) 
     } targets[] = {{640, 480, 40},  {1920, 1080, 20}, {333, 217, 15},
                    {1023, 577, 15}, {17, 13, 5},      {1, 1, 5}};
     Tally tally;
-    uint32_t seed = 1000;
-    for (const auto& target : targets) {
-        HoldRandomLevels(target.width, target.height, seed,
-                         std::max(1, target.levels / kLevelShare), tally);
-        seed += 1000;
+    const uint32_t rounds = FromEnvironment("QUARNEL_SEARCH_ROUNDS", 1);
+    const uint32_t offset = FromEnvironment("QUARNEL_SEARCH_SEED_OFFSET", 0);
+    for (uint32_t round = 0; round < rounds; ++round) {
+        uint32_t seed = 1000 + offset + 100000 * round;
+        for (const auto& target : targets) {
+            HoldRandomLevels(target.width, target.height, seed,
+                             std::max(1, target.levels / kLevelShare), tally);
+            seed += 1000;
+        }
     }
     std::printf("%d frames, %d differ from the reference (the worst by %zu pixels), %zu pixels "
                 "of ties\n",

@@ -1,24 +1,29 @@
 #include "Spaces.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Brakko {
 namespace {
 
-std::array<double, 16> Combined(const SceneSpace& space) {
+// Model-view times projection; of the magnitudes, with `magnitude`.
+std::array<double, 16> Combined(const SceneSpace& space, double (*of)(double)) {
     std::array<double, 16> out{};
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
             double sum = 0.0;
             for (int k = 0; k < 4; ++k) {
-                sum += static_cast<double>(space.modelView.m[i * 4 + k]) *
-                       static_cast<double>(space.projection.m[k * 4 + j]);
+                sum += of(static_cast<double>(space.modelView.m[i * 4 + k])) *
+                       of(static_cast<double>(space.projection.m[k * 4 + j]));
             }
             out[static_cast<size_t>(i * 4 + j)] = sum;
         }
     }
     return out;
 }
+
+double Itself(double value) { return value; }
+double Magnitude(double value) { return std::abs(value); }
 
 // Clip component j of v m is v . (m[j], m[4 + j], m[8 + j], m[12 + j]).
 WindowRows Windowed(const std::array<double, 16>& m, const Viewport& viewport) {
@@ -40,7 +45,11 @@ WindowRows Windowed(const std::array<double, 16>& m, const Viewport& viewport) {
             z01,
             w,
             viewport.minDepth,
-            static_cast<double>(viewport.maxDepth) - viewport.minDepth};
+            static_cast<double>(viewport.maxDepth) - viewport.minDepth,
+            halfWidth,
+            halfHeight,
+            static_cast<double>(area.left) + halfWidth,
+            static_cast<double>(area.top) + halfHeight};
 }
 
 } // namespace
@@ -71,8 +80,13 @@ bool SameSpace(const SceneSpace& a, const SceneSpace& b) {
 }
 
 DrawSpace MakeDrawSpace(const SceneSpace& scene) {
-    DrawSpace space{scene, Combined(scene), {}};
+    DrawSpace space{scene, Combined(scene, Itself), {}};
     space.window = Windowed(space.combined, scene.viewport);
+    const std::array<double, 16> magnitudes = Combined(scene, Magnitude);
+    for (size_t j = 0; j < 4; ++j) {
+        space.window.magnitudes[j] = {magnitudes[j], magnitudes[4 + j], magnitudes[8 + j],
+                                      magnitudes[12 + j]};
+    }
     return space;
 }
 

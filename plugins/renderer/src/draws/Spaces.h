@@ -46,6 +46,16 @@ struct WindowRows {
     // The window depth of z01 / w is minDepth + z01 / w * depthRange.
     double minDepth = 0.0;
     double depthRange = 1.0;
+    // The viewport's half size and middle in target pixels.
+    double halfWidth = 0.0;
+    double halfHeight = 0.0;
+    double middleX = 0.0;
+    double middleY = 0.0;
+    // Per clip component x, y, z and w, as the rows: the sums of the
+    // products' magnitudes of model-view and projection entries. GL works
+    // the transform out in float: its component differs from the exact one
+    // by a few roundings of these times the point's coordinates'.
+    std::array<std::array<double, 4>, 4> magnitudes{};
 };
 
 // A space with what the measures need of it: model-view times projection in

@@ -11,14 +11,14 @@ bool SameCorner(const ScreenCorner& a, const ScreenCorner& b) { return a.x == b.
 // one of its ends: GL gives a pixel centre on the line of an edge made by
 // both to one of them alone. A corner well inside is held against neither
 // end: most edges fail at such a corner.
-bool SeparatedByEdge(const QuadOutline& a, const QuadOutline& b) {
+bool SeparatedByEdge(const QuadOutline& a, const QuadOutline& b, double reach) {
     for (int e = 0; e < 4; ++e) {
         const OutlineEdge& edge = a.Edge(e);
         bool beyond = true;
         for (int k = 0; k < 4 && beyond; ++k) {
             const ScreenCorner& c = b.Corner(k);
             const double distance = edge.Distance(c.x, c.y);
-            beyond = distance <= -kPaintedInside ||
+            beyond = distance <= -reach ||
                      (distance <= kOffLine &&
                       (SameCorner(c, a.Corner(e)) || SameCorner(c, a.Corner((e + 1) % 4))));
         }
@@ -59,7 +59,10 @@ bool MayTie(const DrawOrder::PlacedDraw& a, const DrawOrder::PlacedDraw& b) {
     if (first == nullptr || second == nullptr) {
         return true;
     }
-    if (SeparatedByEdge(*first, *second) || SeparatedByEdge(*second, *first)) {
+    // The edges of one and the corners of the other as far as GL may move
+    // each.
+    const double reach = std::max(kPaintedInside, a.slackPixels + b.slackPixels);
+    if (SeparatedByEdge(*first, *second, reach) || SeparatedByEdge(*second, *first, reach)) {
         return false;
     }
     // Planes apart over the pixels both may have, the rarer case: most
@@ -72,9 +75,11 @@ bool MayTie(const DrawOrder::PlacedDraw& a, const DrawOrder::PlacedDraw& b) {
     const double top = both.top;
     const double right = both.right;
     const double bottom = both.bottom;
-    return !(first->HighestOver(left, top, right, bottom) + kDepthMargin <
+    // Each of the two may lie nearer or farther than its planes by its slack.
+    const double margin = kDepthMargin + a.slackDepth + b.slackDepth;
+    return !(first->HighestOver(left, top, right, bottom) + margin <
              second->LowestOver(left, top, right, bottom)) &&
-           !(second->HighestOver(left, top, right, bottom) + kDepthMargin <
+           !(second->HighestOver(left, top, right, bottom) + margin <
              first->LowestOver(left, top, right, bottom));
 }
 

@@ -9,6 +9,7 @@
 
 #include "DepthKeys.h"
 #include "QuadOutline.h"
+#include "Tolerances.h"
 #include "draws/Footprint.h"
 #include "draws/PixelBox.h"
 
@@ -22,17 +23,27 @@
 
 namespace Brakko {
 
+// How far GL may put a draw's corners from its outline's, in pixels, and
+// its depths from its planes'.
+struct OrderSlack {
+    double pixels = 0.0;
+    double depth = 0.0;
+};
+
 class DrawOrder {
 public:
     // Starts over with `count` kept draws, places 0 to count - 1 in the
     // order made.
     void Begin(size_t count);
+
     // Of a kept draw with pixels, in rising place: its footprint, and its
     // outline (null for a draw that is no convex quad). A box meets no other
     // when empty, so only those with pixels are placed, beside their places,
     // so that the sweep reads them in order.
-    void Place(uint32_t place, const Footprint& print, const QuadOutline* outline) {
-        m_Placed.push_back({print.pixels, HidesBeyond(print), HiddenUpTo(print), outline, place});
+    void Place(uint32_t place, const Footprint& print, const QuadOutline* outline,
+               const OrderSlack& slack = OrderSlack()) {
+        m_Placed.push_back({print.pixels, HidesBeyond(print), HiddenUpTo(print), outline, place,
+                            slack.pixels, slack.depth});
         m_Lowest = std::min(m_Lowest, print.pixels.left);
         m_Highest = std::max(m_Highest, print.pixels.left);
     }
@@ -58,6 +69,8 @@ public:
         float hiddenUpTo;
         const QuadOutline* outline;
         uint32_t place;
+        double slackPixels;
+        double slackDepth;
     };
 
 private:

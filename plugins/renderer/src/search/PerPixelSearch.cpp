@@ -111,6 +111,9 @@ constexpr int kBefore = 3;
 constexpr size_t kGroupDraws = 5;
 constexpr uint32_t kGroupKey = 0x80000000u;
 
+// A corner GL snaps half a step across and down moves this many half steps.
+constexpr double kSnapReach = 1.4142135623730951;
+
 // The sample pixels lie three quarters of the way from the middle to each
 // corner.
 constexpr double kSampleReach = 0.75;
@@ -155,14 +158,17 @@ private:
 // their places, so all that lies within the corners lies behind a plane at
 // every pixel by at least the least they do, less what the plane changes
 // over the distance GL's corners may lie from these.
-double Beyond(const DepthPlane& plane) {
-    return kDepthMargin + kDepthRounding +
-           (std::abs(plane.perX) + std::abs(plane.perY)) * kPaintedInside;
+// Corners that GL may put `reach` pixels away, and give depths `slack`
+// nearer, than these.
+double Beyond(const DepthPlane& plane, double reach, double slack) {
+    return kDepthMargin + kDepthRounding + slack +
+           (std::abs(plane.perX) + std::abs(plane.perY)) * reach;
 }
 
 template <size_t N>
-bool CornersBehind(const ScreenCorner (&corners)[N], const DepthPlane& plane, double (&behind)[N]) {
-    const double beyond = Beyond(plane);
+bool CornersBehind(const ScreenCorner (&corners)[N], const DepthPlane& plane, double reach,
+                   double slack, double (&behind)[N]) {
+    const double beyond = Beyond(plane, reach, slack);
     bool all = true;
     for (size_t i = 0; i < N; ++i) {
         behind[i] = corners[i].depth - plane.At(corners[i].x, corners[i].y);
@@ -177,7 +183,9 @@ bool CornersBehind(const ScreenCorner (&corners)[N], const DepthPlane& plane, do
 // corners in float where these are in double. Without a known step, no
 // pixel near an edge is decided.
 void PerPixelSearch::SetSubpixelBits(int bits) {
-    m_Snap = bits >= 2 && bits <= 16 ? 0.5 / (1 << bits) + kCornerRounding : kPaintedInside;
+    const bool known = bits >= 2 && bits <= 16;
+    m_HalfStep = known ? 0.5 / (1 << bits) : kPaintedInside;
+    m_Snap = known ? m_HalfStep + kCornerRounding : kPaintedInside;
 }
 
 void PerPixelSearch::Run(const QueuedDraws& queued, const TexelLookup& texels, bool frameEnds) {
@@ -294,7 +302,8 @@ void PerPixelSearch::Measure(size_t batch, size_t draw, Candidate& c) {
     const Batch& b = m_Queued.batches[batch];
     const DrawSpace* space = m_Queued.SpaceOf(b);
     double ratio = 1.0;
-    c.isQuad = QuadCorners(b, draw, space, c.corners, ratio);
+    c.slack = GLSlack();
+    c.isQuad = QuadCorners(b, draw, space, c.corners, ratio, c.slack);
     if (!c.isQuad) {
         const std::span<const Vertex> vertices = b.DrawVertices(draw);
         c.outline = kNoOutline;
@@ -309,7 +318,8 @@ void PerPixelSearch::Measure(size_t batch, size_t draw, Candidate& c) {
         return;
     }
     c.slowest = static_cast<float>(SlowestTexels(ratio));
-    c.print = FootprintOf(b, c.corners);
+    c.slack.depth = QuadDepthSlack(c.corners, c.slack, kSnapReach * m_HalfStep);
+    c.print = FootprintOf(b, c.corners, c.slack);
 }
 
 void PerPixelSearch::SplitGroup(const Group& group) {
@@ -359,7 +369,7 @@ void PerPixelSearch::DropHiddenInWholePicture() {
 // without a test pixel by pixel.
 void PerPixelSearch::TestAndPaint(Candidate& c, uint32_t index, const TexelLookup& texels) {
     if (!c.isQuad) {
-        c.dropped = m_Depths.Hides(c.print.pixels, c.print.nearest);
+        c.dropped = BoxHidden(c);
         return;
     }
     // Its sample pixel painted in a plane it lies behind but along an edge
@@ -408,18 +418,28 @@ bool PerPixelSearch::HiddenInWholePicture(Candidate& c) {
 }
 
 bool PerPixelSearch::CanOcclude(Candidate& c, const TexelLookup& texels) {
-    return OpaqueDepth(m_Queued.batches[c.batch].call.settings) && Outline(c) != nullptr &&
-           TexelsPass(c, texels);
+    return std::isfinite(c.slack.depth) && OpaqueDepth(m_Queued.batches[c.batch].call.settings) &&
+           Outline(c) != nullptr && TexelsPassing(c, texels) != Texels::None;
+}
+
+bool PerPixelSearch::BoxHidden(const Candidate& c) const {
+    return m_Depths.Hides(c.print.pixels, c.print.nearest);
 }
 
 bool PerPixelSearch::BehindPlane(Candidate& c, const DepthPlane& plane, bool& alongEdge) {
     double behind[4];
-    if (CornersBehind(c.corners, plane, behind)) {
+    if (CornersBehind(c.corners, plane, Reach(c), c.slack.depth, behind)) {
         return true;
     }
+    // Against the plane of the quad that painted it: its corners on the
+    // edge are that quad's.
+    for (double& depth : behind) {
+        depth += plane.lift;
+    }
+    const double margin = kDepthMargin + c.slack.depth + plane.lift;
     for (int e = 0; e < 4; ++e) {
         if (std::abs(behind[e]) <= kOnPlane && std::abs(behind[(e + 1) % 4]) <= kOnPlane &&
-            behind[(e + kAfter) % 4] > kDepthMargin && behind[(e + kBefore) % 4] > kDepthMargin) {
+            behind[(e + kAfter) % 4] > margin && behind[(e + kBefore) % 4] > margin) {
             alongEdge = true;
             if (c.edgePlane == nullptr || !Coplanar(*c.edgePlane, plane)) {
                 c.edgePlane = &plane;
@@ -442,11 +462,11 @@ bool PerPixelSearch::EdgeClearOfSnapping(Candidate& c, const DepthPlane& plane, 
     }
     const double parting =
         Length(outline->First().perX - plane.perX, outline->First().perY - plane.perY);
-    if (!(parting * kTieWidth > kDepthMargin + kTieRounding)) {
+    if (!(parting * Reach(c) > kDepthMargin + kTieRounding + c.slack.depth + plane.lift)) {
         return false;
     }
     return PixelDepths::NoCentreNearEdge(*outline, edge, c.print.pixels.Cut(Target()),
-                                         m_Snap + kDepthRounding / parting);
+                                         Snap(c) + kDepthRounding / parting);
 }
 
 bool PerPixelSearch::BehindPaintedPlanes(Candidate& c) {
@@ -456,9 +476,11 @@ bool PerPixelSearch::BehindPaintedPlanes(Candidate& c) {
 }
 
 bool PerPixelSearch::GroupHidden(const Group& group) {
-    LastAnswer probe([&group](const DepthPlane& plane) {
+    const double reach = std::max(kPaintedInside, m_HalfStep + group.corners.slack.pixels);
+    const double slack = group.corners.slack.depth;
+    LastAnswer probe([&group, reach, slack](const DepthPlane& plane) {
         // Two corners at a time, each as plane.At gives it alone.
-        const double beyond = Beyond(plane);
+        const double beyond = Beyond(plane, reach, slack);
         const BoxCorners& c = group.corners;
         for (int pair = 0; pair < 4; ++pair) {
             DoublePair x, y, depth;
@@ -486,13 +508,14 @@ bool PerPixelSearch::VisibleAtSamples(Candidate& c) {
     if (outline == nullptr) {
         return false;
     }
+    const double margin = kDepthMargin + c.slack.depth;
     const auto shows = [&](int column, int row) {
         if (!m_Depths.PaintedAt(column, row)) {
             return true;
         }
         const DepthPlane* held = m_Depths.PlaneAt(column, row);
         return held != nullptr && outline->Lowest(column + 0.5, row + 0.5) <=
-                                      held->At(column + 0.5, row + 0.5) + kDepthMargin;
+                                      held->At(column + 0.5, row + 0.5) + margin;
     };
     const int width = m_Queued.targetWidth;
     const int32_t sample = SamplePixel(c);
@@ -503,7 +526,7 @@ bool PerPixelSearch::VisibleAtSamples(Candidate& c) {
     for (int k = 0; k < 4; ++k) {
         const int column = FloorIn(middle.x + kSampleReach * (outline->Corner(k).x - middle.x));
         const int row = FloorIn(middle.y + kSampleReach * (outline->Corner(k).y - middle.y));
-        if (CentreInside(*outline, column, row) && shows(column, row)) {
+        if (CentreInside(*outline, Reach(c), column, row) && shows(column, row)) {
             return true;
         }
     }
@@ -522,12 +545,13 @@ bool PerPixelSearch::SampleHoldsOwnPlane(Candidate& c) {
 }
 
 // On the target, its centre inside every edge by more than the painted inset.
-bool PerPixelSearch::CentreInside(const QuadOutline& outline, int column, int row) const {
+bool PerPixelSearch::CentreInside(const QuadOutline& outline, double inside, int column,
+                                  int row) const {
     if (column < 0 || row < 0 || column >= m_Queued.targetWidth || row >= m_Queued.targetHeight) {
         return false;
     }
     for (int e = 0; e < 4; ++e) {
-        if (!(outline.Edge(e).Distance(column + 0.5, row + 0.5) > kPaintedInside + kSampleInside)) {
+        if (!(outline.Edge(e).Distance(column + 0.5, row + 0.5) > inside + kSampleInside)) {
             return false;
         }
     }
@@ -548,7 +572,7 @@ int32_t PerPixelSearch::SamplePixel(Candidate& c) {
     const ScreenCorner middle = Middle(*outline);
     const int column = FloorIn(middle.x);
     const int row = FloorIn(middle.y);
-    if (CentreInside(*outline, column, row)) {
+    if (CentreInside(*outline, Reach(c), column, row)) {
         c.sample = row * m_Queued.targetWidth + column;
     }
     return c.sample;
@@ -557,7 +581,7 @@ int32_t PerPixelSearch::SamplePixel(Candidate& c) {
 // The test of every pixel settles most of what comes this far; the test of
 // the box serves where it fails.
 bool PerPixelSearch::CoveredPixelByPixel(Candidate& c, bool wholePicture) {
-    const auto boxHidden = [&] { return m_Depths.Hides(c.print.pixels, c.print.nearest); };
+    const auto boxHidden = [&] { return BoxHidden(c); };
     const QuadOutline* outline = Outline(c);
     if (outline == nullptr) {
         return boxHidden();
@@ -565,14 +589,14 @@ bool PerPixelSearch::CoveredPixelByPixel(Candidate& c, bool wholePicture) {
     PixelDepths::Region region;
     region.outline = outline;
     region.box = c.print.pixels;
-    region.tieWidth = kTieWidth;
+    region.tieWidth = Reach(c);
     region.edgePlane = c.edgePlaneClear ? c.edgePlane : nullptr;
     SharedEdges::Key keys[4];
     if (outline->Planar()) {
         EdgeKeys(c, keys);
     }
     for (int edge = 0; edge < 4; ++edge) {
-        region.inset[edge] = -kPaintedInside;
+        region.inset[edge] = -Reach(c);
         region.neighbourPlane[edge] =
             outline->Planar() ? NearerSharingEdge(c, *outline, edge, keys[edge], region.snap[edge],
                                                   region.parting[edge])
@@ -584,7 +608,7 @@ bool PerPixelSearch::CoveredPixelByPixel(Candidate& c, bool wholePicture) {
     if (c.besideNearer && !wholePicture) {
         return boxHidden();
     }
-    return m_Depths.Hides(region, kDepthMargin) || boxHidden();
+    return m_Depths.Hides(region, kDepthMargin + c.slack.depth) || boxHidden();
 }
 
 // Quad `t`, painted, shares edge `e` of the candidate `s`, lies on the same
@@ -610,13 +634,15 @@ const DepthPlane* PerPixelSearch::NearerSharingEdge(const Candidate& s, const Qu
         const OutlineEdge& shared = b.Edge(f);
         if (b.Planar() && shared.Distance(after.x, after.y) > kAcross &&
             shared.Distance(before.x, before.y) > kAcross &&
-            a.Lowest(after.x, after.y) > b.Highest(after.x, after.y) + kDepthMargin &&
-            a.Lowest(before.x, before.y) > b.Highest(before.x, before.y) + kDepthMargin) {
+            a.Lowest(after.x, after.y) >
+                b.Highest(after.x, after.y) + kDepthMargin + s.slack.depth + t.paintedPlane->lift &&
+            a.Lowest(before.x, before.y) > b.Highest(before.x, before.y) + kDepthMargin +
+                                               s.slack.depth + t.paintedPlane->lift) {
             const double apart =
                 Length(a.First().perX - b.First().perX, a.First().perY - b.First().perY);
-            snap = m_Snap + kDepthRounding / apart;
+            snap = Snap(s) + kDepthRounding / apart;
             parting = apart;
-            plane = &b.First();
+            plane = t.paintedPlane;
         }
     });
     return plane;
@@ -628,15 +654,17 @@ const DepthPlane* PerPixelSearch::NearerSharingEdge(const Candidate& s, const Qu
 void PerPixelSearch::PaintOccluder(Candidate& s, uint32_t index) {
     const QuadOutline& a = m_Outlines[static_cast<size_t>(s.outline)];
     const auto region = [this](const Candidate& c) {
+        const double reach = Reach(c);
         PixelDepths::Region r;
         r.outline = &m_Outlines[static_cast<size_t>(c.outline)];
         r.plane = c.paintedPlane;
         r.box = c.print.pixels;
         for (int edge = 0; edge < 4; ++edge) {
-            r.inset[edge] = (c.paintedToLine >> edge & 1) != 0 ? 0.0 : kPaintedInside;
+            r.inset[edge] = (c.paintedToLine >> edge & 1) != 0 ? 0.0 : reach;
         }
         return r;
     };
+    const double lift = Lift(s, a);
     SharedEdges::Key keys[4];
     EdgeKeys(s, keys);
     for (int e = 0; e < 4 && a.Planar(); ++e) {
@@ -652,24 +680,48 @@ void PerPixelSearch::PaintOccluder(Candidate& s, uint32_t index) {
                 return;
             }
             s.paintedToLine |= static_cast<uint8_t>(1 << e);
-            if (s.paintedPlane == nullptr && Coplanar(*t.paintedPlane, a.First())) {
+            if (s.paintedPlane == nullptr && Coplanar(b.First(), a.First()) &&
+                t.paintedPlane->lift >= lift) {
                 s.paintedPlane = t.paintedPlane;
             }
             if ((t.paintedToLine >> f & 1) == 0) {
                 t.paintedToLine |= static_cast<uint8_t>(1 << f);
                 PixelDepths::Region band = region(t);
                 band.bandEdge = f;
-                band.band = kPaintedInside;
+                band.band = Reach(t);
                 band.box = band.box.Cut(EdgeBox(b, f));
                 m_Depths.PaintBand(band);
             }
         });
     }
-    s.paintedPlane = s.paintedPlane != nullptr ? s.paintedPlane : &a.First();
+    if (s.paintedPlane == nullptr) {
+        s.lifted = a.First();
+        s.lifted.base += lift;
+        s.lifted.lift = lift;
+        s.paintedPlane = &s.lifted;
+    }
     m_Depths.Paint(region(s));
     for (int e = 0; e < 4; ++e) {
         m_Edges.Add(keys[e], index, static_cast<uint8_t>(e));
     }
+}
+
+// GL's depths at the pixels a quad paints lie at most this much farther
+// than its planes there: its corners' depths are off by its slack, and
+// their places by its slack and half a step of GL's snapping, which its
+// planes' slopes turn into depth. Rounded up to a power of two, so that
+// quads side by side in one plane mostly paint one plane record.
+double PerPixelSearch::Lift(const Candidate& c, const QuadOutline& outline) const {
+    const auto steepest = [](const DepthPlane& plane) {
+        return std::abs(plane.perX) + std::abs(plane.perY);
+    };
+    const double slope = outline.Planar()
+                             ? steepest(outline.First())
+                             : std::max(steepest(outline.First()), steepest(outline.Second()));
+    const double lift = c.slack.depth + slope * (m_HalfStep + c.slack.pixels);
+    int exponent = 0;
+    std::frexp(lift, &exponent);
+    return lift > 0.0 ? std::ldexp(1.0, exponent) : 0.0;
 }
 
 const QuadOutline* PerPixelSearch::MakeOutline(Candidate& c) {
@@ -682,7 +734,7 @@ const QuadOutline* PerPixelSearch::MakeOutline(Candidate& c) {
     return c.outline >= 0 ? &m_Outlines[static_cast<size_t>(c.outline)] : nullptr;
 }
 
-const OpaqueTexels* PerPixelSearch::Texels(uint32_t texture, const TexelLookup& texels) {
+const OpaqueTexels* PerPixelSearch::KnownTexels(uint32_t texture, const TexelLookup& texels) {
     if (texture != m_LastTexture || m_LastTexels == nullptr) {
         m_LastTexture = texture;
         m_LastTexels = texels(texture);
@@ -690,20 +742,26 @@ const OpaqueTexels* PerPixelSearch::Texels(uint32_t texture, const TexelLookup& 
     return m_LastTexels;
 }
 
-bool PerPixelSearch::TexelsPass(Candidate& c, const TexelLookup& texels) {
-    if (c.texels < 0) {
+// Every texel that any pixel GL gives the draw may sample passes, or, of a
+// quad with the nearest filter, every texel of the pixels it paints: the
+// first lets it go without the alpha test, the second only lets it paint.
+PerPixelSearch::Texels PerPixelSearch::TexelsPassing(Candidate& c, const TexelLookup& texels) {
+    if (c.texels == Texels::Unknown) {
         const Batch& batch = m_Queued.batches[c.batch];
         const DrawCall& call = batch.call;
         const std::span<const Vertex> vertices = batch.DrawVertices(c.draw);
-        const OpaqueTexels* known = call.settings.textured ? Texels(call.texture, texels) : nullptr;
-        const bool opaque =
-            !call.settings.textured ||
-            (c.outline == kNoOutline
-                 ? TexelsOpaque(vertices, known)
-                 : QuadTexelsOpaque(call, vertices.data(), Diagonal(c.corners), c.slowest, known));
-        c.texels = opaque ? 1 : 0;
+        const OpaqueTexels* known =
+            call.settings.textured ? KnownTexels(call.texture, texels) : nullptr;
+        if (!call.settings.textured || TexelsOpaque(vertices, known)) {
+            c.texels = Texels::Everywhere;
+        } else if (c.outline != kNoOutline &&
+                   QuadTexelsOpaque(call, vertices.data(), Diagonal(c.corners), c.slowest, known)) {
+            c.texels = Texels::WherePainted;
+        } else {
+            c.texels = Texels::None;
+        }
     }
-    return c.texels == 1;
+    return c.texels;
 }
 
 std::array<const Vertex*, 4> PerPixelSearch::Around(const Candidate& c) const {
@@ -745,7 +803,8 @@ void PerPixelSearch::OrderBatch(size_t index, const TexelLookup& texels) {
     for (uint32_t place = 0; place < m_Kept.size(); ++place) {
         Candidate& kept = m_Candidates[m_Kept[place]];
         if (!kept.print.pixels.Empty()) {
-            m_Order.Place(place, kept.print, Outline(kept));
+            m_Order.Place(place, kept.print, Outline(kept),
+                          {m_HalfStep + kept.slack.pixels, kept.slack.depth});
         }
     }
     m_Order.Link();
@@ -754,7 +813,9 @@ void PerPixelSearch::OrderBatch(size_t index, const TexelLookup& texels) {
                              !batch.call.settings.blend;
     const std::vector<uint32_t>& order = m_Order.Sort(
         alphaTested, [this](uint32_t place) { return m_Candidates[m_Kept[place]].print.nearest; },
-        [&](uint32_t place) { return !TexelsPass(m_Candidates[m_Kept[place]], texels); });
+        [&](uint32_t place) {
+            return TexelsPassing(m_Candidates[m_Kept[place]], texels) != Texels::Everywhere;
+        });
     size_t alphaFree = 0;
     for (const uint32_t place : order) {
         const size_t draw = m_Candidates[m_Kept[place]].draw;

@@ -11,9 +11,11 @@
 #include "QueuedDraws.h"
 #include "ScreenCorners.h"
 #include "SharedEdges.h"
+#include "Tolerances.h"
 #include "draws/Footprint.h"
 #include "draws/OpaqueTexels.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +35,12 @@ public:
     void Run(const QueuedDraws& queued, const TexelLookup& texels, bool frameEnds);
 
 private:
+    // Of a draw's texels, those that pass the alpha test: every texel any
+    // pixel GL gives it may sample, only those of the pixels it paints (a
+    // quad drawn with the nearest filter from a part of its texture), or
+    // not even those.
+    enum class Texels : int8_t { Unknown, None, WherePainted, Everywhere };
+
     // A depth-tested 3D draw the search has measured: an occludee it may
     // drop, and, when it is a quad that may paint, an occluder.
     struct Candidate {
@@ -41,14 +49,14 @@ private:
         // its corners, and the least change of texel per pixel across it
         // as a share of that along the diagonal of its box.
         ScreenCorner corners[4];
+        GLSlack slack;
         float slowest = 1.0f;
         uint32_t batch = 0;
         uint32_t draw = 0;
         // Its outline among the outlines made, once made.
         int32_t outline = kOutlineToMake;
-        // Whether every texel it may sample passes the alpha test: -1 not
-        // known yet.
-        int8_t texels = -1;
+        // Which of the texels it may sample pass the alpha test.
+        Texels texels = Texels::Unknown;
         // Per edge, painted right up to its line, as a flat neighbour with
         // the same corners on the other side paints the rest.
         uint8_t paintedToLine = 0;
@@ -59,8 +67,11 @@ private:
         bool besideNearer = false;
         // Its corners are known: it is a quad.
         bool isQuad = false;
-        // Of one painted, the plane it painted in.
+        // Of one painted, the plane it painted in: its own lifted by as
+        // far as GL's depths may lie behind it, or one as far of a quad
+        // painted before in the same plane.
         const DepthPlane* paintedPlane = nullptr;
+        DepthPlane lifted;
         // A pixel whose centre lies surely inside it, once looked for.
         int32_t sample = kSampleToFind;
         // The last plane it was found to lie behind but along an edge in
@@ -114,6 +125,9 @@ private:
     // waits for it.
     bool CoveredPixelByPixel(Candidate& candidate, bool wholePicture);
     bool CanOcclude(Candidate& candidate, const TexelLookup& texels);
+    // Every pixel of its box is painted nearer than it may lie.
+    bool BoxHidden(const Candidate& candidate) const;
+    double Lift(const Candidate& candidate, const QuadOutline& outline) const;
     void PaintOccluder(Candidate& candidate, uint32_t index);
 
     // The quad lies behind the plane wherever GL may give it a pixel; or it
@@ -136,7 +150,7 @@ private:
     // whether that is its own still.
     const DepthPlane* PlaneAtSample(Candidate& candidate);
     bool SampleHoldsOwnPlane(Candidate& candidate);
-    bool CentreInside(const QuadOutline& outline, int column, int row) const;
+    bool CentreInside(const QuadOutline& outline, double inside, int column, int row) const;
 
     // The outline of a convex quad, made when first asked for; null for
     // any other draw.
@@ -145,16 +159,24 @@ private:
                                       : MakeOutline(candidate);
     }
     const QuadOutline* MakeOutline(Candidate& candidate);
-    const OpaqueTexels* Texels(uint32_t texture, const TexelLookup& texels);
-    bool TexelsPass(Candidate& candidate, const TexelLookup& texels);
+    const OpaqueTexels* KnownTexels(uint32_t texture, const TexelLookup& texels);
+    Texels TexelsPassing(Candidate& candidate, const TexelLookup& texels);
     // The quad's corners as made, around it.
     std::array<const Vertex*, 4> Around(const Candidate& candidate) const;
     void EdgeKeys(const Candidate& candidate, SharedEdges::Key (&keys)[4]) const;
     size_t TotalDraws() const;
     PixelBox Target() const { return {0, 0, m_Queued.targetWidth, m_Queued.targetHeight}; }
 
-    // How far a pixel centre may lie from an edge's line, either side, for
-    // GL's rounding to decide whether the edge's quad has it.
+    // How far GL's edges of the candidate may lie from its outline's, and
+    // how near an edge's line a pixel centre must lie for GL's rounding to
+    // decide whether the edge's quad has it.
+    double Reach(const Candidate& candidate) const {
+        return std::max(kPaintedInside, m_HalfStep + candidate.slack.pixels);
+    }
+    double Snap(const Candidate& candidate) const { return m_Snap + candidate.slack.pixels; }
+    // Half a step of GL's snapping, and that with the rounding of corners
+    // besides the transform's.
+    double m_HalfStep = kPaintedInside;
     double m_Snap = kPaintedInside;
     // The frame being searched.
     QueuedDraws m_Queued;

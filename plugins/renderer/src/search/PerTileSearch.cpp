@@ -70,8 +70,9 @@ bool PerTileSearch::CanOcclude(const QueuedDraws& queued, const Candidate& candi
     const Batch& batch = queued.batches[candidate.batch];
     const DrawCall& call = batch.call;
     double ratio = 1.0;
+    GLSlack slack;
     if (!OpaqueDepth(call.settings) ||
-        !QuadCorners(batch, candidate.draw, queued.SpaceOf(batch), corners, ratio)) {
+        !QuadCorners(batch, candidate.draw, queued.SpaceOf(batch), corners, ratio, slack)) {
         return false;
     }
     return !call.settings.textured ||

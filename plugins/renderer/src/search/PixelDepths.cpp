@@ -410,10 +410,11 @@ inline void PixelDepths::PaintBits(const QuadOutline& outline, const DepthPlane&
             return;
         }
     }
-    PaintDepths(outline, bits, column, row);
+    PaintDepths(outline, plane.lift, bits, column, row);
 }
 
-void PixelDepths::PaintDepths(const QuadOutline& outline, uint64_t bits, int column, int row) {
+void PixelDepths::PaintDepths(const QuadOutline& outline, double lift, uint64_t bits, int column,
+                              int row) {
     const size_t index = static_cast<size_t>(row) * m_Columns + column;
     Tile& tile = m_Tiles[index];
     TilePainted(index, column, row);
@@ -422,8 +423,9 @@ void PixelDepths::PaintDepths(const QuadOutline& outline, uint64_t bits, int col
     tile.masks[0] |= bits;
     const double left = column * kTileSide;
     const double top = row * kTileSide;
-    const TileLine a = TileOf(outline.First(), left, top, kFloatSlack);
-    const TileLine b = outline.Planar() ? a : TileOf(outline.Second(), left, top, kFloatSlack);
+    const TileLine a = TileOf(outline.First(), left, top, kFloatSlack + lift);
+    const TileLine b =
+        outline.Planar() ? a : TileOf(outline.Second(), left, top, kFloatSlack + lift);
     // Whole rows at a time, each pixel kept or lowered.
     for (int y = 0; y < kTileSide; ++y) {
         LowerRow(depths, a, b, y, static_cast<uint32_t>(bits >> (y * kTileSide) & 0xFF));

@@ -13,6 +13,7 @@
 
 #include "QuadOutline.h"
 #include "TileBits.h"
+#include "Tolerances.h"
 #include "draws/PixelBox.h"
 
 #include <algorithm>
@@ -165,8 +166,9 @@ private:
                         double margin, const DepthPlane& plane) const;
     inline void PaintBits(const QuadOutline& outline, const DepthPlane& plane, uint64_t bits,
                           int column, int row);
-    // The same for a tile whose depths it keeps one by one.
-    void PaintDepths(const QuadOutline& outline, uint64_t bits, int column, int row);
+    // The same for a tile whose depths it keeps one by one, its planes
+    // moved back by `lift`.
+    void PaintDepths(const QuadOutline& outline, double lift, uint64_t bits, int column, int row);
     // Adds the pixels `bits` of the tile painted in the plane: whether that
     // changed the tile, or it has room for no more planes (and is left as
     // it was). (`left`, `top`): its first pixel centre.

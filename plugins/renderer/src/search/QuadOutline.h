@@ -30,6 +30,9 @@ struct DepthPlane {
     double perY = 0.0;
     double x0 = 0.0;
     double y0 = 0.0;
+    // Of a plane painted: how far it was moved back from the quad's own,
+    // as far as GL's depths may lie behind that.
+    double lift = 0.0;
 
     double At(double x, double y) const { return base + perX * (x - x0) + perY * (y - y0); }
     // The most and the least over the rectangle, at two of its corners.

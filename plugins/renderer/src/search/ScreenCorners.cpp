@@ -1,5 +1,6 @@
 #include "ScreenCorners.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -42,15 +43,15 @@ IntPair CeilPair(DoublePair value) {
 // The pixels and depths within the bounds, as Measure gives them: GL's own
 // transform rounds differently. The bounds come as pairs, x beside y.
 inline Footprint PrintWithin(const Batch& batch, DoublePair leftTop, DoublePair rightBottom,
-                             double nearest, double farthest) {
+                             double nearest, double farthest, const GLSlack& slack) {
     Footprint print;
     print.opaqueDepth = OpaqueDepth(batch.call.settings);
     print.depthTested = batch.call.settings.depthTest;
-    const IntPair first = FloorPair(leftTop) - 1;
-    const IntPair last = CeilPair(rightBottom) + 1;
+    const IntPair first = FloorPair(leftTop - slack.pixels) - 1;
+    const IntPair last = CeilPair(rightBottom + slack.pixels) + 1;
     print.pixels = PixelBox{first[0], first[1], last[0], last[1]}.Cut(batch.scissor);
-    print.nearest = static_cast<float>(Clamp(nearest, 0.0, 1.0)) - kDepthMargin;
-    print.farthest = static_cast<float>(Clamp(farthest, 0.0, 1.0)) + kDepthMargin;
+    print.nearest = static_cast<float>(Clamp(nearest - slack.depth, 0.0, 1.0)) - kDepthMargin;
+    print.farthest = static_cast<float>(Clamp(farthest + slack.depth, 0.0, 1.0)) + kDepthMargin;
     return print;
 }
 
@@ -61,8 +62,61 @@ DoublePair Most(DoublePair a, DoublePair b) { return a > b ? a : b; }
 
 } // namespace
 
+GLSlack SlackOf(const WindowRows& rows, const float (&magnitude)[3], double nearestW, double farX,
+                double farY, double (&clip)[4]) {
+    for (size_t j = 0; j < 4; ++j) {
+        const std::array<double, 4>& row = rows.magnitudes[j];
+        clip[j] = kTransformRounding *
+                  (row[0] * magnitude[0] + row[1] * magnitude[1] + row[2] * magnitude[2] + row[3]);
+    }
+    const double w = clip[3];
+    // x over w is off by its own error and x's share of w's, both over w.
+    const double across = (rows.halfWidth * clip[0] + farX * w) / nearestW;
+    const double down = (rows.halfHeight * clip[1] + farY * w) / nearestW;
+    const double placed =
+        kWindowRounding * (std::abs(rows.middleX) + std::abs(rows.middleY) + farX + farY);
+    // Window depth: z01 = (z + w) / 2 over w, its share of w's error too.
+    const double depth =
+        std::abs(rows.depthRange) * (0.5 * clip[2] + 1.5 * w) / nearestW + kWindowRounding;
+    return {std::max(across, down) + placed, depth};
+}
+
+// Of the triangle, `a` and `b` its corners either side of `apex`.
+double TriangleDepthSlack(const ScreenCorner& a, const ScreenCorner& b, const ScreenCorner& apex,
+                          const GLSlack& slack, double snap) {
+    const double abX = b.x - a.x;
+    const double abY = b.y - a.y;
+    const double acX = apex.x - a.x;
+    const double acY = apex.y - a.y;
+    const double twiceArea = abX * acY - abY * acX;
+    const double longest =
+        std::sqrt(std::max({abX * abX + abY * abY, acX * acX + acY * acY,
+                            (apex.x - b.x) * (apex.x - b.x) + (apex.y - b.y) * (apex.y - b.y)}));
+    // Its least height, as GL's corners may have it.
+    const double height = std::abs(twiceArea) / longest - 2.0 * slack.pixels;
+    if (!(height > 0.0)) {
+        return INFINITY;
+    }
+    const double perX = ((b.depth - a.depth) * acY - (apex.depth - a.depth) * abY) / twiceArea;
+    const double perY = ((apex.depth - a.depth) * abX - (b.depth - a.depth) * acX) / twiceArea;
+    const double span =
+        std::max({a.depth, b.depth, apex.depth}) - std::min({a.depth, b.depth, apex.depth});
+    // A pixel up to `snap` and the slack beyond an edge weighs its corners
+    // by up to this much more than a pixel inside does, a share of the
+    // depths' span nearer than them.
+    const double beyond = 2.0 * (snap + slack.pixels) / height;
+    return (1.0 + beyond) * (slack.depth + (std::abs(perX) + std::abs(perY)) * slack.pixels) +
+           beyond * span;
+}
+
+double QuadDepthSlack(const ScreenCorner (&c)[4], const GLSlack& slack, double snap) {
+    // The triangles GL draws: corners 0, 1 and 3, and 3, 1 and 2 around.
+    return std::max(TriangleDepthSlack(c[0], c[1], c[3], slack, snap),
+                    TriangleDepthSlack(c[3], c[1], c[2], slack, snap));
+}
+
 bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
-                 ScreenCorner (&corners)[4], double& ratio) {
+                 ScreenCorner (&corners)[4], double& ratio, GLSlack& slack) {
     const std::span<const Vertex> vertices = batch.DrawVertices(draw);
     const Vertex* v = vertices.data();
     if (batch.call.primitive != Primitive::Triangles || !IsQuad(v, vertices.size()) ||
@@ -73,6 +127,18 @@ bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
     // Around the quad: top-left, top-right, bottom-right, bottom-left; two
     // corners side by side, each worked out as alone.
     const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
+    float magnitude[3] = {};
+    for (const Vertex* corner : around) {
+        magnitude[0] = std::max(magnitude[0], std::abs(corner->x));
+        magnitude[1] = std::max(magnitude[1], std::abs(corner->y));
+        magnitude[2] = std::max(magnitude[2], std::abs(corner->z));
+    }
+    double clip[4];
+    // First with the nearest w a corner may have: only the bounds on the
+    // clip components are needed before the corners are known.
+    SlackOf(rows, magnitude, 1.0, 0.0, 0.0, clip);
+    const DoublePair wSlack = Both(clip[3] + kNearestW);
+    const DoublePair z01Slack = Both(0.5 * (clip[2] + clip[3]));
     DoublePair nearestW = {INFINITY, INFINITY};
     DoublePair farthestW = {0.0, 0.0};
     DoublePair sum = {0.0, 0.0};
@@ -87,8 +153,9 @@ bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
         };
         const DoublePair w = dot(rows.w);
         const DoublePair z01 = dot(rows.z01);
-        // Wholly between the near and the far plane: nothing of it is clipped.
-        const auto between = (w > kNearestW) & (z01 >= 0.0) & (z01 <= w);
+        // Wholly between the near and the far plane, however GL rounds:
+        // nothing of it is clipped.
+        const auto between = (w > wSlack) & (z01 > z01Slack) & (w - z01 > z01Slack);
         if ((between[0] & between[1]) == 0) {
             return false;
         }
@@ -103,8 +170,16 @@ bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
         }
         sum += across + down + depth;
     }
-    ratio = std::min(nearestW[0], nearestW[1]) / std::max(farthestW[0], farthestW[1]);
-    return std::isfinite(sum[0] + sum[1]);
+    const double leastW = std::min(nearestW[0], nearestW[1]);
+    ratio = leastW / std::max(farthestW[0], farthestW[1]);
+    double farX = 0.0;
+    double farY = 0.0;
+    for (const ScreenCorner& corner : corners) {
+        farX = std::max(farX, std::abs(corner.x - rows.middleX));
+        farY = std::max(farY, std::abs(corner.y - rows.middleY));
+    }
+    slack = SlackOf(rows, magnitude, leastW, farX, farY, clip);
+    return std::isfinite(sum[0] + sum[1] + slack.pixels + slack.depth);
 }
 
 bool ClippedAway(const WindowRows& rows, std::span<const Vertex> vertices) {
@@ -141,6 +216,15 @@ bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxC
     // at the low and the high x go side by side, each worked out as alone,
     // and so does each term: (x term + y term) + z term.
     const DoublePair xs = {low[0], high[0]};
+    float magnitude[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        magnitude[axis] = std::max(std::abs(low[axis]), std::abs(high[axis]));
+    }
+    double clip[4];
+    SlackOf(rows, magnitude, 1.0, 0.0, 0.0, clip);
+    const DoublePair wSlack = Both(clip[3] + kNearestW);
+    const DoublePair z01Slack = Both(0.5 * (clip[2] + clip[3]));
+    DoublePair leastW = {INFINITY, INFINITY};
     const std::array<double, 4>* const by[4] = {&rows.x, &rows.y, &rows.z01, &rows.w};
     DoublePair across[4];
     DoublePair down[4][2];
@@ -171,7 +255,8 @@ bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxC
         }
         const DoublePair z01 = n[2];
         const DoublePair w = n[3];
-        between &= (w > kNearestW) & (z01 >= 0.0) & (z01 <= w);
+        between &= (w > wSlack) & (z01 > z01Slack) & (w - z01 > z01Slack);
+        leastW = w < leastW ? w : leastW;
         const DoublePair inverse = 1.0 / w;
         const DoublePair x = n[0] * inverse;
         const DoublePair y = n[1] * inverse;
@@ -181,7 +266,17 @@ bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxC
         std::memcpy(&corners.depth[2 * pair], &depth, sizeof depth);
         sum += x + y + depth;
     }
-    return (between[0] & between[1]) != 0 && std::isfinite(sum[0] + sum[1]);
+    if ((between[0] & between[1]) == 0 || !std::isfinite(sum[0] + sum[1])) {
+        return false;
+    }
+    double farX = 0.0;
+    double farY = 0.0;
+    for (int i = 0; i < 8; ++i) {
+        farX = std::max(farX, std::abs(corners.x[i] - rows.middleX));
+        farY = std::max(farY, std::abs(corners.y[i] - rows.middleY));
+    }
+    corners.slack = SlackOf(rows, magnitude, std::min(leastW[0], leastW[1]), farX, farY, clip);
+    return std::isfinite(corners.slack.pixels + corners.slack.depth);
 }
 
 // A draw of many triangles lies within the box around its vertices: when
@@ -201,7 +296,7 @@ bool BoxFootprint(const Batch& batch, std::span<const Vertex> vertices, const Dr
     return true;
 }
 
-Footprint FootprintOf(const Batch& batch, const ScreenCorner (&corners)[4]) {
+Footprint FootprintOf(const Batch& batch, const ScreenCorner (&corners)[4], const GLSlack& slack) {
     // A corner's x and y side by side.
     const auto place = [&corners](int i) {
         DoublePair xy;
@@ -219,7 +314,7 @@ Footprint FootprintOf(const Batch& batch, const ScreenCorner (&corners)[4]) {
         nearest = Least(nearest, corners[i].depth);
         farthest = Most(farthest, corners[i].depth);
     }
-    return PrintWithin(batch, leftTop, rightBottom, nearest, farthest);
+    return PrintWithin(batch, leftTop, rightBottom, nearest, farthest, slack);
 }
 
 Footprint FootprintOf(const Batch& batch, const BoxCorners& corners) {
@@ -246,7 +341,7 @@ Footprint FootprintOf(const Batch& batch, const BoxCorners& corners) {
     const DoublePair leftTop = {Least(left[0], left[1]), Least(top[0], top[1])};
     const DoublePair rightBottom = {Most(right[0], right[1]), Most(bottom[0], bottom[1])};
     return PrintWithin(batch, leftTop, rightBottom, Least(nearest[0], nearest[1]),
-                       Most(farthest[0], farthest[1]));
+                       Most(farthest[0], farthest[1]), corners.slack);
 }
 
 } // namespace Brakko

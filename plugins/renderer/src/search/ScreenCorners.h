@@ -33,12 +33,35 @@ inline int CeilIn(double value) {
     return truncated + (truncated < cut ? 1 : 0);
 }
 
+// How far GL, which transforms in float, may put a draw's corners from
+// where these, worked out in double, lie: in target pixels, either way,
+// and in window depth.
+struct GLSlack {
+    double pixels = 0.0;
+    double depth = 0.0;
+};
+// Of corners whose x, y and z are at most `magnitude` either way, at a w of
+// at least `nearestW`, that lie at most `farX` and `farY` pixels from the
+// viewport's middle: the slack of GL's transform, and how far its clip
+// components may be off (`clip`, x, y, z and w).
+GLSlack SlackOf(const WindowRows& rows, const float (&magnitude)[3], double nearestW, double farX,
+                double farY, double (&clip)[4]);
+
+// How far GL may give a quad's pixels depths nearer than its triangles'
+// planes give there, or than its corners, when GL's corners lie within
+// `slack` of these and its pixels within `snap` of its own triangles: the
+// depths of GL's corners are off, their places turn into depth along the
+// planes' slopes, and a pixel beyond a triangle's edge takes its depth
+// from the plane carried on past the edge, so that a thin triangle (a wall
+// seen nearly edge-on) may give it any depth at all (infinity).
+double QuadDepthSlack(const ScreenCorner (&corners)[4], const GLSlack& slack, double snap);
+
 // Of a draw of the batch that is a quad of triangles (see IsQuad) wholly
-// between the near and the far plane: its corners around it in target
-// pixels with their window depths, and the least w of a corner over the
-// most. False for any other draw.
+// between the near and the far plane, by more than GL's rounding: its
+// corners around it in target pixels with their window depths, the least w
+// of a corner over the most, and GL's slack. False for any other draw.
 bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
-                 ScreenCorner (&corners)[4], double& ratio);
+                 ScreenCorner (&corners)[4], double& ratio, GLSlack& slack);
 
 // The corners of a box of the scene in target pixels with their window
 // depths, corner 4 k + 2 j + i taking the low or high x, y and z by i, j
@@ -47,9 +70,10 @@ struct BoxCorners {
     double x[8];
     double y[8];
     double depth[8];
+    GLSlack slack;
 };
 // The corners of the box around the vertices; false when one of them is
-// not wholly between the near and the far plane.
+// not wholly between the near and the far plane by more than GL's rounding.
 bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxCorners& corners);
 
 // Every vertex lies beyond one plane of the view, near or far, or behind the
@@ -62,8 +86,8 @@ inline constexpr size_t kBoxedVertices = 24;
 
 // The footprint of a draw of the batch within its corners, as
 // MeasureFootprint gives it: GL's own transform rounds differently, so a
-// pixel more on every side.
-Footprint FootprintOf(const Batch& batch, const ScreenCorner (&corners)[4]);
+// pixel more on every side beyond its slack.
+Footprint FootprintOf(const Batch& batch, const ScreenCorner (&corners)[4], const GLSlack& slack);
 Footprint FootprintOf(const Batch& batch, const BoxCorners& corners);
 
 // Of a draw of many triangles wholly between the near and the far plane,

@@ -15,9 +15,18 @@ namespace Brakko {
 // GL snaps corners to a fraction of a pixel and transforms them in float.
 inline constexpr double kPaintedInside = 0.05;
 
+// GL transforms a point in float, through model-view times projection
+// worked out in float too: each clip component is off by at most this many
+// times the sum of the magnitudes of its terms (eight roundings of a
+// float, and two to spare).
+inline constexpr double kTransformRounding = 10.0 / 16777216.0;
+// GL's divide by w, its viewport transform and its depth are off by at
+// most this share of the magnitudes they work with.
+inline constexpr double kWindowRounding = 4.0 / 16777216.0;
+
 // GL's corners and the ones worked out here differ by less than this, in
-// pixels. With the step GL snaps corners to, it bounds how near an edge's
-// line a pixel centre must lie for GL's rounding to decide which side has
+// pixels, besides what the transform's rounding moves them. With the step GL snaps corners to, it
+// bounds how near an edge's line a pixel centre must lie for GL's rounding to decide which side has
 // it.
 inline constexpr double kCornerRounding = 1e-4;
 
