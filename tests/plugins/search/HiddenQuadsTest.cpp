@@ -137,6 +137,69 @@ TEST(HiddenQuads, WallUnderItsFloor) {
     });
 }
 
+// Where GL may give a quad any depth, or no pixel at all, it hides nothing
+// and is hidden by nothing.
+TEST(HiddenQuads, WhereGLMayDrawAnything) {
+    // Its long edges a thousandth of a pixel apart: GL's snapping may
+    // cross them, and its depths then follow a plane as steep as it likes.
+    const Corners edgeOn = {Point{16, 16, 0.6}, Point{48, 48, 0.6}, Point{16.001, 16, 0.7},
+                            Point{48.001, 48, 0.7}};
+    Expect({
+        {"a wall seen edge-on behind a floor: shown", {edgeOn, kFloor}, {0, 1}},
+        {"a floor in the near plane, which GL may clip away: it hides nothing",
+         {Rectangle(16, 16, 48, 48, 0.6), Rectangle(0, 0, 64, 64, 0.0)},
+         {0, 1}},
+        {"a floor just inside the near plane: it hides",
+         {Rectangle(16, 16, 48, 48, 0.6), Rectangle(0, 0, 64, 64, 0.001)},
+         {1}},
+    });
+}
+
+// With more draws than the target has pixels the search cannot pay: every
+// draw goes as made.
+TEST(HiddenQuads, MoreDrawsThanPixels) {
+    const auto floorAndFour = [](double side) {
+        std::vector<Corners> quads = {Rectangle(0, 0, side, side, 0.3)};
+        for (int i = 1; i <= 4; ++i) {
+            quads.push_back(Rectangle(0, 0, side, side, 0.3 + 0.1 * i));
+        }
+        return quads;
+    };
+    EXPECT_EQ(KeptOf(floorAndFour(8), 8, 8), std::vector<int>{0});
+    SearchFrame tiny(2, 2);
+    for (const Corners& quad : floorAndFour(2)) {
+        tiny.Add(quad);
+    }
+    EXPECT_EQ(tiny.Kept(), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+// A quad drawn with the nearest filter from the middle of a texture whose
+// texels either side are transparent paints what it covers, but GL may
+// sample those texels at its edges: it keeps the alpha test.
+TEST(HiddenQuads, TexturedFromPartOfATexture) {
+    const uint32_t clear = 0x00000000u;
+    const uint32_t solid = 0xFF808080u;
+    const struct {
+        const char* name;
+        std::array<uint32_t, 4> texels;
+        size_t withoutAlphaTest;
+    } cases[] = {
+        {"transparent either side: alpha tested", {clear, solid, solid, clear}, 0},
+        {"opaque throughout: without the alpha test", {solid, solid, solid, solid}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Brakko::OpaqueTexels texels;
+        texels.Count(c.texels.data(), 4, 1, 4);
+        SearchFrame frame(64, 64);
+        frame.UseTexture(texels);
+        frame.Add(Rectangle(30, 30, 34, 34, 0.3), 0.25f, 0.0f, 0.75f, 1.0f);
+        frame.Add(Rectangle(31, 31, 33, 33, 0.6), 0.25f, 0.0f, 0.75f, 1.0f);
+        EXPECT_EQ(frame.Kept(), std::vector<int>{0});
+        EXPECT_EQ(frame.KeptWithoutAlphaTest(), c.withoutAlphaTest);
+    }
+}
+
 TEST(HiddenQuads, GroupsOfDrawsMadeTogether) {
     std::vector<Corners> covered = {kFloor};
     for (int i = 0; i < 5; ++i) {
@@ -206,9 +269,7 @@ bool FloatPixelOfFirstAlone(const Brakko::SceneSpace& space, const Corners& firs
 // to the unit, and one a float smaller inside it behind: GL's float
 // rounding there moves edges by more than a tenth of a pixel, and gives
 // the smaller one a pixel the larger one misses.
-// Disabled: the search takes its corners, worked out in double, to lie
-// within kPaintedInside of GL's wherever they are.
-TEST(HiddenQuads, DISABLED_FarFromTheOriginWhereGLRoundsInFloat) {
+TEST(HiddenQuads, FarFromTheOriginWhereGLRoundsInFloat) {
     const int size = 64;
     const double turn = 0.39554079745411885;
     const double centre = 100000.3189722278;

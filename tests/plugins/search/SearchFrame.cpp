@@ -40,17 +40,30 @@ SearchFrame::SearchFrame(int width, int height, const Brakko::SceneSpace& space)
     m_Batch.scissor = {0, 0, width, height};
 }
 
-int SearchFrame::Add(const Corners& corners) {
+int SearchFrame::Add(const Corners& corners) { return Add(corners, 0.0f, 0.0f, 0.0f, 0.0f); }
+
+int SearchFrame::Add(const Corners& corners, float u0, float v0, float u1, float v1) {
     const auto number = static_cast<uint32_t>(m_Quads);
-    const auto vertex = [number](const Point& p) {
-        return Brakko::MakeVertex(static_cast<float>(p.x), static_cast<float>(p.y),
-                                  static_cast<float>(p.z), 0.0f, 0.0f, number);
-    };
+    const float us[4] = {u0, u1, u0, u1};
+    const float vs[4] = {v0, v0, v1, v1};
     m_Batch.starts.push_back(m_Batch.vertices.size());
-    for (const int corner : {0, 1, 2, 2, 1, 3}) {
-        m_Batch.vertices.push_back(vertex(corners[static_cast<size_t>(corner)]));
+    for (const size_t corner : {0u, 1u, 2u, 2u, 1u, 3u}) {
+        const Point& p = corners[corner];
+        m_Batch.vertices.push_back(
+            Brakko::MakeVertex(static_cast<float>(p.x), static_cast<float>(p.y),
+                               static_cast<float>(p.z), us[corner], vs[corner], number));
     }
     return m_Quads++;
+}
+
+void SearchFrame::UseTexture(const Brakko::OpaqueTexels& texels) {
+    m_Texels = &texels;
+    Brakko::DrawCall& call = m_Batch.call;
+    call.texture = 1;
+    call.settings.textured = true;
+    call.settings.alphaTest = Brakko::AlphaTest::Transparent;
+    call.magnification = Brakko::TextureFilter::Nearest;
+    call.minification = Brakko::TextureFilter::Nearest;
 }
 
 std::vector<int> SearchFrame::Kept() {
@@ -60,7 +73,8 @@ std::vector<int> SearchFrame::Kept() {
     Brakko::Batch batch = m_Batch;
     const Brakko::QueuedDraws queued{{&batch, 1}, m_Spaces, m_Width, m_Height};
     search.Run(
-        queued, [](uint32_t) { return nullptr; }, false);
+        queued, [this](uint32_t) { return m_Texels; }, false);
+    m_AlphaFree = batch.alphaFree;
     std::vector<int> kept;
     for (size_t draw = 0; draw < batch.starts.size(); ++draw) {
         const uint8_t* rgba = batch.DrawVertices(draw)[0].rgba;

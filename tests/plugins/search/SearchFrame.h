@@ -34,11 +34,18 @@ public:
     SearchFrame(int width, int height);
     SearchFrame(int width, int height, const Brakko::SceneSpace& space);
 
-    // Adds a quad to the batch; its number, from 0.
+    // Adds a quad to the batch; its number, from 0. Textured, its texture
+    // coordinates run from (u0, v0) at its top-left corner to (u1, v1).
     int Add(const Corners& corners);
+    int Add(const Corners& corners, float u0, float v0, float u1, float v1);
+    // From now on the batch is textured with the nearest filter and alpha
+    // tested, its texels as the ones given (which must outlive the frame).
+    void UseTexture(const Brakko::OpaqueTexels& texels);
     // The numbers of the quads the search keeps, in the order they go to
     // GL.
     std::vector<int> Kept();
+    // After Kept: of the draws kept, how many go without the alpha test.
+    size_t KeptWithoutAlphaTest() const { return m_AlphaFree / 6; }
 
 private:
     int m_Width;
@@ -46,6 +53,8 @@ private:
     std::vector<Brakko::DrawSpace> m_Spaces;
     Brakko::Batch m_Batch;
     int m_Quads = 0;
+    const Brakko::OpaqueTexels* m_Texels = nullptr;
+    size_t m_AlphaFree = 0;
 };
 
 } // namespace SearchTest

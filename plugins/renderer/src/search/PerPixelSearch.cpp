@@ -188,8 +188,16 @@ void PerPixelSearch::SetSubpixelBits(int bits) {
     m_Snap = known ? m_HalfStep + kCornerRounding : kPaintedInside;
 }
 
+// With more draws than pixels the search cannot pay: it would measure
+// every draw to leave out some of what GL, which draws few pixels of them,
+// does about as fast. Then every draw goes as made.
 void PerPixelSearch::Run(const QueuedDraws& queued, const TexelLookup& texels, bool frameEnds) {
     m_Queued = queued;
+    const size_t pixels =
+        static_cast<size_t>(std::max(queued.targetWidth, 0)) * std::max(queued.targetHeight, 0);
+    if (TotalDraws() > pixels) {
+        return;
+    }
     CollectDraws();
     if (m_CandidateOf.empty()) {
         return;
