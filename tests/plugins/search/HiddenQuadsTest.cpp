@@ -200,16 +200,27 @@ TEST(HiddenQuads, TexturedFromPartOfATexture) {
     }
 }
 
+// Five floors in strips, a group of their own, and five draws behind them
+// made together: held against the floors as one box.
 TEST(HiddenQuads, GroupsOfDrawsMadeTogether) {
-    std::vector<Corners> covered = {kFloor};
+    std::vector<Corners> covered;
+    for (int i = 0; i < 5; ++i) {
+        covered.push_back(Rectangle(0, 16 * i - 8, 64, 16 * i + 8, 0.3));
+    }
     for (int i = 0; i < 5; ++i) {
         covered.push_back(Rectangle(8 + 8 * i, 8, 14 + 8 * i, 56, 0.6 + 0.01 * i));
     }
     std::vector<Corners> oneOut = covered;
-    oneOut[3] = Rectangle(24, 8, 30, 56, 0.1);
+    oneOut[7] = Rectangle(24, 8, 30, 56, 0.1);
+    // GL may give a wall seen edge-on, over a column of pixel centres, any
+    // depth: its group's box tells nothing of it.
+    std::vector<Corners> oneEdgeOn = covered;
+    oneEdgeOn[6] = {Point{16.5, 8, 0.6}, Point{16.5, 56, 0.6}, Point{16.501, 8, 0.7},
+                    Point{16.501, 56, 0.7}};
     Expect({
-        {"five behind: all hidden", covered, {0}},
-        {"one of five nearer: it alone shown", oneOut, {0, 3}},
+        {"five behind: all hidden", covered, {0, 1, 2, 3, 4}},
+        {"one of five nearer: it alone shown", oneOut, {0, 1, 2, 3, 4, 7}},
+        {"one of five behind edge-on: it alone shown", oneEdgeOn, {0, 1, 2, 3, 4, 6}},
     });
 }
 

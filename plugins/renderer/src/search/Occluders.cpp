@@ -36,7 +36,7 @@ bool QuadTexelsOpaque(const DrawCall& call, const Vertex* v, double diagonal, do
                              perPixel * kPaintedInside > 2.0 * OpaqueTexels::kNearestInset);
 }
 
-bool TexelsOpaque(std::span<const Vertex> vertices, const OpaqueTexels* known) {
+bool TexelsOpaque(std::span<const Vertex> vertices, const OpaqueTexels* known, double stretch) {
     if (known == nullptr || vertices.empty()) {
         return false;
     }
@@ -49,6 +49,17 @@ bool TexelsOpaque(std::span<const Vertex> vertices, const OpaqueTexels* known) {
         lowV = std::min(lowV, v.v);
         highU = std::max(highU, v.u);
         highV = std::max(highV, v.v);
+    }
+    // Stretched past a whole texture either way, the range covers all of it.
+    const auto widen = [stretch](float& low, float& high) {
+        const double spread = static_cast<double>(high) - low;
+        const double by = spread > 0.0 ? std::min(stretch * spread, 2.0) : 0.0;
+        low = static_cast<float>(std::max(low - by, -2.0));
+        high = static_cast<float>(std::min(high + by, 3.0));
+    };
+    if (stretch > 0.0) {
+        widen(lowU, highU);
+        widen(lowV, highV);
     }
     return known->Opaque(lowU, lowV, highU, highV, false);
 }

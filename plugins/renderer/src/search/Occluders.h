@@ -21,8 +21,10 @@ namespace Brakko {
 // change along the diagonal of its box of `diagonal` pixels.
 bool QuadTexelsOpaque(const DrawCall& call, const Vertex* v, double diagonal, double slowest,
                       const OpaqueTexels* known);
-// Of any draw: every texel its coordinates reach, and one beyond.
-bool TexelsOpaque(std::span<const Vertex> vertices, const OpaqueTexels* known);
+// Of any draw: every texel its coordinates reach, each range stretched by
+// `stretch` times itself either way, and one beyond.
+bool TexelsOpaque(std::span<const Vertex> vertices, const OpaqueTexels* known,
+                  double stretch = 0.0);
 
 // Of the small numbers here, without hypot's care for overflow.
 inline double Length(double x, double y) { return std::sqrt(x * x + y * y); }

@@ -326,7 +326,7 @@ void PerPixelSearch::Measure(size_t batch, size_t draw, Candidate& c) {
         return;
     }
     c.slowest = static_cast<float>(SlowestTexels(ratio));
-    c.slack.depth = QuadDepthSlack(c.corners, c.slack, kSnapReach * m_HalfStep);
+    AddTriangleSlack(c.corners, kSnapReach * m_HalfStep, c.slack);
     c.print = FootprintOf(b, c.corners, c.slack);
 }
 
@@ -485,7 +485,7 @@ bool PerPixelSearch::BehindPaintedPlanes(Candidate& c) {
 
 bool PerPixelSearch::GroupHidden(const Group& group) {
     const double reach = std::max(kPaintedInside, m_HalfStep + group.corners.slack.pixels);
-    const double slack = group.corners.slack.depth;
+    const double slack = group.corners.slack.depth + kGroupDepthSlack;
     LastAnswer probe([&group, reach, slack](const DepthPlane& plane) {
         // Two corners at a time, each as plane.At gives it alone.
         const double beyond = Beyond(plane, reach, slack);
@@ -504,7 +504,28 @@ bool PerPixelSearch::GroupHidden(const Group& group) {
         }
         return true;
     });
-    return m_Depths.PlanesHide(group.box, probe);
+    return m_Depths.PlanesHide(group.box, probe) && DrawsWithinGroupSlack(group);
+}
+
+// Each draw of the group a quad whose depths GL keeps within the group's
+// slack of its corners.
+bool PerPixelSearch::DrawsWithinGroupSlack(const Group& group) const {
+    const Batch& batch = m_Queued.batches[group.batch];
+    const DrawSpace* space = m_Queued.SpaceOf(batch);
+    const size_t first = group.first - m_FirstSlot[group.batch];
+    for (size_t draw = first; draw < first + group.count; ++draw) {
+        ScreenCorner corners[4];
+        double ratio = 1.0;
+        GLSlack slack;
+        if (!QuadCorners(batch, draw, space, corners, ratio, slack)) {
+            return false;
+        }
+        AddTriangleSlack(corners, kSnapReach * m_HalfStep, slack);
+        if (!(slack.depth <= kGroupDepthSlack)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // A pixel of the sample is bare, or holds a plane no nearer than the quad
@@ -640,7 +661,14 @@ const DepthPlane* PerPixelSearch::NearerSharingEdge(const Candidate& s, const Qu
         }
         const QuadOutline& b = m_Outlines[static_cast<size_t>(t.outline)];
         const OutlineEdge& shared = b.Edge(f);
-        if (b.Planar() && shared.Distance(after.x, after.y) > kAcross &&
+        // It reaches well past the band along the edge where its plane
+        // counts: GL gives it every pixel there that it gives this one.
+        const double band = 2.0 * (Reach(s) + Reach(t));
+        const ScreenCorner& farAfter = b.Corner((f + kAfter) % 4);
+        const ScreenCorner& farBefore = b.Corner((f + kBefore) % 4);
+        if (b.Planar() && shared.Distance(farAfter.x, farAfter.y) > band &&
+            shared.Distance(farBefore.x, farBefore.y) > band &&
+            shared.Distance(after.x, after.y) > kAcross &&
             shared.Distance(before.x, before.y) > kAcross &&
             a.Lowest(after.x, after.y) >
                 b.Highest(after.x, after.y) + kDepthMargin + s.slack.depth + t.paintedPlane->lift &&
@@ -760,7 +788,10 @@ PerPixelSearch::Texels PerPixelSearch::TexelsPassing(Candidate& c, const TexelLo
         const std::span<const Vertex> vertices = batch.DrawVertices(c.draw);
         const OpaqueTexels* known =
             call.settings.textured ? KnownTexels(call.texture, texels) : nullptr;
-        if (!call.settings.textured || TexelsOpaque(vertices, known)) {
+        // Of a draw other than a quad, nothing bounds how far GL may
+        // carry its coordinates.
+        if (!call.settings.textured ||
+            TexelsOpaque(vertices, known, c.isQuad ? c.slack.stretch : INFINITY)) {
             c.texels = Texels::Everywhere;
         } else if (c.outline != kNoOutline &&
                    QuadTexelsOpaque(call, vertices.data(), Diagonal(c.corners), c.slowest, known)) {
@@ -840,3 +871,4 @@ void PerPixelSearch::OrderBatch(size_t index, const TexelLookup& texels) {
 }
 
 } // namespace Brakko
+

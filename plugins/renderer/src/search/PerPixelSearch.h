@@ -111,6 +111,7 @@ private:
     // beside the keys to come.
     void SplitGroup(const Group& group);
     bool GroupHidden(const Group& group);
+    bool DrawsWithinGroupSlack(const Group& group) const;
 
     // Front to back, before the whole picture is painted: dropped, or
     // painted, or left for the test against the whole picture.

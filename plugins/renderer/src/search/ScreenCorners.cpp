@@ -81,9 +81,11 @@ GLSlack SlackOf(const WindowRows& rows, const float (&magnitude)[3], double near
     return {std::max(across, down) + placed, depth};
 }
 
-// Of the triangle, `a` and `b` its corners either side of `apex`.
-double TriangleDepthSlack(const ScreenCorner& a, const ScreenCorner& b, const ScreenCorner& apex,
-                          const GLSlack& slack, double snap) {
+// Of the triangle, `a` and `b` its corners either side of `apex`: its
+// depth slack and its stretch.
+std::pair<double, double> TriangleSlack(const ScreenCorner& a, const ScreenCorner& b,
+                                        const ScreenCorner& apex, const GLSlack& slack,
+                                        double snap) {
     const double abX = b.x - a.x;
     const double abY = b.y - a.y;
     const double acX = apex.x - a.x;
@@ -95,7 +97,7 @@ double TriangleDepthSlack(const ScreenCorner& a, const ScreenCorner& b, const Sc
     // Its least height, as GL's corners may have it.
     const double height = std::abs(twiceArea) / longest - 2.0 * slack.pixels;
     if (!(height > 0.0)) {
-        return INFINITY;
+        return {INFINITY, INFINITY};
     }
     const double perX = ((b.depth - a.depth) * acY - (apex.depth - a.depth) * abY) / twiceArea;
     const double perY = ((apex.depth - a.depth) * abX - (b.depth - a.depth) * acX) / twiceArea;
@@ -105,14 +107,17 @@ double TriangleDepthSlack(const ScreenCorner& a, const ScreenCorner& b, const Sc
     // by up to this much more than a pixel inside does, a share of the
     // depths' span nearer than them.
     const double beyond = 2.0 * (snap + slack.pixels) / height;
-    return (1.0 + beyond) * (slack.depth + (std::abs(perX) + std::abs(perY)) * slack.pixels) +
-           beyond * span;
+    return {(1.0 + beyond) * (slack.depth + (std::abs(perX) + std::abs(perY)) * slack.pixels) +
+                beyond * span,
+            beyond};
 }
 
-double QuadDepthSlack(const ScreenCorner (&c)[4], const GLSlack& slack, double snap) {
+void AddTriangleSlack(const ScreenCorner (&c)[4], double snap, GLSlack& slack) {
     // The triangles GL draws: corners 0, 1 and 3, and 3, 1 and 2 around.
-    return std::max(TriangleDepthSlack(c[0], c[1], c[3], slack, snap),
-                    TriangleDepthSlack(c[3], c[1], c[2], slack, snap));
+    const auto [firstDepth, firstStretch] = TriangleSlack(c[0], c[1], c[3], slack, snap);
+    const auto [secondDepth, secondStretch] = TriangleSlack(c[3], c[1], c[2], slack, snap);
+    slack.depth = std::max(firstDepth, secondDepth);
+    slack.stretch = std::max(firstStretch, secondStretch);
 }
 
 bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,

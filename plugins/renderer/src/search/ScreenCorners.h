@@ -39,6 +39,10 @@ inline int CeilIn(double value) {
 struct GLSlack {
     double pixels = 0.0;
     double depth = 0.0;
+    // Of a quad: how far beyond the spread of its corners' depths and
+    // texture coordinates GL may carry them to a pixel it gives the quad,
+    // as a share of that spread.
+    double stretch = 0.0;
 };
 // Of corners whose x, y and z are at most `magnitude` either way, at a w of
 // at least `nearestW`, that lie at most `farX` and `farY` pixels from the
@@ -47,14 +51,15 @@ struct GLSlack {
 GLSlack SlackOf(const WindowRows& rows, const float (&magnitude)[3], double nearestW, double farX,
                 double farY, double (&clip)[4]);
 
-// How far GL may give a quad's pixels depths nearer than its triangles'
-// planes give there, or than its corners, when GL's corners lie within
-// `slack` of these and its pixels within `snap` of its own triangles: the
-// depths of GL's corners are off, their places turn into depth along the
-// planes' slopes, and a pixel beyond a triangle's edge takes its depth
-// from the plane carried on past the edge, so that a thin triangle (a wall
-// seen nearly edge-on) may give it any depth at all (infinity).
-double QuadDepthSlack(const ScreenCorner (&corners)[4], const GLSlack& slack, double snap);
+// Of a quad whose corners GL puts within the slack of these, and whose
+// pixels lie within `snap` of GL's own triangles: how far GL may give its
+// pixels depths nearer than its triangles' planes give there, or than its
+// corners, and its stretch. The depths of GL's corners are off, their
+// places turn into depth along the planes' slopes, and a pixel beyond a
+// triangle's edge takes what GL interpolates from the plane carried on
+// past the edge, so that a thin triangle (a wall seen nearly edge-on) may
+// give it any depth and texel at all (infinity).
+void AddTriangleSlack(const ScreenCorner (&corners)[4], double snap, GLSlack& slack);
 
 // Of a draw of the batch that is a quad of triangles (see IsQuad) wholly
 // between the near and the far plane, by more than GL's rounding: its
