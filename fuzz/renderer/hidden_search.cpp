@@ -6,11 +6,8 @@
 // quad's (so that quads share edges and corners), boxes, textures, render
 // modes and the depth test. Wherever the two references agree, the
 // search's frame must be theirs; where they differ, two draws meet at
-// exactly one depth and only their order decides.
-//
-// Built with QUARNEL_FUZZ_SEARCH_EXACT, a pixel of the search's frame that
-// is not the reference's ends the run; without it the frames are drawn and
-// compared all the same, for the sanitizers.
+// exactly one depth and only their order decides. A pixel of the search's
+// frame that is not the reference's ends the run.
 
 #include "Harness.h"
 #include "grafik/ImageData.h"
@@ -279,14 +276,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ++differing;
         }
     }
-#ifdef QUARNEL_FUZZ_SEARCH_EXACT
     if (differing > 0) {
         std::fprintf(stderr, "hidden_search: %zu pixels of %d x %d differ from the reference\n",
                      differing, width, height);
         std::abort();
     }
-#else
-    (void)differing;
-#endif
     return 0;
 }

@@ -1,13 +1,10 @@
 // The search for hidden draws leaves out only draws that cannot show: every
 // frame it finds is the frame of every draw sent in the order made, except
 // where two draws meet at exactly one depth. Random levels of the game
-// under random cameras at several target sizes, and the frames in which
-// the search has lost or changed pixels: a play-state frame of a random
-// level, and height fields at 1920 x 1080 from the level's corner to far
-// beyond the game's largest level.
-//
-// The search does not hold to this everywhere yet, so both are disabled;
-// --gtest_also_run_disabled_tests runs them.
+// under random cameras at several target sizes, and frames where GL's
+// rounding decides most: a play-state frame of a random level, and height
+// fields at 1920 x 1080 from the level's corner to far beyond the game's
+// largest level.
 
 #include "RandomScenes.h"
 #include "SearchFrames.h"
@@ -77,7 +74,7 @@ void HoldRandomLevels(int width, int height, uint32_t firstSeed, int levels, Tal
     }
 }
 
-TEST(SearchAgainstReferenceTest, DISABLED_FramesOfRandomLevelsAreTheReferences) {
+TEST(SearchAgainstReferenceTest, FramesOfRandomLevelsAreTheReferences) {
     const struct {
         int width;
         int height;
@@ -157,7 +154,7 @@ const Fault kFaults[] = {
 
 class SearchFaultTest : public ::testing::TestWithParam<Fault> {};
 
-TEST_P(SearchFaultTest, DISABLED_TheFrameIsTheReferences) {
+TEST_P(SearchFaultTest, TheFrameIsTheReferences) {
     const Fault& fault = GetParam();
     SearchFrames frames(fault.width, fault.height);
     ASSERT_TRUE(frames.Ready());
