@@ -626,10 +626,9 @@ bool PerPixelSearch::CoveredPixelByPixel(Candidate& c, bool wholePicture) {
     }
     for (int edge = 0; edge < 4; ++edge) {
         region.inset[edge] = -Reach(c);
-        region.neighbourPlane[edge] =
-            outline->Planar() ? NearerSharingEdge(c, *outline, edge, keys[edge], region.snap[edge],
-                                                  region.parting[edge])
-                              : nullptr;
+        if (outline->Planar()) {
+            NearerSharingEdge(c, *outline, edge, keys[edge], region);
+        }
     }
     for (int edge = 0; edge < 4; ++edge) {
         c.besideNearer = c.besideNearer || region.neighbourPlane[edge] != nullptr;
@@ -646,17 +645,16 @@ bool PerPixelSearch::CoveredPixelByPixel(Candidate& c, bool wholePicture) {
 // gives a pixel near the edge to both quads or to neither, and there `s`
 // lies behind that plane but for the pixels so near the line that GL's
 // rounding decides: of its corners, and of two depths that part by less
-// than GL computes them. Gives that plane and how near the line those
-// pixels lie, or null.
-const DepthPlane* PerPixelSearch::NearerSharingEdge(const Candidate& s, const QuadOutline& a, int e,
-                                                    const SharedEdges::Key& key, double& snap,
-                                                    double& parting) const {
+// than GL computes them. Gives the region that plane, the quad, how near
+// the line those pixels lie and how fast the two planes part.
+void PerPixelSearch::NearerSharingEdge(const Candidate& s, const QuadOutline& a, int e,
+                                       const SharedEdges::Key& key,
+                                       PixelDepths::Region& region) const {
     const ScreenCorner& after = a.Corner((e + kAfter) % 4);
     const ScreenCorner& before = a.Corner((e + kBefore) % 4);
-    const DepthPlane* plane = nullptr;
     m_Edges.ForEach(key, [&](uint32_t other, uint8_t f) {
         const Candidate& t = m_Candidates[other];
-        if (plane != nullptr || &t == &s) {
+        if (region.neighbourPlane[e] != nullptr || &t == &s) {
             return;
         }
         const QuadOutline& b = m_Outlines[static_cast<size_t>(t.outline)];
@@ -676,12 +674,14 @@ const DepthPlane* PerPixelSearch::NearerSharingEdge(const Candidate& s, const Qu
                                                s.slack.depth + t.paintedPlane->lift) {
             const double apart =
                 Length(a.First().perX - b.First().perX, a.First().perY - b.First().perY);
-            snap = Snap(s) + kDepthRounding / apart;
-            parting = apart;
-            plane = t.paintedPlane;
+            region.neighbourPlane[e] = t.paintedPlane;
+            region.neighbour[e] = &b;
+            region.neighbourEdge[e] = f;
+            region.neighbourInside[e] = kSnapReach * m_HalfStep + kCornerRounding + t.slack.pixels;
+            region.snap[e] = Snap(s) + kDepthRounding / apart;
+            region.parting[e] = apart;
         }
     });
-    return plane;
 }
 
 // A flat quad painted already beyond an edge, made with its corners, takes
@@ -709,8 +709,12 @@ void PerPixelSearch::PaintOccluder(Candidate& s, uint32_t index) {
             const QuadOutline& b = m_Outlines[static_cast<size_t>(t.outline)];
             const ScreenCorner& after = b.Corner((f + kAfter) % 4);
             const ScreenCorner& before = b.Corner((f + kBefore) % 4);
-            if (!b.Planar() || !(a.Edge(e).Distance(after.x, after.y) < -kAcross) ||
-                !(a.Edge(e).Distance(before.x, before.y) < -kAcross) ||
+            // It reaches well past the band along the line that it paints
+            // when the two have pixel centres near it between them.
+            const double band = 2.0 * Reach(t);
+            const OutlineEdge& line = a.Edge(e);
+            if (!b.Planar() || !(line.Distance(after.x, after.y) < -band) ||
+                !(line.Distance(before.x, before.y) < -band) ||
                 std::abs(a.First().At(after.x, after.y) - after.depth) > kFlat ||
                 std::abs(a.First().At(before.x, before.y) - before.depth) > kFlat) {
                 return;
@@ -745,8 +749,9 @@ void PerPixelSearch::PaintOccluder(Candidate& s, uint32_t index) {
 // GL's depths at the pixels a quad paints lie at most this much farther
 // than its planes there: its corners' depths are off by its slack, and
 // their places by its slack and half a step of GL's snapping, which its
-// planes' slopes turn into depth. Rounded up to a power of two, so that
-// quads side by side in one plane mostly paint one plane record.
+// planes' slopes turn into depth. Rounded up to a sixteenth of its power
+// of two, so that quads side by side in one plane mostly paint one plane
+// record.
 double PerPixelSearch::Lift(const Candidate& c, const QuadOutline& outline) const {
     const auto steepest = [](const DepthPlane& plane) {
         return std::abs(plane.perX) + std::abs(plane.perY);
@@ -754,10 +759,11 @@ double PerPixelSearch::Lift(const Candidate& c, const QuadOutline& outline) cons
     const double slope = outline.Planar()
                              ? steepest(outline.First())
                              : std::max(steepest(outline.First()), steepest(outline.Second()));
-    const double lift = c.slack.depth + slope * (m_HalfStep + c.slack.pixels);
+    const double lift = c.slack.corners + slope * (m_HalfStep + c.slack.pixels);
     int exponent = 0;
     std::frexp(lift, &exponent);
-    return lift > 0.0 ? std::ldexp(1.0, exponent) : 0.0;
+    const double step = std::ldexp(1.0, exponent - 4);
+    return lift > 0.0 ? std::ceil(lift / step) * step : 0.0;
 }
 
 const QuadOutline* PerPixelSearch::MakeOutline(Candidate& c) {
@@ -871,4 +877,3 @@ void PerPixelSearch::OrderBatch(size_t index, const TexelLookup& texels) {
 }
 
 } // namespace Brakko
-

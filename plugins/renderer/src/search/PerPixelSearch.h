@@ -139,9 +139,9 @@ private:
     // Of a flat quad, the plane of a quad painted nearer that shares the
     // edge (its key `key`), lies on the same side of it and covers the
     // candidate near it but within `snap` of its line; null without one.
-    const DepthPlane* NearerSharingEdge(const Candidate& candidate, const QuadOutline& outline,
-                                        int edge, const SharedEdges::Key& key, double& snap,
-                                        double& parting) const;
+    // Fills the region's record of the edge.
+    void NearerSharingEdge(const Candidate& candidate, const QuadOutline& outline, int edge,
+                           const SharedEdges::Key& key, PixelDepths::Region& region) const;
 
     // The sample pixel and the pixels three quarters of the way from it to
     // each corner.

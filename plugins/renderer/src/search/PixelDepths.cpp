@@ -598,14 +598,24 @@ bool PixelDepths::PixelsHidden(const Region& region, const Spans& spans, int col
     struct Meeting {
         TileLine distance;
         TileLine nearer;
+        // The neighbour's other edges, less how far inside them a centre
+        // must lie.
+        TileLine inside[3];
         float snap;
     } meetings[4];
     int count = 0;
     for (int edge = 0; edge < 4; ++edge) {
         if (region.neighbourPlane[edge] != nullptr) {
-            meetings[count++] = {TileOf(outline.Edge(edge), left, top),
-                                 TileOf(*region.neighbourPlane[edge], left, top, kDepthRounding),
-                                 static_cast<float>(region.snap[edge])};
+            Meeting& m = meetings[count++];
+            m.distance = TileOf(outline.Edge(edge), left, top);
+            m.nearer = TileOf(*region.neighbourPlane[edge], left, top, kDepthRounding);
+            for (int k = 1; k < 4; ++k) {
+                const QuadOutline& neighbour = *region.neighbour[edge];
+                m.inside[k - 1] =
+                    TileOf(neighbour.Edge((region.neighbourEdge[edge] + k) % 4), left, top);
+                m.inside[k - 1].first -= static_cast<float>(region.neighbourInside[edge]);
+            }
+            m.snap = static_cast<float>(region.snap[edge]);
         }
     }
     const auto tie = static_cast<float>(region.tieWidth);
@@ -626,10 +636,16 @@ bool PixelDepths::PixelsHidden(const Region& region, const Spans& spans, int col
             const Meeting& m = meetings[k];
             const float d0 = m.distance.Row(y);
             const float n0 = m.nearer.Row(y);
+            const float i0 = m.inside[0].Row(y);
+            const float i1 = m.inside[1].Row(y);
+            const float i2 = m.inside[2].Row(y);
             for (int x = 0; x < kTileSide; ++x) {
                 const auto fx = static_cast<float>(x);
                 const float distance = d0 + m.distance.perX * fx;
-                const bool band = std::abs(distance) >= m.snap && distance < tie;
+                const bool within = i0 + m.inside[0].perX * fx > 0.0f &&
+                                    i1 + m.inside[1].perX * fx > 0.0f &&
+                                    i2 + m.inside[2].perX * fx > 0.0f;
+                const bool band = within && std::abs(distance) >= m.snap && distance < tie;
                 farthest[x] = band ? std::max(farthest[x], n0 + m.nearer.perX * fx) : farthest[x];
             }
         }
@@ -670,10 +686,27 @@ PixelDepths::Verdict PixelDepths::PlaneHidden(const Region& region, const Spans&
     if (least > beyond) {
         return Verdict::Hidden;
     }
+    // The tile's part lies inside the neighbour's other edges, where GL
+    // gives it every pixel it gives this quad near their edge.
+    const auto insideNeighbour = [&](int edge) {
+        const QuadOutline& neighbour = *region.neighbour[edge];
+        for (int k = 1; k < 4; ++k) {
+            const OutlineEdge& other = neighbour.Edge((region.neighbourEdge[edge] + k) % 4);
+            for (const double x : {left, right}) {
+                for (const double y : {top, bottom}) {
+                    if (!(other.Distance(x, y) > region.neighbourInside[edge])) {
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
+    };
     int edge = 0;
-    while (edge < 4 && (region.neighbourPlane[edge] == nullptr ||
-                        !Coplanar(*region.neighbourPlane[edge], plane) ||
-                        !(beyond < region.parting[edge] * region.tieWidth))) {
+    while (edge < 4 &&
+           (region.neighbourPlane[edge] == nullptr ||
+            !Coplanar(*region.neighbourPlane[edge], plane) ||
+            !(beyond < region.parting[edge] * region.tieWidth) || !insideNeighbour(edge))) {
         ++edge;
     }
     if (edge == 4) {

@@ -52,6 +52,12 @@ public:
         // rounding decides which of the two they show (null: no such
         // edge).
         const DepthPlane* neighbourPlane[4] = {};
+        // That quad, its edge there, and how far inside its other edges a
+        // pixel centre must lie for GL to give it the pixel: only there
+        // are its depths and this one's tied to the same two corners.
+        const QuadOutline* neighbour[4] = {};
+        int neighbourEdge[4] = {};
+        double neighbourInside[4] = {};
         double snap[4] = {};
         double tieWidth = 0.0;
         // How fast this quad's depth parts from that plane across the

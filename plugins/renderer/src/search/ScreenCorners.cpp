@@ -116,6 +116,7 @@ void AddTriangleSlack(const ScreenCorner (&c)[4], double snap, GLSlack& slack) {
     // The triangles GL draws: corners 0, 1 and 3, and 3, 1 and 2 around.
     const auto [firstDepth, firstStretch] = TriangleSlack(c[0], c[1], c[3], slack, snap);
     const auto [secondDepth, secondStretch] = TriangleSlack(c[3], c[1], c[2], slack, snap);
+    slack.corners = slack.depth;
     slack.depth = std::max(firstDepth, secondDepth);
     slack.stretch = std::max(firstStretch, secondStretch);
 }

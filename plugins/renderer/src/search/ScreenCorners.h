@@ -39,6 +39,9 @@ inline int CeilIn(double value) {
 struct GLSlack {
     double pixels = 0.0;
     double depth = 0.0;
+    // Of a quad: the depth slack of its corners alone, before
+    // AddTriangleSlack adds what its triangles may carry past them.
+    double corners = 0.0;
     // Of a quad: how far beyond the spread of its corners' depths and
     // texture coordinates GL may carry them to a pixel it gives the quad,
     // as a share of that spread.
