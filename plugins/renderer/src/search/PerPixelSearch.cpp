@@ -11,9 +11,10 @@
 //
 // Its words, in the field's terms where they have them:
 // - An occluder is an opaque, depth-writing quad wholly between the near
-//   and the far plane whose every texel passes the alpha test (Occluders.h):
-//   it paints the depth picture (PixelDepths.h), per tile of 8 x 8 pixels
-//   a coverage mask of the pixels painted and the planes that hold them.
+//   and the far plane, however GL rounds, whose texels pass the alpha test
+//   at every pixel it paints (Occluders.h): it paints the depth picture
+//   (PixelDepths.h), per tile of 8 x 8 pixels a coverage mask of the pixels
+//   painted and the planes that hold them.
 // - An occludee is any depth-tested 3D draw held against the picture: a
 //   candidate, measured into a footprint (the box of pixels GL may give it
 //   and its depths there, draws/Footprint.h) and, of a quad, its corners and
@@ -29,13 +30,23 @@
 // - Two quads share an edge when they were made with the very same two
 //   corners (SharedEdges.h): GL transforms and snaps both alike, so every
 //   pixel centre near that edge belongs to one of two quads on either side
-//   of it, and to both or neither of two on one side. A tie is where two
-//   such quads meet at one depth: a wall hanging below the floor it meets.
+//   of it, and to both or neither of two on one side, as far as each
+//   reaches from the line. A tie is where two such quads meet at one
+//   depth: a wall hanging below the floor it meets.
+// - GL's slack (GLSlack, ScreenCorners.h): how far GL, which transforms in
+//   float, may put a draw's corners from these, worked out in double, in
+//   pixels and in window depth. It grows with the magnitudes of the
+//   coordinates and of the space's matrices, and shrinks with w. A
+//   triangle so thin that GL's corners may cross its opposite edge (a wall
+//   seen edge-on) has no bound: GL may give its pixels any depth and any
+//   texel.
 // - Every test is conservative: it says hidden only where GL, however it
 //   rounds, gives the draw no pixel that could show; where it cannot tell,
 //   the draw is sent.
 //
 // The steps of Run, in order:
+// 0. With more draws than the target has pixels the search cannot pay:
+//    every draw goes as made.
 // 1. CollectDraws: the depth-tested 3D draws of every batch, five at a
 //    time. A group whose box lies wholly between the near and the far plane
 //    is keyed by its nearest depth; every other draw is measured at once and
@@ -44,19 +55,21 @@
 //    over everything, nearer than any depth (PaintLastPixelDraws).
 // 3. PaintFrontToBack: the keys in depth order, with the draws of groups
 //    split waiting in a heap by theirs. A group whose box lies behind every
-//    plane painted over it is dropped whole, and its draws are never
-//    measured (GroupHidden); any other is split. A candidate behind the
-//    planes painted over its box is dropped (BehindPaintedPlanes); an
-//    occluder that shows at a sample pixel paints (PaintOccluder), and one
-//    that does not is first held against the picture pixel by pixel
-//    (CoveredPixelByPixel).
+//    plane painted over it, by kGroupDepthSlack more, is dropped whole when
+//    none of its draws is a quad GL may give depths nearer than that
+//    (GroupHidden); its draws are never measured. Any other is split. A
+//    candidate behind the planes painted over its box is dropped
+//    (BehindPaintedPlanes); an occluder that shows at a sample pixel paints
+//    (PaintOccluder), and one that does not is first held against the
+//    picture pixel by pixel (CoveredPixelByPixel).
 // 4. DropHiddenInWholePicture: every candidate tested is held against the
 //    whole picture. A draw hidden there stays hidden however many of those
 //    that hide it were dropped themselves, for each of them lies nearer
 //    still.
 // 5. OrderBatch: each batch keeps the draws not dropped; of an opaque
 //    depth-writing batch, nearest first where no two of them could tie at a
-//    pixel, those that need no alpha test first (DrawOrder.h).
+//    pixel, those whose every texel any pixel may sample passes first and
+//    without the alpha test (DrawOrder.h).
 //
 // What must hold:
 // - No draw that would leave a pixel is dropped. Each rule below proves a
@@ -68,24 +81,39 @@
 // - Nothing kept from frame to frame but room: every answer depends on the
 //   frame's draws alone.
 //
-// Where GL's rounding is allowed for (Tolerances.h):
-// - A quad paints only pixel centres kPaintedInside inside its edges, and
-//   counts as reaching as far beyond them: GL snaps corners to a fraction
-//   of a pixel and transforms them in float.
-// - Footprints reach a pixel beyond their corners (ScreenCorners.h).
-// - A pixel hides a draw only where it is nearer by kDepthMargin; depths
-//   kept by GL in 24 bits and by the tiles in float are within
-//   kDepthRounding and kFloatSlack of their planes.
-// - Along an edge shared with a nearer quad, pixel centres within m_Snap
-//   of the line, half a step of GL's snapping and kCornerRounding, may go
-//   to either quad, and so may those where the two depths part by less
-//   than kDepthRounding.
+// Where GL's rounding is allowed for (Tolerances.h, ScreenCorners.h):
+// - A quad is wholly between the near and the far plane only by more than
+//   GL's rounding of its clip components: one in the near plane (seen from
+//   an eye in it) may be clipped away, and paints nothing.
+// - A quad paints only pixel centres its reach inside its edges (Reach:
+//   half a step of GL's snapping and its slack, kPaintedInside at least),
+//   and counts as reaching as far beyond them. Footprints reach a pixel
+//   beyond their corners and their slack.
+// - A quad paints its plane lifted by as far as GL may give those pixels
+//   depths behind it (Lift): its corners' depth slack, and its slope over
+//   their slack and half a step. Every test against a painted plane so
+//   reads an upper bound of GL's depth there.
+// - An occludee is held at its depths lowered by its depth slack: its
+//   corners', and what its triangles may carry past them to a pixel up to
+//   half a step and its slack beyond an edge (AddTriangleSlack). A pixel
+//   hides it only where nearer by kDepthMargin more; depths kept by GL in
+//   24 bits and by the tiles in float are within kDepthRounding and
+//   kFloatSlack of their planes.
+// - Along an edge shared with a nearer quad, pixel centres within its snap
+//   of the line (half a step, kCornerRounding and its slack) may go to
+//   either quad, and so may those where the two depths part by less than
+//   kDepthRounding: the two take their depths there from the same corners,
+//   so only where the nearer one surely has the pixel, inside its other
+//   edges.
 //
 // Where the rules are: a group's box behind planes, GroupHidden; a quad
 // behind a plane or along an edge in it, BehindPlane and
 // EdgeClearOfSnapping; the sample pixels, VisibleAtSamples; a quad beside a
 // nearer one along a shared edge, NearerSharingEdge, with the tie and the
-// snap in PixelDepths::Hides; what an occluder paints, PaintOccluder.
+// snap in PixelDepths::Hides; what an occluder paints, PaintOccluder, and
+// how far its plane is lifted, Lift; GL's slack, SlackOf and
+// AddTriangleSlack (ScreenCorners.h); the texels, TexelsOpaque
+// (Occluders.h).
 
 #include "PerPixelSearch.h"
 
