@@ -173,6 +173,35 @@ TEST(HiddenQuads, MoreDrawsThanPixels) {
     EXPECT_EQ(tiny.Kept(), (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
+// A quad that blends and writes depth, made after a hidden quad and before
+// the quad that hides it, mixes with the hidden one's colour and then keeps
+// the nearer quad from painting over it: the hidden quad stays, unless the
+// blend lies elsewhere or behind it. Batches in turn: the hidden quad, the
+// blend, the quad that hides it.
+TEST(HiddenQuads, BlendBetweenHiddenAndWhatHidesIt) {
+    const Corners hidden = Rectangle(16, 16, 48, 48, 0.6);
+    const struct {
+        const char* name;
+        Corners blend;
+        std::vector<int> kept;
+    } cases[] = {
+        {"a blend in front of it", Rectangle(8, 8, 56, 56, 0.2), {0, 1, 2}},
+        {"a blend over part of it", Rectangle(40, 40, 64, 64, 0.2), {0, 1, 2}},
+        {"a blend beside it", Rectangle(52, 0, 64, 64, 0.2), {1, 2}},
+        {"a blend behind it", Rectangle(8, 8, 56, 56, 0.8), {2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchFrame frame(64, 64);
+        frame.Add(hidden);
+        frame.NextBatch(true);
+        frame.Add(c.blend);
+        frame.NextBatch(false);
+        frame.Add(Rectangle(0, 0, 64, 64, 0.4));
+        EXPECT_EQ(frame.Kept(), c.kept);
+    }
+}
+
 // A quad drawn with the nearest filter from the middle of a texture whose
 // texels either side are transparent paints what it covers, but GL may
 // sample those texels at its edges: it keeps the alpha test.

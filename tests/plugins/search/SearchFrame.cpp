@@ -33,11 +33,24 @@ SearchFrame::SearchFrame(int width, int height)
     : SearchFrame(width, height, PixelSpace(width, height)) {}
 
 SearchFrame::SearchFrame(int width, int height, const Brakko::SceneSpace& space)
-    : m_Width(width), m_Height(height), m_Spaces{Brakko::MakeDrawSpace(space)} {
-    m_Batch.call.space = Brakko::Space::Scene;
-    m_Batch.call.settings.depthTest = true;
-    m_Batch.call.settings.depthWrite = true;
-    m_Batch.scissor = {0, 0, width, height};
+    : m_Width(width), m_Height(height), m_Spaces{Brakko::MakeDrawSpace(space)}, m_Batches(1) {
+    Brakko::Batch& batch = m_Batches.back();
+    batch.call.space = Brakko::Space::Scene;
+    batch.call.settings.depthTest = true;
+    batch.call.settings.depthWrite = true;
+    batch.scissor = {0, 0, width, height};
+}
+
+void SearchFrame::NextBatch(bool blend) {
+    Brakko::Batch next;
+    next.call = m_Batches.front().call;
+    next.call.settings.blend = blend;
+    if (blend) {
+        next.call.settings.source = Brakko::BlendFactor::SourceAlpha;
+        next.call.settings.destination = Brakko::BlendFactor::InverseSourceAlpha;
+    }
+    next.scissor = m_Batches.front().scissor;
+    m_Batches.push_back(next);
 }
 
 int SearchFrame::Add(const Corners& corners) { return Add(corners, 0.0f, 0.0f, 0.0f, 0.0f); }
@@ -46,10 +59,11 @@ int SearchFrame::Add(const Corners& corners, float u0, float v0, float u1, float
     const auto number = static_cast<uint32_t>(m_Quads);
     const float us[4] = {u0, u1, u0, u1};
     const float vs[4] = {v0, v0, v1, v1};
-    m_Batch.starts.push_back(m_Batch.vertices.size());
+    Brakko::Batch& batch = m_Batches.back();
+    batch.starts.push_back(batch.vertices.size());
     for (const size_t corner : {0u, 1u, 2u, 2u, 1u, 3u}) {
         const Point& p = corners[corner];
-        m_Batch.vertices.push_back(
+        batch.vertices.push_back(
             Brakko::MakeVertex(static_cast<float>(p.x), static_cast<float>(p.y),
                                static_cast<float>(p.z), us[corner], vs[corner], number));
     }
@@ -58,7 +72,7 @@ int SearchFrame::Add(const Corners& corners, float u0, float v0, float u1, float
 
 void SearchFrame::UseTexture(const Brakko::OpaqueTexels& texels) {
     m_Texels = &texels;
-    Brakko::DrawCall& call = m_Batch.call;
+    Brakko::DrawCall& call = m_Batches.back().call;
     call.texture = 1;
     call.settings.textured = true;
     call.settings.alphaTest = Brakko::AlphaTest::Transparent;
@@ -70,15 +84,18 @@ std::vector<int> SearchFrame::Kept() {
     Brakko::PerPixelSearch search;
     // As llvmpipe snaps.
     search.SetSubpixelBits(8);
-    Brakko::Batch batch = m_Batch;
-    const Brakko::QueuedDraws queued{{&batch, 1}, m_Spaces, m_Width, m_Height};
+    std::vector<Brakko::Batch> batches = m_Batches;
+    const Brakko::QueuedDraws queued{batches, m_Spaces, m_Width, m_Height};
     search.Run(
         queued, [this](uint32_t) { return m_Texels; }, false);
-    m_AlphaFree = batch.alphaFree;
+    m_AlphaFree = 0;
     std::vector<int> kept;
-    for (size_t draw = 0; draw < batch.starts.size(); ++draw) {
-        const uint8_t* rgba = batch.DrawVertices(draw)[0].rgba;
-        kept.push_back(rgba[2] | rgba[1] << 8 | rgba[0] << 16 | rgba[3] << 24);
+    for (const Brakko::Batch& batch : batches) {
+        m_AlphaFree += batch.alphaFree;
+        for (size_t draw = 0; draw < batch.starts.size(); ++draw) {
+            const uint8_t* rgba = batch.DrawVertices(draw)[0].rgba;
+            kept.push_back(rgba[2] | rgba[1] << 8 | rgba[0] << 16 | rgba[3] << 24);
+        }
     }
     return kept;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-// A frame of quads for the search, as the queue would hand it over: one
+// A frame of quads for the search, as the queue would hand it over: an
 // opaque, depth-tested, depth-writing batch in a space that maps x and y
-// to target pixels (y down) and z to window depth, or a space of its own.
-// Each quad carries its number in its colour, so that what the search
-// keeps can be read back.
+// to target pixels (y down) and z to window depth, or a space of its own,
+// and any batches after it. Each quad carries its number in its colour,
+// so that what the search keeps can be read back.
 
 #include "search/PerPixelSearch.h"
 
@@ -41,6 +41,9 @@ public:
     // From now on the batch is textured with the nearest filter and alpha
     // tested, its texels as the ones given (which must outlive the frame).
     void UseTexture(const Brakko::OpaqueTexels& texels);
+    // The quads added from now on go in a batch of their own, blended or
+    // opaque, depth-tested and depth-writing as the first.
+    void NextBatch(bool blend);
     // The numbers of the quads the search keeps, in the order they go to
     // GL.
     std::vector<int> Kept();
@@ -51,7 +54,7 @@ private:
     int m_Width;
     int m_Height;
     std::vector<Brakko::DrawSpace> m_Spaces;
-    Brakko::Batch m_Batch;
+    std::vector<Brakko::Batch> m_Batches;
     int m_Quads = 0;
     const Brakko::OpaqueTexels* m_Texels = nullptr;
     size_t m_AlphaFree = 0;

@@ -238,6 +238,7 @@ void PerPixelSearch::Run(const QueuedDraws& queued, const TexelLookup& texels, b
     m_Sort.Sort(m_Keys);
     PaintFrontToBack(texels);
     DropHiddenInWholePicture();
+    KeepWhatBlendsRead();
     for (size_t i = 0; i < m_Queued.batches.size(); ++i) {
         OrderBatch(i, texels);
     }
@@ -250,6 +251,7 @@ void PerPixelSearch::CollectDraws() {
     m_Keys.clear();
     m_Split.clear();
     m_Tested.clear();
+    m_Blends.clear();
     m_OutlinesMade = 0;
     // The depth picture keeps pointers to their planes: there is one for
     // every draw before the first is made.
@@ -289,6 +291,9 @@ void PerPixelSearch::CollectBatch(size_t batch) {
     const auto first = static_cast<uint32_t>(m_CandidateOf.size());
     const size_t count = b.starts.size();
     m_CandidateOf.resize(m_CandidateOf.size() + count, kNoCandidate);
+    // Of a batch that blends and writes depth, every draw is measured, and
+    // kept to hold the draws made before it against.
+    const bool blends = b.call.settings.blend && b.call.settings.depthWrite;
     for (size_t draw = 0; draw < count; draw += kGroupDraws) {
         Group& group = NewGroup();
         group.batch = static_cast<uint32_t>(batch);
@@ -298,15 +303,21 @@ void PerPixelSearch::CollectBatch(size_t batch) {
             draw + group.count < count ? b.starts[draw + group.count] : b.vertices.size();
         const std::span<const Vertex> vertices(b.vertices.data() + b.starts[draw],
                                                end - b.starts[draw]);
-        if (b.call.primitive == Primitive::Triangles && space != nullptr && group.count > 1 &&
-            CornersOfBox(space->window, vertices, group.corners)) {
+        if (!blends && b.call.primitive == Primitive::Triangles && space != nullptr &&
+            group.count > 1 && CornersOfBox(space->window, vertices, group.corners)) {
             const Footprint print = FootprintOf(b, group.corners);
             group.box = print.pixels;
+            group.farthest = print.farthest;
             m_Keys.push_back(
                 DepthKey(print.nearest, kGroupKey | static_cast<uint32_t>(m_GroupsMade - 1)));
         } else {
             for (uint32_t slot = group.first; slot < group.first + group.count; ++slot) {
-                m_Keys.push_back(CandidateKey(NewCandidate(group.batch, slot)));
+                const uint32_t index = NewCandidate(group.batch, slot);
+                m_Keys.push_back(CandidateKey(index));
+                const Candidate& c = m_Candidates[index];
+                if (blends && !c.print.pixels.Empty()) {
+                    m_Blends.push_back({c.batch, c.draw, c.print.pixels, c.print.nearest});
+                }
             }
         }
     }
@@ -390,6 +401,29 @@ void PerPixelSearch::PaintFrontToBack(const TexelLookup& texels) {
         if (!GroupHidden(group)) {
             SplitGroup(group);
         }
+    }
+}
+
+// Drawn over a draw hidden at its pixels only by what is drawn after both,
+// a draw that blends shows the colour the hidden one left: neither it nor
+// a group may then be dropped (GroupHidden).
+bool PerPixelSearch::ReadByBlend(uint32_t batch, uint32_t draw, const PixelBox& box,
+                                 float farthest) const {
+    for (const Blend& blend : m_Blends) {
+        if ((blend.batch > batch || (blend.batch == batch && blend.draw > draw)) &&
+            blend.nearest < farthest + kDepthMargin && box.Meets(blend.box)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PerPixelSearch::KeepWhatBlendsRead() {
+    if (m_Blends.empty()) {
+        return;
+    }
+    for (Candidate& c : m_Candidates) {
+        c.dropped = c.dropped && !ReadByBlend(c.batch, c.draw, c.print.pixels, c.print.farthest);
     }
 }
 
@@ -512,6 +546,10 @@ bool PerPixelSearch::BehindPaintedPlanes(Candidate& c) {
 }
 
 bool PerPixelSearch::GroupHidden(const Group& group) {
+    if (ReadByBlend(group.batch, static_cast<uint32_t>(group.first - m_FirstSlot[group.batch]),
+                    group.box, group.farthest)) {
+        return false;
+    }
     const double reach = std::max(kPaintedInside, m_HalfStep + group.corners.slack.pixels);
     const double slack = group.corners.slack.depth + kGroupDepthSlack;
     LastAnswer probe([&group, reach, slack](const DepthPlane& plane) {

@@ -92,7 +92,16 @@ private:
         uint32_t first = 0;
         uint32_t count = 0;
         PixelBox box;
+        float farthest = 1.0f;
         BoxCorners corners;
+    };
+    // A draw that blends and writes depth: GL mixes it with the colour of
+    // whatever it is drawn over, and then rejects what lies behind it.
+    struct Blend {
+        uint32_t batch = 0;
+        uint32_t draw = 0;
+        PixelBox box;
+        float nearest = 0.0f;
     };
 
     // The steps of Run, in order.
@@ -100,9 +109,13 @@ private:
     void CollectBatch(size_t batch);
     void PaintFrontToBack(const TexelLookup& texels);
     void DropHiddenInWholePicture();
+    void KeepWhatBlendsRead();
     void OrderBatch(size_t batch, const TexelLookup& texels);
 
     Group& NewGroup();
+    // Some draw that blends and writes depth, made after (batch, draw),
+    // may be drawn over the box nearer than `farthest`.
+    bool ReadByBlend(uint32_t batch, uint32_t draw, const PixelBox& box, float farthest) const;
     // The candidate of the draw in the slot, measured.
     uint32_t NewCandidate(uint32_t batch, uint32_t slot);
     void Measure(size_t batch, size_t draw, Candidate& candidate);
@@ -196,6 +209,7 @@ private:
     DepthSort m_Sort;
     std::vector<uint64_t> m_Split;
     std::vector<uint32_t> m_Tested;
+    std::vector<Blend> m_Blends;
     uint32_t m_LastTexture = 0;
     const OpaqueTexels* m_LastTexels = nullptr;
     // Per batch, where its draws start among the draws collected; per draw
