@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""tools/check-layering on a small tree of its own: two libraries with the
+"""tools/check-layering on a small tree of its own: three libraries with the
 real ones' folder names and a build of them (a compile_commands.json whose
-platform sources are a unity batch, as the Release build makes them). Each
-case changes a few files of the clean tree, runs the check in it and holds
-its exit code and the lines it names.
+platform sources are a unity batch, as the Release build makes them), the
+renderer plug-in with a folder beside its src. Each case changes a few files
+of the clean tree, runs the check in it and holds its exit code and the
+lines it names.
 
     tests/tools/check_layering_test.py            the check of this tree
     CHECK_LAYERING=<script> CXX=<compiler> tests/tools/check_layering_test.py
@@ -47,6 +48,14 @@ Backward includes the design needs:
 
 - `gui/src/core/CDisplayer.cpp` includes `gui/CGUIButton.h`: the displayer draws a button.
 <!-- end layering -->
+
+<!-- layering: plugins/renderer -->
+| folder | what it holds | public headers (`renderer/…`) |
+| --- | --- | --- |
+| `draws/` | draws | `CRenderStates.h` |
+| `queue/` | the queue | `RendererCounts.h` |
+| `module/` | entry points | |
+<!-- end layering -->
 """
 
 # The clean tree. window_store.h, reached from gdi/ through the listed
@@ -71,9 +80,21 @@ CLEAN = {
     "gui/src/core/CComponent.cpp": "#include \"gui/CComponent.h\"\n",
     "gui/src/core/CDisplayer.cpp": "#include \"gui/CGUIButton.h\"\n",
     "gui/src/controls/CGUIButton.cpp": "#include \"gui/CGUIButton.h\"\n",
+    "plugins/renderer/include/renderer/CRenderStates.h": "#pragma once\n",
+    "plugins/renderer/include/renderer/RendererCounts.h":
+        "#pragma once\n#include \"renderer/CRenderStates.h\"\n",
+    "plugins/renderer/src/draws/DrawCall.h":
+        "#pragma once\n#include \"renderer/CRenderStates.h\"\n",
+    "plugins/renderer/src/draws/DrawCall.cpp": "#include \"DrawCall.h\"\n",
+    "plugins/renderer/src/queue/DrawQueue.cpp":
+        "#include \"draws/DrawCall.h\"\n#include \"renderer/RendererCounts.h\"\n",
+    "plugins/renderer/module/GetInterface.cpp":
+        "#include \"renderer/RendererCounts.h\"\n#include \"queue/DrawQueue.h\"\n",
+    "plugins/renderer/src/queue/DrawQueue.h": "#pragma once\n",
 }
 
 FILE_CPP = "platform/src/system/file.cpp"
+RENDERER_DRAW = "plugins/renderer/src/draws/DrawCall.cpp"
 STORE = "<windows/window_store.h>"
 
 
@@ -83,14 +104,14 @@ def file_cpp(*lines):
 
 
 def files_of(root, library):
-    for directory, _, names in os.walk(os.path.join(root, library, "src")):
+    for directory, _, names in os.walk(os.path.join(root, library)):
         for name in names:
             yield os.path.relpath(os.path.join(directory, name), root)
 
 
 def write_build(root, unbuilt):
     """compile_commands.json as CMake writes it: platform's sources but the
-    last in one unity batch, gui's one by one."""
+    last in one unity batch, gui's and the renderer's one by one."""
     def entry(library, source, extra_include=()):
         includes = [f"-I{root}/{library}/include", f"-I{root}/{library}/src"]
         includes += [f"-I{root}/{name}/include" for name in extra_include]
@@ -102,7 +123,7 @@ def write_build(root, unbuilt):
         return sorted(os.path.join(root, path) for path in files_of(root, library)
                       if path.endswith(".cpp") and path not in unbuilt)
 
-    platform, gui = sources("platform"), sources("gui")
+    platform, gui, renderer = sources("platform"), sources("gui"), sources("plugins/renderer")
     batch = os.path.join(root, "build/platform/Unity/unity_0_cxx.cxx")
     os.makedirs(os.path.dirname(batch))
     with open(batch, "w", encoding="utf-8") as f:
@@ -110,6 +131,7 @@ def write_build(root, unbuilt):
         f.writelines(f"#include \"{source}\"\n\n" for source in platform[:-1])
     entries = [entry("platform", batch)] + [entry("platform", source) for source in platform[-1:]]
     entries += [entry("gui", source, ["platform"]) for source in gui]
+    entries += [entry("plugins/renderer", source) for source in renderer]
     with open(os.path.join(root, "build/compile_commands.json"), "w", encoding="utf-8") as f:
         json.dump(entries, f, indent=2)
 
@@ -189,6 +211,21 @@ class CheckLayering(unittest.TestCase):
                 "gui/include/gui/CComponent.h": '#pragma once\n#include "gui/CGUIButton.h"\n'},
              [('gui/include/gui/CComponent.h:2: includes "gui/CGUIButton.h" of controls/, '
                "which comes after core/",)]),
+            ("a renderer source", {
+                RENDERER_DRAW: '#include "DrawCall.h"\n#include "queue/DrawQueue.h"\n'},
+             [(f'{RENDERER_DRAW}:2: includes "queue/DrawQueue.h" of queue/, which comes after '
+               "draws/",)]),
+            ("a renderer public header", {
+                "plugins/renderer/include/renderer/CRenderStates.h":
+                    '#pragma once\n#include "renderer/RendererCounts.h"\n'},
+             [('plugins/renderer/include/renderer/CRenderStates.h:2: includes '
+               '"renderer/RendererCounts.h" of queue/, which comes after draws/',)]),
+            ("the folder beside src", {
+                "plugins/renderer/module/Entry.h": "#pragma once\n",
+                "plugins/renderer/src/queue/DrawQueue.h":
+                    '#pragma once\n#include "../../module/Entry.h"\n'},
+             [('plugins/renderer/src/queue/DrawQueue.h:2: includes "../../module/Entry.h" of '
+               "module/, which comes after queue/",)]),
         ])
 
     def test_what_the_compiler_does_not_read_passes(self):
@@ -225,6 +262,16 @@ class CheckLayering(unittest.TestCase):
                "table does not list",)]),
             ("a source at the top of src", {"gui/src/loose.cpp": "\n"},
              [("gui/src/loose.cpp: lies in the top of gui/src",)]),
+            ("a source beside src in an unlisted folder", {
+                "plugins/renderer/extra/thing.cpp": "\n"},
+             [("plugins/renderer/extra/thing.cpp: lies outside plugins/renderer/src and "
+               "plugins/renderer/include/renderer",)]),
+            ("an unlisted renderer header", {
+                "plugins/renderer/include/renderer/Extra.h": "#pragma once\n"},
+             [("renderer/Extra.h: no folder in the layering table of plugins/renderer",)]),
+            ("the renderer's table taken out", {
+                "docs/ARCHITECTURE.md": ARCHITECTURE[:ARCHITECTURE.index("<!-- layering: plug")]},
+             [("docs/ARCHITECTURE.md: no layering table for plugins/renderer",)]),
         ])
 
     def test_it_reads_what_the_build_compiles(self):
@@ -232,6 +279,10 @@ class CheckLayering(unittest.TestCase):
             ("a source the build does not compile", {"platform/src/system/new.cpp": "\n"},
              [("platform/src/system/new.cpp: not compiled by the Release build",)],
              {"unbuilt": ("platform/src/system/new.cpp",)}),
+            ("a source beside src the build does not compile", {
+                "plugins/renderer/module/Other.cpp": "\n"},
+             [("plugins/renderer/module/Other.cpp: not compiled by the Release build",)],
+             {"unbuilt": ("plugins/renderer/module/Other.cpp",)}),
             ("no build", {}, [("build/compile_commands.json: cannot be read",)],
              {"build": False}),
             ("an include the compiler cannot find", file_cpp('#include "windows/gone.h"'),

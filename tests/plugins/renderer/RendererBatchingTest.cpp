@@ -57,6 +57,14 @@ public:
         return picture;
     }
 
+    // The same with the draws joined, found by the search given.
+    Picture Searched(const std::vector<Step>& steps, Brakko::HiddenSearch search) {
+        m_Renderer.SetHiddenSearch(search);
+        Picture picture = Draw(steps, true);
+        m_Renderer.SetHiddenSearch(Brakko::HiddenSearch::PerPixel);
+        return picture;
+    }
+
     // A frame of `count` random steps: coordinates on a half-unit grid so
     // that faces often lie in one plane, some behind the eye at z -5.
     std::vector<Step> RandomFrame(uint32_t seed, int count) {
@@ -399,6 +407,70 @@ TEST_F(BatchingTest, RandomFramesDrawEveryPixelAsTheDrawsInOrder) {
         ASSERT_TRUE(joined.pixels == inOrder.pixels)
             << "seed " << seed << ": " << Differences(joined, inOrder);
     }
+}
+
+// The reference the search is held against: every draw goes to GL in the
+// order made, draws of one state in a row in one call, none left out.
+TEST_F(BatchingTest, WithoutASearchTheDrawsGoInTheOrderMade) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        const std::vector<Step> steps = RandomFrame(seed, 80);
+        const Picture inOrder = Draw(steps, false);
+        const Picture reference = Searched(steps, Brakko::HiddenSearch::None);
+        ASSERT_TRUE(reference.pixels == inOrder.pixels)
+            << "seed " << seed << ": " << Differences(reference, inOrder);
+    }
+    BTexture* a = m_Keyed;
+    BTexture* b = m_Faint;
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        uint64_t calls;
+    } cases[] = {
+        {"two textures interleaved",
+         {Quad(-4, 1, 0, 2, a), Quad(2, 1, 0, 2, b), Quad(-4, -3, 0, 2, a), Quad(2, -3, 0, 2, b)},
+         4},
+        {"one texture in a row",
+         {Quad(-4, 1, 0, 2, a), Quad(-4, -3, 0, 2, a), Quad(2, 1, 0, 2, b)},
+         2},
+        {"a quad behind an opaque one",
+         {Quad(-8, -8, -1, 16, nullptr, kBlue), Quad(-2, -2, 1, 3, b)},
+         2},
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = m_Renderer.DrawCalls();
+        Searched(c.steps, Brakko::HiddenSearch::None);
+        EXPECT_EQ(m_Renderer.DrawCalls() - before, c.calls) << c.name;
+    }
+}
+
+// Reversed, every run of opaque draws goes last first: where two of them
+// meet at one depth the first drawn shows instead of the last, and nowhere
+// else does the picture change.
+TEST_F(BatchingTest, ReversedOnlyDrawsMeetingAtOneDepthChange) {
+    // Red and blue overlap in one plane, partly under a nearer green quad;
+    // a blended quad apart from them ends the run before white and red
+    // overlap in it again.
+    const std::vector<Step> steps = {
+        Quad(-1.5f, -0.5f, -1, 1, nullptr, kGreen), Quad(-3, -1, 0, 3, nullptr, kRed),
+        Quad(-1, -2, 0, 3, nullptr, kBlue),         Mode(4),
+        Quad(3, -5, -2, 2, nullptr, 0x80FFFFFF),    Mode(1),
+        Quad(1, 1, 0, 2, nullptr, kWhite),          Quad(2, 2, 0, 2, nullptr, kRed)};
+    const Picture reference = Searched(steps, Brakko::HiddenSearch::None);
+    const Picture reversed = Searched(steps, Brakko::HiddenSearch::NoneReversed);
+    int ties = 0;
+    for (int y = 0; y < reference.height; ++y) {
+        for (int x = 0; x < reference.width; ++x) {
+            if (reference.At(x, y) == reversed.At(x, y)) {
+                continue;
+            }
+            ++ties;
+            const std::pair<uint32_t, uint32_t> shown{reference.At(x, y), reversed.At(x, y)};
+            EXPECT_TRUE(shown == std::pair(kBlue & 0xFFFFFFu, kRed & 0xFFFFFFu) ||
+                        shown == std::pair(kRed & 0xFFFFFFu, kWhite & 0xFFFFFFu))
+                << x << "," << y << ": " << std::hex << shown.first << " / " << shown.second;
+        }
+    }
+    EXPECT_GT(ties, 0);
 }
 
 } // namespace

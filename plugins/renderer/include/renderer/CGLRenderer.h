@@ -146,6 +146,7 @@ private:
     matrix4 m_Projection;
     CRenderStates m_States;
     CLighting m_Lighting;
+    // The textures of the stages, none at the start of every frame.
     std::array<const TextureRecord*, CRenderStates::kStages> m_Stages{};
     CGLFont* m_BuiltInFont = nullptr;
     std::set<std::string> m_Logged;

@@ -30,7 +30,13 @@ struct DrawCensus {
 // benchmark can weigh the two in one run: tiles of 8 x 8 pixels held
 // against the nearest corner of a draw's box, the draws that stay sent in
 // the order they were made, alpha tests as asked.
-enum class HiddenSearch { PerPixel, PerTile };
+// None looks for nothing: every draw goes to GL in the order made, draws
+// in a row that ask for one GL state in one call, alpha tests as asked;
+// the picture the searches are held against. NoneReversed is None with
+// each run of opaque, depth-writing draws in a row sent last first: where
+// its picture and None's differ, two draws meet at exactly one depth and
+// only their order decides which shows.
+enum class HiddenSearch { PerPixel, PerTile, None, NoneReversed };
 
 // The module's exports besides "GetInterface".
 inline constexpr const char* kDrawCallCountExport = "DrawCallCount";

@@ -1,0 +1,364 @@
+#include "ScreenCorners.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Brakko {
+namespace {
+
+DoublePair Both(double value) { return DoublePair{value, value}; }
+
+double Dot(const std::array<double, 4>& row, const Vertex& p) {
+    return static_cast<double>(p.x) * row[0] + static_cast<double>(p.y) * row[1] +
+           static_cast<double>(p.z) * row[2] + row[3];
+}
+
+// FloorIn and CeilIn of two values at a time; a value that is not a number
+// is cut to the low end.
+using IntPair = int __attribute__((vector_size(8)));
+
+DoublePair ClampPair(DoublePair value) {
+    const DoublePair low = {-kFarOff, -kFarOff};
+    const DoublePair high = {kFarOff, kFarOff};
+    const DoublePair raised = value > low ? value : low;
+    return raised < high ? raised : high;
+}
+
+IntPair FloorPair(DoublePair value) {
+    const DoublePair cut = ClampPair(value);
+    const IntPair truncated = __builtin_convertvector(cut, IntPair);
+    const DoublePair back = __builtin_convertvector(truncated, DoublePair);
+    // A true compare is all ones: minus one.
+    return truncated + __builtin_convertvector(back > cut, IntPair);
+}
+
+IntPair CeilPair(DoublePair value) {
+    const DoublePair cut = ClampPair(value);
+    const IntPair truncated = __builtin_convertvector(cut, IntPair);
+    const DoublePair back = __builtin_convertvector(truncated, DoublePair);
+    return truncated - __builtin_convertvector(back < cut, IntPair);
+}
+
+// The pixels and depths within the bounds, as Measure gives them: GL's own
+// transform rounds differently. The bounds come as pairs, x beside y.
+inline Footprint PrintWithin(const Batch& batch, DoublePair leftTop, DoublePair rightBottom,
+                             double nearest, double farthest, const GLSlack& slack) {
+    Footprint print;
+    print.opaqueDepth = OpaqueDepth(batch.call.settings);
+    print.depthTested = batch.call.settings.depthTest;
+    const IntPair first = FloorPair(leftTop - slack.pixels) - 1;
+    const IntPair last = CeilPair(rightBottom + slack.pixels) + 1;
+    print.pixels = PixelBox{first[0], first[1], last[0], last[1]}.Cut(batch.scissor);
+    print.nearest = static_cast<float>(Clamp(nearest - slack.depth, 0.0, 1.0)) - kDepthMargin;
+    print.farthest = static_cast<float>(Clamp(farthest + slack.depth, 0.0, 1.0)) + kDepthMargin;
+    return print;
+}
+
+double Least(double a, double b) { return a < b ? a : b; }
+double Most(double a, double b) { return a > b ? a : b; }
+DoublePair Least(DoublePair a, DoublePair b) { return a < b ? a : b; }
+DoublePair Most(DoublePair a, DoublePair b) { return a > b ? a : b; }
+
+} // namespace
+
+GLSlack SlackOf(const WindowRows& rows, const float (&magnitude)[3], double nearestW, double farX,
+                double farY, double (&clip)[4]) {
+    for (size_t j = 0; j < 4; ++j) {
+        const std::array<double, 4>& row = rows.magnitudes[j];
+        clip[j] = kTransformRounding *
+                  (row[0] * magnitude[0] + row[1] * magnitude[1] + row[2] * magnitude[2] + row[3]);
+    }
+    const double w = clip[3];
+    // x over w is off by its own error and x's share of w's, both over w.
+    const double across = (rows.halfWidth * clip[0] + farX * w) / nearestW;
+    const double down = (rows.halfHeight * clip[1] + farY * w) / nearestW;
+    const double placed =
+        kWindowRounding * (std::abs(rows.middleX) + std::abs(rows.middleY) + farX + farY);
+    // Window depth: z01 = (z + w) / 2 over w, its share of w's error too.
+    const double depth =
+        std::abs(rows.depthRange) * (0.5 * clip[2] + 1.5 * w) / nearestW + kWindowRounding;
+    return {std::max(across, down) + placed, depth};
+}
+
+// Of the triangle, `a` and `b` its corners either side of `apex`: its
+// depth slack and its stretch.
+std::pair<double, double> TriangleSlack(const ScreenCorner& a, const ScreenCorner& b,
+                                        const ScreenCorner& apex, const GLSlack& slack,
+                                        double snap) {
+    const double abX = b.x - a.x;
+    const double abY = b.y - a.y;
+    const double acX = apex.x - a.x;
+    const double acY = apex.y - a.y;
+    const double twiceArea = abX * acY - abY * acX;
+    const double longest =
+        std::sqrt(std::max({abX * abX + abY * abY, acX * acX + acY * acY,
+                            (apex.x - b.x) * (apex.x - b.x) + (apex.y - b.y) * (apex.y - b.y)}));
+    // Its least height, as GL's corners may have it.
+    const double height = std::abs(twiceArea) / longest - 2.0 * slack.pixels;
+    if (!(height > 0.0)) {
+        return {INFINITY, INFINITY};
+    }
+    const double perX = ((b.depth - a.depth) * acY - (apex.depth - a.depth) * abY) / twiceArea;
+    const double perY = ((apex.depth - a.depth) * abX - (b.depth - a.depth) * acX) / twiceArea;
+    const double span =
+        std::max({a.depth, b.depth, apex.depth}) - std::min({a.depth, b.depth, apex.depth});
+    // A pixel up to `snap` and the slack beyond an edge weighs its corners
+    // by up to this much more than a pixel inside does, a share of the
+    // depths' span nearer than them.
+    const double beyond = 2.0 * (snap + slack.pixels) / height;
+    return {(1.0 + beyond) * (slack.depth + (std::abs(perX) + std::abs(perY)) * slack.pixels) +
+                beyond * span,
+            beyond};
+}
+
+void AddTriangleSlack(const ScreenCorner (&c)[4], double snap, GLSlack& slack) {
+    // The triangles GL draws: corners 0, 1 and 3, and 3, 1 and 2 around.
+    const auto [firstDepth, firstStretch] = TriangleSlack(c[0], c[1], c[3], slack, snap);
+    const auto [secondDepth, secondStretch] = TriangleSlack(c[3], c[1], c[2], slack, snap);
+    slack.corners = slack.depth;
+    slack.depth = std::max(firstDepth, secondDepth);
+    slack.stretch = std::max(firstStretch, secondStretch);
+}
+
+bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
+                 ScreenCorner (&corners)[4], double& ratio, GLSlack& slack,
+                 const GLSlack* boxSlack) {
+    const std::span<const Vertex> vertices = batch.DrawVertices(draw);
+    const Vertex* v = vertices.data();
+    if (batch.call.primitive != Primitive::Triangles || !IsQuad(v, vertices.size()) ||
+        space == nullptr) {
+        return false;
+    }
+    const WindowRows& rows = space->window;
+    // Around the quad: top-left, top-right, bottom-right, bottom-left; two
+    // corners side by side, each worked out as alone.
+    const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
+    float magnitude[3] = {};
+    double clip[4] = {};
+    // Inside a box between the planes, only a corner that is not a number
+    // fails the test of the planes.
+    DoublePair wSlack = Both(-INFINITY);
+    DoublePair z01Slack = Both(-INFINITY);
+    if (boxSlack == nullptr) {
+        for (const Vertex* corner : around) {
+            magnitude[0] = std::max(magnitude[0], std::abs(corner->x));
+            magnitude[1] = std::max(magnitude[1], std::abs(corner->y));
+            magnitude[2] = std::max(magnitude[2], std::abs(corner->z));
+        }
+        // First with the nearest w a corner may have: only the bounds on
+        // the clip components are needed before the corners are known.
+        SlackOf(rows, magnitude, 1.0, 0.0, 0.0, clip);
+        wSlack = Both(clip[3] + kNearestW);
+        z01Slack = Both(0.5 * (clip[2] + clip[3]));
+    }
+    DoublePair nearestW = {INFINITY, INFINITY};
+    DoublePair farthestW = {0.0, 0.0};
+    DoublePair sum = {0.0, 0.0};
+    for (int pair = 0; pair < 2; ++pair) {
+        const Vertex& p = *around[2 * pair];
+        const Vertex& q = *around[2 * pair + 1];
+        const DoublePair x = {p.x, q.x};
+        const DoublePair y = {p.y, q.y};
+        const DoublePair z = {p.z, q.z};
+        const auto dot = [&](const std::array<double, 4>& row) {
+            return x * row[0] + y * row[1] + z * row[2] + row[3];
+        };
+        const DoublePair w = dot(rows.w);
+        const DoublePair z01 = dot(rows.z01);
+        // Wholly between the near and the far plane, however GL rounds:
+        // nothing of it is clipped.
+        const auto between = (w > wSlack) & (z01 > z01Slack) & (w - z01 > z01Slack);
+        if ((between[0] & between[1]) == 0) {
+            return false;
+        }
+        nearestW = w < nearestW ? w : nearestW;
+        farthestW = farthestW < w ? w : farthestW;
+        const DoublePair inverse = 1.0 / w;
+        const DoublePair across = dot(rows.x) * inverse;
+        const DoublePair down = dot(rows.y) * inverse;
+        const DoublePair depth = rows.minDepth + z01 * inverse * rows.depthRange;
+        for (int i = 0; i < 2; ++i) {
+            corners[2 * pair + i] = {across[i], down[i], depth[i]};
+        }
+        sum += across + down + depth;
+    }
+    const double leastW = std::min(nearestW[0], nearestW[1]);
+    ratio = leastW / std::max(farthestW[0], farthestW[1]);
+    if (boxSlack != nullptr) {
+        slack = *boxSlack;
+        return std::isfinite(sum[0] + sum[1]);
+    }
+    double farX = 0.0;
+    double farY = 0.0;
+    for (const ScreenCorner& corner : corners) {
+        farX = std::max(farX, std::abs(corner.x - rows.middleX));
+        farY = std::max(farY, std::abs(corner.y - rows.middleY));
+    }
+    slack = SlackOf(rows, magnitude, leastW, farX, farY, clip);
+    return std::isfinite(sum[0] + sum[1] + slack.pixels + slack.depth);
+}
+
+bool ClippedAway(const WindowRows& rows, std::span<const Vertex> vertices) {
+    bool nearer = true;
+    bool farther = true;
+    bool behind = true;
+    for (const Vertex& v : vertices) {
+        const double w = Dot(rows.w, v);
+        const double z01 = Dot(rows.z01, v);
+        nearer = nearer && z01 < 0.0;
+        farther = farther && z01 > w;
+        behind = behind && w < 0.0;
+    }
+    return nearer || farther || behind;
+}
+
+bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxCorners& corners) {
+    // A vertex's x, y, z and u side by side: one compare takes the least and
+    // the most of all of them at once, as the compare of each would. A
+    // coordinate that is not a number makes the box so too.
+    using Lanes = float __attribute__((vector_size(16)));
+    Lanes low;
+    std::memcpy(&low, &vertices[0].x, sizeof low);
+    Lanes high = low;
+    // A quad's six vertices in two steps.
+#pragma GCC unroll 3
+    for (const Vertex& v : vertices) {
+        Lanes p;
+        std::memcpy(&p, &v.x, sizeof p);
+        low = low < p ? low : p;
+        high = high > p ? high : p;
+    }
+    // Each of a corner's numbers is a sum of one term per axis; the corners
+    // at the low and the high x go side by side, each worked out as alone,
+    // and so does each term: (x term + y term) + z term.
+    const DoublePair xs = {low[0], high[0]};
+    float magnitude[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        magnitude[axis] = std::max(std::abs(low[axis]), std::abs(high[axis]));
+    }
+    double clip[4];
+    SlackOf(rows, magnitude, 1.0, 0.0, 0.0, clip);
+    const DoublePair wSlack = Both(clip[3] + kNearestW);
+    const DoublePair z01Slack = Both(0.5 * (clip[2] + clip[3]));
+    DoublePair leastW = {INFINITY, INFINITY};
+    const std::array<double, 4>* const by[4] = {&rows.x, &rows.y, &rows.z01, &rows.w};
+    DoublePair across[4];
+    DoublePair down[4][2];
+    DoublePair deep[4][2];
+    for (int r = 0; r < 4; ++r) {
+        const std::array<double, 4>& row = *by[r];
+        across[r] = xs * Both(row[0]);
+        for (int i = 0; i < 2; ++i) {
+            down[r][i] = Both(i == 0 ? low[1] : high[1]) * Both(row[1]);
+            deep[r][i] = Both(i == 0 ? low[2] : high[2]) * Both(row[2]) + Both(row[3]);
+        }
+    }
+    // Read once: the stores to the corners might overwrite them, as far as
+    // the compiler knows.
+    const DoublePair minDepth = Both(rows.minDepth);
+    const DoublePair depthRange = Both(rows.depthRange);
+    // Every corner wholly between the near and the far plane, asked once at
+    // the end: a box that is not gives no corners.
+    auto between = Both(0.0) == 0.0;
+    DoublePair sum = {0.0, 0.0};
+    for (int pair = 0; pair < 4; ++pair) {
+        // Corner 4 k + 2 j + i: this pair takes the y by j and the z by k.
+        const int j = pair & 1;
+        const int k = pair >> 1;
+        DoublePair n[4];
+        for (int r = 0; r < 4; ++r) {
+            n[r] = across[r] + down[r][j] + deep[r][k];
+        }
+        const DoublePair z01 = n[2];
+        const DoublePair w = n[3];
+        between &= (w > wSlack) & (z01 > z01Slack) & (w - z01 > z01Slack);
+        leastW = w < leastW ? w : leastW;
+        const DoublePair inverse = 1.0 / w;
+        const DoublePair x = n[0] * inverse;
+        const DoublePair y = n[1] * inverse;
+        const DoublePair depth = minDepth + z01 * inverse * depthRange;
+        std::memcpy(&corners.x[2 * pair], &x, sizeof x);
+        std::memcpy(&corners.y[2 * pair], &y, sizeof y);
+        std::memcpy(&corners.depth[2 * pair], &depth, sizeof depth);
+        sum += x + y + depth;
+    }
+    if ((between[0] & between[1]) == 0 || !std::isfinite(sum[0] + sum[1])) {
+        return false;
+    }
+    double farX = 0.0;
+    double farY = 0.0;
+    for (int i = 0; i < 8; ++i) {
+        farX = std::max(farX, std::abs(corners.x[i] - rows.middleX));
+        farY = std::max(farY, std::abs(corners.y[i] - rows.middleY));
+    }
+    corners.slack = SlackOf(rows, magnitude, std::min(leastW[0], leastW[1]), farX, farY, clip);
+    return std::isfinite(corners.slack.pixels + corners.slack.depth);
+}
+
+// A draw of many triangles lies within the box around its vertices: when
+// that box lies wholly between the near and the far plane, the pixels and
+// depths of its eight corners hold the draw's.
+bool BoxFootprint(const Batch& batch, std::span<const Vertex> vertices, const DrawSpace* space,
+                  Footprint& print) {
+    if (batch.call.primitive != Primitive::Triangles || vertices.size() < kBoxedVertices ||
+        space == nullptr) {
+        return false;
+    }
+    BoxCorners corners;
+    if (!CornersOfBox(space->window, vertices, corners)) {
+        return false;
+    }
+    print = FootprintOf(batch, corners);
+    return true;
+}
+
+Footprint FootprintOf(const Batch& batch, const ScreenCorner (&corners)[4], const GLSlack& slack) {
+    // A corner's x and y side by side.
+    const auto place = [&corners](int i) {
+        DoublePair xy;
+        std::memcpy(&xy, &corners[i].x, sizeof xy);
+        return xy;
+    };
+    DoublePair leftTop = place(0);
+    DoublePair rightBottom = leftTop;
+    double nearest = corners[0].depth;
+    double farthest = nearest;
+    for (int i = 1; i < 4; ++i) {
+        const DoublePair xy = place(i);
+        leftTop = Least(leftTop, xy);
+        rightBottom = Most(rightBottom, xy);
+        nearest = Least(nearest, corners[i].depth);
+        farthest = Most(farthest, corners[i].depth);
+    }
+    return PrintWithin(batch, leftTop, rightBottom, nearest, farthest, slack);
+}
+
+Footprint FootprintOf(const Batch& batch, const BoxCorners& corners) {
+    // Two corners at a time; the order taken changes no least or most.
+    const auto pair = [](const double(&column)[8], int at) {
+        DoublePair two;
+        std::memcpy(&two, &column[2 * at], sizeof two);
+        return two;
+    };
+    DoublePair left = pair(corners.x, 0), right = left;
+    DoublePair top = pair(corners.y, 0), bottom = top;
+    DoublePair nearest = pair(corners.depth, 0), farthest = nearest;
+    for (int at = 1; at < 4; ++at) {
+        const DoublePair x = pair(corners.x, at);
+        const DoublePair y = pair(corners.y, at);
+        const DoublePair depth = pair(corners.depth, at);
+        left = Least(left, x);
+        right = Most(right, x);
+        top = Least(top, y);
+        bottom = Most(bottom, y);
+        nearest = Least(nearest, depth);
+        farthest = Most(farthest, depth);
+    }
+    const DoublePair leftTop = {Least(left[0], left[1]), Least(top[0], top[1])};
+    const DoublePair rightBottom = {Most(right[0], right[1]), Most(bottom[0], bottom[1])};
+    return PrintWithin(batch, leftTop, rightBottom, Least(nearest[0], nearest[1]),
+                       Most(farthest[0], farthest[1]), corners.slack);
+}
+
+} // namespace Brakko
