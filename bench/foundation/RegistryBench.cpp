@@ -37,13 +37,14 @@ void RegistrySaveGroups(benchmark::State& state) {
 }
 BENCHMARK(RegistrySaveGroups)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
-// The keys of one setting 250 levels down, a name of 1,000 bytes a level:
-// the key of level k holds k names, so the keys hold 31 MB in all.
+// The keys of one setting 250 levels down, a name of 50 bytes a level:
+// the key of level k holds k names, so the keys hold 1.6 MB in all, as
+// much as a load of their file of 150 KB may hold.
 std::vector<std::string> DeepKeys() {
     std::vector<std::string> keys;
     std::string key;
     for (int level = 0; level < 250; ++level) {
-        key += (level == 0 ? "" : ".") + std::string(1000, static_cast<char>('a' + level % 26));
+        key += (level == 0 ? "" : ".") + std::string(50, static_cast<char>('a' + level % 26));
         keys.push_back(key);
     }
     return keys;

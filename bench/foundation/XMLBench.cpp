@@ -94,14 +94,19 @@ void XmlWideTag(benchmark::State& state) {
 }
 BENCHMARK(XmlWideTag)->Arg(2000)->Arg(200000);
 
+// Each sibling's tag is long enough for a load to keep within what the reader
+// allows per byte of text; 200,000 bare "<b/>" are refused.
 void XmlSiblingWalk(benchmark::State& state) {
     std::string text = "<a>";
     for (int i = 0; i < state.range(0); ++i) {
-        text += "<b/>";
+        text += "<walked-sibling-of-its-list/>";
     }
     text += "</a>";
     XML document;
-    document.ParseText(text.data(), static_cast<uint32_t>(text.size()));
+    if (!document.ParseText(text.data(), static_cast<uint32_t>(text.size()))) {
+        state.SkipWithError("the siblings did not read");
+        return;
+    }
     for (auto _ : state) {
         int64_t walked = 0;
         for (auto it = VQ::Strings::XMLElementIterator(document.FirstElement()->FirstChild());

@@ -12,9 +12,9 @@
 #include "frame/BRenderer.h"
 #include "gui/CGUIComponent.h"
 #include "gui/CGUIComponentDisplayer.h"
-#include "gui/CountingHeap.h"
 #include "gui/GUILoader.h"
 #include "support/ProcessProbes.h"
+#include "support/heap/CountingHeap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -214,11 +214,11 @@ void GuiBuildPlaceholderCaptions(benchmark::State& state) {
     size_t peak = 0;
     for (auto _ : state) {
         DocumentLoader documents;
-        quarnel::bench::ResetHeapPeak();
-        const size_t before = quarnel::bench::HeapBytesInUse();
+        quarnel::test::ResetHeapPeak();
+        const size_t before = quarnel::test::HeapBytesInUse();
         const std::unique_ptr<CComponent> wide(documents.Load(text) ? documents.BuildWide(children)
                                                                     : nullptr);
-        peak = std::max(peak, quarnel::bench::HeapPeakBytes() - before);
+        peak = std::max(peak, quarnel::test::HeapPeakBytes() - before);
         if (wide == nullptr) {
             state.SkipWithError("the document did not build");
             break;

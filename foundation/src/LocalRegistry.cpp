@@ -1,6 +1,7 @@
 #include "foundation/LocalRegistry.h"
 
 #include "StandardNumbers.h"
+#include "foundation/DebugLog.h"
 #include "foundation/StringConversions.h"
 
 #include <algorithm>
@@ -16,16 +17,27 @@ bool Contains(const std::vector<RegistryListener>& list, const RegistryListener&
 
 LocalRegistry::~LocalRegistry() = default;
 
-void LocalRegistry::SetValue(const std::string& key, const std::string& text) {
+bool LocalRegistry::IsKeyWithoutEmptyParts(const std::string& key) {
+    return !key.empty() && key.front() != '.' && key.back() != '.' &&
+           key.find("..") == std::string::npos;
+}
+
+bool LocalRegistry::SetValue(const std::string& key, const std::string& text) {
+    if (!IsKeyWithoutEmptyParts(key)) {
+        LogToViewer("LocalRegistry::SetValue refused key (%s): a part between its points is empty",
+                    key.c_str());
+        return false;
+    }
     const auto [entry, added] = m_Store.try_emplace(key, text);
     if (!added) {
         entry->second = text;
     }
     NotifyListeners(added ? kKeyAdded : kKeySet, key);
+    return true;
 }
 
-void LocalRegistry::SetString(const std::string& key, const std::string& text) {
-    SetValue(key, text);
+bool LocalRegistry::SetString(const std::string& key, const std::string& text) {
+    return SetValue(key, text);
 }
 
 std::string LocalRegistry::GetString(const std::string& key) const {
@@ -77,36 +89,36 @@ void LocalRegistry::Merge(const LocalRegistry& other, bool overwrite) {
     }
 }
 
-void LocalRegistry::SetInt(const std::string& key, int32_t value) {
-    SetValue(key, Int64ToString(value));
+bool LocalRegistry::SetInt(const std::string& key, int32_t value) {
+    return SetValue(key, Int64ToString(value));
 }
 
-void LocalRegistry::SetUInt(const std::string& key, uint32_t value) {
-    SetValue(key, IntToString(static_cast<int64_t>(value)));
+bool LocalRegistry::SetUInt(const std::string& key, uint32_t value) {
+    return SetValue(key, IntToString(static_cast<int64_t>(value)));
 }
 
-void LocalRegistry::SetInt64(const std::string& key, int64_t value) {
-    SetValue(key, Int64ToString(value));
+bool LocalRegistry::SetInt64(const std::string& key, int64_t value) {
+    return SetValue(key, Int64ToString(value));
 }
 
-void LocalRegistry::SetFloat(const std::string& key, float value) {
-    SetValue(key, detail::SignificantDigitsText(value));
+bool LocalRegistry::SetFloat(const std::string& key, float value) {
+    return SetValue(key, detail::SignificantDigitsText(value));
 }
 
-void LocalRegistry::AddInt(const std::string& key, int32_t value) {
-    SetUInt(key, static_cast<uint32_t>(GetInt(key)) + static_cast<uint32_t>(value));
+bool LocalRegistry::AddInt(const std::string& key, int32_t value) {
+    return SetUInt(key, static_cast<uint32_t>(GetInt(key)) + static_cast<uint32_t>(value));
 }
 
-void LocalRegistry::AddUInt(const std::string& key, uint32_t value) {
-    SetInt(key, static_cast<int32_t>(GetUInt(key) + value));
+bool LocalRegistry::AddUInt(const std::string& key, uint32_t value) {
+    return SetInt(key, static_cast<int32_t>(GetUInt(key) + value));
 }
 
-void LocalRegistry::AddInt64(const std::string& key, int64_t value) {
-    SetInt64(key, static_cast<int64_t>(GetUInt64(key) + static_cast<uint64_t>(value)));
+bool LocalRegistry::AddInt64(const std::string& key, int64_t value) {
+    return SetInt64(key, static_cast<int64_t>(GetUInt64(key) + static_cast<uint64_t>(value)));
 }
 
-void LocalRegistry::AddFloat(const std::string& key, float value) {
-    SetFloat(key, GetFloat(key) + value);
+bool LocalRegistry::AddFloat(const std::string& key, float value) {
+    return SetFloat(key, GetFloat(key) + value);
 }
 
 int32_t LocalRegistry::GetInt(const std::string& key) const {

@@ -2,11 +2,12 @@
 #include "foundation/LocalRegistry.h"
 #include "foundation/XML.h"
 #include "foundation/XMLElement.h"
-#include "foundation/test/Seams.h"
+#include "foundation/XMLText.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -150,9 +151,6 @@ private:
     std::unordered_map<ChildName, XMLElement*, ChildNameHash> m_FirstChildren;
 };
 
-// The bytes the key walks have written to build keys, for the tests.
-uint64_t g_KeyBytesBuilt = 0;
-
 // Each element's key is its parent's key, a point and its own name. The
 // keys of the open elements are the leading parts of one text, so a key
 // costs its own bytes, not a copy for every element above it; a walk that
@@ -178,7 +176,6 @@ public:
             m_Key.resize(parentLength);
             m_Key.append(point, '.');
             m_Key += name;
-            g_KeyBytesBuilt += point + name.size();
         }
         m_Open.push_back({&element, parentLength + point + name.size()});
         return true;
@@ -187,6 +184,8 @@ public:
     // Of the element entered last.
     const std::string& Key() const { return m_Key; }
     size_t KeyLength() const { return m_Open.back().keyLength; }
+    // Of the element entered last: 1 below the registry element.
+    size_t Depth() const { return m_Open.size() - 1; }
 
 private:
     struct Open {
@@ -211,16 +210,111 @@ template <typename Visit> void EachKeyElement(XMLElement& registry, bool buildKe
     }
 }
 
-// Whether a load of the registry element holds more key and value bytes
-// than it may: counted from the keys' lengths before any is built, and
-// only up to the first byte past the bound.
-bool HoldsTooMuch(XMLElement& registry) {
-    size_t held = 0;
-    EachKeyElement(registry, false, [&held](const KeyWalk& walk, const XMLElement& element) {
-        held += walk.KeyLength() + element.Content(false).size();
-        return held <= LocalRegistry::kMaxXMLBytes;
+// What a std::map of texts takes for an entry and a text beside their
+// bytes: the node with its links, and a block of the heap for a text too
+// long to live inside its string; each block with the heap's own words.
+constexpr size_t kHeapBlockOverhead = 16;
+constexpr size_t kEntryBytes =
+    sizeof(std::map<std::string, std::string>::value_type) + 4 * sizeof(void*) + kHeapBlockOverhead;
+size_t TextHeapBytes(size_t length) {
+    static const size_t inside = std::string().capacity();
+    return length <= inside ? 0 : length + 1 + 2 * kHeapBlockOverhead;
+}
+
+// What a save writes at most for an element of a key, part by part of its
+// name, each part a level deeper: its indentation twice (opening and
+// closing lines), its name twice, the tags' brackets and two line ends;
+// the content once, after the last part.
+size_t SavedBytesAtMost(size_t parentLevels, std::string_view name, std::string_view content) {
+    size_t bytes = Strings::XMLEncodedContentSize(content);
+    size_t level = parentLevels;
+    EachPart(name, [&](std::string_view part) {
+        if (!part.empty()) {
+            ++level;
+            bytes += 2 * 2 * level + 2 * part.size() + 11;
+        }
+        return true;
     });
-    return held > LocalRegistry::kMaxXMLBytes;
+    return bytes;
+}
+
+enum class LoadFit { kFits, kTooManyKeyBytes, kTooMuchMemory, kSaveTooLarge };
+
+// Whether a load of the registry element, read into the document, keeps
+// within its bounds: counted from the keys' lengths before any is built,
+// and only up to the first bound passed. Its keys' and values' bytes, the
+// memory their entries take beside what the document holds, and the most
+// its save would write. The entries have a bound of their own, as much as
+// the document's: the elements of settings of short values already take
+// most of the document's.
+LoadFit FitOfLoad(const Strings::XML& document, XMLElement& registry) {
+    const size_t room =
+        Strings::XML::kMaxReadFactor * document.ReadBytes() + Strings::XML::kReadAllowance;
+    size_t held = 0;
+    size_t memory = 0;
+    size_t saved = Strings::XML::HeaderLine().size() + 32;
+    std::vector<size_t> levels{0};
+    LoadFit fit = LoadFit::kFits;
+    EachKeyElement(registry, false, [&](const KeyWalk& walk, const XMLElement& element) {
+        const std::string name = element.Name();
+        const std::string content = element.Content(false);
+        levels.resize(walk.Depth());
+        levels.push_back(levels.back() + LevelsOf(name));
+        held += walk.KeyLength() + content.size();
+        memory += kEntryBytes + TextHeapBytes(walk.KeyLength()) + TextHeapBytes(content.size());
+        saved += SavedBytesAtMost(levels[levels.size() - 2], name, content);
+        if (held > LocalRegistry::kMaxXMLBytes) {
+            fit = LoadFit::kTooManyKeyBytes;
+        } else if (memory > room) {
+            fit = LoadFit::kTooMuchMemory;
+        } else if (saved > Strings::XML::kMaxDocumentBytes) {
+            fit = LoadFit::kSaveTooLarge;
+        }
+        return fit == LoadFit::kFits;
+    });
+    return fit;
+}
+
+// One line for a load that would not keep within its bounds; whether it does.
+bool LogFitOfLoad(LoadFit fit, const char* operation, const char* fileName) {
+    switch (fit) {
+    case LoadFit::kFits:
+        return true;
+    case LoadFit::kTooManyKeyBytes:
+        LogToViewer("LocalRegistry::%s refused %s: it %s more than %zu bytes of keys and values",
+                    operation, fileName,
+                    std::string_view(operation) == "LoadXML" ? "holds" : "would load as",
+                    LocalRegistry::kMaxXMLBytes);
+        return false;
+    case LoadFit::kTooMuchMemory:
+        LogToViewer("LocalRegistry::%s refused %s: its keys and values would take more than %zu "
+                    "times the file in memory",
+                    operation, fileName, Strings::XML::kMaxReadFactor);
+        return false;
+    case LoadFit::kSaveTooLarge:
+        LogToViewer("LocalRegistry::%s refused %s: its settings would save as more than %u bytes, "
+                    "the most a load reads",
+                    operation, fileName, Strings::XML::kMaxDocumentBytes);
+        return false;
+    }
+    return false;
+}
+
+// Reads the text the save is about to write as a load would, so that the
+// save never writes a file its load refuses.
+bool WouldLoad(const Strings::XML& document, const char* fileName) {
+    const std::string text = document.ToString(2);
+    if (text.size() > Strings::XML::kMaxDocumentBytes) {
+        // The document's save says why.
+        return true;
+    }
+    Strings::XML probe(false);
+    if (!probe.ParseText(text.data(), static_cast<uint32_t>(text.size()))) {
+        LogToViewer("LocalRegistry::SaveXML refused %s: a load of it would be refused", fileName);
+        return false;
+    }
+    XMLElement* registry = probe.FindElement("Registry");
+    return registry == nullptr || LogFitOfLoad(FitOfLoad(probe, *registry), "SaveXML", fileName);
 }
 
 } // namespace
@@ -231,6 +325,14 @@ bool LocalRegistry::SaveXML(const char* fileName) const {
     document.AddElement(registry);
     KeyTree tree(registry, m_Store.size());
     for (const auto& [key, text] : m_Store) {
+        // The form has no element for an empty part: the key would not
+        // come back as it is.
+        if (!IsKeyWithoutEmptyParts(key)) {
+            LogToViewer("LocalRegistry::SaveXML refused key (%s): a part between its points is "
+                        "empty",
+                        key.c_str());
+            return false;
+        }
         // One bad name would make the whole file unreadable.
         if (!IsWritableKey(key)) {
             LogToViewer("LocalRegistry::SaveXML skipped key (%s)", key.c_str());
@@ -251,10 +353,7 @@ bool LocalRegistry::SaveXML(const char* fileName) const {
     }
     // Every element of the file comes back as a key of all its ancestors'
     // names, so deep or long-named groups may load as far more than the file.
-    if (HoldsTooMuch(*registry)) {
-        LogToViewer("LocalRegistry::SaveXML refused %s: it would load as more than %zu bytes of "
-                    "keys and values",
-                    fileName, LocalRegistry::kMaxXMLBytes);
+    if (!WouldLoad(document, fileName)) {
         return false;
     }
     // The document says itself why it could not be saved.
@@ -275,10 +374,7 @@ bool LocalRegistry::LoadXML(const char* fileName) {
     }
     // Refused before any key is built or told, so a file costs at most its
     // own reading and the bound.
-    if (HoldsTooMuch(*registry)) {
-        LogToViewer("LocalRegistry::LoadXML refused %s: it holds more than %zu bytes of keys and "
-                    "values",
-                    fileName, LocalRegistry::kMaxXMLBytes);
+    if (!LogFitOfLoad(FitOfLoad(document, *registry), "LoadXML", fileName)) {
         return false;
     }
     EachKeyElement(*registry, true, [this](const KeyWalk& walk, const XMLElement& element) {
@@ -291,9 +387,3 @@ bool LocalRegistry::LoadXML(const char* fileName) {
 static_assert(LocalRegistry::kMaxXMLBytes == Strings::XML::kMaxDocumentBytes);
 
 } // namespace VQ
-
-namespace VQ::test {
-
-uint64_t RegistryKeyBytesBuilt() { return g_KeyBytesBuilt; }
-
-} // namespace VQ::test

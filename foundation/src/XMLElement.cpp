@@ -147,10 +147,16 @@ std::string XMLElement::DecodeReferences(std::string_view text) {
             return result;
         }
         const std::string_view reference = text.substr(start, end + 1 - start);
-        if (const std::optional<char> blank = XMLDecodeBlank(reference)) {
-            result += *blank;
+        // The piece holds one ';', at its end, so an entity inside it can
+        // only start at its last ampersand ("&a&lt;" reads "&a<").
+        const size_t last = reference.rfind('&');
+        if (const std::optional<char> plain = XMLDecodeReference(reference)) {
+            result += *plain;
+        } else if (const std::optional<char> inner = XMLDecodeEntity(reference.substr(last))) {
+            result.append(reference.substr(0, last));
+            result += *inner;
         } else {
-            result += XMLDecode(std::string(reference));
+            result.append(reference);
         }
         done = end + 1;
     }
@@ -176,13 +182,23 @@ void XMLElement::AppendDecodedContent(std::string_view text) {
         return;
     }
     const bool owned = m_Content.OwnsBytes();
+    const size_t held = m_Content.HeldBytes();
     if (plain) {
         m_Content.Append(text);
     } else {
         m_Content.Append(DecodeReferences(text));
     }
-    if (!owned && m_Content.OwnsBytes() && m_Store != nullptr) {
+    if (m_Store == nullptr) {
+        return;
+    }
+    // A grown text is charged whole: its old block is gone, the charge
+    // stays, so the charge is never below what the text holds.
+    if (m_Content.HeldBytes() != held) {
+        m_Store->Charge(m_Content.HeldBytes());
+    }
+    if (!owned && m_Content.OwnsBytes()) {
         m_Store->OwnsHeapText(this);
+        m_Store->Charge(2 * sizeof(XMLElement*));
     }
 }
 
@@ -190,11 +206,11 @@ void XMLElement::SetReadAttributes(const std::vector<XMLReadAttribute>& attribut
     m_Attributes.reserve(attributes.size());
     for (const XMLReadAttribute& read : attributes) {
         Attribute& attribute = m_Attributes.emplace_back();
-        Hold(attribute.name, read.name);
-        if (read.stored) {
-            Hold(attribute.value, read.raw);
+        Hold(attribute.name, read.Name());
+        if (read.Stored()) {
+            Hold(attribute.value, read.Raw());
         } else {
-            HoldCopy(attribute.value, XMLEncode(XMLDecode(std::string(read.raw))));
+            HoldCopy(attribute.value, XMLEncode(XMLDecode(std::string(read.Raw()))));
         }
     }
 }

@@ -27,14 +27,12 @@ bool SameHash(uint32_t slot, uint32_t hash, uint32_t mask) { return ((slot ^ has
 
 bool SameName(const XMLReadAttribute& known, const XMLReadAttribute& read) {
     // Most names differ in their size or first byte.
-    return known.name.size() == read.name.size() &&
-           (read.name.empty() || known.name[0] == read.name[0]) && known.name == read.name;
+    const std::string_view a = known.Name();
+    const std::string_view b = read.Name();
+    return a.size() == b.size() && (b.empty() || a[0] == b[0]) && a == b;
 }
 
-void TakeValue(XMLReadAttribute& known, const XMLReadAttribute& read) {
-    known.raw = read.raw;
-    known.stored = read.stored;
-}
+void TakeValue(XMLReadAttribute& known, const XMLReadAttribute& read) { known.TakeValue(read); }
 
 // Asks for the slot's memory ahead of its use.
 void Fetch(const uint32_t* slot) { __builtin_prefetch(slot, 1); }
@@ -66,7 +64,7 @@ void XMLReadAttributes::RemoveRepeatedNames() {
     const auto mask = static_cast<uint32_t>(slots - 1);
     std::array<uint32_t, kBatch> hashes;
     const auto hashAhead = [&](size_t index) {
-        const uint32_t hash = NameHash(m_Attributes[index].name);
+        const uint32_t hash = NameHash(m_Attributes[index].Name());
         hashes[index % kBatch] = hash;
         Fetch(&m_Slots[hash & mask]);
     };

@@ -109,20 +109,6 @@ bool LeavesItsFolder(const std::string& joined) {
     return false;
 }
 
-std::string_view TrimRight(std::string_view text, char byte) {
-    while (!text.empty() && text.back() == byte) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::string_view Trim(std::string_view text, char byte) {
-    while (!text.empty() && text.front() == byte) {
-        text.remove_prefix(1);
-    }
-    return TrimRight(text, byte);
-}
-
 bool BeginsWithText(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
 }
@@ -319,9 +305,8 @@ size_t XML::ReadAttributeSlowly(std::string_view tag, size_t at, XMLReadAttribut
         NoteFault(tag.data() + openQuote, "quote not closed");
         return valueEnd;
     }
-    read.name = StripQuotes(tag.substr(at, nameEnd - at));
-    read.raw = StripQuotes(tag.substr(valueStart, valueEnd - valueStart));
-    read.stored = IsStoredForm(read.raw);
+    const std::string_view raw = StripQuotes(tag.substr(valueStart, valueEnd - valueStart));
+    read = XMLReadAttribute(StripQuotes(tag.substr(at, nameEnd - at)), raw, IsStoredForm(raw));
     return valueEnd;
 }
 
@@ -344,9 +329,8 @@ size_t XML::ReadAttribute(std::string_view tag, size_t at) {
             plain = plain && !IsEncodedByte(tag[close]);
         }
         if (close < tag.size() && (close + 1 == tag.size() || IsSpace(tag[close + 1]))) {
-            read.name = tag.substr(at, equals - at);
-            read.raw = tag.substr(equals + 2, close - equals - 2);
-            read.stored = plain || IsStoredForm(read.raw);
+            const std::string_view raw = tag.substr(equals + 2, close - equals - 2);
+            read = XMLReadAttribute(tag.substr(at, equals - at), raw, plain || IsStoredForm(raw));
             end = close + 1;
         }
     }
@@ -356,8 +340,7 @@ size_t XML::ReadAttribute(std::string_view tag, size_t at) {
             return end;
         }
     }
-    m_ReadAttributes.Add(read);
-    return end;
+    return KeepReadAttribute(read) ? end : std::string_view::npos;
 }
 
 // The name runs to the first space outside quotes; attributes follow,
@@ -377,6 +360,9 @@ bool XML::Tokenize(std::string_view tag, XMLElement& element) {
         }
     }
     if (const auto& read = m_ReadAttributes.Finish(); !read.empty()) {
+        if (!MayStore(read, tag.data() + tag.size(), element.m_Store != nullptr)) {
+            return false;
+        }
         element.SetReadAttributes(read);
     }
     element.Hold(element.m_Name, tag.substr(0, nameEnd));
@@ -427,7 +413,7 @@ bool XML::ParseText(const char* text, uint32_t length) {
     }
     std::memcpy(copy, text, length);
     ++m_LoadDepth;
-    return FinishLoad(ParseStored(store, copy, length));
+    return FinishLoad(ParseStored(store, copy, length, length));
 }
 
 XMLStore* XML::NewStore(uint32_t length, char*& text) {
@@ -443,11 +429,15 @@ XMLStore* XML::NewStore(uint32_t length, char*& text) {
     return store;
 }
 
-bool XML::ParseStored(XMLStore* store, const char* text, uint32_t length) {
+bool XML::ParseStored(XMLStore* store, const char* text, uint32_t length, size_t readBytes) {
     XMLStore* const outer = m_Store;
+    const size_t outerScratch = m_ScratchCharged;
     m_Store = store;
+    m_ScratchCharged = 0;
     store->SetReadText(std::string_view(text, length));
     const bool parsed = Parse(text, length);
+    m_ReadBytes = parsed ? readBytes : 0;
+    m_ScratchCharged = outerScratch;
     m_Store = outer;
     store->Release();
     return parsed;
@@ -455,6 +445,7 @@ bool XML::ParseStored(XMLStore* store, const char* text, uint32_t length) {
 
 void XML::BeginLoad() {
     Clear();
+    m_ReadBytes = 0;
     m_OpenElement = nullptr;
     m_OpenDepth = 0;
     m_HeldElement.reset();
@@ -472,9 +463,9 @@ bool XML::ParseLoaded(XMLStore* store, const char* bytes, uint32_t length) {
             return FinishLoad(false);
         }
         std::memcpy(narrow, text.data(), text.size());
-        return FinishLoad(ParseStored(store, narrow, static_cast<uint32_t>(text.size())));
+        return FinishLoad(ParseStored(store, narrow, static_cast<uint32_t>(text.size()), length));
     }
-    return FinishLoad(ParseStored(store, bytes, length));
+    return FinishLoad(ParseStored(store, bytes, length, length));
 }
 
 bool XML::FinishLoad(bool parsed) {
@@ -508,11 +499,59 @@ bool XML::Parse(const char* bytes, uint32_t length) {
         AppendPendingText(text.substr(at, open - at));
         m_TagStart = open;
         at = SkipMarkup(text, open + 1);
+        if (at != kParseFailed && !WithinReadBound(at)) {
+            LogFault();
+            at = kParseFailed;
+        }
     }
-    m_PendingText = Trim(TrimRight(TrimRight(m_PendingText, '\n'), '\r'), ' ');
+    m_PendingText = XMLTrimContent(m_PendingText);
     const bool parsed = at != kParseFailed && FinishScan();
     m_Text = std::string_view();
     return parsed;
+}
+
+bool XML::RefuseOverBound(size_t at, size_t more) {
+    const size_t charged = m_Store->Charged() + more;
+    NoteFaultAt(m_TagStart, "document refused: what it holds would take more than " +
+                                std::to_string(kMaxReadFactor) + " times its size in memory (" +
+                                std::to_string(charged) + " bytes for its first " +
+                                std::to_string(at) + ")");
+    return false;
+}
+
+bool XML::ChargeGrownScratch(const XMLReadAttribute& read) {
+    ChargeScratch();
+    return WithinReadBound(OffsetOf(read.Raw().data()));
+}
+
+// The list of the tag's attributes the element is about to take.
+// What the element takes for the tag's attributes: their list, and for
+// a value not in its stored form its copy, encoded again (up to 6 bytes a
+// byte), with the texts it is made through. An element outside the store
+// (a declaration, a closing tag's stand-in) copies every name and value,
+// and a declaration is copied once more.
+bool XML::MayStore(const std::vector<XMLReadAttribute>& read, const char* tagEnd, bool inStore) {
+    constexpr size_t kReencodedPerByte = 14;
+    constexpr size_t kOwnTextBytes = 2 * 32;
+    size_t more = read.size() * XMLElement::kAttributeBytes;
+    for (const XMLReadAttribute& attribute : read) {
+        if (!attribute.Stored()) {
+            more += kReencodedPerByte * attribute.Raw().size();
+        }
+        if (!inStore) {
+            more += 2 * (kOwnTextBytes + attribute.Name().size() + attribute.Raw().size());
+        }
+    }
+    ChargeScratch();
+    return WithinReadBound(OffsetOf(tagEnd), more);
+}
+
+void XML::ChargeScratch() {
+    const size_t held = m_ReadAttributes.HeldBytes() + m_JoinedText.capacity();
+    if (held > m_ScratchCharged) {
+        m_Store->Charge(held - m_ScratchCharged);
+        m_ScratchCharged = held;
+    }
 }
 
 void XML::BeginScan(std::string_view text) {
@@ -605,9 +644,13 @@ size_t XML::LeftoverStart(bool visible) const {
     return m_PendingOffset;
 }
 
-void XML::NoteFault(const char* at, std::string what) {
+size_t XML::OffsetOf(const char* at) const {
     const bool inText = at >= m_Text.data() && at <= m_Text.data() + m_Text.size();
-    NoteFaultAt(inText ? static_cast<size_t>(at - m_Text.data()) : m_TagStart, std::move(what));
+    return inText ? static_cast<size_t>(at - m_Text.data()) : m_TagStart;
+}
+
+void XML::NoteFault(const char* at, std::string what) {
+    NoteFaultAt(OffsetOf(at), std::move(what));
 }
 
 // The first fault noted is the one the position line tells.
@@ -738,7 +781,9 @@ bool XML::ReadTag(std::string_view tag) {
 }
 
 bool XML::FailTag(std::string_view tag) {
-    const std::string text(tag);
+    // The log takes no more of a line than this.
+    constexpr size_t kLoggedBytes = 4999;
+    const std::string text(tag.substr(0, kLoggedBytes));
     LogToViewer("Error parsing tag (%s)", text.c_str());
     NoteFaultAt(m_TagStart, "tag cannot be read");
     LogFault();
@@ -771,7 +816,7 @@ size_t XML::ReadPlainTag(std::string_view text, size_t start) {
         if (at == size || bytes[at] != '>' || m_OpenElement == nullptr) {
             return kNotPlain;
         }
-        m_PendingText = TrimRight(TrimRight(Trim(m_PendingText, ' '), '\n'), '\r');
+        m_PendingText = XMLTrimContent(m_PendingText);
         return FinishPlainTag(text, start, at, CloseElement(name));
     }
     m_ReadAttributes.Clear();
@@ -799,14 +844,21 @@ size_t XML::ReadPlainTag(std::string_view text, size_t start) {
         if (at < size && (bytes[at] == '>' || bytes[at] == '/')) {
             continue;
         }
+        const size_t attributeAt = at;
         at = ReadPlainAttribute(text, at);
         if (at == kNotPlain) {
             return kNotPlain;
         }
+        if (at == kParseFailed) {
+            return FinishPlainTag(text, start, attributeAt, false);
+        }
     }
-    m_PendingText = TrimRight(TrimRight(Trim(m_PendingText, ' '), '\n'), '\r');
+    m_PendingText = XMLTrimContent(m_PendingText);
     std::unique_ptr<XMLElement> element(XMLElement::NewIn(m_Store));
     if (const auto& read = m_ReadAttributes.Finish(); !read.empty()) {
+        if (!MayStore(read, bytes + at, true)) {
+            return FinishPlainTag(text, start, at, false);
+        }
         element->SetReadAttributes(read);
     }
     element->Hold(element->m_Name, name);
@@ -842,12 +894,10 @@ size_t XML::ReadPlainAttribute(std::string_view text, size_t at) {
     if (at == size) {
         return kNotPlain;
     }
-    XMLReadAttribute read;
-    read.name = std::string_view(bytes + nameStart, valueStart - 2 - nameStart);
-    read.raw = std::string_view(bytes + valueStart, at - valueStart);
-    read.stored = plain || IsStoredForm(read.raw);
-    m_ReadAttributes.Add(read);
-    return at + 1;
+    const std::string_view raw(bytes + valueStart, at - valueStart);
+    const XMLReadAttribute read(std::string_view(bytes + nameStart, valueStart - 2 - nameStart),
+                                raw, plain || IsStoredForm(raw));
+    return KeepReadAttribute(read) ? at + 1 : kParseFailed;
 }
 
 // After a plain tag ending at `end`: its text fails as the general path
@@ -867,7 +917,7 @@ bool XML::ParseTag(std::string_view text) {
         NoteFaultAt(m_TagStart, "empty tag");
         return false;
     }
-    m_PendingText = TrimRight(TrimRight(Trim(m_PendingText, ' '), '\n'), '\r');
+    m_PendingText = XMLTrimContent(m_PendingText);
 
     Tag tag;
     std::string_view body = text;
@@ -1039,6 +1089,7 @@ void XML::AppendPendingText(std::string_view text) {
     m_JoinedText.append(text);
     m_PendingText = m_JoinedText;
     m_PendingJoined = true;
+    ChargeScratch();
 }
 
 void XML::AddPendingText(XMLElement& element) {

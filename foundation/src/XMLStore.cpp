@@ -28,6 +28,7 @@ char* XMLStore::AllocateText(size_t bytes) {
     char* const text = new (std::nothrow) char[std::max<size_t>(bytes, 1)];
     if (text != nullptr) {
         m_Blocks.emplace_back(text);
+        m_TextBytes += bytes;
     }
     return text;
 }
@@ -49,9 +50,11 @@ void* XMLStore::AllocateBlock(size_t bytes) {
     if (bytes > m_BlockSize / 4) {
         // A large request gets a block of its own; the current one goes on.
         m_Blocks.emplace_back(new char[bytes]);
+        m_Charged += bytes;
         return m_Blocks.back().get();
     }
     m_Blocks.emplace_back(new char[m_BlockSize]);
+    m_Charged += m_BlockSize;
     m_Next = m_Blocks.back().get() + bytes;
     m_Left = m_BlockSize - bytes;
     return m_Blocks.back().get();

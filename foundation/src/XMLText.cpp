@@ -2,7 +2,9 @@
 
 #include "foundation/DebugLog.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace VQ::Strings {
 namespace {
@@ -10,6 +12,10 @@ namespace {
 constexpr uint32_t kLongestSubStr = 999999;
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// What Upper gives in the "C" locale, without asking the locale: a
+// document's every reference is compared so.
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool MatchesNoCase(const std::string& text, size_t at, const std::string& pattern) {
     for (size_t i = 0; i < pattern.size(); ++i) {
@@ -37,21 +43,67 @@ std::string Replace(const std::string& text, const std::string& from, const std:
     return result;
 }
 
-// The bytes the reader trims off the ends of a content, and what the
-// writer puts in their place there.
+using detail::kTrimmedAtTheEnd;
+using detail::kTrimmedInFront;
+
+// The character reference the writer puts for a byte the reader would
+// trim: every trimmed byte has one, which only the blanks' decoding knows.
 struct BlankReference {
     char blank;
     std::string_view reference;
 };
 constexpr BlankReference kBlankReferences[] = {{' ', "&#32;"}, {'\n', "&#10;"}, {'\r', "&#13;"}};
 
-std::string_view ReferenceOf(char blank) {
+constexpr std::string_view ReferenceOf(char blank) {
     for (const BlankReference& entry : kBlankReferences) {
         if (entry.blank == blank) {
             return entry.reference;
         }
     }
     return std::string_view();
+}
+
+constexpr bool EveryTrimmedByteHasAReference() {
+    for (const char blank : kTrimmedAtTheEnd) {
+        if (ReferenceOf(blank).empty()) {
+            return false;
+        }
+    }
+    return !ReferenceOf(kTrimmedInFront).empty();
+}
+static_assert(EveryTrimmedByteHasAReference());
+
+bool IsTrimmedAtTheEnd(char c) {
+    return std::find(std::begin(kTrimmedAtTheEnd), std::end(kTrimmedAtTheEnd), c) !=
+           std::end(kTrimmedAtTheEnd);
+}
+
+// Calls put (piece) for the pieces of a content's written form, in order:
+// '&' and '<' as references, '>' as one only where it would close "]]",
+// every other byte as it stands, and a first or last byte that the reader
+// would trim as its character reference.
+template <typename Put> void EncodeContent(std::string_view text, Put put) {
+    const bool first = !text.empty() && text.front() == kTrimmedInFront;
+    const bool last = text.size() > (first ? 1u : 0u) && IsTrimmedAtTheEnd(text.back());
+    if (first) {
+        put(ReferenceOf(text.front()));
+    }
+    const size_t end = text.size() - (last ? 1 : 0);
+    size_t done = first ? 1 : 0;
+    for (size_t at = done; at < end; ++at) {
+        const char c = text[at];
+        const bool closesMarkup = c == '>' && at >= 2 && text[at - 1] == ']' && text[at - 2] == ']';
+        if (c != '&' && c != '<' && !closesMarkup) {
+            continue;
+        }
+        put(text.substr(done, at - done));
+        put(c == '&' ? std::string_view("&amp;") : c == '<' ? "&lt;" : "&gt;");
+        done = at + 1;
+    }
+    put(text.substr(done, end - done));
+    if (last) {
+        put(ReferenceOf(text.back()));
+    }
 }
 
 void CheckOffset(const std::string& text, uint32_t offset) {
@@ -101,19 +153,39 @@ std::string XMLDecode(const std::string& text) {
     return ReplaceAllNoCase(result, "&amp;", "&");
 }
 
-// The reader trims leading spaces, and trailing spaces, then line feeds,
-// then carriage returns; tabs stay.
 std::string XMLEncodeContent(const std::string& text) {
-    const bool first = !text.empty() && text.front() == ' ';
-    const size_t rest = text.size() - (first ? 1 : 0);
-    const std::string_view last = rest > 0 ? ReferenceOf(text.back()) : std::string_view();
-    if (!first && last.empty()) {
-        return XMLEncode(text);
-    }
-    std::string result(first ? ReferenceOf(' ') : std::string_view());
-    result += XMLEncode(text.substr(first ? 1 : 0, rest - (last.empty() ? 0 : 1)));
-    result += last;
+    std::string result;
+    result.reserve(text.size());
+    EncodeContent(text, [&result](std::string_view piece) { result += piece; });
     return result;
+}
+
+size_t XMLEncodedContentSize(std::string_view text) {
+    size_t size = 0;
+    EncodeContent(text, [&size](std::string_view piece) { size += piece.size(); });
+    return size;
+}
+
+std::optional<char> XMLDecodeEntity(std::string_view reference) {
+    struct Entity {
+        std::string_view reference;
+        char plain;
+    };
+    static constexpr Entity kEntities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&apos;", '\''}, {"&quot;", '"'}, {"&amp;", '&'}};
+    for (const Entity& entity : kEntities) {
+        if (entity.reference.size() == reference.size() &&
+            std::equal(reference.begin(), reference.end(), entity.reference.begin(),
+                       [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); })) {
+            return entity.plain;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<char> XMLDecodeReference(std::string_view reference) {
+    const std::optional<char> plain = XMLDecodeEntity(reference);
+    return plain ? plain : XMLDecodeBlank(reference);
 }
 
 std::optional<char> XMLDecodeBlank(std::string_view reference) {

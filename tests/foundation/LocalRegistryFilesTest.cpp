@@ -210,7 +210,7 @@ TEST(LocalRegistryFiles, SaversReportAWriteThatFails) {
 
 TEST(LocalRegistryFiles, ASavedRegistryLoadsBackEqual) {
     const Entries entries{
-        {"", "empty key"}, {"FX.Volume", "0.5"}, {"\xE4", std::string("a\0b", 3)}};
+        {"A", "one-letter key"}, {"FX.Volume", "0.5"}, {"\xE4", std::string("a\0b", 3)}};
     LocalRegistry source;
     Fill(source, entries);
     TempDir dir;

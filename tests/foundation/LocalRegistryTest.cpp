@@ -125,11 +125,11 @@ TEST(LocalRegistry, KeysAreOrderedAsUnsignedBytes) {
     LocalRegistry registry;
     registry.SetString("\xE4", "");
     registry.SetString("b", "");
-    registry.SetString("", "");
+    registry.SetString("B", "");
     registry.SetString("ba", "");
     RegistryRecorder recorder(registry);
     registry.Clear();
-    EXPECT_EQ(recorder.Keys(), (Told{{2, ""}, {2, "b"}, {2, "ba"}, {2, "\xE4"}}));
+    EXPECT_EQ(recorder.Keys(), (Told{{2, "B"}, {2, "b"}, {2, "ba"}, {2, "\xE4"}}));
 }
 
 TEST(LocalRegistry, ClearTellsEveryKeyWhileAllCanBeReadThenEmpties) {

@@ -1,9 +1,13 @@
 #include "foundation/XMLElement.h"
 #include "XMLTestSupport.h"
+#include "foundation/XMLText.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <random>
+#include <string>
 
 namespace VQ::Strings {
 namespace {
@@ -86,6 +90,43 @@ TEST(XMLElement, ContentIsDecodedOnceAndAlwaysClearsTheCDATAMark) {
         e.SetContent(c.text, c.decode);
         EXPECT_EQ(e.Content(), c.content);
         EXPECT_FALSE(e.IsCDATA());
+    }
+}
+
+// The decoding held against the plain way of reading each piece from an
+// ampersand to the next semicolon: a blank's reference as a whole, else the
+// five entities replaced one after another, over random texts of the
+// references' own pieces.
+TEST(XMLElement, DecodedContentMatchesTheReplacementsOfEachPiece) {
+    const auto replaced = [](const std::string& text) {
+        std::string result;
+        size_t done = 0;
+        for (size_t start = text.find('&'); start != std::string::npos;
+             start = text.find('&', done)) {
+            result += text.substr(done, start - done);
+            const size_t end = text.find(';', start);
+            if (end == std::string::npos) {
+                return result;
+            }
+            const std::string piece = text.substr(start, end + 1 - start);
+            const std::optional<char> blank = XMLDecodeBlank(piece);
+            result += blank ? std::string(1, *blank) : XMLDecode(piece);
+            done = end + 1;
+        }
+        return result + text.substr(done);
+    };
+    const char* const pieces[] = {"&",   ";",   "lt",  "gt",  "amp", "apos", "quot", "LT",
+                                  "aMp", "#10", "#32", "#13", "#9",  "x",    " "};
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (size_t n = random() % 8; n > 0; --n) {
+            text += pieces[random() % std::size(pieces)];
+        }
+        SCOPED_TRACE(text);
+        XMLElement e("e");
+        e.SetContent(text, true);
+        ASSERT_EQ(e.Content(), replaced(text));
     }
 }
 

@@ -372,8 +372,38 @@ TEST(XMLReader, ReadsTheMarkupOfRealDocuments) {
     EXPECT_TRUE(document.FirstElement()->IsCDATA());
 }
 
-// Files our writer wrote before the reader was rewritten read back into
-// the very same bytes.
+// What the writer puts in a content today for what it wrote before: a
+// quote, an apostrophe and a '>' that closes no "]]" as they stand. Tags
+// (and the attribute values in them) keep their references.
+std::string AsWrittenToday(const std::string& old) {
+    std::string text;
+    bool inTag = false;
+    for (size_t at = 0; at < old.size(); ++at) {
+        inTag = old[at] == '<' || (inTag && old[at - 1] != '>');
+        const std::string_view rest = std::string_view(old).substr(at);
+        const bool afterBrackets = text.size() >= 2 && text.compare(text.size() - 2, 2, "]]") == 0;
+        const auto starts = [rest](std::string_view reference) {
+            return rest.substr(0, reference.size()) == reference;
+        };
+        if (!inTag && starts("&quot;")) {
+            text += '"';
+            at += 5;
+        } else if (!inTag && starts("&apos;")) {
+            text += '\'';
+            at += 5;
+        } else if (!inTag && starts("&gt;") && !afterBrackets) {
+            text += '>';
+            at += 3;
+        } else {
+            text += old[at];
+        }
+    }
+    return text;
+}
+
+// Files our writer wrote before read back into the same elements, and the
+// writer gives them back byte for byte but for the references a content no
+// longer needs.
 TEST(XMLReader, OurOwnFilesReadBackUnchanged) {
     for (const char* name : {"registry.xml", "schema.xml", "gui.xml"}) {
         SCOPED_TRACE(name);
@@ -382,8 +412,13 @@ TEST(XMLReader, OurOwnFilesReadBackUnchanged) {
         ASSERT_FALSE(bytes.empty());
         XML document(std::string(name) == "schema.xml");
         ASSERT_TRUE(document.Load(path));
-        EXPECT_EQ(document.ToString(2), bytes);
+        EXPECT_EQ(document.ToString(2), AsWrittenToday(bytes));
     }
+    XML document;
+    const std::string brackets = "<a>]]&gt; ]&gt; &quot;&apos;&lt;&amp;</a>\r\n";
+    ASSERT_TRUE(document.ParseText(brackets.data(), static_cast<uint32_t>(brackets.size())));
+    EXPECT_EQ(document.FirstElement()->Content(), "]]> ]> \"'<&");
+    EXPECT_EQ(document.ToString(2), XML::HeaderLine() + "<a>]]&gt; ]> \"'&lt;&amp;</a>\r\n");
 }
 
 TEST(XMLReader, TheDeclarationIsKeptApartFromTheElements) {
@@ -611,7 +646,7 @@ TEST(XMLDocument, ReadElementsOutliveTheTextAndTheirDocument) {
         document->FirstElement()->SetAttribute("x", "2");
         EXPECT_EQ(document->FirstElement()->ToString(0), "<a x=\"2\" y=\"it&apos;s\" />\r\n");
     }
-    const std::string children = "<b>one &amp; two</b>\r\n<c>tu</c>\r\n<d>&lt;raw&gt;</d>\r\n";
+    const std::string children = "<b>one &amp; two</b>\r\n<c>tu</c>\r\n<d>&lt;raw></d>\r\n";
     EXPECT_EQ(holder.ToString(0), "<holder>\r\n" + children + "</holder>\r\n");
     EXPECT_EQ(holder.FirstChild()->Parent(), &holder);
     EXPECT_TRUE(holder.Child(2)->IsCDATA());

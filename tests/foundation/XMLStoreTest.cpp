@@ -65,12 +65,12 @@ TEST(XMLReadAttributes, RepeatedNamesKeepTheirFirstPlaceAndTakeTheLastValue) {
             const std::string& name = texts.emplace_back("n" + std::to_string(id));
             const std::string& value = texts.emplace_back(std::to_string(i));
             given.emplace_back(name, value);
-            attributes.Add(XMLReadAttribute{name, value, i % 2 == 0});
+            attributes.Add(XMLReadAttribute(name, value, i % 2 == 0));
         }
         std::vector<std::pair<std::string, std::string>> read;
         for (const XMLReadAttribute& attribute : attributes.Finish()) {
-            read.emplace_back(std::string(attribute.name), std::string(attribute.raw));
-            EXPECT_EQ(attribute.stored, std::stoul(std::string(attribute.raw)) % 2 == 0);
+            read.emplace_back(std::string(attribute.Name()), std::string(attribute.Raw()));
+            EXPECT_EQ(attribute.Stored(), std::stoul(std::string(attribute.Raw())) % 2 == 0);
         }
         EXPECT_EQ(read, Reference(given));
     }

@@ -35,7 +35,8 @@ TEST_F(FrameTest, CopyDataSetsOnlyBracketedSettings) {
     const std::string big(plat::kMaxCopyDataBytes - 1, 'x');
     const Case cases[] = {
         {"a setting", std::string("[set]Music.Volume=70\0", 21), false, {{"Music.Volume", "70"}}},
-        {"an empty name", std::string("[set]=5\0", 8), false, {{"", "5"}}},
+        // The settings keep no key that their XML form cannot give back.
+        {"an empty name", std::string("[set]=5\0", 8), false, {}},
         {"the prefix is case-sensitive", std::string("[SET]a=1\0", 9), false, {}},
         {"no bytes", std::string(), false, {}},
         {"no data", std::string("[set]a=1\0", 9), true, {}},

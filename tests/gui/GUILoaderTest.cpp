@@ -569,9 +569,9 @@ TEST_F(GUILoaderTest, ForgettingAComponentLooksAtWhatItUsedAlone) {
         CComponent* wide = m_Loader.CreateByCaption("wide");
         ASSERT_NE(wide, nullptr);
         ASSERT_EQ(Held(m_Loader)["captionKeys"], children);
-        const size_t before = GUI::test::ForgetSteps(m_Loader);
+        const size_t before = GUI::test::MapVisits(m_Loader);
         delete wide;
-        steps.push_back(GUI::test::ForgetSteps(m_Loader) - before);
+        steps.push_back(GUI::test::MapVisits(m_Loader) - before);
         EXPECT_THAT(Held(m_Loader), Each(Pair(_, 0u)));
     }
     EXPECT_GT(steps[0], 0u);

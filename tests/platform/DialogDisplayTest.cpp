@@ -383,38 +383,6 @@ void FillThroughGetDC(HWND hwnd, COLORREF color) {
     ReleaseDC(hwnd, hdc);
 }
 
-// Drawing by a program that asks for no messages, and a window whose paint
-// never validates, keep a change off the display for a frame at most.
-TEST_F(DisplayedDialogs, AChangeWaitsAFrameAtMost) {
-    constexpr uint64_t kFrame = 17'000'000; // ns, a frame at 60 Hz
-    RegisterRecordingClass();
-    const HWND hwnd = MakeWindow(WS_POPUP | WS_VISIBLE, 40, 30);
-    Pump();
-    ASSERT_EQ(Presents()[hwnd].size(), 1u);
-
-    FillThroughGetDC(hwnd, RGB(255, 0, 0));
-    EXPECT_EQ(Presents()[hwnd].size(), 1u);
-    AdvanceFakeClock(kFrame);
-    FillThroughGetDC(hwnd, RGB(0, 0, 255));
-    ASSERT_EQ(Presents()[hwnd].size(), 2u);
-    EXPECT_EQ(Presents()[hwnd].back().At(5, 5) & 0xFFFFFFu, 0x0000FFu);
-
-    TheRecording().answers[WM_PAINT] = 0;
-    InvalidateRect(hwnd, nullptr, TRUE);
-    FillThroughGetDC(hwnd, RGB(0, 255, 0));
-    MSG msg{};
-    for (int fetch = 0; fetch < 3; ++fetch) {
-        ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-        EXPECT_EQ(msg.message, static_cast<UINT>(WM_PAINT));
-        DispatchMessageA(&msg);
-    }
-    EXPECT_EQ(Presents()[hwnd].size(), 2u);
-    AdvanceFakeClock(kFrame);
-    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
-    ASSERT_EQ(Presents()[hwnd].size(), 3u);
-    EXPECT_EQ(Presents()[hwnd].back().At(5, 5) & 0xFFFFFFu, 0x00FF00u);
-}
-
 // Paints itself in a new grey each time and asks for paint again while it
 // paints, as an animation or a clock drawn through GDI does.
 LRESULT AnimatedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -455,6 +423,85 @@ void RunFor(int ms) {
 HWND MakeOfClass(const char* className, DWORD style, HWND parent) {
     return CreateWindowExA(0, className, "", style, 4, 4, 30, 20, parent, nullptr, nullptr,
                            nullptr);
+}
+
+// Paints itself white and marks its corner through GetDC while it paints.
+LRESULT MarkingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_PAINT) {
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+    PAINTSTRUCT paint{};
+    const HDC hdc = BeginPaint(hwnd, &paint);
+    FillRect(hdc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const HDC mark = GetDC(hwnd);
+    const RECT corner{0, 0, 4, 4};
+    FillRect(mark, &corner, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(hwnd, mark);
+    EndPaint(hwnd, &paint);
+    return 0;
+}
+
+// What a program draws through GetDC is on the display when ReleaseDC
+// returns, however soon after the last present and whether or not it asks
+// for a message afterwards: red, then blue 2 ms later, then two seconds of
+// work without a fetch shows blue, and a fetch afterwards gives it no
+// second time. Drawn while a paint is handled, it is shown with the paint,
+// once.
+TEST_F(DisplayedDialogs, WhatReleaseDCEndsIsOnTheDisplayWhenItReturns) {
+    RegisterRecordingClass();
+    const HWND hwnd = MakeWindow(WS_POPUP | WS_VISIBLE, 40, 30);
+    Pump();
+    ASSERT_EQ(Presents()[hwnd].size(), 1u);
+    FillThroughGetDC(hwnd, RGB(255, 0, 0));
+    ASSERT_EQ(Presents()[hwnd].size(), 2u);
+    EXPECT_EQ(Presents()[hwnd].back().At(5, 5) & 0xFFFFFFu, 0xFF0000u);
+    AdvanceFakeClock(2'000'000);
+    FillThroughGetDC(hwnd, RGB(0, 0, 255));
+    AdvanceFakeClock(2'000'000'000);
+    ASSERT_EQ(Presents()[hwnd].size(), 3u);
+    EXPECT_EQ(Displayed()[hwnd].At(5, 5) & 0xFFFFFFu, 0x0000FFu);
+    EXPECT_TRUE(SamePixels(Displayed()[hwnd], PictureOf(hwnd)));
+    Pump();
+    EXPECT_EQ(Presents()[hwnd].size(), 3u);
+
+    ASSERT_NE(RegisterProcClass("Marking", MarkingProc), 0);
+    const HWND marked = MakeOfClass("Marking", WS_POPUP | WS_VISIBLE, nullptr);
+    ASSERT_NE(marked, nullptr);
+    Pump();
+    InvalidateRect(marked, nullptr, TRUE);
+    Pump();
+    ASSERT_EQ(Presents()[marked].size(), 2u);
+    EXPECT_EQ(Unlike()[marked], 0);
+    EXPECT_EQ(Displayed()[marked].At(1, 1) & 0xFFFFFFu, 0u);
+}
+
+// Draws green through GetDC while it paints, and never validates.
+LRESULT GreenNeverValidatingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_PAINT) {
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+    FillThroughGetDC(hwnd, RGB(0, 255, 0));
+    return 0;
+}
+
+// A window whose paint never validates keeps its picture off the display
+// for a frame at most.
+TEST_F(DisplayedDialogs, AWindowThatNeverValidatesHoldsAChangeAFrameAtMost) {
+    constexpr uint64_t kFrame = 17'000'000; // ns, a frame at 60 Hz
+    ASSERT_NE(RegisterProcClass("GreenNeverValid", GreenNeverValidatingProc), 0);
+    const HWND hwnd = MakeOfClass("GreenNeverValid", WS_POPUP | WS_VISIBLE, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    MSG msg{};
+    for (int fetch = 0; fetch < 3; ++fetch) {
+        ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_PAINT));
+        DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(Presents()[hwnd].size(), 0u);
+    AdvanceFakeClock(kFrame);
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    ASSERT_EQ(Presents()[hwnd].size(), 1u);
+    EXPECT_EQ(Presents()[hwnd].back().At(5, 5) & 0xFFFFFFu, 0x00FF00u);
 }
 
 // However often a window paints itself, the display is given its picture

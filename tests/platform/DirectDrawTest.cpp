@@ -37,16 +37,28 @@ protected:
 
     // Exclusive mode at the given mode and a flip chain; its back buffer.
     LPDIRECTDRAWSURFACE Chain(DWORD width, DWORD height, DWORD bits) {
+        TakeTheDisplay(width, height, bits);
+        return FlipChain();
+    }
+    void TakeTheDisplay(DWORD width, DWORD height, DWORD bits) {
         EXPECT_EQ(m_Object->SetCooperativeLevel(m_Window, kExclusive), DD_OK);
         EXPECT_EQ(m_Object->SetDisplayMode(width, height, bits), DD_OK);
+    }
+    static DDSURFACEDESC FlipChainAsked() {
         DDSURFACEDESC desc = Sized<DDSURFACEDESC>();
         desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
         desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
         desc.dwBackBufferCount = 1;
+        return desc;
+    }
+    LPDIRECTDRAWSURFACE FlipChain() {
+        DDSURFACEDESC desc = FlipChainAsked();
         EXPECT_EQ(m_Object->CreateSurface(&desc, &m_Primary, nullptr), DD_OK);
         DDSCAPS caps{DDSCAPS_BACKBUFFER};
         LPDIRECTDRAWSURFACE back = nullptr;
-        EXPECT_EQ(m_Primary->GetAttachedSurface(&caps, &back), DD_OK);
+        if (m_Primary != nullptr) {
+            EXPECT_EQ(m_Primary->GetAttachedSurface(&caps, &back), DD_OK);
+        }
         return back;
     }
 
@@ -304,6 +316,44 @@ TEST_F(DirectDraw, InjectedFailuresComeOnce) {
     EXPECT_EQ(m_Object->GetCaps(&caps, nullptr), DD_OK);
     caps.dwSize = 316;
     EXPECT_EQ(m_Object->GetCaps(&caps, nullptr), DDERR_INVALIDPARAMS);
+}
+
+// The surfaces are counted in the windows' bound before they are made: a
+// flip chain that does not fit what the windows leave of it is refused
+// with DirectDraw's out-of-memory result and one line however often it is
+// asked, and what a chain held comes back when it goes. The largest mode's
+// chain fits beside the windows of a program.
+TEST_F(DirectDraw, SurfacesAreCountedInTheWindowsBound) {
+    constexpr uint64_t kChain = 2 * 2560 * 480; // two 640 x 480 x 32 surfaces
+    TakeTheDisplay(640, 480, 32);
+    const uint64_t before = WindowMemoryInUse();
+    LPDIRECTDRAWSURFACE back = FlipChain();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(WindowMemoryInUse(), before + kChain);
+    back->Release();
+    m_Primary->Release();
+    EXPECT_EQ(WindowMemoryInUse(), before);
+
+    SetWindowMemoryBound(before + kChain - 1);
+    DDSURFACEDESC desc = FlipChainAsked();
+    ForgetDiagnostics();
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) {
+        LPDIRECTDRAWSURFACE refused = nullptr;
+        EXPECT_EQ(m_Object->CreateSurface(&desc, &refused, nullptr), DDERR_OUTOFMEMORY);
+        EXPECT_EQ(refused, nullptr);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "platform: CreateSurface: no memory for 2 surfaces of 640 x 480 x 32\n");
+    EXPECT_EQ(WindowMemoryInUse(), before);
+
+    SetWindowMemoryBound(0);
+    TakeTheDisplay(4096, 4096, 32);
+    const uint64_t windowed = WindowMemoryInUse();
+    back = FlipChain();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(WindowMemoryInUse(), windowed + (uint64_t{128} << 20));
+    back->Release();
 }
 
 } // namespace

@@ -6,11 +6,9 @@
 #include "platform/system.h"
 #include "platform/test.h"
 #include "platform/windowtree.h"
+#include "support/ProcessProbes.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -67,21 +65,6 @@ TEST_F(GlContext, PaintingShowsTheSurfaceUntilARendererClaimsTheWindow) {
     EXPECT_EQ(Presented(), std::vector<HWND>{shown});
 }
 
-// A field of /proc/self/status in bytes: VmRSS the resident size now,
-// VmHWM its peak since the peak was last forgotten.
-uint64_t ResidentBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::strtoull(line.c_str() + std::strlen(field), nullptr, 10) * 1024;
-        }
-    }
-    return 0;
-}
-
-void ForgetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 // Handles what comes, paints too, until nothing is left: what was shown is
 // presented.
 void PaintAndPresent() {
@@ -131,8 +114,8 @@ TEST_F(GlContext, TheLargestWindowsShownStayWithinTheMemoryBound) {
     const HWND first = MakeWindow(WS_POPUP | WS_VISIBLE, 32, 16);
     PaintAndPresent();
     DestroyWindow(first);
-    ForgetResidentPeak();
-    [[maybe_unused]] const uint64_t before = ResidentBytes("VmRSS:");
+    quarnel::test::ForgetResidentPeak();
+    [[maybe_unused]] const uint64_t before = quarnel::test::ResidentBytes();
 
     Presented().clear();
     ObservePresents(NotePresent);
@@ -165,7 +148,7 @@ TEST_F(GlContext, TheLargestWindowsShownStayWithinTheMemoryBound) {
     // The sanitizers keep freed blocks in quarantine and shadow memory of
     // their own: there the resident size says nothing of the layer.
 #ifndef QUARNEL_SANITIZERS
-    EXPECT_LE(ResidentBytes("VmHWM:"), before + kBound)
+    EXPECT_LE(quarnel::test::PeakResidentBytes(), before + kBound)
         << shown.size() << " windows; before " << (before >> 20) << " MiB";
 #endif
     LockWindowUpdate(nullptr);

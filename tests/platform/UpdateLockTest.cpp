@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "platform/gdi.h"
+#include "platform/test.h"
 #include "platform/windowstate.h"
 #include "platform/windowtree.h"
 
@@ -88,6 +89,28 @@ TEST_F(UpdateLock, OneWindowAtATimeUntilItIsUnlockedOrGone) {
     EXPECT_TRUE(LockWindowUpdate(nullptr));
     EXPECT_FALSE(LockWindowUpdate(m_Top));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+// The picture a lock holds is counted in the windows' bound while the lock
+// lasts: the unlock gives it back, and a lock whose picture does not fit
+// what the windows leave of the bound is refused with one line.
+TEST_F(UpdateLock, ItsPictureIsCountedInTheWindowsBound) {
+    constexpr uint64_t kPicture = 60 * 40 * 4; // the drawn part of m_Top: its client area
+    const uint64_t before = WindowMemoryInUse();
+    ASSERT_TRUE(LockWindowUpdate(m_Top));
+    EXPECT_EQ(WindowMemoryInUse(), before + kPicture);
+    ASSERT_TRUE(LockWindowUpdate(nullptr));
+    EXPECT_EQ(WindowMemoryInUse(), before);
+
+    SetWindowMemoryBound(before + kPicture - 1);
+    ForgetDiagnostics();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(LockWindowUpdate(m_Top));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "platform: LockWindowUpdate: no memory for a picture of 60 x 40\n");
+    EXPECT_EQ(WindowMemoryInUse(), before);
+    EXPECT_TRUE(LockWindowUpdate(m_Child));
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 
 #include "platform/focus.h"
 #include "platform/gl.h"
+#include "platform/menu.h"
 #include "platform/system.h"
 #include "platform/test.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 
 namespace plat::test {
 namespace {
@@ -155,9 +159,10 @@ TEST_F(WindowGeometry, StyleChangesKeepVisibilityToShowWindow) {
 }
 
 // A size that does not fit what the windows may hold together is not
-// taken, however it is asked for: the window keeps its client area and its
-// surface, and says so in one line, however often it is asked. A size that
-// fits is taken afterwards.
+// taken, however it is asked for: the window keeps its place, its client
+// area and its surface, and a drag of the frame to that size is put back
+// on the display. One line tells of each size refused, however often it is
+// asked. A size that fits is taken afterwards.
 TEST_F(WindowGeometry, ASizeBeyondTheMemoryBoundKeepsTheOldOne) {
     // Room for these windows, not for one of 3,000 x 3,000 pixels.
     SetWindowMemoryBound(uint64_t{8} << 20);
@@ -165,13 +170,22 @@ TEST_F(WindowGeometry, ASizeBeyondTheMemoryBoundKeepsTheOldOne) {
     const HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 100, 80, top);
     ASSERT_NE(child, nullptr);
     DrainQueue();
-    const auto keepsItsSize = [](HWND hwnd) {
+    RECT places[2] = {};
+    GetWindowRect(top, &places[0]);
+    GetWindowRect(child, &places[1]);
+    const auto keepsItsSize = [&](HWND hwnd) {
         RECT client{};
         GetClientRect(hwnd, &client);
         EXPECT_EQ(client.right, 100);
         EXPECT_EQ(client.bottom, 80);
         EXPECT_EQ(Surface(hwnd).width, 100);
         EXPECT_EQ(Surface(hwnd).height, 80);
+        RECT place{};
+        GetWindowRect(hwnd, &place);
+        const RECT& was = places[hwnd == top ? 0 : 1];
+        EXPECT_EQ(place.left, was.left);
+        EXPECT_EQ(place.top, was.top);
+        EXPECT_EQ(place.right, was.right);
     };
     ForgetDiagnostics();
     ::testing::internal::CaptureStderr();
@@ -190,14 +204,130 @@ TEST_F(WindowGeometry, ASizeBeyondTheMemoryBoundKeepsTheOldOne) {
     DrainQueue();
     keepsItsSize(top);
     EXPECT_EQ(DrawableSize(top).cx, 100);
+    // Another size refused is told as well, once.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(SetWindowPos(top, nullptr, 0, 0, 2500, 2500, SWP_NOMOVE | SWP_NOZORDER));
+    }
+    keepsItsSize(top);
     const std::vector<UINT> seen = TheRecording().Messages();
     EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_SIZE), 0);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
     EXPECT_NE(said.find("no memory for a client area of 3000 x 3000"), std::string::npos) << said;
+    EXPECT_NE(said.find("SetWindowPos: no memory for a client area of 2500 x 2500"),
+              std::string::npos)
+        << said;
 
     ASSERT_TRUE(SetWindowPos(top, nullptr, 0, 0, 120, 90, SWP_NOMOVE | SWP_NOZORDER));
     EXPECT_EQ(Surface(top).width, 120);
+}
+
+// Taking away the menu bar or a scroll bar gives the client area more
+// room; where that does not fit the memory bound the call fails and the
+// window keeps its frame, its place and its client area, as a refused
+// SetWindowPos does. With room it takes them away.
+TEST_F(WindowGeometry, AFrameChangeBeyondTheMemoryBoundChangesNothing) {
+    const HWND top = MakeWindow(WS_POPUP | WS_VISIBLE | WS_VSCROLL, 100, 80);
+    const HWND child = MakeWindow(WS_CHILD | WS_VISIBLE | WS_VSCROLL, 60, 40, top);
+    const HMENU menu = CreateMenu();
+    ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 1, "File"));
+    ASSERT_TRUE(SetMenu(top, menu));
+    DrainQueue();
+    struct Frame {
+        RECT place;
+        RECT client;
+        LONG style;
+    };
+    const auto frameOf = [](HWND hwnd) {
+        Frame frame{};
+        GetWindowRect(hwnd, &frame.place);
+        GetClientRect(hwnd, &frame.client);
+        frame.style = GetWindowLongA(hwnd, GWL_STYLE);
+        return frame;
+    };
+    const auto expectSame = [](const Frame& now, const Frame& was) {
+        EXPECT_EQ(std::memcmp(&now.place, &was.place, sizeof(RECT)), 0);
+        EXPECT_EQ(now.client.right, was.client.right);
+        EXPECT_EQ(now.client.bottom, was.client.bottom);
+        EXPECT_EQ(now.style, was.style);
+    };
+    const Frame topWas = frameOf(top);
+    const Frame childWas = frameOf(child);
+    SetWindowMemoryBound(WindowMemoryInUse());
+    TheRecording().Clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(SetMenu(top, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(GetMenu(top), menu);
+    for (const HWND hwnd : {top, child}) {
+        EXPECT_FALSE(ShowScrollBar(hwnd, SB_VERT, FALSE));
+        EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    expectSame(frameOf(top), topWas);
+    expectSame(frameOf(child), childWas);
+    const std::vector<UINT> seen = TheRecording().Messages();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_SIZE), 0);
+    EXPECT_NE(said.find("SetMenu: no memory for a client area of"), std::string::npos) << said;
+
+    SetWindowMemoryBound(uint64_t{64} << 20);
+    EXPECT_TRUE(SetMenu(top, nullptr));
+    EXPECT_TRUE(ShowScrollBar(top, SB_VERT, FALSE));
+    const Frame topNow = frameOf(top);
+    EXPECT_EQ(std::memcmp(&topNow.place, &topWas.place, sizeof(RECT)), 0);
+    EXPECT_GT(topNow.client.right, topWas.client.right);
+    EXPECT_GT(topNow.client.bottom, topWas.client.bottom);
+}
+
+// A window placed as far out as the coordinates go keeps its size and the
+// share of the memory bound a window of its size takes, and its child and
+// points converted from or to it stay where the coordinates go, without
+// wrapping round.
+TEST_F(WindowGeometry, AWindowAsFarOutAsTheCoordinatesGoKeepsItsSize) {
+    const HWND top = MakeWindow(WS_CAPTION | WS_THICKFRAME | WS_VSCROLL | WS_VISIBLE, 200, 100);
+    const HWND child = MakeWindow(WS_CHILD | WS_VISIBLE | WS_BORDER, 50, 40, top);
+    ASSERT_NE(child, nullptr);
+    DrainQueue();
+    const uint64_t share = WindowMemoryInUse();
+    const auto sizeOf = [](HWND hwnd) {
+        RECT place{};
+        GetWindowRect(hwnd, &place);
+        return SIZE{place.right - place.left, place.bottom - place.top};
+    };
+    const SIZE topSize = sizeOf(top);
+    const SIZE childSize = sizeOf(child);
+    const SurfacePixels picture = WindowImage(top);
+    constexpr LONG kMost = std::numeric_limits<LONG>::max();
+    constexpr LONG kLeast = std::numeric_limits<LONG>::min();
+    for (const POINT at :
+         {POINT{kMost - 10, kMost - 10}, POINT{kLeast, kLeast}, POINT{kMost, kLeast}}) {
+        SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+        for (const HWND hwnd : {top, child}) {
+            ASSERT_TRUE(SetWindowPos(hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+        }
+        DrainQueue();
+        for (const auto& [hwnd, size] : {std::pair{top, topSize}, std::pair{child, childSize}}) {
+            const SIZE now = sizeOf(hwnd);
+            EXPECT_EQ(now.cx, size.cx);
+            EXPECT_EQ(now.cy, size.cy);
+            POINT corner{0, 0};
+            ASSERT_TRUE(ClientToScreen(hwnd, &corner));
+            EXPECT_EQ(corner.x < 0, at.x < 0);
+            EXPECT_EQ(corner.y < 0, at.y < 0);
+        }
+        EXPECT_EQ(WindowMemoryInUse(), share);
+        const SurfacePixels now = WindowImage(top);
+        EXPECT_EQ(now.width, picture.width);
+        EXPECT_EQ(now.height, picture.height);
+        POINT far{kLeast, kMost};
+        ASSERT_TRUE(ScreenToClient(top, &far));
+        EXPECT_LE(far.x, 0);
+        EXPECT_GE(far.y, 0);
+    }
+    RECT whole{kLeast, kLeast, kMost, kMost};
+    ASSERT_TRUE(AdjustWindowRectEx(&whole, WS_CAPTION | WS_THICKFRAME, TRUE, 0));
+    EXPECT_EQ(whole.left, kLeast);
+    EXPECT_EQ(whole.bottom, kMost);
 }
 
 } // namespace

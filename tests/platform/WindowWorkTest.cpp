@@ -98,6 +98,20 @@ TEST_F(WindowWork, EachWalkVisitsWhatItsWindowHoldsOrWhatIsPending) {
              PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
          },
          false},
+        {"a display event for one of many shown top-level windows",
+         [](int count) {
+             HWND last = nullptr;
+             for (int i = 0; i < count; ++i) {
+                 last = MakeWindow(WS_POPUP | WS_VISIBLE, 8, 8);
+             }
+             HandleEverything();
+             return last;
+         },
+         [](HWND window) {
+             InjectMotion(window, 1, 1);
+             HandleEverything();
+         },
+         false},
         {"DestroyWindow, per child", [](int count) { return Panel(count, true); },
          [](HWND panel) { DestroyWindow(panel); }, true},
     };

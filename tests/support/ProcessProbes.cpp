@@ -1,6 +1,11 @@
 #include "support/ProcessProbes.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
+
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +23,28 @@ int OpenDescriptorCount() {
     }
     return count;
 }
+
+namespace {
+
+// A field of procfs self/status in bytes; 0 when it is not there.
+uint64_t StatusBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::strtoull(line.c_str() + std::strlen(field), nullptr, 10) * 1024;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+uint64_t ResidentBytes() { return StatusBytes("VmRSS:"); }
+
+uint64_t PeakResidentBytes() { return StatusBytes("VmHWM:"); }
+
+void ForgetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 long ThreadPageFaults() {
     rusage usage{};

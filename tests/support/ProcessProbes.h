@@ -5,12 +5,19 @@
 // memory when they fail; and the heap the game's process runs on.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace quarnel::test {
 
 // The descriptors the process holds open (procfs self/fd).
 int OpenDescriptorCount();
+
+// The process's resident size now, and its peak since the peak was last
+// forgotten (procfs self/status VmRSS and VmHWM), in bytes.
+uint64_t ResidentBytes();
+uint64_t PeakResidentBytes();
+void ForgetResidentPeak();
 
 // The page faults of the calling thread so far, minor and major.
 long ThreadPageFaults();

@@ -36,7 +36,11 @@ public:
     // Tells nobody.
     ~LocalRegistry() override;
 
-    void SetString(const std::string& key, const std::string& text);
+    // Every setter refuses, with false and a line, changing nothing, a key
+    // with an empty part between its points ("", ".", "A.", ".A", "A..B"):
+    // the XML form has no element for it, so it would not come back.
+    bool SetString(const std::string& key, const std::string& text);
+    static bool IsKeyWithoutEmptyParts(const std::string& key);
     // "" when the key is missing.
     std::string GetString(const std::string& key) const;
     bool Exists(const std::string& key) const;
@@ -52,17 +56,17 @@ public:
     // `overwrite`), telling nobody.
     void Merge(const LocalRegistry& other, bool overwrite);
 
-    void SetInt(const std::string& key, int32_t value);
-    void SetUInt(const std::string& key, uint32_t value);
-    void SetInt64(const std::string& key, int64_t value);
+    bool SetInt(const std::string& key, int32_t value);
+    bool SetUInt(const std::string& key, uint32_t value);
+    bool SetInt64(const std::string& key, int64_t value);
     // 30 significant digits, trailing zeros dropped: 0.5 -> "0.5", 100 -> "100.".
-    void SetFloat(const std::string& key, float value);
+    bool SetFloat(const std::string& key, float value);
     // The Add operations count a missing key as 0 and wrap around. AddInt
     // stores the sum unsigned and AddUInt signed, as stored files expect.
-    void AddInt(const std::string& key, int32_t value);
-    void AddUInt(const std::string& key, uint32_t value);
-    void AddInt64(const std::string& key, int64_t value);
-    void AddFloat(const std::string& key, float value);
+    bool AddInt(const std::string& key, int32_t value);
+    bool AddUInt(const std::string& key, uint32_t value);
+    bool AddInt64(const std::string& key, int64_t value);
+    bool AddFloat(const std::string& key, float value);
 
     // Each gives 0 for a missing key and does not add it.
     int32_t GetInt(const std::string& key) const;
@@ -97,9 +101,12 @@ public:
     //
     // Every element's key holds all its ancestors' names, so a file of deep
     // or long-named groups may hold far more than its own size: a load that
-    // would hold more than kMaxXMLBytes of keys and values is refused with
-    // a line before any key is set, and a save whose file would load so is
-    // refused before anything is written.
+    // would hold more than kMaxXMLBytes of keys and values, or whose keys
+    // and values would take the document's memory past XML::kMaxReadFactor
+    // times the file (their map's entries counted), is refused with a line
+    // before any key is set, and so is one whose save would write more than
+    // a load reads. A save whose file would load so, or that holds a key
+    // with an empty part, is refused before anything is written.
     static constexpr size_t kMaxXMLBytes = 64u * 1024 * 1024;
     bool SaveXML(const char* fileName) const;
     bool LoadXML(const char* fileName);
@@ -107,7 +114,7 @@ public:
 protected:
     // Every writing operation but Remove, Clear, Merge and the byte loaders
     // ends here; the store holds the new text when the listeners run.
-    void SetValue(const std::string& key, const std::string& text);
+    bool SetValue(const std::string& key, const std::string& text);
 
 private:
     bool WriteEntries(IO::IIOStream& stream) const;

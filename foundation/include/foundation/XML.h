@@ -40,6 +40,14 @@ public:
     static constexpr uint32_t kMaxNesting = 256;
     // The most a stream may hold, and so the most a document may write.
     static constexpr uint32_t kMaxDocumentBytes = 64u * 1024 * 1024;
+    // A load holds at most this many times its text, plus kReadAllowance:
+    // the text once, and what it builds (elements, their lists, the texts
+    // it rewrites, the scratch of the tag being read), charged as it is
+    // made, at most one less times the text read so far. A document of
+    // many tiny elements would take dozens of times its size; it is
+    // refused with a line once the charge passes that.
+    static constexpr size_t kMaxReadFactor = 8;
+    static constexpr size_t kReadAllowance = 1024 * 1024;
 
     // With `schema` the built-in type names are (re)registered without a
     // definition.
@@ -82,6 +90,10 @@ public:
     // Reads the whole stream and closes it.
     bool LoadStream(IO::IIOStream& stream);
     bool ParseText(const char* text, uint32_t length);
+    // The bytes of text the last successful load read, by which a caller
+    // that builds more from it (the settings' keys) bounds what it builds;
+    // 0 after any other.
+    size_t ReadBytes() const { return m_ReadBytes; }
 
     bool IsSchema() const { return m_Schema; }
     // True without the schema flag; else whether the name is a known type.
@@ -123,11 +135,29 @@ private:
     static XMLStore* NewStore(uint32_t length, char*& text);
     // Parses the text, which lies in the store, and gives up the reader's
     // hold on the store.
-    bool ParseStored(XMLStore* store, const char* text, uint32_t length);
+    bool ParseStored(XMLStore* store, const char* text, uint32_t length, size_t readBytes);
     bool ParseLoaded(XMLStore* store, const char* bytes, uint32_t length);
     bool FinishLoad(bool parsed);
     // Splits the text into tags and the text between them.
     bool Parse(const char* bytes, uint32_t length);
+    // Whether what the load built, charged to the store, and `more` lie
+    // within the bound of the text read up to `at`; false, with the fault
+    // noted, when not. Asked at every tag, so the test is inline.
+    bool WithinReadBound(size_t at, size_t more = 0) {
+        return m_Store->Charged() + more <= (kMaxReadFactor - 1) * at + kReadAllowance ||
+               RefuseOverBound(at, more);
+    }
+    bool RefuseOverBound(size_t at, size_t more);
+    // Adds a read attribute; false once the scratch passes the bound.
+    bool KeepReadAttribute(const XMLReadAttribute& read) {
+        m_ReadAttributes.Add(read);
+        return m_ReadAttributes.HeldBytes() + m_JoinedText.capacity() <= m_ScratchCharged ||
+               ChargeGrownScratch(read);
+    }
+    bool ChargeGrownScratch(const XMLReadAttribute& read);
+    bool MayStore(const std::vector<XMLReadAttribute>& read, const char* tagEnd, bool inStore);
+    // Charges the growth of the scratch memory of tags and texts.
+    void ChargeScratch();
     // Reads the markup after a '<' at `start`; the index after it, or npos
     // when the parse fails.
     size_t SkipMarkup(std::string_view text, size_t start);
@@ -170,6 +200,9 @@ private:
     bool NoteStrayClosingTag();
     void NoteUnclosedOrTrailing();
     size_t LeftoverStart(bool visible) const;
+    // The offset of a byte of the text; for a byte of a copy of a tag's
+    // text, the tag's.
+    size_t OffsetOf(const char* at) const;
     // At a byte of the text; a copy of a tag's text stands for the tag.
     void NoteFault(const char* at, std::string what);
     void NoteFaultAt(size_t offset, std::string what);
@@ -209,6 +242,9 @@ private:
     bool m_KnowsNextOpen = false;
     // The attributes of the tag being read.
     XMLReadAttributes m_ReadAttributes;
+    // What the running load has charged for that scratch and the joined text.
+    size_t m_ScratchCharged = 0;
+    size_t m_ReadBytes = 0;
     // The text being parsed and the '<' of the tag being read in it.
     std::string_view m_Text;
     size_t m_TagStart = 0;

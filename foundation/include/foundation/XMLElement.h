@@ -125,6 +125,12 @@ public:
 private:
     friend class XML;
     friend class XMLElementIterator;
+
+public:
+    // What one attribute of an element takes besides its texts.
+    static constexpr size_t kAttributeBytes = 2 * sizeof(XMLStoredText);
+
+private:
     using Children =
         std::vector<std::unique_ptr<XMLElement>, XMLStoreAllocator<std::unique_ptr<XMLElement>>>;
     struct Attribute {

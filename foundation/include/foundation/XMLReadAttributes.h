@@ -48,6 +48,12 @@ public:
         return m_Attributes;
     }
 
+    // The memory the list and the table hold.
+    size_t HeldBytes() const {
+        return m_Attributes.capacity() * sizeof(XMLReadAttribute) +
+               m_Slots.capacity() * sizeof(uint32_t);
+    }
+
 private:
     void AddComparing(const XMLReadAttribute& read);
     void RemoveRepeatedNames();

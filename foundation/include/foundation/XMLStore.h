@@ -80,6 +80,13 @@ public:
     }
     // A block of its own for a document's text; null when memory ran out.
     char* AllocateText(size_t bytes);
+    size_t TextBytes() const { return m_TextBytes; }
+    // What the store and the reader's work on it took besides the texts:
+    // every block, and what the reader reports of memory of its own
+    // (joined contents, the scratch of the tag being read). Only added to,
+    // so it is never less than what is held.
+    size_t Charged() const { return m_Charged; }
+    void Charge(size_t bytes) { m_Charged += bytes; }
     // The text the elements were read from, which tells their lines.
     void SetReadText(std::string_view text) { m_ReadText = text; }
     // The line, from 1, of the byte at `offset` of that text. The line
@@ -107,16 +114,45 @@ private:
     size_t m_Left = 0;
     size_t m_BlockSize = 0;
     size_t m_Holds = 1;
+    size_t m_TextBytes = 0;
+    size_t m_Charged = 0;
 };
 
 // An attribute as the reader found it in a tag: the name and the value
 // without their quotes, and whether the value is its own stored form, so
 // that decoding and encoding it again would give it back.
-struct XMLReadAttribute {
-    std::string_view name;
-    std::string_view raw;
-    bool stored = false;
+// Kept in 24 bytes, the value by its distance from the name, since a tag
+// of many attributes holds one of these for each until it is read.
+class XMLReadAttribute {
+public:
+    XMLReadAttribute() = default;
+    XMLReadAttribute(std::string_view name, std::string_view raw, bool stored)
+        : m_Name(name.data()), m_NameSize(static_cast<uint32_t>(name.size())),
+          m_RawSize(static_cast<uint32_t>(raw.size()) | (stored ? kStored : 0)),
+          m_RawOffset(raw.data() - name.data()) {}
+
+    std::string_view Name() const { return std::string_view(m_Name, m_NameSize); }
+    std::string_view Raw() const {
+        return std::string_view(m_Name + m_RawOffset, m_RawSize & ~kStored);
+    }
+    bool Stored() const { return (m_RawSize & kStored) != 0; }
+    // The other's value, for a repeated name.
+    void TakeValue(const XMLReadAttribute& other) {
+        const std::string_view raw = other.Raw();
+        m_RawSize = other.m_RawSize;
+        m_RawOffset = raw.data() - m_Name;
+    }
+
+private:
+    // Tags are far shorter than 2 GiB: the top bit of the size is free.
+    static constexpr uint32_t kStored = 0x80000000u;
+
+    const char* m_Name = nullptr;
+    uint32_t m_NameSize = 0;
+    uint32_t m_RawSize = 0;
+    std::ptrdiff_t m_RawOffset = 0;
 };
+static_assert(sizeof(XMLReadAttribute) <= 24);
 
 // A list allocator that takes from a store, or from the heap without one.
 // Copies of a list go to the heap.
@@ -181,6 +217,8 @@ public:
     std::string_view View() const { return std::string_view(m_Data, Size()); }
     bool Empty() const { return Size() == 0; }
     bool OwnsBytes() const { return (m_Size & kOwned) != 0; }
+    // The heap bytes a text of its own holds; 0 for one in a store.
+    size_t HeldBytes() const { return OwnsBytes() ? Room() + kRoomBytes : 0; }
     // Keeps a copy; the text may be a part of this one.
     void Assign(std::string_view text) {
         XMLStoredText copy;

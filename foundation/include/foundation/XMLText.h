@@ -18,14 +18,43 @@ std::string XMLEncode(const std::string& text);
 // so a decoded ampersand never starts another reference.
 std::string XMLDecode(const std::string& text);
 
-// XMLEncode of an element's content, and its first byte when a space, its
-// last when a space, a line feed or a carriage return, written as the
-// character reference "&#32;", "&#10;" or "&#13;": the reader trims those
-// bytes off a content's ends and resolves references only afterwards, so
-// the content reads back as it was. Any other content is XMLEncode's.
+namespace detail {
+// What the reader trims off the ends of a content, in the order it trims
+// them: leading spaces, then trailing spaces, then trailing line feeds,
+// then trailing carriage returns. Tabs stay.
+inline constexpr char kTrimmedInFront = ' ';
+inline constexpr char kTrimmedAtTheEnd[] = {' ', '\n', '\r'};
+} // namespace detail
+
+// The part of a content the reader keeps, by the rule above, before it
+// resolves references; inline, since the reader trims at every tag.
+inline std::string_view XMLTrimContent(std::string_view text) {
+    while (!text.empty() && text.front() == detail::kTrimmedInFront) {
+        text.remove_prefix(1);
+    }
+    for (const char byte : detail::kTrimmedAtTheEnd) {
+        while (!text.empty() && text.back() == byte) {
+            text.remove_suffix(1);
+        }
+    }
+    return text;
+}
+// An element's content as the writer puts it between the tags: "&" and
+// "<" by their entity references, ">" by its own only where it would
+// close "]]", every other byte as it stands ('"' and "'" included), and a
+// first or last byte that XMLTrimContent would take off as the character
+// reference "&#32;", "&#10;" or "&#13;", so the content reads back as it
+// was. Readers decode all five entities, so older files read the same.
 std::string XMLEncodeContent(const std::string& text);
+// The size of XMLEncodeContent (text), without building it.
+size_t XMLEncodedContentSize(std::string_view text);
 // The byte one of those references stands for; nothing for any other text.
 std::optional<char> XMLDecodeBlank(std::string_view reference);
+// The byte one of the five entities ("&" to its ";") stands for, in any
+// letter case, as XMLDecode reads them; nothing for any other text.
+std::optional<char> XMLDecodeEntity(std::string_view reference);
+// The byte an entity or one of the blanks' references stands for.
+std::optional<char> XMLDecodeReference(std::string_view reference);
 
 // Every occurrence, left to right; replacement text is not searched again.
 // An empty `from` gives the text unchanged.

@@ -13,6 +13,7 @@
 // with it.
 
 #include "foundation/Service.h"
+#include "foundation/VisitCounted.h"
 #include "foundation/XML.h"
 #include "foundation/XMLElement.h"
 #include "frame/IGUIDocumentLoader.h"
@@ -41,7 +42,7 @@ class Loader;
 namespace test {
 struct LoaderHoldings;
 LoaderHoldings Holdings(const Loader& loader);
-size_t ForgetSteps(const Loader& loader);
+size_t MapVisits(const Loader& loader);
 } // namespace test
 
 // What the class a program registers as "Hottip" offers besides being a
@@ -108,7 +109,7 @@ public:
 
 private:
     friend test::LoaderHoldings test::Holdings(const Loader& loader);
-    friend size_t test::ForgetSteps(const Loader& loader);
+    friend size_t test::MapVisits(const Loader& loader);
 
     // What a built component's element said about its hottip, kept so
     // that no element of the documents is read after the build.
@@ -135,10 +136,11 @@ private:
         }
     };
     // A key and a caption that shows it, by the component's address.
-    using CaptionUsers = std::set<std::pair<std::string, CComponent*>, KeyFirst>;
+    using CaptionUsers = VQ::VisitCounted<std::set<std::pair<std::string, CComponent*>, KeyFirst>>;
     // A key and its place in the order text IDs were last translated in,
     // with the component whose text shows it.
-    using TextIdUsers = std::map<std::pair<std::string, uint64_t>, CComponent*, KeyFirst>;
+    using TextIdUsers =
+        VQ::VisitCounted<std::map<std::pair<std::string, uint64_t>, CComponent*, KeyFirst>>;
     // What the loader holds of one component, so that it forgets the
     // component without looking at any other.
     struct Uses {
@@ -158,13 +160,11 @@ private:
     void RecordTextUser(CComponent* component, const std::vector<std::string>& keys);
     void RecordCaptionUser(CComponent* component, const std::string& caption,
                            const std::vector<std::string>& keys);
-    // The number of uses it dropped.
-    size_t ForgetCaption(Uses& uses);
+    void ForgetCaption(Uses& uses);
     bool FollowsTextId(CComponent* component, const std::string& key) const;
     const std::string* CaptionFollowing(CComponent* component, const std::string& key) const;
     void PendUnder(CComponent* root);
-    // The number of entries the root had.
-    size_t ErasePending(CComponent* root);
+    void ErasePending(CComponent* root);
     void CreateHottip(const Pending& entry);
     void DeleteHottipOf(CComponent* component);
     void Forget(CComponent* component);
@@ -182,13 +182,11 @@ private:
     uint64_t m_NextTextIdPlace = 0;
     CaptionUsers m_CaptionUsers;
     // Under the built root; under null while a document is being built.
-    std::map<CComponent*, std::vector<Pending>> m_Pending;
-    std::map<CComponent*, CComponent*> m_Hottips;
+    VQ::VisitCounted<std::map<CComponent*, std::vector<Pending>>> m_Pending;
+    VQ::VisitCounted<std::map<CComponent*, CComponent*>> m_Hottips;
     // Every component that carries one of the loader's handlers, with what
     // the loader holds of it.
-    std::unordered_map<CComponent*, Uses> m_Watched;
-    // The entries looked at to forget destroyed components, for the tests.
-    size_t m_ForgetSteps = 0;
+    VQ::VisitCounted<std::unordered_map<CComponent*, Uses>> m_Watched;
 };
 
 } // namespace GUI

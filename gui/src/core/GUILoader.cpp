@@ -248,17 +248,16 @@ void Loader::PendUnder(CComponent* root) {
     m_Pending.emplace(root, std::move(built));
 }
 
-size_t Loader::ErasePending(CComponent* root) {
+void Loader::ErasePending(CComponent* root) {
     const auto found = m_Pending.find(root);
     if (found == m_Pending.end()) {
-        return 0;
+        return;
     }
     const std::vector<Pending> entries = std::move(found->second);
     m_Pending.erase(found);
     ForEachPlace(m_Watched, entries, [root](std::vector<PendingPlace>& places, size_t index) {
         std::erase(places, PendingPlace(root, index));
     });
-    return entries.size();
 }
 
 int Loader::OnComponentAttached(const COutputEvent& event) {
@@ -356,21 +355,17 @@ void Loader::Forget(CComponent* component) {
         return;
     }
     Uses& uses = found->second;
-    ++m_ForgetSteps;
     if (uses.hottipOf != nullptr) {
-        ++m_ForgetSteps;
         if (const auto tip = m_Hottips.find(uses.hottipOf);
             tip != m_Hottips.end() && tip->second == component) {
             m_Hottips.erase(tip);
         }
     }
     for (const auto& [key, use] : uses.textIdKeys) {
-        ++m_ForgetSteps;
         m_TextIdUsers.erase(use);
     }
-    m_ForgetSteps += ForgetCaption(uses);
+    ForgetCaption(uses);
     for (const auto& [root, index] : uses.pending) {
-        ++m_ForgetSteps;
         if (const auto list = m_Pending.find(root); list != m_Pending.end() &&
                                                     index < list->second.size() &&
                                                     list->second[index].component == component) {
@@ -378,7 +373,7 @@ void Loader::Forget(CComponent* component) {
         }
     }
     m_Watched.erase(found);
-    m_ForgetSteps += ErasePending(component);
+    ErasePending(component);
 }
 
 // Removed first, so that the handler is there once and runs last.
@@ -467,14 +462,12 @@ void Loader::RecordCaptionUser(CComponent* component, const std::string& caption
     }
 }
 
-size_t Loader::ForgetCaption(Uses& uses) {
-    const size_t forgotten = uses.captionUses.size();
+void Loader::ForgetCaption(Uses& uses) {
     for (const CaptionUsers::iterator& use : uses.captionUses) {
         m_CaptionUsers.erase(use);
     }
     uses.captionUses.clear();
     uses.caption.clear();
-    return forgotten;
 }
 
 bool Loader::FollowsTextId(CComponent* component, const std::string& key) const {

@@ -50,6 +50,9 @@ LoaderHoldings Holdings(const Loader& loader) {
     return holdings;
 }
 
-size_t ForgetSteps(const Loader& loader) { return loader.m_ForgetSteps; }
+size_t MapVisits(const Loader& loader) {
+    return loader.m_TextIdUsers.Visits() + loader.m_CaptionUsers.Visits() +
+           loader.m_Pending.Visits() + loader.m_Hottips.Visits() + loader.m_Watched.Visits();
+}
 
 } // namespace GUI::test

@@ -226,7 +226,8 @@ void StillDrawing(unsigned count);
 // The next call of that kind fails with `result` and does nothing.
 void FailNextDirectDraw(DirectDrawCall call, int32_t result);
 
-// The last frame a flip showed, at the display mode's size, 0x00RRGGBB.
+// The last frame a flip showed, at the display mode's size, 0x00RRGGBB:
+// what the front buffer holds (drawn into afterwards, it shows that).
 struct DisplayPixels {
     int width = 0;
     int height = 0;

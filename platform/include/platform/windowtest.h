@@ -31,7 +31,8 @@ bool InjectButton(HWND hwnd, MouseButton button, bool down, int x, int y);
 bool InjectWheel(HWND hwnd, int steps);
 enum class WindowEvent { FocusGained, FocusLost, Minimized, Maximized, Restored, Exposed, Close };
 bool InjectWindowEvent(HWND hwnd, WindowEvent event);
-// The user dragged the frame to a new client size.
+// The user dragged the frame to a new client size: the display window
+// takes the size, then tells of it.
 bool InjectResize(HWND hwnd, int width, int height);
 // Files dropped on the window, as the display reports a drop (UTF-8 names).
 bool InjectDrop(HWND hwnd, const std::vector<const char*>& files);
@@ -46,6 +47,9 @@ void SetScreenSize(int width, int height);
 // own bound (512 MiB, more on a desktop larger than 5K). A test or a fuzzer
 // that must reach the bound lowers it.
 void SetWindowMemoryBound(uint64_t bytes);
+// What that bound holds now: every window's share, the picture
+// LockWindowUpdate holds and DirectDraw's surfaces.
+uint64_t WindowMemoryInUse();
 // A GetMessageA that would wait returns -1 with a diagnostic instead.
 void NeverBlock(bool on);
 // Whether SDL video has been started in this process.
@@ -79,8 +83,10 @@ using PresentObserver = void (*)(HWND);
 void ObservePresents(PresentObserver observer);
 // How many windows the layer's walks over windows have looked at so far:
 // composing a picture, the search for the next paint, what a fetch serves
-// and presents, destroying, and every copy of a list of windows. A test of
-// what an operation costs compares the counts at two sizes.
+// and presents, destroying, and every copy of a list of windows. The
+// layer's lists of windows count each window a walk over them reaches, so
+// no walk goes uncounted. A test of what an operation costs compares the
+// counts at two sizes.
 uint64_t WindowsVisited();
 // How many OpenGL contexts the layer has made in the process: one presents
 // every window without a context of its own, GLContext makes a window's own.

@@ -37,12 +37,15 @@ int Furthest(const ScrollBarState& state) {
 
 bool CanScroll(const ScrollBarState& state) { return Furthest(state) > state.minimum; }
 
-void ShowBar(const WindowPtr& window, int bar, bool show) {
+// False when the client area the change leaves does not fit the memory
+// bound; the bar stays as it was then.
+bool ShowBar(const WindowPtr& window, int bar, bool show) {
     const DWORD style = StyleOfBar(bar);
     if (style == 0 || ((window->style & style) != 0) == show) {
-        return;
+        return true;
     }
-    detail::ChangeFrame(window, [&] { window->style ^= style; });
+    return detail::ChangeFrame(
+        window, [&] { window->style ^= style; }, "showing a scroll bar");
 }
 
 void Redraw(const detail::WindowRecord& window, BOOL redraw) {
@@ -342,10 +345,11 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
         ShowWindow(hwnd, show != FALSE ? SW_SHOW : SW_HIDE);
         return detail::Succeed(TRUE);
     }
+    bool fitted = true;
     for (const int each : BarsOf(bar)) {
-        ShowBar(window, each, show != FALSE);
+        fitted = ShowBar(window, each, show != FALSE) && fitted;
     }
-    return detail::Succeed(TRUE);
+    return fitted ? detail::Succeed(TRUE) : detail::FailWith(ERROR_NOT_ENOUGH_MEMORY, FALSE);
 }
 
 } // namespace plat

@@ -7,10 +7,12 @@
 #include "surface_display.h"
 #include "system/diagnostics.h"
 #include "windows/geometry.h"
+#include "windows/window_memory.h"
 #include "windows/window_store.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -23,6 +25,7 @@ namespace {
 using test::DirectDrawCall;
 
 class DirectDrawObject;
+class Chain;
 
 struct DisplayMode {
     DWORD width = 0;
@@ -41,7 +44,8 @@ struct Display {
     uint64_t generation = 0;
     unsigned stillDrawing = 0;
     std::map<DirectDrawCall, HRESULT> failures;
-    test::DisplayPixels frame;
+    // The chain whose front buffer the last flip showed.
+    const Chain* shown = nullptr;
 };
 
 Display& TheDisplay() {
@@ -159,8 +163,6 @@ private:
     std::array<PALETTEENTRY, 256> m_Entries{};
 };
 
-class Chain;
-
 class Surface final : public IDirectDrawSurface {
 public:
     Surface(Chain& chain, bool front) : m_Chain(chain), m_Front(front) {}
@@ -180,6 +182,8 @@ public:
     void ExchangeMemory(Surface& other) { std::swap(m_Bytes, other.m_Bytes); }
     // The pixels as 0x00RRGGBB, row by row.
     test::DisplayPixels Frame() const;
+    // The pixels stretched nearest-pixel over all of `target`, opaque.
+    void StretchInto(detail::Surface& target) const;
 
 private:
     DDSURFACEDESC Describe(uint8_t* pointer) const;
@@ -202,12 +206,13 @@ public:
     Chain(DirectDrawObject& owner, HWND window, bool flipping)
         : m_Owner(owner), m_Window(window), m_Front(*this, true), m_Back(*this, false),
           m_Flipping(flipping) {}
-    ~Chain() { ReleasePalette(); }
-    bool Allocate(const DisplayMode& mode) {
-        return m_Front.Allocate(mode) && (!m_Flipping || m_Back.Allocate(mode));
-    }
+    ~Chain();
+    // The surfaces' memory, counted in the windows' bound before it is
+    // asked for; false when it does not fit or cannot be had.
+    bool Allocate(const DisplayMode& mode);
     DirectDrawObject& Owner() { return m_Owner; }
     Surface& Front() { return m_Front; }
+    const Surface& Front() const { return m_Front; }
     Surface* Back() { return m_Flipping ? &m_Back : nullptr; }
     void UsePalette(Palette* palette) {
         if (palette != nullptr) {
@@ -234,6 +239,7 @@ private:
     Surface m_Back;
     bool m_Flipping;
     Palette* m_Palette = nullptr;
+    uint64_t m_Counted = 0; // what the bound holds for the surfaces
 
     friend class Surface;
 };
@@ -296,12 +302,21 @@ HRESULT Palette::GetEntries(DWORD /*flags*/, DWORD start, DWORD count, PALETTEEN
 
 // --- Surfaces ---
 
+// Rows start 64 bytes apart.
+LONG PitchOf(const DisplayMode& mode) {
+    const DWORD rowBytes = mode.width * (FormatOf(mode.bits).dwRGBBitCount / 8);
+    return static_cast<LONG>((rowBytes + 63) / 64 * 64);
+}
+
+uint64_t BytesOf(const DisplayMode& mode) {
+    return static_cast<uint64_t>(PitchOf(mode)) * mode.height;
+}
+
 bool Surface::Allocate(const DisplayMode& mode) {
     m_Mode = mode;
     m_Format = FormatOf(mode.bits);
-    const DWORD rowBytes = mode.width * (m_Format.dwRGBBitCount / 8);
-    m_Pitch = static_cast<LONG>((rowBytes + 63) / 64 * 64);
-    m_Bytes.reset(new (std::nothrow) uint8_t[static_cast<size_t>(m_Pitch) * mode.height]());
+    m_Pitch = PitchOf(mode);
+    m_Bytes.reset(new (std::nothrow) uint8_t[BytesOf(mode)]());
     return m_Bytes != nullptr;
 }
 
@@ -445,23 +460,51 @@ test::DisplayPixels Surface::Frame() const {
     return frame;
 }
 
+void Surface::StretchInto(detail::Surface& target) const {
+    const PALETTEENTRY* palette =
+        m_Chain.m_Palette != nullptr ? m_Chain.m_Palette->Entries() : nullptr;
+    const DWORD bytesPerPixel = m_Format.dwRGBBitCount / 8;
+    for (int y = 0; y < target.Height(); ++y) {
+        const uint64_t sy = uint64_t{static_cast<uint32_t>(y)} * m_Mode.height /
+                            static_cast<uint32_t>(target.Height());
+        const uint8_t* row = m_Bytes.get() + sy * static_cast<uint64_t>(m_Pitch);
+        for (int x = 0; x < target.Width(); ++x) {
+            const uint64_t sx = uint64_t{static_cast<uint32_t>(x)} * m_Mode.width /
+                                static_cast<uint32_t>(target.Width());
+            target.Put(x, y, 0xFF000000u | RgbOf(row + sx * bytesPerPixel, m_Format, palette));
+        }
+    }
+}
+
+// --- Chains ---
+
+bool Chain::Allocate(const DisplayMode& mode) {
+    const uint64_t bytes = BytesOf(mode) * (m_Flipping ? 2 : 1);
+    if (!detail::TakeDisplayMemory(bytes)) {
+        return false;
+    }
+    m_Counted = bytes;
+    return m_Front.Allocate(mode) && (!m_Flipping || m_Back.Allocate(mode));
+}
+
+Chain::~Chain() {
+    ReleasePalette();
+    detail::GiveBackDisplayMemory(m_Counted);
+    if (TheDisplay().shown == this) {
+        TheDisplay().shown = nullptr;
+    }
+}
+
+// The window's surface takes the front buffer, drawn over all of it: the
+// buffer itself is what the display shows.
 void Chain::Present(bool immediate) {
-    Display& display = TheDisplay();
-    display.frame = m_Front.Frame();
+    TheDisplay().shown = this;
     const detail::WindowPtr window = detail::FindWindowRecord(m_Window);
     if (window == nullptr || window->surface.Width() == 0 || window->surface.Height() == 0) {
         detail::PresentFlip(nullptr, immediate);
         return;
     }
-    detail::Surface shown;
-    shown.Resize(display.frame.width, display.frame.height);
-    for (int y = 0; y < display.frame.height; ++y) {
-        for (int x = 0; x < display.frame.width; ++x) {
-            shown.Put(x, y, 0xFF000000u | display.frame.At(x, y));
-        }
-    }
-    window->surface.Stretch({0, 0, window->surface.Width(), window->surface.Height()}, shown,
-                            {0, 0, shown.Width(), shown.Height()});
+    m_Front.StretchInto(window->surface);
     detail::PresentFlip(window.get(), immediate);
 }
 
@@ -589,7 +632,14 @@ HRESULT DirectDrawObject::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface*
     }
     auto chain =
         std::unique_ptr<Chain>(new (std::nothrow) Chain(*this, display.exclusiveWindow, flipping));
-    if (chain == nullptr || !chain->Allocate(CurrentMode())) {
+    const DisplayMode mode = CurrentMode();
+    if (chain == nullptr || !chain->Allocate(mode)) {
+        char cause[64];
+        std::snprintf(cause, sizeof cause, "CreateSurface %u %u %u %d", mode.width, mode.height,
+                      mode.bits, flipping ? 2 : 1);
+        detail::DiagnoseOnce(cause, "CreateSurface: no memory for %d surface%s of %u x %u x %u",
+                             flipping ? 2 : 1, flipping ? "s" : "", mode.width, mode.height,
+                             mode.bits);
         return DDERR_OUTOFMEMORY;
     }
     *surface = &chain->Front();
@@ -669,7 +719,10 @@ void FailNextDirectDraw(DirectDrawCall call, int32_t result) {
     TheDisplay().failures[call] = result;
 }
 
-DisplayPixels DisplayFrame() { return TheDisplay().frame; }
+DisplayPixels DisplayFrame() {
+    const Chain* shown = TheDisplay().shown;
+    return shown != nullptr ? shown->Front().Frame() : DisplayPixels{};
+}
 
 void ResetDirectDraw() {
     detail::ResetFlipPacing();
@@ -677,7 +730,7 @@ void ResetDirectDraw() {
     display.greenMask = 0x7E0;
     display.stillDrawing = 0;
     display.failures.clear();
-    display.frame = {};
+    display.shown = nullptr;
 }
 
 } // namespace test

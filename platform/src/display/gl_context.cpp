@@ -23,6 +23,9 @@ struct PixelCalls {
     void (*windowPos)(int, int);
     void (*pixelZoom)(float, float);
     void (*drawPixels)(int, int, unsigned, unsigned, const void*);
+    void (*pixelStorei)(unsigned, int);
+    void (*pushClientAttrib)(unsigned);
+    void (*popClientAttrib)();
     bool complete;
 };
 
@@ -37,7 +40,11 @@ const PixelCalls& Calls() {
         Resolve(made.windowPos, "glWindowPos2i");
         Resolve(made.pixelZoom, "glPixelZoom");
         Resolve(made.drawPixels, "glDrawPixels");
-        made.complete = made.viewport && made.windowPos && made.pixelZoom && made.drawPixels;
+        Resolve(made.pixelStorei, "glPixelStorei");
+        Resolve(made.pushClientAttrib, "glPushClientAttrib");
+        Resolve(made.popClientAttrib, "glPopClientAttrib");
+        made.complete = made.viewport && made.windowPos && made.pixelZoom && made.drawPixels &&
+                        made.pixelStorei && made.pushClientAttrib && made.popClientAttrib;
         return made;
     }();
     return calls;
@@ -45,6 +52,37 @@ const PixelCalls& Calls() {
 
 constexpr unsigned kGlBgra = 0x80E1;
 constexpr unsigned kGlUnsignedByte = 0x1401;
+constexpr unsigned kGlClientPixelStoreBit = 0x00000001;
+constexpr unsigned kGlUnpackRowLength = 0x0CF2;
+constexpr unsigned kGlUnpackSkipRows = 0x0CF3;
+constexpr unsigned kGlUnpackSkipPixels = 0x0CF4;
+constexpr unsigned kGlUnpackAlignment = 0x0CF5;
+
+// The picture with its top edge at the window's, rows running down. The
+// driver keeps a copy of a picture drawn from the program's memory, and a
+// texture made of it, for a draw of the same pixels later: of the last few
+// pictures the context drew, whatever windows they came from and long
+// after those have gone. It keeps none of a picture whose first rows are
+// skipped, so the top row is drawn alone and the others after it.
+void DrawPicture(const PixelCalls& gl, const detail::Surface& surface) {
+    const int width = surface.Width();
+    const int height = surface.Height();
+    gl.pushClientAttrib(kGlClientPixelStoreBit);
+    gl.pixelStorei(kGlUnpackAlignment, 4);
+    gl.pixelStorei(kGlUnpackRowLength, width);
+    gl.pixelStorei(kGlUnpackSkipPixels, 0);
+    gl.pixelStorei(kGlUnpackSkipRows, 0);
+    gl.pixelZoom(1.0f, -1.0f);
+    gl.windowPos(0, height);
+    gl.drawPixels(width, 1, kGlBgra, kGlUnsignedByte, surface.Pixels().data());
+    if (height > 1) {
+        gl.pixelStorei(kGlUnpackSkipRows, 1);
+        gl.windowPos(0, height - 1);
+        gl.drawPixels(width, height - 1, kGlBgra, kGlUnsignedByte, surface.Pixels().data());
+    }
+    gl.pixelZoom(1.0f, 1.0f);
+    gl.popClientAttrib();
+}
 
 test::PresentObserver& Observer() {
     static test::PresentObserver observer = nullptr;
@@ -69,14 +107,8 @@ void ShowSurface(WindowRecord& window) {
         DiagnoseOnce("gl-pixels", "cannot show window surfaces: OpenGL calls missing");
         return;
     }
-    // Rows run top down here and bottom up in OpenGL: draw downwards from
-    // the top edge.
     gl.viewport(0, 0, surface.Width(), surface.Height());
-    gl.windowPos(0, surface.Height());
-    gl.pixelZoom(1.0f, -1.0f);
-    gl.drawPixels(surface.Width(), surface.Height(), kGlBgra, kGlUnsignedByte,
-                  surface.Pixels().data());
-    gl.pixelZoom(1.0f, 1.0f);
+    DrawPicture(gl, surface);
     if (Observer() != nullptr) {
         Observer()(window.handle);
     }

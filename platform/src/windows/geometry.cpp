@@ -7,6 +7,8 @@
 #include "window_sync.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace plat {
 namespace detail {
@@ -96,13 +98,26 @@ SIZE ShownSize(const RECT& drawn) {
             std::clamp<LONG>(drawn.bottom - drawn.top, 0, most)};
 }
 
+namespace {
+
+LONG Kept(int64_t value, int64_t least) {
+    return static_cast<LONG>(std::clamp<int64_t>(value, least, kFarthestPlace));
+}
+
+} // namespace
+
+LONG Saturated(int64_t value) {
+    return static_cast<LONG>(std::clamp<int64_t>(value, std::numeric_limits<LONG>::min(),
+                                                 std::numeric_limits<LONG>::max()));
+}
+
 POINT ClientOriginOnScreen(const WindowRecord& window) {
     POINT origin = window.origin;
     if (window.IsChild()) {
         if (const WindowPtr parent = FindWindowRecord(window.parent)) {
             const POINT parentOrigin = ClientOriginOnScreen(*parent);
-            origin.x += parentOrigin.x;
-            origin.y += parentOrigin.y;
+            origin = {Kept(int64_t{origin.x} + parentOrigin.x, -kFarthestPlace),
+                      Kept(int64_t{origin.y} + parentOrigin.y, -kFarthestPlace)};
         }
     }
     return origin;
@@ -118,11 +133,16 @@ POINT DisplayOrigin(const WindowRecord& window) {
     return {drawn.left, drawn.top};
 }
 
+void PlaceClient(WindowRecord& window, int64_t x, int64_t y, int64_t width, int64_t height) {
+    window.origin = {Kept(x, -kFarthestPlace), Kept(y, -kFarthestPlace)};
+    window.client = {Kept(width, 0), Kept(height, 0)};
+}
+
 void PlaceFromOuter(WindowRecord& window, int x, int y, int width, int height) {
     const FrameInsets insets = WindowInsets(window);
-    window.origin = {x + insets.left, y + insets.top};
-    window.client = {std::max<LONG>(width - insets.left - insets.right, 0),
-                     std::max<LONG>(height - insets.top - insets.bottom, 0)};
+    PlaceClient(window, int64_t{x} + insets.left, int64_t{y} + insets.top,
+                int64_t{width} - insets.left - insets.right,
+                int64_t{height} - insets.top - insets.bottom);
 }
 
 } // namespace detail
@@ -133,10 +153,10 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD) {
         return FALSE;
     }
     const detail::FrameInsets insets = detail::InsetsFor(style, menu != FALSE);
-    rect->left -= insets.left;
-    rect->top -= insets.top;
-    rect->right += insets.right;
-    rect->bottom += insets.bottom;
+    *rect = {detail::Saturated(int64_t{rect->left} - insets.left),
+             detail::Saturated(int64_t{rect->top} - insets.top),
+             detail::Saturated(int64_t{rect->right} + insets.right),
+             detail::Saturated(int64_t{rect->bottom} + insets.bottom)};
     return TRUE;
 }
 
@@ -170,8 +190,8 @@ BOOL ShiftPoint(HWND hwnd, POINT* point, LONG sign) {
         return FALSE;
     }
     const POINT origin = detail::ClientOriginOnScreen(*window);
-    point->x += sign * origin.x;
-    point->y += sign * origin.y;
+    *point = {detail::Saturated(int64_t{point->x} + int64_t{sign} * origin.x),
+              detail::Saturated(int64_t{point->y} + int64_t{sign} * origin.y)};
     return TRUE;
 }
 

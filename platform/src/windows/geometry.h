@@ -51,6 +51,15 @@ SIZE ShownSize(const RECT& drawn);
 POINT ClientOriginOnScreen(const WindowRecord& window);
 // The top left corner of what the window's display window shows, on screen.
 POINT DisplayOrigin(const WindowRecord& window);
+// How far from the screen's corner, or its parent's client area, a
+// window's client area lies at most each way, and how large it is at most:
+// far beyond any display, and near enough that no sum over a window's
+// rectangles, its frame and its parents' places overflows.
+inline constexpr LONG kFarthestPlace = LONG{1} << 29;
+// A sum kept within what a LONG holds.
+LONG Saturated(int64_t value);
+// Sets origin and client size, each kept within kFarthestPlace.
+void PlaceClient(WindowRecord& window, int64_t x, int64_t y, int64_t width, int64_t height);
 // Sets origin and client size from an outer rectangle.
 void PlaceFromOuter(WindowRecord& window, int x, int y, int width, int height);
 

@@ -334,10 +334,14 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     if (window->IsChild() || (menu != nullptr && MenuOrFail(menu) == nullptr)) {
         return detail::FailWith(ERROR_INVALID_PARAMETER, FALSE);
     }
-    if (MenuRecord* old = detail::FindMenu(window->menu); old != nullptr && old->window == hwnd) {
+    const HMENU previous = window->menu;
+    if (!detail::ChangeFrame(
+            window, [&] { window->menu = menu; }, "SetMenu")) {
+        return detail::FailWith(ERROR_NOT_ENOUGH_MEMORY, FALSE);
+    }
+    if (MenuRecord* old = detail::FindMenu(previous); old != nullptr && old->window == hwnd) {
         old->window = nullptr;
     }
-    detail::ChangeFrame(window, [&] { window->menu = menu; });
     detail::AttachMenu(hwnd, menu);
     return detail::Succeed(TRUE);
 }

@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "platform/windowstate.h"
 #include "present_schedule.h"
+#include "window_memory.h"
 #include "window_sync.h"
 
 #include <algorithm>
@@ -159,15 +160,36 @@ FrameLayout LayoutOf(const WindowRecord& window) {
     return layout;
 }
 
-void ChangeFrame(const WindowPtr& window, const std::function<void()>& change) {
+namespace {
+
+// What a change of the frame may change.
+struct FrameBefore {
+    DWORD style;
+    HMENU menu;
+    POINT origin;
+    SIZE client;
+};
+
+} // namespace
+
+bool ChangeFrame(const WindowPtr& window, const std::function<void()>& change, const char* caller) {
     const RECT outer = OuterRect(*window);
-    const POINT oldOrigin = window->origin;
-    const SIZE oldClient = window->client;
+    const FrameBefore before{window->style, window->menu, window->origin, window->client};
     change();
     PlaceFromOuter(*window, outer.left, outer.top, outer.right - outer.left,
                    outer.bottom - outer.top);
-    AnnounceGeometry(window, oldOrigin, oldClient);
+    // A client area that does not fit leaves the window as it was, frame
+    // and all, as a refused SetWindowPos does.
+    if (!FitWindow(*window, caller)) {
+        window->style = before.style;
+        window->menu = before.menu;
+        window->origin = before.origin;
+        window->client = before.client;
+        return false;
+    }
+    AnnounceGeometry(window, before.origin, before.client);
     RedrawFrame(*window);
+    return true;
 }
 
 void RedrawFrame(const WindowRecord& window) {

@@ -28,8 +28,9 @@ FrameLayout LayoutOf(const WindowRecord& window);
 
 // The frame changes (the menu bar, the scroll bars shown or hidden): the
 // window keeps its outer rectangle, the client area takes what is left and
-// hears of it (WM_SIZE).
-void ChangeFrame(const WindowPtr& window, const std::function<void()>& change);
+// hears of it (WM_SIZE). False, with `caller`'s line, and the window as it
+// was, when the client area that is left does not fit the memory bound.
+bool ChangeFrame(const WindowPtr& window, const std::function<void()>& change, const char* caller);
 // Shows the frame again after what it shows changed.
 void RedrawFrame(const WindowRecord& window);
 

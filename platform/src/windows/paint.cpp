@@ -42,9 +42,7 @@ void AddShown(const detail::WindowPtr& window, std::vector<detail::WindowPtr>& s
         return;
     }
     shown.push_back(window);
-    const detail::WindowList& dependents = detail::DependentsOf(window->handle);
-    detail::NoteVisited(dependents.size());
-    for (const auto& [key, dependent] : dependents) {
+    for (const auto& [key, dependent] : detail::DependentsOf(window->handle)) {
         if (dependent->IsChild()) {
             AddShown(dependent, shown, depth + 1);
         }
@@ -122,9 +120,13 @@ HDC GetDC(HWND hwnd) {
     return hwnd != nullptr ? detail::OpenWindowDC(hwnd) : detail::OpenScreenDC();
 }
 
-// A program may draw through GetDC without ever asking for a message.
+// A program may draw through GetDC and then work without asking for a
+// message: what it drew is on the display when ReleaseDC returns. Drawn
+// while a paint is handled, it is presented with the paint.
 int ReleaseDC(HWND hwnd, HDC hdc) {
-    return FinishDrawing(hwnd, hdc, detail::Soon::OrNowAfterAFrame) ? 1 : 0;
+    const detail::Soon when =
+        detail::HandlingPaint() ? detail::Soon::AtNextFetch : detail::Soon::Now;
+    return FinishDrawing(hwnd, hdc, when) ? 1 : 0;
 }
 
 } // namespace plat

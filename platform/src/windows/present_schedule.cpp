@@ -82,8 +82,7 @@ void MarkPictureStale(const WindowRecord& window, Soon when) {
             roots.push_back(root->handle);
         }
     }
-    if (when == Soon::OrNowAfterAFrame &&
-        (!root->picture.presented || AFrameSince(root->picture.lastPresentNs, ClockNowNs()))) {
+    if (when == Soon::Now) {
         PresentWindow(*root);
         root->picture.stale = false;
     }

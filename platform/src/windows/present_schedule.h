@@ -12,14 +12,15 @@
 
 namespace plat::detail {
 
-// How long a program that draws without asking for messages, or a window
-// that never validates, may keep a change off the display: one frame.
+// How long a window that never validates may keep a change off the
+// display: one frame.
 inline constexpr uint64_t kPresentFrameNs = 1'000'000'000 / 60;
 
 // Drawing into `window` has finished: its top-level window's picture is
-// stale. `orNow` presents at once when the last present was a frame or
-// more ago (drawing through GetDC outside any message loop).
-enum class Soon { AtNextFetch, OrNowAfterAFrame };
+// stale. `Now` presents it at once: what a program draws through GetDC
+// outside a paint is on the display when ReleaseDC returns, whether or not
+// it asks for a message afterwards.
+enum class Soon { AtNextFetch, Now };
 void MarkPictureStale(const WindowRecord& window, Soon when = Soon::AtNextFetch);
 // A WM_PAINT was handed out for the window.
 void NotePaintHanded(WindowRecord& window);

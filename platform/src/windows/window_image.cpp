@@ -26,7 +26,6 @@ RECT Intersect(const RECT& a, const RECT& b) {
 std::vector<const WindowRecord*> ChildrenBottomUp(const WindowRecord& parent) {
     std::vector<const WindowRecord*> order;
     const WindowList& dependents = DependentsOf(parent.handle);
-    NoteVisited(dependents.size());
     const auto shown = [](const WindowRecord& window, bool transparent) {
         return window.IsChild() && window.visible &&
                ((window.exStyle & WS_EX_TRANSPARENT) != 0) == transparent;

@@ -7,6 +7,12 @@
 
 #include <algorithm>
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
 namespace plat::detail {
 namespace {
 
@@ -14,7 +20,34 @@ struct Ledger {
     uint64_t inUse = 0;
     uint64_t held = 0; // the held picture's share of inUse
     uint64_t seamBound = 0;
+    uint64_t residentAfterGiveBack = 0;
 };
+
+// The driver's buffers of each window and the layer's pictures of it are
+// large blocks of the heap among many small ones. As windows come and go
+// on X the heap's free space is cut up so that much of it is not used
+// again, and the process grows by about a window's worth each time, all of
+// it free. Once the process has grown by this much since the heap last
+// gave its free pages back, it gives them back again; each time costs a
+// walk over the free space, so not at every window.
+constexpr uint64_t kGrowthBeforeGiveBack = uint64_t{8} << 20;
+
+// The process's resident size, 0 where it cannot be read.
+uint64_t ResidentBytes() {
+    const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0;
+    }
+    char text[128] = {};
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    unsigned long long size = 0;
+    unsigned long long resident = 0;
+    if (got <= 0 || std::sscanf(text, "%llu %llu", &size, &resident) != 2) {
+        return 0;
+    }
+    return resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
 
 Ledger& TheLedger() {
     static Ledger ledger;
@@ -69,8 +102,9 @@ bool FitWindow(WindowRecord& window, const char* caller) {
     }
     Surface resized;
     if (!Fits(wanted, window.memory) || (!sized && !resized.Resize(width, height))) {
-        if (!window.memoryRefusalTold) {
-            window.memoryRefusalTold = true;
+        if (window.refusalTold.cx != window.client.cx ||
+            window.refusalTold.cy != window.client.cy) {
+            window.refusalTold = window.client;
             Diagnose("%s: no memory for a client area of %ld x %ld", caller,
                      static_cast<long>(window.client.cx), static_cast<long>(window.client.cy));
         }
@@ -92,6 +126,17 @@ void ReleaseWindowMemory(WindowRecord& window) {
     window.surface = Surface{};
 }
 
+void GiveBackFreedPages() {
+    Ledger& ledger = TheLedger();
+    const uint64_t resident = ResidentBytes();
+    if (resident > ledger.residentAfterGiveBack + kGrowthBeforeGiveBack) {
+        malloc_trim(0);
+        ledger.residentAfterGiveBack = ResidentBytes();
+    } else {
+        ledger.residentAfterGiveBack = std::min(ledger.residentAfterGiveBack, resident);
+    }
+}
+
 bool HoldPicture(SIZE size, const char* caller) {
     Ledger& ledger = TheLedger();
     const uint64_t wanted = BytesOf(size);
@@ -111,10 +156,25 @@ void DropHeldPicture() {
     ledger.held = 0;
 }
 
+bool TakeDisplayMemory(uint64_t bytes) {
+    if (!Fits(bytes, 0)) {
+        return false;
+    }
+    TheLedger().inUse += bytes;
+    return true;
+}
+
+void GiveBackDisplayMemory(uint64_t bytes) {
+    Ledger& ledger = TheLedger();
+    ledger.inUse -= std::min(ledger.inUse, bytes);
+}
+
 } // namespace plat::detail
 
 namespace plat::test {
 
 void SetWindowMemoryBound(uint64_t bytes) { detail::TheLedger().seamBound = bytes; }
+
+uint64_t WindowMemoryInUse() { return detail::TheLedger().inUse; }
 
 } // namespace plat::test

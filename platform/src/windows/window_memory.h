@@ -35,17 +35,27 @@ inline constexpr int kDisplayPlanes = 5;
 uint64_t WindowMemoryBound();
 
 // Takes what the window costs at its size (a new surface for a new client
-// size). False, with one line for the window and its surface and share as
-// they were, when that does not fit what the other windows leave of the
-// bound, or the memory.
+// size). False, with the window's surface and share as they were, when
+// that does not fit what the other windows leave of the bound, or the
+// memory; one line tells of each size refused in a row, however often it
+// is asked.
 bool FitWindow(WindowRecord& window, const char* caller);
 // The window has left the store: what it held goes back.
 void ReleaseWindowMemory(WindowRecord& window);
+// A window's display side has gone: the heap gives its free pages back to
+// the system once it has gained enough of them since it last did.
+void GiveBackFreedPages();
 
 // The one picture held beside the windows (LockWindowUpdate's), of that
 // size; false, with one line, when it does not fit. Holding another gives
 // back the first.
 bool HoldPicture(SIZE size, const char* caller);
 void DropHeldPicture();
+
+// Memory of the display held beside the windows (DirectDraw's surfaces),
+// taken when it fits what everything else leaves of the bound; false when
+// it does not, the caller telling why.
+bool TakeDisplayMemory(uint64_t bytes);
+void GiveBackDisplayMemory(uint64_t bytes);
 
 } // namespace plat::detail

@@ -4,6 +4,7 @@
 #include "system/diagnostics.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 // Xlib's macros (None, True, Bool...) stay inside this file.
@@ -13,10 +14,12 @@
 namespace plat::detail {
 namespace {
 
-short ToShort(LONG value) { return static_cast<short>(std::clamp<LONG>(value, -32768, 32767)); }
+short ToShort(int64_t value) {
+    return static_cast<short>(std::clamp<int64_t>(value, -32768, 32767));
+}
 
 unsigned short Extent(LONG from, LONG to) {
-    return static_cast<unsigned short>(std::clamp<LONG>(to - from, 0, 65535));
+    return static_cast<unsigned short>(std::clamp<int64_t>(int64_t{to} - from, 0, 65535));
 }
 
 // The region is in window coordinates, from the frame's top-left corner;
@@ -29,8 +32,8 @@ std::vector<XRectangle> ClientRectangles(const WindowRecord& window) {
     const LONG top = drawn.top - outer.top;
     std::vector<XRectangle> rects;
     for (const RECT& r : window.extras.region) {
-        rects.push_back({ToShort(r.left - left), ToShort(r.top - top), Extent(r.left, r.right),
-                         Extent(r.top, r.bottom)});
+        rects.push_back({ToShort(int64_t{r.left} - left), ToShort(int64_t{r.top} - top),
+                         Extent(r.left, r.right), Extent(r.top, r.bottom)});
     }
     return rects;
 }

@@ -13,8 +13,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,8 +106,8 @@ struct WindowRecord {
     bool glCapable = false;
     SDL_GLContext gl = nullptr;
     Surface surface;
-    uint64_t memory = 0;            // its share of the windows' memory (window_memory.h)
-    bool memoryRefusalTold = false; // a size that did not fit has been told
+    uint64_t memory = 0; // its share of the windows' memory (window_memory.h)
+    SIZE refusalTold{};  // the last client size told not to fit (window_memory.h)
     InvalidArea invalid;
     PictureState picture;
     POINT mouse{}; // last pointer position over the client area
@@ -128,8 +130,72 @@ std::vector<WindowPtr> LiveWindows();
 void AddWindowRecord(const WindowPtr& window);
 void RemoveWindowRecord(HWND hwnd);
 
-// Windows by handle value, which is their creation order.
-using WindowList = std::map<uintptr_t, WindowPtr>;
+// Each look at a window in the store's lists counts, so that a test can
+// tell what an operation costs (windowtest.h).
+void NoteVisited(size_t windows);
+uint64_t WindowsVisitedSoFar();
+
+// Windows by handle value, which is their creation order. The list counts
+// every window looked at through it (each one an iterator reaches, the
+// one a lookup finds), so no walk over it goes unseen.
+class WindowList {
+    using Map = std::map<uintptr_t, WindowPtr>;
+
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = Map::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type*;
+        using reference = const value_type&;
+
+        Iterator() = default;
+        explicit Iterator(Map::const_iterator at) : m_At(at) {}
+        reference operator*() const {
+            NoteVisited(1);
+            return *m_At;
+        }
+        pointer operator->() const { return &**this; }
+        Iterator& operator++() {
+            ++m_At;
+            return *this;
+        }
+        Iterator operator++(int) {
+            const Iterator was = *this;
+            ++m_At;
+            return was;
+        }
+        Iterator& operator--() {
+            --m_At;
+            return *this;
+        }
+        Iterator operator--(int) {
+            const Iterator was = *this;
+            --m_At;
+            return was;
+        }
+        bool operator==(const Iterator& other) const = default;
+
+    private:
+        Map::const_iterator m_At;
+    };
+
+    Iterator begin() const { return Iterator(m_Windows.begin()); }
+    Iterator end() const { return Iterator(m_Windows.end()); }
+    std::reverse_iterator<Iterator> rbegin() const { return std::reverse_iterator(end()); }
+    std::reverse_iterator<Iterator> rend() const { return std::reverse_iterator(begin()); }
+    Iterator find(uintptr_t key) const { return Iterator(m_Windows.find(key)); }
+    bool contains(uintptr_t key) const { return m_Windows.count(key) != 0; }
+    size_t size() const { return m_Windows.size(); }
+    bool empty() const { return m_Windows.empty(); }
+    void Put(uintptr_t key, WindowPtr window) { m_Windows[key] = std::move(window); }
+    void Erase(uintptr_t key) { m_Windows.erase(key); }
+
+private:
+    Map m_Windows;
+};
+
 uintptr_t HandleKey(HWND hwnd);
 // A copy to walk while procedures may make and destroy windows.
 std::vector<WindowPtr> Listed(const WindowList& list);
@@ -158,11 +224,6 @@ WindowPtr FindNeedingPaint(HWND from, const std::function<bool(const WindowRecor
 WindowPtr NextNeedingPaint(HWND only, const std::function<bool(const WindowRecord&)>& accept);
 void TakePaintTurn(const WindowRecord& window);
 
-// Each walk over windows counts the windows it looks at, so that a test can
-// tell what an operation costs (windowtest.h).
-void NoteVisited(size_t windows);
-uint64_t WindowsVisitedSoFar();
-
 // The active top-level window, or null.
 HWND GetActive();
 void SetActive(HWND hwnd);
@@ -172,6 +233,9 @@ WindowPtr MainWindow();
 
 // Calls the window's current procedure.
 LRESULT SendToWindow(WindowPtr window, UINT msg, WPARAM wParam, LPARAM lParam);
+// Whether a procedure is handling WM_PAINT: what it draws then belongs to
+// the paint.
+bool HandlingPaint();
 
 // Makes the window's own OpenGL context once (GLContext, for a renderer or
 // a program that draws with OpenGL), leaving the thread's current one as it

@@ -63,9 +63,9 @@ void AdoptDisplayGeometry(const WindowPtr& window, POINT at, SIZE size, WPARAM s
     const FrameInsets insets = DrawnInsets(*window);
     const POINT oldOrigin = window->origin;
     const SIZE oldClient = window->client;
-    window->origin = {at.x + insets.left, at.y + insets.top};
-    window->client = {std::max<LONG>(size.cx - insets.left - insets.right, 0),
-                      std::max<LONG>(size.cy - insets.top - insets.bottom, 0)};
+    PlaceClient(*window, int64_t{at.x} + insets.left, int64_t{at.y} + insets.top,
+                int64_t{size.cx} - insets.left - insets.right,
+                int64_t{size.cy} - insets.top - insets.bottom);
     AnnounceGeometry(window, oldOrigin, oldClient, Delivery::Post, sizeKind);
 }
 

@@ -188,12 +188,18 @@ bool InjectWindowEvent(HWND hwnd, WindowEvent event) {
     return PushWindowEvent(hwnd, SdlWindowEvent(event), 0, 0);
 }
 
+// A drag of the frame changes the display window first and tells of it
+// afterwards.
 bool InjectResize(HWND hwnd, int width, int height) {
-    const detail::WindowPtr window = detail::FindWindowRecord(hwnd);
-    const detail::FrameInsets insets =
-        window != nullptr ? detail::DrawnInsets(*window) : detail::FrameInsets{0, 0, 0, 0};
-    return PushWindowEvent(hwnd, SDL_WINDOWEVENT_SIZE_CHANGED, width + insets.left + insets.right,
-                           height + insets.top + insets.bottom);
+    const detail::WindowPtr window = DisplayWindow(hwnd);
+    if (window == nullptr) {
+        return false;
+    }
+    const detail::FrameInsets insets = detail::DrawnInsets(*window);
+    const int drawnWidth = width + insets.left + insets.right;
+    const int drawnHeight = height + insets.top + insets.bottom;
+    SDL_SetWindowSize(window->sdl, drawnWidth, drawnHeight);
+    return PushWindowEvent(hwnd, SDL_WINDOWEVENT_SIZE_CHANGED, drawnWidth, drawnHeight);
 }
 
 bool InjectDrop(HWND hwnd, const std::vector<const char*>& files) {

@@ -10,8 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
+#include <thread>
 
 #include <poll.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -78,57 +81,60 @@ int OnXError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
-// What the process writes to stderr while it lives, caught in a file of
-// memory, and passed on to stderr by PassOn. Where no such file can be
-// made nothing is caught and the text goes out at once.
-class StderrCatch {
-public:
-    StderrCatch() {
-        std::fflush(stderr);
-        m_Caught = memfd_create("x-opening", MFD_CLOEXEC);
-        m_Saved = m_Caught >= 0 ? dup(STDERR_FILENO) : -1;
-        if (m_Saved < 0 || dup2(m_Caught, STDERR_FILENO) < 0) {
-            Close();
-        }
-    }
-    ~StderrCatch() { PassOn(); }
-    StderrCatch(const StderrCatch&) = delete;
-    StderrCatch& operator=(const StderrCatch&) = delete;
-
-    // Whether anything was written.
-    bool PassOn() {
-        if (m_Saved < 0) {
-            return false;
-        }
-        std::fflush(stderr);
-        dup2(m_Saved, STDERR_FILENO);
-        bool written = false;
-        char text[512];
-        ssize_t got = 0;
-        lseek(m_Caught, 0, SEEK_SET);
-        while ((got = read(m_Caught, text, sizeof text)) > 0) {
-            written = true;
-            if (write(STDERR_FILENO, text, static_cast<size_t>(got)) < 0) {
-                break;
-            }
-        }
-        Close();
-        return written;
-    }
-
-private:
-    void Close() {
-        for (int* fd : {&m_Caught, &m_Saved}) {
-            if (*fd >= 0) {
-                close(*fd);
-            }
-            *fd = -1;
-        }
-    }
-
-    int m_Caught = -1;
-    int m_Saved = -1;
+// What one opening of the display met, and what Xlib wrote to stderr
+// meanwhile: the server's reason for a refusal, which Xlib reports no
+// other way than there.
+struct XAttempt {
+    bool opened = false;
+    int error = 0;
+    std::string written;
 };
+
+// Points this thread's stderr at a file of memory, on a table of open
+// files of the thread's own, so that what other threads write meanwhile
+// goes where it went; -1 where that cannot be, and nothing is caught.
+int CatchThisThreadsStderr() {
+    if (unshare(CLONE_FILES) != 0) {
+        return -1;
+    }
+    const int caught = memfd_create("x-opening", MFD_CLOEXEC);
+    if (caught >= 0 && dup2(caught, STDERR_FILENO) < 0) {
+        close(caught);
+        return -1;
+    }
+    return caught;
+}
+
+std::string ReadFromStart(int fd) {
+    std::string text;
+    char chunk[512];
+    ssize_t got = 0;
+    lseek(fd, 0, SEEK_SET);
+    while ((got = read(fd, chunk, sizeof chunk)) > 0) {
+        text.append(chunk, static_cast<size_t>(got));
+    }
+    return text;
+}
+
+// Opens the display and closes it again on a thread of its own, whose
+// files (the connection, the caught stderr) end with it.
+XAttempt AttemptOpening() {
+    XAttempt attempt;
+    std::thread([&attempt] {
+        const int caught = CatchThisThreadsStderr();
+        errno = 0;
+        Display* display = XOpenDisplay(nullptr);
+        attempt.error = errno;
+        attempt.opened = display != nullptr;
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+        if (caught >= 0) {
+            attempt.written = ReadFromStart(caught);
+        }
+    }).join();
+    return attempt;
+}
 
 } // namespace
 
@@ -146,20 +152,17 @@ XOpening OpenNamedXDisplay() {
         --state.refusals;
         return XOpening::Busy;
     }
-    // The reason a server gives for a refusal is written to stderr by Xlib
-    // itself, which reports no more than the failure; a busy server drops
-    // the connection and gives none.
-    StderrCatch caught;
-    errno = 0;
-    Display* display = XOpenDisplay(nullptr);
-    const int error = errno;
-    const bool reasonGiven = caught.PassOn();
-    if (display != nullptr) {
-        XCloseDisplay(display);
+    // A busy server drops the connection and gives no reason.
+    const XAttempt attempt = AttemptOpening();
+    if (!attempt.written.empty()) {
+        std::fwrite(attempt.written.data(), 1, attempt.written.size(), stderr);
+    }
+    if (attempt.opened) {
         return XOpening::Opened;
     }
-    return !reasonGiven && (error == EAGAIN || error == ECONNRESET) ? XOpening::Busy
-                                                                    : XOpening::Refused;
+    return attempt.written.empty() && (attempt.error == EAGAIN || attempt.error == ECONNRESET)
+               ? XOpening::Busy
+               : XOpening::Refused;
 }
 
 void RefuseXDisplayOpening(int times) { State().refusals = std::max(times, 0); }

@@ -20,11 +20,6 @@ void ResetAppPathCaches();
 // schema defined; the built-in types come back with the next schema.
 void ResetXML();
 
-// The bytes LocalRegistry::LoadXML has written to build the keys of the
-// elements it read, since the program started: each element's name and a
-// point, however deep it lies.
-uint64_t RegistryKeyBytesBuilt();
-
 // Runs `Reset` when made and again when it goes.
 template <void (*Reset)()> class ScopedReset {
 public:

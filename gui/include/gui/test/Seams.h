@@ -34,9 +34,10 @@ struct LoaderHoldings {
 };
 LoaderHoldings Holdings(const Loader& loader);
 
-// The entries of its records the loader has looked at to forget destroyed
-// components since it was made: a component's own uses, pending entries
-// and hottip, and the pending entries of a tree it was the root of.
-size_t ForgetSteps(const Loader& loader);
+// The entries the loader's maps (its key users, pending entries, hottips
+// and watched components) have given out since it was made, counted by
+// the maps themselves: every entry a walk over one looks at and every
+// lookup by key.
+size_t MapVisits(const Loader& loader);
 
 } // namespace GUI::test

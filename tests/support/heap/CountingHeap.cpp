@@ -1,4 +1,4 @@
-#include "gui/CountingHeap.h"
+#include "support/heap/CountingHeap.h"
 
 #include <malloc.h>
 
@@ -11,6 +11,7 @@ namespace {
 
 std::atomic<size_t> g_InUse{0};
 std::atomic<size_t> g_Peak{0};
+std::atomic<size_t> g_Allocated{0};
 
 // The block's usable size is what it holds, so that a delete without a
 // size takes off what its new added.
@@ -19,6 +20,7 @@ void* Counted(void* block) {
         return nullptr;
     }
     const size_t bytes = malloc_usable_size(block);
+    g_Allocated.fetch_add(bytes);
     const size_t now = g_InUse.fetch_add(bytes) + bytes;
     size_t peak = g_Peak.load();
     while (now > peak && !g_Peak.compare_exchange_weak(peak, now)) {
@@ -42,11 +44,11 @@ void* Allocate(size_t size, size_t alignment) {
     return Counted(std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment));
 }
 
-// A bench that runs out of memory has no figure to give.
+// A program that runs out of memory has no figure to give.
 void* AllocateOrEnd(size_t size, size_t alignment) {
     void* block = Allocate(size, alignment);
     if (block == nullptr) {
-        std::fprintf(stderr, "bench: no memory for %zu bytes\n", size);
+        std::fprintf(stderr, "counting heap: no memory for %zu bytes\n", size);
         std::abort();
     }
     return block;
@@ -56,13 +58,14 @@ constexpr size_t kPlain = alignof(std::max_align_t);
 
 } // namespace
 
-namespace quarnel::bench {
+namespace quarnel::test {
 
 size_t HeapBytesInUse() { return g_InUse.load(); }
 size_t HeapPeakBytes() { return g_Peak.load(); }
 void ResetHeapPeak() { g_Peak.store(g_InUse.load()); }
+size_t HeapBytesAllocated() { return g_Allocated.load(); }
 
-} // namespace quarnel::bench
+} // namespace quarnel::test
 
 void* operator new(size_t size) { return AllocateOrEnd(size, kPlain); }
 void* operator new[](size_t size) { return AllocateOrEnd(size, kPlain); }
