@@ -9,6 +9,7 @@
 #include "platform/window.h"
 
 #include <climits>
+#include <cstdio>
 #include <string>
 
 namespace Brakko {
@@ -47,9 +48,11 @@ int CBFrameApp::Run() {
         LoadSound(nullptr);
         LoadMusic(nullptr);
         FreeRetiredLibraries();
+        TellFailedStart();
         // A failure told to the shell as one, not as success.
         return m_ExitCode != 0 ? m_ExitCode : kFailedStart;
     }
+    m_StartErrors.reset();
     ResetTimer();
     while (m_hWnd != nullptr) {
         if (!m_bActive) {
@@ -75,6 +78,17 @@ int CBFrameApp::Run() {
     }
     EndLoop();
     return m_ExitCode;
+}
+
+// The lines went to the viewer as they came; one who started the program
+// from a terminal, with or without a viewer, reads them there as well.
+void CBFrameApp::TellFailedStart() {
+    if (m_StartErrors) {
+        for (const std::string& line : m_StartErrors->Lines()) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+        m_StartErrors.reset();
+    }
 }
 
 void CBFrameApp::ResetTimer() {

@@ -5,6 +5,7 @@
 // Input: one byte L, then an operation script of L bytes (4 bytes per
 // operation: code, a, b, c), then the bytes of the file.
 
+#include "Harness.h"
 #include "foundation/FileStream.h"
 
 #include <algorithm>
@@ -156,10 +157,10 @@ std::string Run(IIOStream& s, const Op& op) {
     }
 }
 
-// One file per process, removed at exit.
+// One file per process, in memory, removed at exit.
 struct Scratch {
     Scratch()
-        : path((std::filesystem::temp_directory_path() /
+        : path((quarnel::fuzz::ScratchFolder() /
                 ("quarnel-fuzz-file-stream-" + std::to_string(std::random_device{}()) + ".bin"))
                    .string()) {}
     ~Scratch() {

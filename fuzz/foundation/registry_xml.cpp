@@ -20,14 +20,12 @@
 
 namespace {
 
-// One folder per process, removed at exit. Saves flush their file to the
-// disk before the rename, which costs nothing on a memory file system.
+// One folder per process, in memory, removed at exit. Saves flush their
+// file to the disk before the rename, which costs nothing there.
 struct Scratch {
     Scratch() {
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string name = (base / "quarnel-fuzz-registry-xml-XXXXXX").string();
+        std::string name =
+            (quarnel::fuzz::ScratchFolder() / "quarnel-fuzz-registry-xml-XXXXXX").string();
         if (::mkdtemp(name.data()) == nullptr) {
             std::perror("registry_xml: no scratch folder");
             std::abort();

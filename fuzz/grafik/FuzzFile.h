@@ -1,7 +1,7 @@
 #pragma once
 
-// The image loaders read files by name, so every fuzz input is written to
-// one scratch file of this process first.
+// The image and mesh loaders read files by name, so every fuzz input is
+// written to one scratch file of this process first, in memory.
 
 #include "Harness.h"
 #include "grafik/test/Seams.h"
@@ -18,7 +18,7 @@ namespace VQ::Graphic::fuzz {
 // `extension` lets loaders that look at the name recognise the file.
 inline const std::string& ScratchFile(const char* extension) {
     static const std::string path =
-        (std::filesystem::temp_directory_path() /
+        (quarnel::fuzz::ScratchFolder() /
          ("quarnel-fuzz-" + std::to_string(std::random_device{}()) + extension))
             .string();
     return path;

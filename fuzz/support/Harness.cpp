@@ -50,6 +50,13 @@ bool AnAllocationFails() { return g_FailingAllocation != 0; }
 
 FuzzerOnlySetup::FuzzerOnlySetup(void (*setup)()) { FuzzerOnlySetups().push_back(setup); }
 
+std::filesystem::path ScratchFolder() {
+    std::error_code ignored;
+    return std::filesystem::is_directory("/dev/shm", ignored)
+               ? std::filesystem::path("/dev/shm")
+               : std::filesystem::temp_directory_path();
+}
+
 } // namespace quarnel::fuzz
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 
 namespace quarnel::fuzz {
@@ -50,5 +51,11 @@ class FuzzerOnlySetup {
 public:
     explicit FuzzerOnlySetup(void (*setup)());
 };
+
+// Where a target writes the files it hands each input to: /dev/shm, in
+// memory, where there is one, else the temporary folder. On a disk every
+// input would cost the file system's work in the kernel, beside the builds
+// and tests that share the machine.
+std::filesystem::path ScratchFolder();
 
 } // namespace quarnel::fuzz

@@ -397,8 +397,8 @@ bool CGSEdit::KeepUnreadableFile(const std::string& path) {
     if (!plat::MoveFileExA(path.c_str(), kept.c_str(), plat::MOVEFILE_REPLACE_EXISTING)) {
         const plat::DWORD error = plat::GetLastError();
         if (error != plat::ERROR_FILE_NOT_FOUND && error != plat::ERROR_PATH_NOT_FOUND) {
-            LogToViewer("CGSEdit::SaveLevel Could not keep the unreadable level as %s (error %u)",
-                        kept.c_str(), error);
+            LogToViewer("CGSEdit::SaveLevel Could not keep the unreadable level as %s: %s",
+                        kept.c_str(), plat::ErrorText(error).c_str());
             return false;
         }
     } else {
@@ -417,11 +417,15 @@ bool CGSEdit::SaveLevel() {
     memory.Open(2);
     Level().Save(memory);
     const VQ::ByteBuffer bytes = memory.ToByteBuffer();
-    const bool saved = VQ::IO::SaveReplacing(path, [&bytes](VQ::IO::IIOStream& file) {
-        return file.WriteBlock(bytes.Data(), bytes.Size()) == bytes.Size();
-    });
+    std::string reason;
+    const bool saved = VQ::IO::SaveReplacing(
+        path,
+        [&bytes](VQ::IO::IIOStream& file) {
+            return file.WriteBlock(bytes.Data(), bytes.Size()) == bytes.Size();
+        },
+        &reason);
     if (!saved) {
-        LogToViewer("CGSEdit::SaveLevel Could not write %s", path.c_str());
+        LogToViewer("CGSEdit::SaveLevel Could not write %s (%s)", path.c_str(), reason.c_str());
     }
     return saved;
 }

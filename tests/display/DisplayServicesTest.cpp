@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -154,24 +155,30 @@ int IgnoringGoneWindows(Display* display, XErrorEvent* error) {
 }
 
 // The mapped top-level X window of that name, or 0.
-Window FindXWindow(Display* display, const std::string& title) {
-    XSync(display, False);
+// The server's top-level windows, a question that names no error even
+// where a window named before is gone.
+std::vector<Window> TopLevelWindows(Display* display) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
     XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    Window found = 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) {
+    std::vector<Window> windows(children, children + count);
+    XFree(children);
+    return windows;
+}
+
+Window FindXWindow(Display* display, const std::string& title) {
+    XSync(display, False);
+    for (const Window window : TopLevelWindows(display)) {
         XWindowAttributes attributes{};
-        if (NameOf(display, children[i]) == title &&
-            XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+        if (NameOf(display, window) == title &&
+            XGetWindowAttributes(display, window, &attributes) != 0 &&
             attributes.map_state == IsViewable) {
-            found = children[i];
+            return window;
         }
     }
-    XFree(children);
-    return found;
+    return 0;
 }
 
 class OnTheDisplay : public ::testing::Test {
@@ -313,24 +320,18 @@ TEST_F(OnTheDisplay, ARegionShapesTheWindowAndNullGivesItsRectangleBack) {
 
 // What the screen holds, for a failure's message: each top-level window
 // with its name and whether it is shown.
-std::string TopLevelWindows(Display* display) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+std::string ScreenListing(Display* display) {
     std::string listed;
-    for (unsigned i = 0; i < count; ++i) {
+    for (const Window window : TopLevelWindows(display)) {
         XWindowAttributes attributes{};
-        const bool known = XGetWindowAttributes(display, children[i], &attributes) != 0;
-        listed += " " + std::to_string(children[i]) + " \"" + NameOf(display, children[i]) + "\" " +
+        const bool known = XGetWindowAttributes(display, window, &attributes) != 0;
+        listed += " " + std::to_string(window) + " \"" + NameOf(display, window) + "\" " +
                   (!known                                 ? "gone"
                    : attributes.map_state == IsViewable   ? "shown"
                    : attributes.map_state == IsUnviewable ? "under a hidden parent"
                                                           : "hidden") +
                   ";";
     }
-    XFree(children);
     return listed.empty() ? " nothing" : listed;
 }
 
@@ -448,7 +449,7 @@ private:
         std::fprintf(stderr,
                      "The box \"%s\" was not answered: %s. On the screen:%s Ending the run.\n",
                      m_Title.c_str(), stage,
-                     display != nullptr ? TopLevelWindows(display).c_str() : " no display");
+                     display != nullptr ? ScreenListing(display).c_str() : " no display");
         EndAnswerer();
         EndStartedProcesses();
         std::_Exit(EXIT_FAILURE);
@@ -620,6 +621,13 @@ TEST_F(InAFreshProcess, StartingVideoTriesAgainWhileABusyServerRefusesTheDisplay
         XDestroyWindow(display, xwindow);
     }
     DestroyWindow(hwnd);
+    // The layer destroys its window on a connection of its own, which the
+    // server may serve after this one: the event is sent once the window
+    // is gone for this connection too.
+    PumpUntil([&] {
+        const std::vector<Window> windows = TopLevelWindows(display);
+        return std::find(windows.begin(), windows.end(), xwindow) == windows.end();
+    });
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = xwindow;

@@ -327,6 +327,11 @@ TEST_F(EditorXWindowTest, ALevelMadeFromNothingInTheEditorIsSavedAndWon) {
 // level: how long to hold Shift + Left and Shift + Up, and the "Hit" line to
 // read on the way to cell (0, 0).
 constexpr auto kCameraHold = std::chrono::milliseconds(200); // "about a fifth of a second"
+// "a tenth of a second moves it about four cells": the correction when the
+// "Hit" line names no cell, a few times back, then on past where it began.
+constexpr auto kCameraNudge = std::chrono::milliseconds(100);
+constexpr int kNudgesBack = 4;
+constexpr int kNudgesOn = 8;
 constexpr size_t kSmallLevelBytes = 16 + 6 * 3 * 1 * 24 + 4 + 4;
 // A cell of the bottom layer is 40 pixels across on the screen; the pointer
 // keeps off the panel's strip and inside the window.
@@ -388,30 +393,61 @@ Picture CellZeroHitLine() {
                 kHitLine);
 }
 
+// Shift and both arrows held together for that long, through XTEST on the
+// test's own connection, so that the server sees them held that long.
+void HoldTheCamera(XPerson& person, const char* across, const char* down,
+                   std::chrono::milliseconds time) {
+    person.Down("Shift_L");
+    person.Down(across);
+    person.Down(down);
+    Pause(time);
+    person.Up(across);
+    person.Up(down);
+    person.Up("Shift_L");
+}
+
 // A click anywhere off the panel gives the keys back to the level, which
 // the button kept, and the panel slides in; then both keys held together,
 // the camera moving about 40 cells a second.
-bool MoveTheCamera(Designer& designer) {
+bool MoveTheCamera(Designer& designer, XPerson& person) {
     if (!designer.Settles("the panel going in", kPanel, [&] { designer.Click(600, 400); })) {
         return false;
     }
-    Player& keys = designer.Keys();
-    keys.Down("shift");
-    keys.Down("Left");
-    keys.Down("Up");
-    Pause(kCameraHold);
-    keys.Up("Left");
-    keys.Up("Up");
-    keys.Up("shift");
+    HoldTheCamera(person, "Left", "Up", kCameraHold);
     return true;
+}
+
+// The "Hit" line read along the diagonal; where it names no cell the
+// camera went past the level or not far enough (the program's updates were
+// given more or less time than the keys were held, as on a busy machine):
+// it is nudged back with Shift + Right and Shift + Down, then on with
+// Shift + Left and Shift + Up, and the line read after each nudge.
+bool FindTheGrid(XPerson& person, HitReading& hit, Spot& spot) {
+    if (hit.FindTheGrid(spot)) {
+        return true;
+    }
+    const struct {
+        const char* across;
+        const char* down;
+        int nudges;
+    } legs[] = {{"Right", "Down", kNudgesBack}, {"Left", "Up", kNudgesOn}};
+    for (const auto& leg : legs) {
+        for (int nudge = 0; nudge < leg.nudges; ++nudge) {
+            HoldTheCamera(person, leg.across, leg.down, kCameraNudge);
+            if (hit.FindTheGrid(spot)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // The pointer along the window's diagonal until the "Hit" line names a cell
 // of the grid, then left and up as far as the grid goes: there the line
 // says 0,0,0.
-bool PointAtCellZero(Designer& designer, const Picture& beside, Spot& spot) {
+bool PointAtCellZero(Designer& designer, XPerson& person, const Picture& beside, Spot& spot) {
     HitReading hit(designer, beside);
-    if (!hit.FindTheGrid(spot)) {
+    if (!FindTheGrid(person, hit, spot)) {
         ADD_FAILURE() << "the Hit line named no cell along the window's diagonal";
         return false;
     }
@@ -424,17 +460,23 @@ bool PointAtCellZero(Designer& designer, const Picture& beside, Spot& spot) {
 
 // A new level 6 x 3 x 1 from nothing, as the README's row says: its number,
 // its size in the panel, a click off the panel, Shift + Left and Shift + Up
-// held a fifth of a second, and the "Hit" line read to cell (0, 0), which a
-// click selects and 1 gives its floor; F2 saves it. The "Hit" line of the
-// level without cells reads -1,-1,-1.
+// held a fifth of a second, and the "Hit" line read to cell (0, 0), the
+// camera corrected while it names none; a click selects the cell and 1
+// gives it its floor; F2 saves it. The "Hit" line of the level without
+// cells reads -1,-1,-1.
 bool MakeTheSmallLevel(Designer& designer, const std::string& file) {
+    XPerson person;
+    if (!person.Ready()) {
+        ADD_FAILURE() << "no connection to the X server";
+        return false;
+    }
     if (!designer.Start() || !OpenTheNewLevel(designer)) {
         return false;
     }
     const Picture beside = Part(designer.Last(), kHitLine);
     Spot spot{};
-    if (!SizeTheLevel(designer, {"6", "3", "1"}) || !MoveTheCamera(designer) ||
-        !PointAtCellZero(designer, beside, spot)) {
+    if (!SizeTheLevel(designer, {"6", "3", "1"}) || !MoveTheCamera(designer, person) ||
+        !PointAtCellZero(designer, person, beside, spot)) {
         return false;
     }
     // The button is held until the selection shows: a press and release

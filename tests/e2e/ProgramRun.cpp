@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,9 +74,24 @@ void ProgramRun::UseAsRenderer(const char* file) { CopyDouble(file, "dx8renderer
 
 void ProgramRun::UseScriptedInput() { CopyDouble(kScriptedInputFile, "dxinput.dll"); }
 
-void ProgramRun::RemoveRenderer() { fs::remove(fs::path(Folder()) / "dx8renderer.dll"); }
+void ProgramRun::RemoveRenderer() { Remove("dx8renderer.dll"); }
 
-void ProgramRun::RemoveInput() { fs::remove(fs::path(Folder()) / "dxinput.dll"); }
+void ProgramRun::RemoveInput() { Remove("dxinput.dll"); }
+
+void ProgramRun::Remove(const std::string& file) { fs::remove(fs::path(Folder()) / file); }
+
+void ProgramRun::KeepOnly(const std::set<std::string>& files) {
+    std::vector<fs::path> others;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Folder())) {
+        const std::string name = entry.path().lexically_relative(Folder()).generic_string();
+        if (!entry.is_directory() && files.count(name) == 0) {
+            others.push_back(entry.path());
+        }
+    }
+    for (const fs::path& other : others) {
+        fs::remove(other);
+    }
+}
 
 void ProgramRun::SetScript(const std::vector<std::string>& lines) {
     std::ostringstream text;
@@ -113,12 +129,14 @@ ProgramResult ProgramRun::Run() {
     const std::string script = m_Folder.File("script.txt");
     const std::string calls = m_Folder.File("renderer.log");
     const std::string exitFile = m_Folder.File("exitcode");
+    const std::string errors = m_Folder.File("stderr");
     std::string command = "cd " + Quoted(Folder()) + " && ";
     if (FileExists(script)) {
         command += std::string(kInputScriptVariable) + "=" + Quoted(script) + " ";
     }
     command += std::string(kRendererLogVariable) + "=" + Quoted(calls) + " timeout " +
-               std::to_string(m_HangGuardSeconds) + " ./quarnel; echo $? > " + Quoted(exitFile);
+               std::to_string(m_HangGuardSeconds) + " ./quarnel 2> " + Quoted(errors) +
+               "; echo $? > " + Quoted(exitFile);
     std::atomic<bool> done = false;
     std::thread program([&] {
         (void)std::system(command.c_str());
@@ -134,6 +152,9 @@ ProgramResult ProgramRun::Run() {
     }
     result.exitCode = std::atoi(ReadFileBytes(exitFile).c_str());
     result.rendererCalls = FileLines(calls);
+    result.standardError = ReadFileBytes(errors);
+    // Still in the test's output, where a sanitizer's report is looked for.
+    std::fputs(result.standardError.c_str(), stderr);
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct ProgramResult {
     int exitCode = -1;
     std::vector<std::string> logLines;
     std::vector<std::string> rendererCalls;
+    // What the program wrote to its standard error.
+    std::string standardError;
 };
 
 class ProgramRun {
@@ -35,6 +38,10 @@ public:
     void UseScriptedInput();
     void RemoveRenderer();
     void RemoveInput();
+    // A file of the program folder, such as "images/tiles.igf".
+    void Remove(const std::string& file);
+    // Removes every file of the copy but these, named as Remove names them.
+    void KeepOnly(const std::set<std::string>& files);
     // Lines "<update> key <code> down|up" and the like.
     void SetScript(const std::vector<std::string>& lines);
     // For a run long by design; a program that runs longer is stuck.

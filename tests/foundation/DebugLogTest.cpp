@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -151,6 +153,31 @@ TEST_F(ViewerLog, SendToViewerFindsTheWindowByTitleAndClass) {
             EXPECT_EQ(viewer.Messages()[0].bytes, Bytes("hi"));
         }
     }
+}
+
+// Without a viewer, only the error lines sent while a record lives reach
+// it, to each living record, the latest 32 in order.
+TEST_F(ViewerLog, ARecordKeepsTheErrorLinesOfItsLifeWithoutAViewer) {
+    LogErrorToViewer("before");
+    std::optional<ErrorLineRecord> first(std::in_place);
+    LogToViewer("plain");
+    LogWarningToViewer("warning");
+    LogErrorToViewer("e%d", 0);
+    {
+        const ErrorLineRecord second;
+        for (int i = 1; i <= 40; ++i) {
+            LogErrorToViewer("e%d", i);
+        }
+        const std::vector<std::string> lines = second.Lines();
+        ASSERT_EQ(lines.size(), 32u);
+        EXPECT_EQ(lines.front(), "e9");
+        EXPECT_EQ(lines.back(), "e40");
+    }
+    EXPECT_EQ(first->Lines().size(), 32u);
+    first.reset();
+    const ErrorLineRecord third;
+    LogErrorToViewer("after");
+    EXPECT_EQ(third.Lines(), std::vector<std::string>{"after"});
 }
 
 } // namespace

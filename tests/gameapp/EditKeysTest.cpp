@@ -2,6 +2,7 @@
 // loading of level files.
 
 #include "EditorFixture.h"
+#include "platform/error.h"
 
 #include "foundation/CCloneFactory.h"
 
@@ -9,7 +10,10 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 using namespace editkeys;
 using ::testing::Contains;
@@ -343,18 +347,40 @@ TEST_F(EditorTest, F2SavesThePlacedUnitAsTheLastRecord) {
     EXPECT_FALSE(quarnel::test::FileExists(LevelFile(1) + ".tmp"));
 }
 
+// The line says which step failed in the system's words: a folder where
+// the temporary file goes (refused also to root), or a write to a full
+// disk.
 TEST_F(EditorTest, AFailedSaveKeepsTheOldFileAndIsLogged) {
-    EditorProbe& editor = Open();
-    const std::string before = quarnel::test::ReadFileBytes(LevelFile(1));
-    // A folder where the temporary file goes: refused also to root.
-    std::filesystem::create_directory(LevelFile(1) + ".tmp");
-    editor.m_SelectedCell = vector3i(10, 10, 1);
-    Update({kSpace});
-    EXPECT_FALSE(editor.SaveLevel());
-    EXPECT_EQ(quarnel::test::ReadFileBytes(LevelFile(1)), before);
-    bool logged = false;
-    for (const std::string& line : log.Lines()) {
-        logged = logged || line.rfind("CGSEdit::SaveLevel Could not write ", 0) == 0;
+    const struct {
+        const char* name;
+        std::function<void(const std::string& temporary)> block;
+        const char* step;
+        const char* words;
+    } cases[] = {
+        {"a folder in the way",
+         [](const std::string& temporary) { std::filesystem::create_directory(temporary); },
+         "(cannot create ", ".tmp: Is a directory)"},
+        {"a full disk",
+         [](const std::string&) { plat::test::FailNextWrite(plat::ERROR_DISK_FULL); },
+         "(cannot write ", ".tmp: No space left on device)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const plat::test::FileSeams seams;
+        EditorProbe& editor = Open();
+        const std::string before = quarnel::test::ReadFileBytes(LevelFile(1));
+        std::filesystem::remove(LevelFile(1) + ".tmp");
+        c.block(LevelFile(1) + ".tmp");
+        editor.m_SelectedCell = vector3i(10, 10, 1);
+        Update({kSpace});
+        log.Clear();
+        EXPECT_FALSE(editor.SaveLevel());
+        EXPECT_EQ(quarnel::test::ReadFileBytes(LevelFile(1)), before);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        const std::string line = log.Lines()[0];
+        EXPECT_EQ(line.rfind("CGSEdit::SaveLevel Could not write ", 0), 0u) << line;
+        EXPECT_THAT(line, HasSubstr(c.step));
+        EXPECT_THAT(line, HasSubstr(c.words));
+        std::filesystem::remove(LevelFile(1) + ".tmp");
     }
-    EXPECT_TRUE(logged);
 }

@@ -118,7 +118,7 @@ TEST_F(EditUnreadableLevelTest, WhenTheFileCannotBeMovedAsideF2SavesNothing) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_THAT(log.Lines()[0], StartsWith("CGSEdit::SaveLevel Could not keep the unreadable "
                                            "level as " +
-                                           BackupAsLogged() + " (error "));
+                                           BackupAsLogged() + ": Is a directory"));
     // It keeps trying, and never writes over the file meanwhile.
     EXPECT_FALSE(editor.SaveLevel());
     EXPECT_EQ(quarnel::test::ReadFileBytes(LevelFile(1)), garbage);

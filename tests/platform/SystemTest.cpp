@@ -58,6 +58,38 @@ TEST(LazyStart, OnlyABusyDisplayIsTriedAgain) {
     }
 }
 
+// Without a driver asked for, SDL would fall back on one that shows
+// nothing, and the program would run unseen: when no display is named
+// the start ends at once; when the one named does not open (a Wayland
+// socket that is not there), once SDL has given up on it. Each with its
+// line, in a fresh copy of this program.
+TEST(LazyStart, WithoutADriverAskedForOnlyANamedDisplayThatOpensStartsVideo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* wayland;
+        const char* line;
+    } cases[] = {
+        {nullptr, "platform: cannot start SDL video: no display is named \\(DISPLAY and "
+                  "WAYLAND_DISPLAY are unset\\)\n"},
+        {"quarnel-no-such-display", "platform: cannot start SDL video: the display of "
+                                    "WAYLAND_DISPLAY does not open\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wayland != nullptr ? c.wayland : "no display named");
+        EXPECT_EXIT(
+            {
+                const quarnel::test::ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+                const quarnel::test::ScopedEnv display("DISPLAY", nullptr);
+                const quarnel::test::ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+                RegisterRecordingClass();
+                const HWND window = MakeWindow(WS_POPUP | WS_VISIBLE);
+                std::fflush(stderr);
+                std::_Exit(window == nullptr ? EXIT_SUCCESS : EXIT_FAILURE);
+            },
+            ::testing::ExitedWithCode(EXIT_SUCCESS), c.line);
+    }
+}
+
 using System = WindowTest;
 
 TEST_F(System, SetCursorReturnsThePreviousCursor) {

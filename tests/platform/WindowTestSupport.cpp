@@ -50,10 +50,11 @@ ATOM RegisterRecordingClass(HBRUSH background) {
     return RegisterProcClass(kTestClass, RecordingProc, background);
 }
 
-HWND MakeWindow(DWORD style, int clientWidth, int clientHeight, HWND parent, void* param) {
+HWND MakeWindow(DWORD style, int clientWidth, int clientHeight, HWND parent, void* param,
+                const char* title) {
     RECT outer{0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
-    return CreateWindowExA(0, kTestClass, "Test", style, 0, 0, outer.right - outer.left,
+    return CreateWindowExA(0, kTestClass, title, style, 0, 0, outer.right - outer.left,
                            outer.bottom - outer.top, parent, nullptr, GetModuleHandleA(nullptr),
                            param);
 }

@@ -49,7 +49,7 @@ ATOM RegisterProcClass(const char* name, WNDPROC proc, HBRUSH background = nullp
 // A window of kTestClass with the given client size, made through
 // AdjustWindowRectEx.
 HWND MakeWindow(DWORD style, int clientWidth = 64, int clientHeight = 48, HWND parent = nullptr,
-                void* param = nullptr);
+                void* param = nullptr, const char* title = "Test");
 
 // Fetches and dispatches everything waiting, stopping at the first
 // WM_PAINT (which would come again and again), and returns what came.

@@ -9,14 +9,26 @@
 #include "platform/gdi.h"
 #include "platform/windowtree.h"
 
+#include <string>
+
+#include <unistd.h>
+
 namespace plat::test {
 namespace {
 
 constexpr int kFew = 30;
 
+// A shown titled top-level window opens the endpoint of its title, which
+// a test program running beside this one may hold already; a title of this
+// process's own keeps that endpoint, and the count of what is served, here.
+HWND TopLevel(DWORD style, int clientWidth, int clientHeight) {
+    static const std::string title = "WindowWork " + std::to_string(::getpid());
+    return MakeWindow(style, clientWidth, clientHeight, nullptr, nullptr, title.c_str());
+}
+
 // A top-level window of `count` visible children, shown or hidden.
 HWND Panel(int count, bool shown) {
-    const HWND panel = MakeWindow(WS_POPUP | (shown ? WS_VISIBLE : 0), 8 * count, 8);
+    const HWND panel = TopLevel(WS_POPUP | (shown ? WS_VISIBLE : 0), 8 * count, 8);
     for (int i = 0; i < count && panel != nullptr; ++i) {
         MakeWindow(WS_CHILD | WS_VISIBLE, 8, 8, panel);
     }
@@ -78,7 +90,7 @@ TEST_F(WindowWork, EachWalkVisitsWhatItsWindowHoldsOrWhatIsPending) {
          [](int count) {
              HWND last = nullptr;
              for (int i = 0; i < count; ++i) {
-                 last = MakeWindow(WS_POPUP, 8, 8);
+                 last = TopLevel(WS_POPUP, 8, 8);
              }
              return last;
          },
@@ -102,7 +114,7 @@ TEST_F(WindowWork, EachWalkVisitsWhatItsWindowHoldsOrWhatIsPending) {
          [](int count) {
              HWND last = nullptr;
              for (int i = 0; i < count; ++i) {
-                 last = MakeWindow(WS_POPUP | WS_VISIBLE, 8, 8);
+                 last = TopLevel(WS_POPUP | WS_VISIBLE, 8, 8);
              }
              HandleEverything();
              return last;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The process-wide switches of the three kinds of line.
 struct LogSettings {
@@ -28,3 +29,17 @@ bool LogWarningToViewer(const char* format, ...) __attribute__((format(printf, 1
 // Sends prefix + text (with its terminating zero) to the top-level window
 // titled `title` (and of class `className` when given) as WM_COPYDATA.
 bool SendToViewer(const char* text, plat::WPARAM wParam, const char* title, const char* className);
+
+// While one lives, the "[Error]" lines sent are also kept for it (the
+// message, without marker or line end), the latest 32, whether or not a
+// viewer took them: the one that decides whether they ended something can
+// still say so where the user is.
+class ErrorLineRecord {
+public:
+    ErrorLineRecord();
+    ~ErrorLineRecord();
+    ErrorLineRecord(const ErrorLineRecord&) = delete;
+    ErrorLineRecord& operator=(const ErrorLineRecord&) = delete;
+
+    std::vector<std::string> Lines() const;
+};

@@ -13,6 +13,7 @@
 // begins a scene. A quit request ends the pass in the tear-down.
 
 #include "foundation/CEventQueue.h"
+#include "foundation/DebugLog.h"
 #include "foundation/DebugService.h"
 #include "foundation/EventListener.h"
 #include "frame/BAsset.h"
@@ -31,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class BMesh;
@@ -63,7 +65,8 @@ public:
     virtual void ExitInstance();
     // The exit code stored by ShutDown. A start that fails (no window, or
     // InitInstance false) runs no loop and gives the code stored so far, or
-    // 1 when that is 0.
+    // 1 when that is 0; the error lines logged since the frame was made,
+    // which say why, are then written to standard error as well.
     virtual int Run();
     virtual void Render(BRenderer* renderer) = 0;
     virtual void Update(float seconds) = 0;
@@ -170,6 +173,7 @@ private:
     void DrawFrame();
     void TearDown();
     void EndLoop();
+    void TellFailedStart();
 
     plat::LRESULT OnCopyData(const plat::COPYDATASTRUCT* data);
     void OnChar(plat::WPARAM code);
@@ -225,6 +229,8 @@ private:
     // The GUI's document loader; null without a GUI. It goes with the
     // members, before the text base and the registry it refers to.
     std::unique_ptr<IGUIDocumentLoader> m_pGUILoader;
+    // The error lines of the start, until Run knows whether it failed.
+    std::optional<ErrorLineRecord> m_StartErrors{std::in_place};
 };
 
 } // namespace Brakko

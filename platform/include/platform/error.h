@@ -2,6 +2,8 @@
 
 #include "platform/types.h"
 
+#include <string>
+
 namespace plat {
 
 // Win32 error codes the layer reports; every call sets the thread's code,
@@ -31,5 +33,9 @@ void SetLastError(DWORD code);
 
 // The code for an errno value, by the layer's one mapping.
 DWORD ErrorFromErrno(int err);
+// The system's words for a code the layer reported: the text of the errno
+// value behind the thread's last failure while that gave this code (a full
+// disk: "No space left on device"), else of the value the code stands for.
+std::string ErrorText(DWORD code);
 
 } // namespace plat

@@ -93,15 +93,19 @@ bool InitVideoSubsystem() {
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-// Without a driver asked for, SDL falls back on one that shows nothing
-// when the display the environment names does not open; a program started
-// from a desktop would then run unseen instead of saying it cannot start.
-bool FellBackFromTheDesktop() {
+bool DriverAsked() {
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked != nullptr && asked[0] != '\0';
+}
+
+// Without a driver asked for, SDL falls back on one that shows nothing
+// when no display is named or the one named does not open; the program
+// would then run unseen instead of saying it cannot start. Programs meant
+// to run without a display ask for that driver by name.
+bool FellBackFromTheDesktop() {
     const char* current = SDL_GetCurrentVideoDriver();
     const std::string_view driver = current != nullptr ? current : "";
-    return (asked == nullptr || asked[0] == '\0') && (driver == "offscreen" || driver == "dummy") &&
-           DesktopNamed();
+    return !DriverAsked() && (driver == "offscreen" || driver == "dummy");
 }
 
 bool Start(Video& video) {
@@ -114,6 +118,11 @@ bool Start(Video& video) {
     // original platform: the first click into a popup menu or a dialog
     // counts.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (!DriverAsked() && !DesktopNamed()) {
+        DiagnoseOnce("video-start", "cannot start SDL video: no display is named (DISPLAY and "
+                                    "WAYLAND_DISPLAY are unset)");
+        return false;
+    }
     if (!InitVideoSubsystem()) {
         DiagnoseOnce("video-start", "cannot start SDL video: %s", SDL_GetError());
         return false;
