@@ -135,6 +135,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace Brakko {
 namespace {
@@ -598,14 +599,25 @@ bool PerPixelSearch::DrawsWithinGroupSlack(const Group& group, double limit) con
     const Batch& batch = m_Queued.batches[group.batch];
     const DrawSpace* space = m_Queued.SpaceOf(batch);
     const size_t first = group.first - m_FirstSlot[group.batch];
+    const BoxCorners& box = group.corners;
+    const auto [nearest, farthest] =
+        std::minmax_element(std::begin(box.depth), std::end(box.depth));
+    const double span = *farthest - *nearest;
+    const double snap = kSnapReach * m_HalfStep;
     for (size_t draw = first; draw < first + group.count; ++draw) {
+        // The bound from the triangles' heights serves most draws; only
+        // where it does not are the quad's own slopes worked out.
+        if (space != nullptr &&
+            QuadSlackInBox(batch, draw, *space, span, box.slack, snap) < limit) {
+            continue;
+        }
         ScreenCorner corners[4];
         double ratio = 1.0;
         GLSlack slack;
         if (!QuadCorners(batch, draw, space, corners, ratio, slack, &group.corners.slack)) {
             return false;
         }
-        AddTriangleSlack(corners, kSnapReach * m_HalfStep, slack);
+        AddTriangleSlack(corners, snap, slack);
         if (!(slack.depth < limit)) {
             return false;
         }
