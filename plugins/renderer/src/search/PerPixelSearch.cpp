@@ -547,8 +547,17 @@ bool PerPixelSearch::EdgeClearOfSnapping(Candidate& c, const DepthPlane& plane, 
     if (!(parting * Reach(c) > kDepthMargin + kTieRounding + c.slack.depth + plane.lift)) {
         return false;
     }
-    return PixelDepths::NoCentreNearEdge(*outline, edge, c.print.pixels.Cut(Target()),
-                                         Snap(c) + kDepthRounding / parting);
+    // Planes painted over it that part from it by other slopes ask again
+    // with other reaches: no centre within a wider one lies within this,
+    // and one within a narrower lies within it too.
+    const double reach = Snap(c) + kDepthRounding / parting;
+    if (reach <= c.clearOfEdge[edge] || reach >= c.centreNearEdge[edge]) {
+        return reach <= c.clearOfEdge[edge];
+    }
+    const bool clear =
+        PixelDepths::NoCentreNearEdge(*outline, edge, c.print.pixels.Cut(Target()), reach);
+    (clear ? c.clearOfEdge : c.centreNearEdge)[edge] = reach;
+    return clear;
 }
 
 bool PerPixelSearch::BehindPaintedPlanes(Candidate& c) {
