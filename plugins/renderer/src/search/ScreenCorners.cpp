@@ -92,45 +92,77 @@ GLSlack SlackOf(const WindowRows& rows, const float (&magnitude)[3], double near
     return {std::max(across, down) + placed, depth};
 }
 
-// Of the triangle, `a` and `b` its corners either side of `apex`: its
-// depth slack and its stretch.
-std::pair<double, double> TriangleSlack(const ScreenCorner& a, const ScreenCorner& b,
-                                        const ScreenCorner& apex, const GLSlack& slack,
-                                        double snap) {
-    const double abX = b.x - a.x;
-    const double abY = b.y - a.y;
-    const double acX = apex.x - a.x;
-    const double acY = apex.y - a.y;
-    const double twiceArea = abX * acY - abY * acX;
-    const double longest =
-        std::sqrt(std::max({abX * abX + abY * abY, acX * acX + acY * acY,
-                            (apex.x - b.x) * (apex.x - b.x) + (apex.y - b.y) * (apex.y - b.y)}));
+namespace {
+
+// Of two triangles side by side, each worked out as alone, `a` and `b`
+// their corners either side of `apex`: their depth slack and their
+// stretch.
+struct TriangleLanes {
+    DoublePair x;
+    DoublePair y;
+    DoublePair depth;
+};
+TriangleLanes Lanes(const ScreenCorner& first, const ScreenCorner& second) {
+    return {DoublePair{first.x, second.x}, DoublePair{first.y, second.y},
+            DoublePair{first.depth, second.depth}};
+}
+// As std::max and std::min of the three give it, of each lane.
+DoublePair MostOf(DoublePair a, DoublePair b, DoublePair c) {
+    DoublePair most = a < b ? b : a;
+    most = most < c ? c : most;
+    return most;
+}
+DoublePair LeastOf(DoublePair a, DoublePair b, DoublePair c) {
+    DoublePair least = b < a ? b : a;
+    least = c < least ? c : least;
+    return least;
+}
+DoublePair Magnitude(DoublePair value) {
+    return DoublePair{std::abs(value[0]), std::abs(value[1])};
+}
+
+std::pair<DoublePair, DoublePair> TriangleSlack(const TriangleLanes& a, const TriangleLanes& b,
+                                                const TriangleLanes& apex, const GLSlack& slack,
+                                                double snap) {
+    const DoublePair abX = b.x - a.x;
+    const DoublePair abY = b.y - a.y;
+    const DoublePair acX = apex.x - a.x;
+    const DoublePair acY = apex.y - a.y;
+    const DoublePair twiceArea = abX * acY - abY * acX;
+    const DoublePair longestSquared =
+        MostOf(abX * abX + abY * abY, acX * acX + acY * acY,
+               (apex.x - b.x) * (apex.x - b.x) + (apex.y - b.y) * (apex.y - b.y));
+    const DoublePair longest = {std::sqrt(longestSquared[0]), std::sqrt(longestSquared[1])};
     // Its least height, as GL's corners may have it.
-    const double height = std::abs(twiceArea) / longest - 2.0 * slack.pixels;
-    if (!(height > 0.0)) {
-        return {INFINITY, INFINITY};
-    }
-    const double perX = ((b.depth - a.depth) * acY - (apex.depth - a.depth) * abY) / twiceArea;
-    const double perY = ((apex.depth - a.depth) * abX - (b.depth - a.depth) * acX) / twiceArea;
-    const double span =
-        std::max({a.depth, b.depth, apex.depth}) - std::min({a.depth, b.depth, apex.depth});
+    const DoublePair height = Magnitude(twiceArea) / longest - 2.0 * slack.pixels;
+    const DoublePair perX = ((b.depth - a.depth) * acY - (apex.depth - a.depth) * abY) / twiceArea;
+    const DoublePair perY = ((apex.depth - a.depth) * abX - (b.depth - a.depth) * acX) / twiceArea;
+    const DoublePair span =
+        MostOf(a.depth, b.depth, apex.depth) - LeastOf(a.depth, b.depth, apex.depth);
     // A pixel up to `snap` and the slack beyond an edge weighs its corners
     // by up to this much more than a pixel inside does, a share of the
     // depths' span nearer than them.
-    const double beyond = 2.0 * (snap + slack.pixels) / height;
-    return {(1.0 + beyond) * (slack.depth + (std::abs(perX) + std::abs(perY)) * slack.pixels) +
-                beyond * span,
-            beyond};
+    const DoublePair beyond = 2.0 * (snap + slack.pixels) / height;
+    const DoublePair depth =
+        (1.0 + beyond) * (slack.depth + (Magnitude(perX) + Magnitude(perY)) * slack.pixels) +
+        beyond * span;
+    const auto bounded = height > 0.0;
+    const DoublePair unbounded = {INFINITY, INFINITY};
+    return {bounded ? depth : unbounded, bounded ? beyond : unbounded};
 }
+
+} // namespace
 
 void AddTriangleSlack(const ScreenCorner (&c)[4], double snap, GLSlack& slack) {
     // The triangles GL draws: corners 0, 1 and 3, and 3, 1 and 2 around.
-    const auto [firstDepth, firstStretch] = TriangleSlack(c[0], c[1], c[3], slack, snap);
-    const auto [secondDepth, secondStretch] = TriangleSlack(c[3], c[1], c[2], slack, snap);
+    const auto [depth, stretch] =
+        TriangleSlack(Lanes(c[0], c[3]), Lanes(c[1], c[1]), Lanes(c[3], c[2]), slack, snap);
     slack.corners = slack.depth;
-    slack.depth = std::max(firstDepth, secondDepth);
-    slack.stretch = std::max(firstStretch, secondStretch);
+    slack.depth = std::max(depth[0], depth[1]);
+    slack.stretch = std::max(stretch[0], stretch[1]);
 }
+
+namespace {
 
 // Of a triangle of the corners' places: the bound of TriangleSlack's depth
 // slack with the depths' span `span` (see QuadSlackInBox).
@@ -156,6 +188,8 @@ double TriangleSlackBound(DoublePair a, DoublePair b, DoublePair apex, double sp
     const double beyond = 2.0 * (snap + slack.pixels) / least;
     return (1.0 + beyond) * (slack.depth + slopes * slack.pixels) + beyond * span;
 }
+
+} // namespace
 
 double QuadSlackInBox(const Batch& batch, size_t draw, const DrawSpace& space, double span,
                       const GLSlack& boxSlack, double snap) {
