@@ -47,6 +47,10 @@ using CountDrawsShownFunction = void (*)(bool on);
 // The census of the last finished frame; false when none was taken.
 inline constexpr const char* kLastDrawCensusExport = "LastDrawCensus";
 using LastDrawCensusFunction = bool (*)(DrawCensus* census);
+// Clears the target and draws only the draws the last census found shown,
+// as they were sent: what that frame must cost GL at the least.
+inline constexpr const char* kReplayShownDrawsExport = "ReplayShownDraws";
+using ReplayShownDrawsFunction = void (*)();
 // The time spent looking for hidden draws and ordering the rest, in
 // nanoseconds of a steady clock, since the module loaded.
 inline constexpr const char* kSearchNanosecondsExport = "SearchNanoseconds";
