@@ -579,15 +579,13 @@ bool PerPixelSearch::DrawsWithinGroupSlack(const Group& group) const {
     const Batch& batch = m_Queued.batches[group.batch];
     const DrawSpace* space = m_Queued.SpaceOf(batch);
     const size_t first = group.first - m_FirstSlot[group.batch];
+    // The group's box lies wholly between the near and the far plane, and
+    // the slack of its corners bounds its draws'.
     for (size_t draw = first; draw < first + group.count; ++draw) {
-        ScreenCorner corners[4];
-        double ratio = 1.0;
-        GLSlack slack;
-        if (!QuadCorners(batch, draw, space, corners, ratio, slack)) {
-            return false;
-        }
-        AddTriangleSlack(corners, kSnapReach * m_HalfStep, slack);
-        if (!(slack.depth <= kGroupDepthSlack)) {
+        const std::span<const Vertex> vertices = batch.DrawVertices(draw);
+        if (!IsQuad(vertices.data(), vertices.size()) ||
+            !QuadDepthsWithin(space->window, vertices.data(), group.corners.slack,
+                              kSnapReach * m_HalfStep, kGroupDepthSlack)) {
             return false;
         }
     }

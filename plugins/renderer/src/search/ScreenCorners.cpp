@@ -121,6 +121,24 @@ void AddTriangleSlack(const ScreenCorner (&c)[4], double snap, GLSlack& slack) {
     slack.stretch = std::max(firstStretch, secondStretch);
 }
 
+bool QuadDepthsWithin(const WindowRows& rows, const Vertex* v, const GLSlack& slack, double snap,
+                      double limit) {
+    ScreenCorner corners[4];
+    const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& p = *around[i];
+        const auto dot = [&p](const std::array<double, 4>& row) {
+            return p.x * row[0] + p.y * row[1] + p.z * row[2] + row[3];
+        };
+        const double inverse = 1.0 / dot(rows.w);
+        corners[i] = {dot(rows.x) * inverse, dot(rows.y) * inverse,
+                      rows.minDepth + dot(rows.z01) * inverse * rows.depthRange};
+    }
+    GLSlack quad = slack;
+    AddTriangleSlack(corners, snap, quad);
+    return quad.depth <= limit;
+}
+
 bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
                  ScreenCorner (&corners)[4], double& ratio, GLSlack& slack) {
     const std::span<const Vertex> vertices = batch.DrawVertices(draw);

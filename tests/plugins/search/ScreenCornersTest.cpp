@@ -1,0 +1,127 @@
+// GL's slack as the search bounds it. A group's box holds its quads, so the
+// slack of its corners bounds theirs: a quad's depths held within a bound
+// by the box's slack are within it by the quad's own.
+
+#include "search/ScreenCorners.h"
+#include "search/Tolerances.h"
+
+#include "math3d/matrix4.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+using Brakko::Vertex;
+
+class RandomCells {
+public:
+    explicit RandomCells(uint32_t seed) : m_Random(seed) {}
+
+    double Uniform(double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(m_Random);
+    }
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_Random); }
+
+    // A space looking into a level far out or near its corner, with the eye
+    // often just above a layer, where floors are seen nearly edge-on.
+    Brakko::SceneSpace Space(int width, int height, const vector3& origin) {
+        const float layer = static_cast<float>(Pick(0, 3));
+        const float above = Pick(0, 1) == 0 ? static_cast<float>(Uniform(1e-4, 1e-2))
+                                            : static_cast<float>(Uniform(0.0, 1.0));
+        const vector3 eye = origin + vector3(static_cast<float>(Uniform(-4.0, 4.0)), layer + above,
+                                             static_cast<float>(Uniform(-4.0, 4.0)));
+        const vector3 at = origin + vector3(static_cast<float>(Uniform(-2.0, 2.0)),
+                                            static_cast<float>(Uniform(-1.0, 3.0)),
+                                            static_cast<float>(Uniform(-2.0, 2.0)));
+        Brakko::SceneSpace space;
+        space.modelView.setLookAt(eye, at, vector3(0.0f, 1.0f, 0.0f));
+        space.projection.setPerspectiveFov(
+            90.0f, static_cast<float>(width) / static_cast<float>(height), 0.1f, 50.0f);
+        space.viewport.width = static_cast<uint32_t>(width);
+        space.viewport.height = static_cast<uint32_t>(height);
+        return space;
+    }
+
+    // A cell's floor or one of its walls: corners top-left, top-right,
+    // bottom-left, bottom-right.
+    std::array<vector3, 4> Face(const vector3& cell) {
+        const vector3 x(1.0f, 0.0f, 0.0f);
+        const vector3 y(0.0f, 1.0f, 0.0f);
+        const vector3 z(0.0f, 0.0f, 1.0f);
+        switch (Pick(0, 2)) {
+        case 0:
+            return {cell + y + z, cell + x + y + z, cell + y, cell + x + y};
+        case 1:
+            return {cell + y, cell + x + y, cell, cell + x};
+        default:
+            return {cell + y, cell + y + z, cell, cell + z};
+        }
+    }
+
+private:
+    std::mt19937 m_Random;
+};
+
+void AddQuad(Brakko::Batch& batch, const std::array<vector3, 4>& corners) {
+    batch.starts.push_back(batch.vertices.size());
+    for (const size_t corner : {0u, 1u, 2u, 2u, 1u, 3u}) {
+        batch.vertices.push_back(Brakko::MakeVertex(corners[corner], 0.0f, 0.0f, 0xFFFFFFFF));
+    }
+}
+
+TEST(ScreenCorners, AQuadWithinItsGroupsSlackIsWithinItsOwn) {
+    RandomCells random(11);
+    // As llvmpipe snaps: half a step of eight bits, across and down.
+    const double snap = 1.4142135623730951 * 0.5 / 256.0;
+    const float offsets[] = {0.0f, 1500.0f, 4096.0f, 100000.0f};
+    int within = 0;
+    int beyond = 0;
+    for (int scene = 0; scene < 400; ++scene) {
+        const vector3 origin(offsets[scene % 4], 0.0f, offsets[scene % 4]);
+        const int width = scene % 3 == 0 ? 1920 : 640;
+        const int height = scene % 3 == 0 ? 1080 : 480;
+        const Brakko::DrawSpace space = Brakko::MakeDrawSpace(random.Space(width, height, origin));
+        Brakko::Batch batch;
+        const vector3 first = origin + vector3(static_cast<float>(random.Pick(-3, 3)),
+                                               static_cast<float>(random.Pick(0, 3)),
+                                               static_cast<float>(random.Pick(-3, 3)));
+        for (int quad = 0; quad < 5; ++quad) {
+            const vector3 step(static_cast<float>(random.Pick(0, 1)), 0.0f,
+                               static_cast<float>(random.Pick(0, 1)));
+            AddQuad(batch, random.Face(first + step));
+        }
+        Brakko::BoxCorners box;
+        if (!Brakko::CornersOfBox(space.window, batch.vertices, box)) {
+            continue;
+        }
+        for (size_t draw = 0; draw < batch.starts.size(); ++draw) {
+            SCOPED_TRACE("scene " + std::to_string(scene) + ", quad " + std::to_string(draw));
+            Brakko::ScreenCorner corners[4];
+            double ratio = 0.0;
+            Brakko::GLSlack own;
+            ASSERT_TRUE(Brakko::QuadCorners(batch, draw, &space, corners, ratio, own));
+            // The box sums a corner's terms in another order: the last bit
+            // may differ, far inside the slack's spare roundings.
+            EXPECT_LE(own.pixels, box.slack.pixels * (1.0 + 1e-12));
+            EXPECT_LE(own.depth, box.slack.depth * (1.0 + 1e-12));
+            Brakko::AddTriangleSlack(corners, snap, own);
+            if (Brakko::QuadDepthsWithin(space.window, batch.DrawVertices(draw).data(), box.slack,
+                                         snap, Brakko::kGroupDepthSlack)) {
+                ++within;
+                EXPECT_LE(own.depth, Brakko::kGroupDepthSlack);
+            } else {
+                ++beyond;
+            }
+        }
+    }
+    // Both answers are given often enough for the rule to be held.
+    std::printf("%d quads within the group's slack, %d beyond\n", within, beyond);
+    EXPECT_GT(within, 100);
+    EXPECT_GT(beyond, 10);
+}
+
+} // namespace
