@@ -99,7 +99,7 @@ struct Scene {
     Point mouse = Point(0, 0);
     // Play: the camera circles above the level.
     bool tour = false;
-    Brakko::HiddenSearch search = Brakko::HiddenSearch::PerPixel;
+    Brakko::HiddenSearch search = Brakko::HiddenSearch::WherePays;
     // The window's client area, resized to after it opens.
     int width = 640;
     int height = 480;
@@ -459,7 +459,7 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
                 tour->Step();
             }
             if (warm != 0 && update == warm + TimedPasses()) {
-                checking = tour != nullptr && scene.search == Brakko::HiddenSearch::PerPixel;
+                checking = tour != nullptr && scene.search == Brakko::HiddenSearch::WherePays;
                 if (!checking) {
                     game.ShutDown(0);
                 }
@@ -471,7 +471,7 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
             Fail(item, "the game did not run its passes");
         }
     }
-    entries.useSearch(Brakko::HiddenSearch::PerPixel);
+    entries.useSearch(Brakko::HiddenSearch::WherePays);
     plat::test::Reset();
     return times;
 }
