@@ -1,6 +1,7 @@
 // GL's slack as the search bounds it. A group's box holds its quads, so the
-// slack of its corners bounds theirs: a quad's depths held within a bound
-// by the box's slack are within it by the quad's own.
+// slack of its corners bounds theirs: a quad measured with the box's slack
+// has its own corners and no less slack than its own, before and after
+// what its triangles add.
 
 #include "search/ScreenCorners.h"
 #include "search/Tolerances.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -73,6 +75,11 @@ void AddQuad(Brakko::Batch& batch, const std::array<vector3, 4>& corners) {
     }
 }
 
+// A group is dropped whole only when its draws' depth slack lies within
+// how far its box lies behind the planes painted over it: some of these
+// quads fit within this much, some do not.
+constexpr double kGroupLimit = 1e-4;
+
 TEST(ScreenCorners, AQuadWithinItsGroupsSlackIsWithinItsOwn) {
     RandomCells random(11);
     // As llvmpipe snaps: half a step of eight bits, across and down.
@@ -104,18 +111,24 @@ TEST(ScreenCorners, AQuadWithinItsGroupsSlackIsWithinItsOwn) {
             double ratio = 0.0;
             Brakko::GLSlack own;
             ASSERT_TRUE(Brakko::QuadCorners(batch, draw, &space, corners, ratio, own));
+            Brakko::ScreenCorner inBox[4];
+            double ratioInBox = 0.0;
+            Brakko::GLSlack boxed;
+            ASSERT_TRUE(
+                Brakko::QuadCorners(batch, draw, &space, inBox, ratioInBox, boxed, &box.slack));
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(std::memcmp(&corners[i], &inBox[i], sizeof corners[i]), 0);
+            }
+            EXPECT_EQ(ratio, ratioInBox);
             // The box sums a corner's terms in another order: the last bit
             // may differ, far inside the slack's spare roundings.
-            EXPECT_LE(own.pixels, box.slack.pixels * (1.0 + 1e-12));
-            EXPECT_LE(own.depth, box.slack.depth * (1.0 + 1e-12));
+            EXPECT_LE(own.pixels, boxed.pixels * (1.0 + 1e-12));
+            EXPECT_LE(own.depth, boxed.depth * (1.0 + 1e-12));
             Brakko::AddTriangleSlack(corners, snap, own);
-            if (Brakko::QuadDepthsWithin(space.window, batch.DrawVertices(draw).data(), box.slack,
-                                         snap, Brakko::kGroupDepthSlack)) {
-                ++within;
-                EXPECT_LE(own.depth, Brakko::kGroupDepthSlack);
-            } else {
-                ++beyond;
-            }
+            Brakko::AddTriangleSlack(inBox, snap, boxed);
+            EXPECT_LE(own.depth, boxed.depth * (1.0 + 1e-12));
+            EXPECT_LE(own.stretch, boxed.stretch * (1.0 + 1e-12));
+            ++(boxed.depth <= kGroupLimit ? within : beyond);
         }
     }
     // Both answers are given often enough for the rule to be held.

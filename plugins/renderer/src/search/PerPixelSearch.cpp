@@ -55,9 +55,11 @@
 //    over everything, nearer than any depth (PaintLastPixelDraws).
 // 3. PaintFrontToBack: the keys in depth order, with the draws of groups
 //    split waiting in a heap by theirs. A group whose box lies behind every
-//    plane painted over it, by kGroupDepthSlack more, is dropped whole when
-//    none of its draws is a quad GL may give depths nearer than that
-//    (GroupHidden); its draws are never measured. Any other is split. A
+//    plane painted over it is dropped whole when each of its draws is a
+//    quad GL gives no depths nearer than its corners by as much as the box
+//    lies behind at the least (GroupHidden); its draws are never measured.
+//    Any other is split, its draws measured with the slack of the box's
+//    corners, which bounds theirs. A
 //    candidate behind the planes painted over its box is dropped
 //    (BehindPaintedPlanes); an occluder that shows at a sample pixel paints
 //    (PaintOccluder), and one that does not is first held against the
@@ -66,7 +68,14 @@
 //    whole picture. A draw hidden there stays hidden however many of those
 //    that hide it were dropped themselves, for each of them lies nearer
 //    still.
-// 5. OrderBatch: each batch keeps the draws not dropped; of an opaque
+// 5. KeepWhatBlendsRead: a draw that blends and writes depth mixes with
+//    the colour of what it is drawn over, and then rejects what lies
+//    behind it: a draw made before it that it may be drawn over nearer
+//    than the draw's farthest depth is kept, hidden or not, for what hides
+//    it may come after the blend and fail the depth test there
+//    (ReadByBlend). Such a group is never dropped whole, and the draws of
+//    a batch that blends and writes depth are measured one by one.
+// 6. OrderBatch: each batch keeps the draws not dropped; of an opaque
 //    depth-writing batch, nearest first where no two of them could tie at a
 //    pixel, those whose every texel any pixel may sample passes first and
 //    without the alpha test (DrawOrder.h).
@@ -111,9 +120,9 @@
 // EdgeClearOfSnapping; the sample pixels, VisibleAtSamples; a quad beside a
 // nearer one along a shared edge, NearerSharingEdge, with the tie and the
 // snap in PixelDepths::Hides; what an occluder paints, PaintOccluder, and
-// how far its plane is lifted, Lift; GL's slack, SlackOf and
-// AddTriangleSlack (ScreenCorners.h); the texels, TexelsOpaque
-// (Occluders.h).
+// how far its plane is lifted, Lift; a draw a later blend may read,
+// ReadByBlend; GL's slack, SlackOf and AddTriangleSlack (ScreenCorners.h);
+// the texels, TexelsOpaque (Occluders.h).
 
 #include "PerPixelSearch.h"
 
@@ -341,10 +350,10 @@ PerPixelSearch::Group& PerPixelSearch::NewGroup() {
     return m_Groups[m_GroupsMade++];
 }
 
-uint32_t PerPixelSearch::NewCandidate(uint32_t batch, uint32_t slot) {
+uint32_t PerPixelSearch::NewCandidate(uint32_t batch, uint32_t slot, const GLSlack* boxSlack) {
     const auto index = static_cast<uint32_t>(m_Candidates.size());
     Candidate& candidate = m_Candidates.emplace_back();
-    Measure(batch, slot - m_FirstSlot[batch], candidate);
+    Measure(batch, slot - m_FirstSlot[batch], candidate, boxSlack);
     m_CandidateOf[slot] = index;
     return index;
 }
@@ -354,14 +363,14 @@ uint64_t PerPixelSearch::CandidateKey(uint32_t index) const {
     return DepthKey(0.5f * (candidate.print.nearest + candidate.print.farthest), index);
 }
 
-void PerPixelSearch::Measure(size_t batch, size_t draw, Candidate& c) {
+void PerPixelSearch::Measure(size_t batch, size_t draw, Candidate& c, const GLSlack* boxSlack) {
     c.batch = static_cast<uint32_t>(batch);
     c.draw = static_cast<uint32_t>(draw);
     const Batch& b = m_Queued.batches[batch];
     const DrawSpace* space = m_Queued.SpaceOf(b);
     double ratio = 1.0;
     c.slack = GLSlack();
-    c.isQuad = QuadCorners(b, draw, space, c.corners, ratio, c.slack);
+    c.isQuad = QuadCorners(b, draw, space, c.corners, ratio, c.slack, boxSlack);
     if (!c.isQuad) {
         const std::span<const Vertex> vertices = b.DrawVertices(draw);
         c.outline = kNoOutline;
@@ -382,7 +391,7 @@ void PerPixelSearch::Measure(size_t batch, size_t draw, Candidate& c) {
 
 void PerPixelSearch::SplitGroup(const Group& group) {
     for (uint32_t slot = group.first; slot < group.first + group.count; ++slot) {
-        m_Split.push_back(CandidateKey(NewCandidate(group.batch, slot)));
+        m_Split.push_back(CandidateKey(NewCandidate(group.batch, slot, &group.corners.slack)));
         std::push_heap(m_Split.begin(), m_Split.end(), std::greater<>());
     }
 }
@@ -558,17 +567,22 @@ bool PerPixelSearch::BehindPaintedPlanes(Candidate& c) {
     return m_Depths.PlanesHide(c.print.pixels, probe);
 }
 
+// The box's corners lie behind every plane painted over it by more than
+// their slack; then how far they lie behind at the least bounds how much
+// nearer than its corners GL may give any of its draws' pixels.
 bool PerPixelSearch::GroupHidden(const Group& group) {
     if (ReadByBlend(group.batch, static_cast<uint32_t>(group.first - m_FirstSlot[group.batch]),
                     group.box, group.farthest)) {
         return false;
     }
     const double reach = std::max(kPaintedInside, m_HalfStep + group.corners.slack.pixels);
-    const double slack = group.corners.slack.depth + kGroupDepthSlack;
-    LastAnswer probe([&group, reach, slack](const DepthPlane& plane) {
+    const double slack = group.corners.slack.depth;
+    double least = INFINITY;
+    LastAnswer probe([&group, reach, slack, &least](const DepthPlane& plane) {
         // Two corners at a time, each as plane.At gives it alone.
-        const double beyond = Beyond(plane, reach, slack);
+        const double beyond = Beyond(plane, reach, 0.0);
         const BoxCorners& c = group.corners;
+        double lowest = INFINITY;
         for (int pair = 0; pair < 4; ++pair) {
             DoublePair x, y, depth;
             std::memcpy(&x, &c.x[2 * pair], sizeof x);
@@ -576,29 +590,34 @@ bool PerPixelSearch::GroupHidden(const Group& group) {
             std::memcpy(&depth, &c.depth[2 * pair], sizeof depth);
             const DoublePair at =
                 plane.base + plane.perX * (x - plane.x0) + plane.perY * (y - plane.y0);
-            const auto behind = depth - at > beyond;
-            if ((behind[0] & behind[1]) == 0) {
+            const DoublePair behind = depth - at - beyond;
+            const auto clear = behind > slack;
+            if ((clear[0] & clear[1]) == 0) {
                 return false;
             }
+            lowest = std::min({lowest, behind[0], behind[1]});
         }
+        least = std::min(least, lowest);
         return true;
     });
-    return m_Depths.PlanesHide(group.box, probe) && DrawsWithinGroupSlack(group);
+    return m_Depths.PlanesHide(group.box, probe) && DrawsWithinGroupSlack(group, least);
 }
 
-// Each draw of the group a quad whose depths GL keeps within the group's
-// slack of its corners.
-bool PerPixelSearch::DrawsWithinGroupSlack(const Group& group) const {
+// Each draw of the group a quad whose depths GL keeps within `limit` of its
+// corners.
+bool PerPixelSearch::DrawsWithinGroupSlack(const Group& group, double limit) const {
     const Batch& batch = m_Queued.batches[group.batch];
     const DrawSpace* space = m_Queued.SpaceOf(batch);
     const size_t first = group.first - m_FirstSlot[group.batch];
-    // The group's box lies wholly between the near and the far plane, and
-    // the slack of its corners bounds its draws'.
     for (size_t draw = first; draw < first + group.count; ++draw) {
-        const std::span<const Vertex> vertices = batch.DrawVertices(draw);
-        if (!IsQuad(vertices.data(), vertices.size()) ||
-            !QuadDepthsWithin(space->window, vertices.data(), group.corners.slack,
-                              kSnapReach * m_HalfStep, kGroupDepthSlack)) {
+        ScreenCorner corners[4];
+        double ratio = 1.0;
+        GLSlack slack;
+        if (!QuadCorners(batch, draw, space, corners, ratio, slack, &group.corners.slack)) {
+            return false;
+        }
+        AddTriangleSlack(corners, kSnapReach * m_HalfStep, slack);
+        if (!(slack.depth < limit)) {
             return false;
         }
     }

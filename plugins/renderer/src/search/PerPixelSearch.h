@@ -119,15 +119,16 @@ private:
     // Some draw that blends and writes depth, made after (batch, draw),
     // may be drawn over the box nearer than `farthest`.
     bool ReadByBlend(uint32_t batch, uint32_t draw, const PixelBox& box, float farthest) const;
-    // The candidate of the draw in the slot, measured.
-    uint32_t NewCandidate(uint32_t batch, uint32_t slot);
-    void Measure(size_t batch, size_t draw, Candidate& candidate);
+    // The candidate of the draw in the slot, measured; of a draw of a
+    // group, with the slack of the group's box (see QuadCorners).
+    uint32_t NewCandidate(uint32_t batch, uint32_t slot, const GLSlack* boxSlack = nullptr);
+    void Measure(size_t batch, size_t draw, Candidate& candidate, const GLSlack* boxSlack);
     uint64_t CandidateKey(uint32_t index) const;
     // Measures the draws of a group not hidden whole; they wait by depth
     // beside the keys to come.
     void SplitGroup(const Group& group);
     bool GroupHidden(const Group& group);
-    bool DrawsWithinGroupSlack(const Group& group) const;
+    bool DrawsWithinGroupSlack(const Group& group, double limit) const;
 
     // Front to back, before the whole picture is painted: dropped, or
     // painted, or left for the test against the whole picture.

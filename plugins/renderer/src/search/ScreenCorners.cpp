@@ -121,26 +121,9 @@ void AddTriangleSlack(const ScreenCorner (&c)[4], double snap, GLSlack& slack) {
     slack.stretch = std::max(firstStretch, secondStretch);
 }
 
-bool QuadDepthsWithin(const WindowRows& rows, const Vertex* v, const GLSlack& slack, double snap,
-                      double limit) {
-    ScreenCorner corners[4];
-    const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
-    for (int i = 0; i < 4; ++i) {
-        const Vertex& p = *around[i];
-        const auto dot = [&p](const std::array<double, 4>& row) {
-            return p.x * row[0] + p.y * row[1] + p.z * row[2] + row[3];
-        };
-        const double inverse = 1.0 / dot(rows.w);
-        corners[i] = {dot(rows.x) * inverse, dot(rows.y) * inverse,
-                      rows.minDepth + dot(rows.z01) * inverse * rows.depthRange};
-    }
-    GLSlack quad = slack;
-    AddTriangleSlack(corners, snap, quad);
-    return quad.depth <= limit;
-}
-
 bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
-                 ScreenCorner (&corners)[4], double& ratio, GLSlack& slack) {
+                 ScreenCorner (&corners)[4], double& ratio, GLSlack& slack,
+                 const GLSlack* boxSlack) {
     const std::span<const Vertex> vertices = batch.DrawVertices(draw);
     const Vertex* v = vertices.data();
     if (batch.call.primitive != Primitive::Triangles || !IsQuad(v, vertices.size()) ||
@@ -152,17 +135,23 @@ bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
     // corners side by side, each worked out as alone.
     const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
     float magnitude[3] = {};
-    for (const Vertex* corner : around) {
-        magnitude[0] = std::max(magnitude[0], std::abs(corner->x));
-        magnitude[1] = std::max(magnitude[1], std::abs(corner->y));
-        magnitude[2] = std::max(magnitude[2], std::abs(corner->z));
+    double clip[4] = {};
+    // Inside a box between the planes, only a corner that is not a number
+    // fails the test of the planes.
+    DoublePair wSlack = Both(-INFINITY);
+    DoublePair z01Slack = Both(-INFINITY);
+    if (boxSlack == nullptr) {
+        for (const Vertex* corner : around) {
+            magnitude[0] = std::max(magnitude[0], std::abs(corner->x));
+            magnitude[1] = std::max(magnitude[1], std::abs(corner->y));
+            magnitude[2] = std::max(magnitude[2], std::abs(corner->z));
+        }
+        // First with the nearest w a corner may have: only the bounds on
+        // the clip components are needed before the corners are known.
+        SlackOf(rows, magnitude, 1.0, 0.0, 0.0, clip);
+        wSlack = Both(clip[3] + kNearestW);
+        z01Slack = Both(0.5 * (clip[2] + clip[3]));
     }
-    double clip[4];
-    // First with the nearest w a corner may have: only the bounds on the
-    // clip components are needed before the corners are known.
-    SlackOf(rows, magnitude, 1.0, 0.0, 0.0, clip);
-    const DoublePair wSlack = Both(clip[3] + kNearestW);
-    const DoublePair z01Slack = Both(0.5 * (clip[2] + clip[3]));
     DoublePair nearestW = {INFINITY, INFINITY};
     DoublePair farthestW = {0.0, 0.0};
     DoublePair sum = {0.0, 0.0};
@@ -196,6 +185,10 @@ bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
     }
     const double leastW = std::min(nearestW[0], nearestW[1]);
     ratio = leastW / std::max(farthestW[0], farthestW[1]);
+    if (boxSlack != nullptr) {
+        slack = *boxSlack;
+        return std::isfinite(sum[0] + sum[1]);
+    }
     double farX = 0.0;
     double farY = 0.0;
     for (const ScreenCorner& corner : corners) {

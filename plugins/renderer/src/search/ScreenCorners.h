@@ -64,22 +64,18 @@ GLSlack SlackOf(const WindowRows& rows, const float (&magnitude)[3], double near
 // give it any depth and texel at all (infinity).
 void AddTriangleSlack(const ScreenCorner (&corners)[4], double snap, GLSlack& slack);
 
-// Of a quad of triangles (see IsQuad) inside a box wholly between the near
-// and the far plane, given the slack of the box's corners (CornersOfBox):
-// GL gives its pixels depths within `limit` of its triangles' corners, as
-// AddTriangleSlack has it. The box holds the quad, so its slack bounds the
-// quad's own: its coordinates are as large, its least w as small and its
-// corners as far from the viewport's middle as any of the quad's. The
-// quad's corners need no slack or test of their own.
-bool QuadDepthsWithin(const WindowRows& rows, const Vertex* v, const GLSlack& slack, double snap,
-                      double limit);
-
 // Of a draw of the batch that is a quad of triangles (see IsQuad) wholly
 // between the near and the far plane, by more than GL's rounding: its
 // corners around it in target pixels with their window depths, the least w
 // of a corner over the most, and GL's slack. False for any other draw.
+// Of a quad inside a box wholly between the two planes, given the slack of
+// the box's corners (CornersOfBox): that slack, for the box holds the quad
+// and its slack bounds the quad's own (its coordinates are as large, its
+// least w as small and its corners as far from the viewport's middle as
+// any of the quad's), and the quad lies between the planes too.
 bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
-                 ScreenCorner (&corners)[4], double& ratio, GLSlack& slack);
+                 ScreenCorner (&corners)[4], double& ratio, GLSlack& slack,
+                 const GLSlack* boxSlack = nullptr);
 
 // The corners of a box of the scene in target pixels with their window
 // depths, corner 4 k + 2 j + i taking the low or high x, y and z by i, j

@@ -66,12 +66,6 @@ inline constexpr double kLeastArea = 1e-6;
 inline constexpr double kCoplanarSlope = 1e-12;
 inline constexpr double kCoplanarDepth = 1e-9;
 
-// A group of draws is held against the planes painted over its box as if
-// its draws lay this much nearer, and is dropped whole only when none of
-// them may have GL's depths nearer than their corners by more: a wall seen
-// nearly edge-on among them is measured alone.
-inline constexpr double kGroupDepthSlack = 1e-4;
-
 // A sample pixel lies this much further inside than the pixels a quad
 // paints.
 inline constexpr double kSampleInside = 1e-6;
