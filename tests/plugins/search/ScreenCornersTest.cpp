@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -87,6 +89,8 @@ TEST(ScreenCorners, AQuadWithinItsGroupsSlackIsWithinItsOwn) {
     const float offsets[] = {0.0f, 1500.0f, 4096.0f, 100000.0f};
     int within = 0;
     int beyond = 0;
+    int boundWithin = 0;
+    int boundBeyond = 0;
     for (int scene = 0; scene < 400; ++scene) {
         const vector3 origin(offsets[scene % 4], 0.0f, offsets[scene % 4]);
         const int width = scene % 3 == 0 ? 1920 : 640;
@@ -128,13 +132,23 @@ TEST(ScreenCorners, AQuadWithinItsGroupsSlackIsWithinItsOwn) {
             Brakko::AddTriangleSlack(inBox, snap, boxed);
             EXPECT_LE(own.depth, boxed.depth * (1.0 + 1e-12));
             EXPECT_LE(own.stretch, boxed.stretch * (1.0 + 1e-12));
+            // The bound from the triangles' heights and the box's span
+            // holds the quad's own slack.
+            const auto [nearest, farthest] =
+                std::minmax_element(std::begin(box.depth), std::end(box.depth));
+            const double bound =
+                Brakko::QuadSlackInBox(batch, draw, space, *farthest - *nearest, box.slack, snap);
+            EXPECT_GE(bound, boxed.depth);
+            ++(bound <= kGroupLimit ? boundWithin : boundBeyond);
             ++(boxed.depth <= kGroupLimit ? within : beyond);
         }
     }
     // Both answers are given often enough for the rule to be held.
-    std::printf("%d quads within the group's slack, %d beyond\n", within, beyond);
+    std::printf("%d quads within the group's slack, %d beyond; by the bound %d and %d\n", within,
+                beyond, boundWithin, boundBeyond);
     EXPECT_GT(within, 100);
     EXPECT_GT(beyond, 10);
+    EXPECT_GT(boundWithin, 100);
 }
 
 } // namespace

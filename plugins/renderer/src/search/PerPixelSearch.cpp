@@ -59,11 +59,10 @@
 //    quad GL gives no depths nearer than its corners by as much as the box
 //    lies behind at the least (GroupHidden); its draws are never measured.
 //    Any other is split, its draws measured with the slack of the box's
-//    corners, which bounds theirs. A
-//    candidate behind the planes painted over its box is dropped
-//    (BehindPaintedPlanes); an occluder that shows at a sample pixel paints
-//    (PaintOccluder), and one that does not is first held against the
-//    picture pixel by pixel (CoveredPixelByPixel).
+//    corners, which bounds theirs. A candidate behind the planes painted
+//    over its box is dropped (BehindPaintedPlanes); an occluder that shows
+//    at a sample pixel paints (PaintOccluder), and one that does not is
+//    first held against the picture pixel by pixel (CoveredPixelByPixel).
 // 4. DropHiddenInWholePicture: every candidate tested is held against the
 //    whole picture. A draw hidden there stays hidden however many of those
 //    that hide it were dropped themselves, for each of them lies nearer
@@ -108,6 +107,9 @@
 //   hides it only where nearer by kDepthMargin more; depths kept by GL in
 //   24 bits and by the tiles in float are within kDepthRounding and
 //   kFloatSlack of their planes.
+// - A group's box carries the slack of its eight corners, which bounds
+//   that of every draw inside it (its coordinates as large, its least w as
+//   small, its corners as far out): its draws are measured with it.
 // - Along an edge shared with a nearer quad, pixel centres within its snap
 //   of the line (half a step, kCornerRounding and its slack) may go to
 //   either quad, and so may those where the two depths part by less than
@@ -133,6 +135,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace Brakko {
 namespace {
@@ -609,14 +612,25 @@ bool PerPixelSearch::DrawsWithinGroupSlack(const Group& group, double limit) con
     const Batch& batch = m_Queued.batches[group.batch];
     const DrawSpace* space = m_Queued.SpaceOf(batch);
     const size_t first = group.first - m_FirstSlot[group.batch];
+    const BoxCorners& box = group.corners;
+    const auto [nearest, farthest] =
+        std::minmax_element(std::begin(box.depth), std::end(box.depth));
+    const double span = *farthest - *nearest;
+    const double snap = kSnapReach * m_HalfStep;
     for (size_t draw = first; draw < first + group.count; ++draw) {
+        // The bound from the triangles' heights serves most draws; only
+        // where it does not are the quad's own slopes worked out.
+        if (space != nullptr &&
+            QuadSlackInBox(batch, draw, *space, span, box.slack, snap) < limit) {
+            continue;
+        }
         ScreenCorner corners[4];
         double ratio = 1.0;
         GLSlack slack;
         if (!QuadCorners(batch, draw, space, corners, ratio, slack, &group.corners.slack)) {
             return false;
         }
-        AddTriangleSlack(corners, kSnapReach * m_HalfStep, slack);
+        AddTriangleSlack(corners, snap, slack);
         if (!(slack.depth < limit)) {
             return false;
         }

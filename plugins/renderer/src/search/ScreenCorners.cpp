@@ -14,6 +14,17 @@ double Dot(const std::array<double, 4>& row, const Vertex& p) {
            static_cast<double>(p.z) * row[2] + row[3];
 }
 
+// Two vertices side by side, each worked out as alone.
+struct VertexPair {
+    VertexPair(const Vertex& p, const Vertex& q) : x{p.x, q.x}, y{p.y, q.y}, z{p.z, q.z} {}
+    DoublePair Dot(const std::array<double, 4>& row) const {
+        return x * row[0] + y * row[1] + z * row[2] + row[3];
+    }
+    DoublePair x;
+    DoublePair y;
+    DoublePair z;
+};
+
 // FloorIn and CeilIn of two values at a time; a value that is not a number
 // is cut to the low end.
 using IntPair = int __attribute__((vector_size(8)));
@@ -121,6 +132,66 @@ void AddTriangleSlack(const ScreenCorner (&c)[4], double snap, GLSlack& slack) {
     slack.stretch = std::max(firstStretch, secondStretch);
 }
 
+// Of a triangle of the corners' places: the bound of TriangleSlack's depth
+// slack with the depths' span `span` (see QuadSlackInBox).
+double TriangleSlackBound(DoublePair a, DoublePair b, DoublePair apex, double span,
+                          const GLSlack& slack, double snap) {
+    const DoublePair ab = b - a;
+    const DoublePair ac = apex - a;
+    const DoublePair bc = apex - b;
+    const double twiceArea = ab[0] * ac[1] - ab[1] * ac[0];
+    const DoublePair abSquared = ab * ab;
+    const DoublePair acSquared = ac * ac;
+    const DoublePair bcSquared = bc * bc;
+    const double longest = std::sqrt(std::max(
+        {abSquared[0] + abSquared[1], acSquared[0] + acSquared[1], bcSquared[0] + bcSquared[1]}));
+    const double height = std::abs(twiceArea) / longest;
+    const double least = height - 2.0 * slack.pixels;
+    if (!(least > 0.0)) {
+        return INFINITY;
+    }
+    // |perX| + |perY| is at most the root of two times the slope, which
+    // changes depth by at most the span across the triangle's least width.
+    const double slopes = std::sqrt(2.0) * span / height;
+    const double beyond = 2.0 * (snap + slack.pixels) / least;
+    return (1.0 + beyond) * (slack.depth + slopes * slack.pixels) + beyond * span;
+}
+
+double QuadSlackInBox(const Batch& batch, size_t draw, const DrawSpace& space, double span,
+                      const GLSlack& boxSlack, double snap) {
+    const std::span<const Vertex> vertices = batch.DrawVertices(draw);
+    const Vertex* v = vertices.data();
+    if (batch.call.primitive != Primitive::Triangles || !IsQuad(v, vertices.size())) {
+        return INFINITY;
+    }
+    const WindowRows& rows = space.window;
+    // The corners' places as QuadCorners works them out, a corner's x
+    // beside its y.
+    const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
+    DoublePair place[4];
+    for (int pair = 0; pair < 2; ++pair) {
+        const VertexPair two(*around[2 * pair], *around[2 * pair + 1]);
+        const auto dot = [&two](const std::array<double, 4>& row) { return two.Dot(row); };
+        const DoublePair inverse = 1.0 / dot(rows.w);
+        const DoublePair across = dot(rows.x) * inverse;
+        const DoublePair down = dot(rows.y) * inverse;
+        for (int i = 0; i < 2; ++i) {
+            place[2 * pair + i] = DoublePair{across[i], down[i]};
+        }
+    }
+    // The rounding of the corners' depths and of the bound's own sums,
+    // far below any slack.
+    constexpr double kSpanRounding = 1e-12;
+    constexpr double kBoundRounding = 1.0 + 1e-9;
+    const double spanBound = span + kSpanRounding;
+    // The triangles GL draws: corners 0, 1 and 3, and 3, 1 and 2 around.
+    const double first =
+        TriangleSlackBound(place[0], place[1], place[3], spanBound, boxSlack, snap);
+    const double second =
+        TriangleSlackBound(place[3], place[1], place[2], spanBound, boxSlack, snap);
+    return kBoundRounding * std::max(first, second);
+}
+
 bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
                  ScreenCorner (&corners)[4], double& ratio, GLSlack& slack,
                  const GLSlack* boxSlack) {
@@ -156,14 +227,8 @@ bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
     DoublePair farthestW = {0.0, 0.0};
     DoublePair sum = {0.0, 0.0};
     for (int pair = 0; pair < 2; ++pair) {
-        const Vertex& p = *around[2 * pair];
-        const Vertex& q = *around[2 * pair + 1];
-        const DoublePair x = {p.x, q.x};
-        const DoublePair y = {p.y, q.y};
-        const DoublePair z = {p.z, q.z};
-        const auto dot = [&](const std::array<double, 4>& row) {
-            return x * row[0] + y * row[1] + z * row[2] + row[3];
-        };
+        const VertexPair two(*around[2 * pair], *around[2 * pair + 1]);
+        const auto dot = [&two](const std::array<double, 4>& row) { return two.Dot(row); };
         const DoublePair w = dot(rows.w);
         const DoublePair z01 = dot(rows.z01);
         // Wholly between the near and the far plane, however GL rounds:

@@ -64,6 +64,15 @@ GLSlack SlackOf(const WindowRows& rows, const float (&magnitude)[3], double near
 // give it any depth and texel at all (infinity).
 void AddTriangleSlack(const ScreenCorner (&corners)[4], double snap, GLSlack& slack);
 
+// Of a draw of the batch inside a box wholly between the near and the far
+// plane, whose corners' depths span `span` and carry the slack `boxSlack`:
+// a bound of the depth slack AddTriangleSlack gives the draw, from its
+// triangles' heights alone; infinity for a draw that is not a quad. A
+// triangle's depths span no more than the box's, and its slope no more
+// than that span over its least height, so no corner depth is needed.
+double QuadSlackInBox(const Batch& batch, size_t draw, const DrawSpace& space, double span,
+                      const GLSlack& boxSlack, double snap);
+
 // Of a draw of the batch that is a quad of triangles (see IsQuad) wholly
 // between the near and the far plane, by more than GL's rounding: its
 // corners around it in target pixels with their window depths, the least w
