@@ -57,7 +57,9 @@
 //    split waiting in a heap by theirs. A group whose box lies behind every
 //    plane painted over it is dropped whole when each of its draws is a
 //    quad GL gives no depths nearer than its corners by as much as the box
-//    lies behind at the least (GroupHidden); its draws are never measured.
+//    lies behind at the least (GroupHidden); its draws are never measured:
+//    a bound from their triangles' heights and the box's depth span serves
+//    (QuadSlackInBox), their slopes worked out only where it is too wide.
 //    Any other is split, its draws measured with the slack of the box's
 //    corners, which bounds theirs. A candidate behind the planes painted
 //    over its box is dropped (BehindPaintedPlanes); an occluder that shows
@@ -109,7 +111,9 @@
 //   kFloatSlack of their planes.
 // - A group's box carries the slack of its eight corners, which bounds
 //   that of every draw inside it (its coordinates as large, its least w as
-//   small, its corners as far out): its draws are measured with it.
+//   small, its corners as far out): its draws are measured with it. A
+//   triangle inside it spans no more depth than the box, and its depth
+//   changes by at most that span across its least height.
 // - Along an edge shared with a nearer quad, pixel centres within its snap
 //   of the line (half a step, kCornerRounding and its slack) may go to
 //   either quad, and so may those where the two depths part by less than
@@ -560,8 +564,17 @@ bool PerPixelSearch::EdgeClearOfSnapping(Candidate& c, const DepthPlane& plane, 
     if (!(parting * Reach(c) > kDepthMargin + kTieRounding + c.slack.depth + plane.lift)) {
         return false;
     }
-    return PixelDepths::NoCentreNearEdge(*outline, edge, c.print.pixels.Cut(Target()),
-                                         Snap(c) + kDepthRounding / parting);
+    // Planes painted over it that part from it by other slopes ask again
+    // with other reaches: no centre within a wider one lies within this,
+    // and one within a narrower lies within it too.
+    const double reach = Snap(c) + kDepthRounding / parting;
+    if (reach <= c.clearOfEdge[edge] || reach >= c.centreNearEdge[edge]) {
+        return reach <= c.clearOfEdge[edge];
+    }
+    const bool clear =
+        PixelDepths::NoCentreNearEdge(*outline, edge, c.print.pixels.Cut(Target()), reach);
+    (clear ? c.clearOfEdge : c.centreNearEdge)[edge] = reach;
+    return clear;
 }
 
 bool PerPixelSearch::BehindPaintedPlanes(Candidate& c) {

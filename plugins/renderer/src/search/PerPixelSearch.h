@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -81,6 +82,10 @@ private:
         // it, and whether no pixel centre lies near that edge.
         bool edgePlaneClear = false;
         const DepthPlane* edgePlane = nullptr;
+        // Per edge, the widest reach from its line found to hold no pixel
+        // centre, and the narrowest found to hold one.
+        double clearOfEdge[4] = {-1.0, -1.0, -1.0, -1.0};
+        double centreNearEdge[4] = {INFINITY, INFINITY, INFINITY, INFINITY};
     };
     static constexpr int32_t kOutlineToMake = -1;
     static constexpr int32_t kNoOutline = -2;

@@ -92,69 +92,111 @@ GLSlack SlackOf(const WindowRows& rows, const float (&magnitude)[3], double near
     return {std::max(across, down) + placed, depth};
 }
 
-// Of the triangle, `a` and `b` its corners either side of `apex`: its
-// depth slack and its stretch.
-std::pair<double, double> TriangleSlack(const ScreenCorner& a, const ScreenCorner& b,
-                                        const ScreenCorner& apex, const GLSlack& slack,
-                                        double snap) {
-    const double abX = b.x - a.x;
-    const double abY = b.y - a.y;
-    const double acX = apex.x - a.x;
-    const double acY = apex.y - a.y;
-    const double twiceArea = abX * acY - abY * acX;
-    const double longest =
-        std::sqrt(std::max({abX * abX + abY * abY, acX * acX + acY * acY,
-                            (apex.x - b.x) * (apex.x - b.x) + (apex.y - b.y) * (apex.y - b.y)}));
+namespace {
+
+// Of two triangles side by side, each worked out as alone, `a` and `b`
+// their corners either side of `apex`: their depth slack and their
+// stretch.
+struct TriangleLanes {
+    DoublePair x;
+    DoublePair y;
+    DoublePair depth;
+};
+TriangleLanes Lanes(const ScreenCorner& first, const ScreenCorner& second) {
+    return {DoublePair{first.x, second.x}, DoublePair{first.y, second.y},
+            DoublePair{first.depth, second.depth}};
+}
+// As std::max and std::min of the three give it, of each lane.
+DoublePair MostOf(DoublePair a, DoublePair b, DoublePair c) {
+    DoublePair most = a < b ? b : a;
+    most = most < c ? c : most;
+    return most;
+}
+DoublePair LeastOf(DoublePair a, DoublePair b, DoublePair c) {
+    DoublePair least = b < a ? b : a;
+    least = c < least ? c : least;
+    return least;
+}
+DoublePair Magnitude(DoublePair value) {
+    return DoublePair{std::abs(value[0]), std::abs(value[1])};
+}
+
+// Of two triangles side by side: their edges from `a`, twice their areas
+// and their least heights.
+struct TriangleShape {
+    DoublePair abX;
+    DoublePair abY;
+    DoublePair acX;
+    DoublePair acY;
+    DoublePair twiceArea;
+    DoublePair height;
+};
+TriangleShape ShapeOf(const TriangleLanes& a, const TriangleLanes& b, const TriangleLanes& apex) {
+    TriangleShape t;
+    t.abX = b.x - a.x;
+    t.abY = b.y - a.y;
+    t.acX = apex.x - a.x;
+    t.acY = apex.y - a.y;
+    t.twiceArea = t.abX * t.acY - t.abY * t.acX;
+    const DoublePair longestSquared =
+        MostOf(t.abX * t.abX + t.abY * t.abY, t.acX * t.acX + t.acY * t.acY,
+               (apex.x - b.x) * (apex.x - b.x) + (apex.y - b.y) * (apex.y - b.y));
+    const DoublePair longest = {std::sqrt(longestSquared[0]), std::sqrt(longestSquared[1])};
+    t.height = Magnitude(t.twiceArea) / longest;
+    return t;
+}
+
+std::pair<DoublePair, DoublePair> TriangleSlack(const TriangleLanes& a, const TriangleLanes& b,
+                                                const TriangleLanes& apex, const GLSlack& slack,
+                                                double snap) {
+    const TriangleShape t = ShapeOf(a, b, apex);
     // Its least height, as GL's corners may have it.
-    const double height = std::abs(twiceArea) / longest - 2.0 * slack.pixels;
-    if (!(height > 0.0)) {
-        return {INFINITY, INFINITY};
-    }
-    const double perX = ((b.depth - a.depth) * acY - (apex.depth - a.depth) * abY) / twiceArea;
-    const double perY = ((apex.depth - a.depth) * abX - (b.depth - a.depth) * acX) / twiceArea;
-    const double span =
-        std::max({a.depth, b.depth, apex.depth}) - std::min({a.depth, b.depth, apex.depth});
+    const DoublePair height = t.height - 2.0 * slack.pixels;
+    const DoublePair perX =
+        ((b.depth - a.depth) * t.acY - (apex.depth - a.depth) * t.abY) / t.twiceArea;
+    const DoublePair perY =
+        ((apex.depth - a.depth) * t.abX - (b.depth - a.depth) * t.acX) / t.twiceArea;
+    const DoublePair span =
+        MostOf(a.depth, b.depth, apex.depth) - LeastOf(a.depth, b.depth, apex.depth);
     // A pixel up to `snap` and the slack beyond an edge weighs its corners
     // by up to this much more than a pixel inside does, a share of the
     // depths' span nearer than them.
-    const double beyond = 2.0 * (snap + slack.pixels) / height;
-    return {(1.0 + beyond) * (slack.depth + (std::abs(perX) + std::abs(perY)) * slack.pixels) +
-                beyond * span,
-            beyond};
+    const DoublePair beyond = 2.0 * (snap + slack.pixels) / height;
+    const DoublePair depth =
+        (1.0 + beyond) * (slack.depth + (Magnitude(perX) + Magnitude(perY)) * slack.pixels) +
+        beyond * span;
+    const auto bounded = height > 0.0;
+    const DoublePair unbounded = {INFINITY, INFINITY};
+    return {bounded ? depth : unbounded, bounded ? beyond : unbounded};
 }
+
+// Of two triangles side by side: the bound of TriangleSlack's depth slack
+// with the depths' span `span` (see QuadSlackInBox).
+DoublePair TriangleSlackBound(const TriangleLanes& a, const TriangleLanes& b,
+                              const TriangleLanes& apex, double span, const GLSlack& slack,
+                              double snap) {
+    const TriangleShape t = ShapeOf(a, b, apex);
+    const DoublePair least = t.height - 2.0 * slack.pixels;
+    // |perX| + |perY| is at most the root of two times the slope, which
+    // changes depth by at most the span across the triangle's least width.
+    const DoublePair slopes = std::sqrt(2.0) * span / t.height;
+    const DoublePair beyond = 2.0 * (snap + slack.pixels) / least;
+    const DoublePair bound = (1.0 + beyond) * (slack.depth + slopes * slack.pixels) + beyond * span;
+    const DoublePair unbounded = {INFINITY, INFINITY};
+    // A bound that is not a number bounds nothing.
+    const auto bounded = (least > 0.0) & (bound == bound);
+    return bounded ? bound : unbounded;
+}
+
+} // namespace
 
 void AddTriangleSlack(const ScreenCorner (&c)[4], double snap, GLSlack& slack) {
     // The triangles GL draws: corners 0, 1 and 3, and 3, 1 and 2 around.
-    const auto [firstDepth, firstStretch] = TriangleSlack(c[0], c[1], c[3], slack, snap);
-    const auto [secondDepth, secondStretch] = TriangleSlack(c[3], c[1], c[2], slack, snap);
+    const auto [depth, stretch] =
+        TriangleSlack(Lanes(c[0], c[3]), Lanes(c[1], c[1]), Lanes(c[3], c[2]), slack, snap);
     slack.corners = slack.depth;
-    slack.depth = std::max(firstDepth, secondDepth);
-    slack.stretch = std::max(firstStretch, secondStretch);
-}
-
-// Of a triangle of the corners' places: the bound of TriangleSlack's depth
-// slack with the depths' span `span` (see QuadSlackInBox).
-double TriangleSlackBound(DoublePair a, DoublePair b, DoublePair apex, double span,
-                          const GLSlack& slack, double snap) {
-    const DoublePair ab = b - a;
-    const DoublePair ac = apex - a;
-    const DoublePair bc = apex - b;
-    const double twiceArea = ab[0] * ac[1] - ab[1] * ac[0];
-    const DoublePair abSquared = ab * ab;
-    const DoublePair acSquared = ac * ac;
-    const DoublePair bcSquared = bc * bc;
-    const double longest = std::sqrt(std::max(
-        {abSquared[0] + abSquared[1], acSquared[0] + acSquared[1], bcSquared[0] + bcSquared[1]}));
-    const double height = std::abs(twiceArea) / longest;
-    const double least = height - 2.0 * slack.pixels;
-    if (!(least > 0.0)) {
-        return INFINITY;
-    }
-    // |perX| + |perY| is at most the root of two times the slope, which
-    // changes depth by at most the span across the triangle's least width.
-    const double slopes = std::sqrt(2.0) * span / height;
-    const double beyond = 2.0 * (snap + slack.pixels) / least;
-    return (1.0 + beyond) * (slack.depth + slopes * slack.pixels) + beyond * span;
+    slack.depth = std::max(depth[0], depth[1]);
+    slack.stretch = std::max(stretch[0], stretch[1]);
 }
 
 double QuadSlackInBox(const Batch& batch, size_t draw, const DrawSpace& space, double span,
@@ -165,10 +207,10 @@ double QuadSlackInBox(const Batch& batch, size_t draw, const DrawSpace& space, d
         return INFINITY;
     }
     const WindowRows& rows = space.window;
-    // The corners' places as QuadCorners works them out, a corner's x
-    // beside its y.
+    // The corners' places as QuadCorners works them out; their depths are
+    // not needed.
     const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
-    DoublePair place[4];
+    ScreenCorner c[4];
     for (int pair = 0; pair < 2; ++pair) {
         const VertexPair two(*around[2 * pair], *around[2 * pair + 1]);
         const auto dot = [&two](const std::array<double, 4>& row) { return two.Dot(row); };
@@ -176,20 +218,18 @@ double QuadSlackInBox(const Batch& batch, size_t draw, const DrawSpace& space, d
         const DoublePair across = dot(rows.x) * inverse;
         const DoublePair down = dot(rows.y) * inverse;
         for (int i = 0; i < 2; ++i) {
-            place[2 * pair + i] = DoublePair{across[i], down[i]};
+            c[2 * pair + i] = {across[i], down[i], 0.0};
         }
     }
     // The rounding of the corners' depths and of the bound's own sums,
     // far below any slack.
     constexpr double kSpanRounding = 1e-12;
     constexpr double kBoundRounding = 1.0 + 1e-9;
-    const double spanBound = span + kSpanRounding;
     // The triangles GL draws: corners 0, 1 and 3, and 3, 1 and 2 around.
-    const double first =
-        TriangleSlackBound(place[0], place[1], place[3], spanBound, boxSlack, snap);
-    const double second =
-        TriangleSlackBound(place[3], place[1], place[2], spanBound, boxSlack, snap);
-    return kBoundRounding * std::max(first, second);
+    const DoublePair bound =
+        TriangleSlackBound(Lanes(c[0], c[3]), Lanes(c[1], c[1]), Lanes(c[3], c[2]),
+                           span + kSpanRounding, boxSlack, snap);
+    return kBoundRounding * std::max(bound[0], bound[1]);
 }
 
 bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
