@@ -12,7 +12,11 @@
 // search and once with the coarser one it did before; after the timed
 // passes of the first, with the clock held, frames of both searches at a
 // few places of the camera must be the same pixels, and the renderer counts
-// what its draws sent to GL showed.
+// what its draws sent to GL showed; then the draws of the last place that
+// showed are drawn alone, pass after pass, for the least that frame costs
+// GL. The full level also circles at 1280 x 720 and 1920 x 1080 (the
+// window resized as a player would), and the two levels where little is
+// hidden are also played with the coarser search and with none.
 
 #include "Golden.h"
 #include "PlayedGame.h"
@@ -95,7 +99,10 @@ struct Scene {
     Point mouse = Point(0, 0);
     // Play: the camera circles above the level.
     bool tour = false;
-    Brakko::HiddenSearch search = Brakko::HiddenSearch::PerPixel;
+    Brakko::HiddenSearch search = Brakko::HiddenSearch::WherePays;
+    // The window's client area, resized to after it opens.
+    int width = 640;
+    int height = 480;
 };
 
 bool Smoke() { return std::getenv("QUARNEL_BENCH_SMOKE") != nullptr; }
@@ -179,6 +186,9 @@ struct PassTimes {
     // the coarser one.
     Brakko::DrawCensus counted;
     Brakko::DrawCensus coarse;
+    // The last checked frame's draws that showed, drawn alone again and
+    // again: each from the clear to the glFinish.
+    std::vector<double> replay;
 };
 
 // Puts the scene's state on top of the game; `tour` gets the play state
@@ -220,12 +230,13 @@ int PanelPlace() {
     return panel != nullptr ? panel->GetPosition().x : 0;
 }
 
-// Warms up for its passes and, in the editor, until the panel has stopped.
+// Warms up for its passes, until the target has the scene's size and, in
+// the editor, until the panel has stopped.
 class WarmUp {
 public:
-    bool Done(int update) {
+    bool Done(int update, bool sized) {
         const int place = PanelPlace();
-        m_Still = place == m_Place ? m_Still + 1 : 0;
+        m_Still = place == m_Place && sized ? m_Still + 1 : 0;
         m_Place = place;
         m_Passes = update;
         return update > WarmUpPasses() && m_Still >= kPanelStillPasses;
@@ -268,6 +279,7 @@ struct RendererEntries {
     Brakko::SearchNanosecondsFunction searchNanoseconds = nullptr;
     Brakko::CountDrawsShownFunction countShown = nullptr;
     Brakko::LastDrawCensusFunction lastCensus = nullptr;
+    Brakko::ReplayShownDrawsFunction replayShown = nullptr;
 };
 
 void Add(Brakko::DrawCensus& sum, const Brakko::DrawCensus& census) {
@@ -310,6 +322,7 @@ public:
             Add(times.counted, census);
             if (m_Step == 2 * CheckedPlaces()) {
                 m_Entries.countShown(false);
+                Replay(times);
                 return false;
             }
             tour.Step();
@@ -320,6 +333,18 @@ public:
     }
 
 private:
+    void Replay(PassTimes& times) const {
+        const auto finish = reinterpret_cast<GlFinish>(plat::GLGetProc("glFinish"));
+        for (int pass = 0; pass < WarmUpPasses() + TimedPasses(); ++pass) {
+            const Clock::time_point before = Clock::now();
+            m_Entries.replayShown();
+            finish();
+            if (pass >= WarmUpPasses()) {
+                times.replay.push_back(Seconds(Clock::now() - before));
+            }
+        }
+    }
+
     quarnel::test::Picture Shot(quarnel::test::PlayedGame& game, const char* name) {
         const std::string path = m_Shots.File(name);
         if (!game.GetRenderer()->SaveScreenshot(path.c_str())) {
@@ -361,9 +386,11 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
         renderer.Entry<Brakko::CountDrawsShownFunction>(Brakko::kCountDrawsShownExport);
     entries.lastCensus =
         renderer.Entry<Brakko::LastDrawCensusFunction>(Brakko::kLastDrawCensusExport);
+    entries.replayShown =
+        renderer.Entry<Brakko::ReplayShownDrawsFunction>(Brakko::kReplayShownDrawsExport);
     if (drawCalls == nullptr || entries.useSearch == nullptr ||
         entries.searchNanoseconds == nullptr || entries.countShown == nullptr ||
-        entries.lastCensus == nullptr) {
+        entries.lastCensus == nullptr || entries.replayShown == nullptr) {
         Fail(item, "the renderer plug-in counts no draw calls or searches");
     }
     entries.useSearch(scene.search);
@@ -387,6 +414,9 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
         int warm = 0;
         control()->onUpdate = [&](int update) {
             if (finish == nullptr) {
+                if (!game.ResizeClient(scene.width, scene.height)) {
+                    Fail(item, "the window kept its size");
+                }
                 finish = reinterpret_cast<GlFinish>(plat::GLGetProc("glFinish"));
                 glStrings = GlText(kGlRenderer) + " | " + GlText(kGlVersion);
             }
@@ -415,7 +445,8 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
                 times.processCpu.push_back(cpu - lastCpu);
                 times.mainCpu.push_back(mainCpu - lastMainCpu);
                 times.search.push_back(static_cast<double>(search - lastSearch) * 1e-9);
-            } else if (warmUp.Done(update)) {
+            } else if (warmUp.Done(update, game.GetRenderer()->Width() == scene.width &&
+                                               game.GetRenderer()->Height() == scene.height)) {
                 warm = update;
             }
             last = after;
@@ -428,7 +459,7 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
                 tour->Step();
             }
             if (warm != 0 && update == warm + TimedPasses()) {
-                checking = tour != nullptr && scene.search == Brakko::HiddenSearch::PerPixel;
+                checking = tour != nullptr && scene.search == Brakko::HiddenSearch::WherePays;
                 if (!checking) {
                     game.ShutDown(0);
                 }
@@ -440,7 +471,7 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
             Fail(item, "the game did not run its passes");
         }
     }
-    entries.useSearch(Brakko::HiddenSearch::PerPixel);
+    entries.useSearch(Brakko::HiddenSearch::WherePays);
     plat::test::Reset();
     return times;
 }
@@ -527,6 +558,9 @@ void PlayFrame(benchmark::State& state, const Scene& scene) {
         state.counters["page_faults_max"] =
             *std::max_element(times.pageFaults.begin(), times.pageFaults.end());
         state.counters["search_ms"] = Percentile(times.search, 0.5) * 1e3;
+        if (!times.replay.empty()) {
+            state.counters["replay_shown_ms"] = Percentile(times.replay, 0.5) * 1e3;
+        }
         if (times.counted.pixels > 0) {
             for (const auto& [prefix, census] :
                  {std::pair{"", times.counted}, std::pair{"coarse_", times.coarse}}) {
@@ -562,8 +596,36 @@ const Scene kScenes[] = {
      .make = quarnel::test::MakeFullLevel,
      .tour = true,
      .search = Brakko::HiddenSearch::PerTile},
+    {.name = "PlayFrame/full_20x20x4_moving_1280x720",
+     .kind = Kind::Play,
+     .make = quarnel::test::MakeFullLevel,
+     .tour = true,
+     .width = 1280,
+     .height = 720},
+    {.name = "PlayFrame/full_20x20x4_moving_1920x1080",
+     .kind = Kind::Play,
+     .make = quarnel::test::MakeFullLevel,
+     .tour = true,
+     .width = 1920,
+     .height = 1080},
     {.name = "PlayFrame/small_20x20x2", .kind = Kind::Play, .make = MakeSmall},
+    {.name = "PlayFrame/small_20x20x2_coarse",
+     .kind = Kind::Play,
+     .make = MakeSmall,
+     .search = Brakko::HiddenSearch::PerTile},
+    {.name = "PlayFrame/small_20x20x2_none",
+     .kind = Kind::Play,
+     .make = MakeSmall,
+     .search = Brakko::HiddenSearch::None},
     {.name = "PlayFrame/big_1000x1000x2", .kind = Kind::Play, .make = MakeBig},
+    {.name = "PlayFrame/big_1000x1000x2_coarse",
+     .kind = Kind::Play,
+     .make = MakeBig,
+     .search = Brakko::HiddenSearch::PerTile},
+    {.name = "PlayFrame/big_1000x1000x2_none",
+     .kind = Kind::Play,
+     .make = MakeBig,
+     .search = Brakko::HiddenSearch::None},
     {.name = "EditorFrame/small_20x20x2",
      .kind = Kind::Editor,
      .make = MakeSmall,

@@ -27,6 +27,8 @@ RENDERER_EXPORT bool LastDrawCensus(Brakko::DrawCensus* census) {
     return census != nullptr && TheRenderer().LastDrawCensus(*census);
 }
 
+RENDERER_EXPORT void ReplayShownDraws() { TheRenderer().ReplayShownDraws(); }
+
 RENDERER_EXPORT uint64_t SearchNanoseconds() { return TheRenderer().SearchNanoseconds(); }
 
 RENDERER_EXPORT void UseHiddenSearch(Brakko::HiddenSearch search) {

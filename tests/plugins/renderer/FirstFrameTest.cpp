@@ -36,8 +36,9 @@ TEST(FirstFrameTest, AUnitDrawnWithTheStageItFindsLooksAsInTheSecond) {
     }
     const SceneDraw overTheBox = frames.Play(PlayCameraOver(vector3(25.5f, 5.5f, 0.0f)));
     const SceneDraw overTheDiamond = frames.Play(PlayCameraOver(vector3(3.5f, 5.5f, 0.0f)));
-    for (const HiddenSearch search : {HiddenSearch::PerPixel, HiddenSearch::PerTile,
-                                      HiddenSearch::None, HiddenSearch::NoneReversed}) {
+    for (const HiddenSearch search :
+         {HiddenSearch::PerPixel, HiddenSearch::PerTile, HiddenSearch::None,
+          HiddenSearch::NoneReversed, HiddenSearch::WherePays}) {
         SCOPED_TRACE("search " + std::to_string(static_cast<int>(search)));
         frames.Frame(search, overTheBox);
         const Picture first = frames.Frame(search, overTheDiamond);

@@ -116,7 +116,7 @@ std::vector<Frames> TakeFrames(const Play& play, int places, bool tour) {
         game.Run();
         control()->onUpdate = nullptr;
     }
-    useSearch(HiddenSearch::PerPixel);
+    useSearch(HiddenSearch::WherePays);
     plat::test::Reset();
     return taken;
 }

@@ -12,6 +12,7 @@
 #include "game/CLevel.h"
 #include "game/CUnit.h"
 #include "platform/file.h"
+#include "platform/window.h"
 #include "support/FileBytes.h"
 
 #include <cmath>
@@ -88,6 +89,18 @@ bool PlayedGame::EnterPlay(CGSGame* game, const LevelMaker& make) {
     const bool loaded = game->LoadLevel(number);
     plat::DeleteFileA(LevelPath(number).c_str());
     return loaded;
+}
+
+bool PlayedGame::ResizeClient(int width, int height) {
+    plat::RECT outer{};
+    plat::RECT client{};
+    if (!plat::GetWindowRect(GetWindow(), &outer) || !plat::GetClientRect(GetWindow(), &client)) {
+        return false;
+    }
+    const int frameWidth = (outer.right - outer.left) - (client.right - client.left);
+    const int frameHeight = (outer.bottom - outer.top) - (client.bottom - client.top);
+    return plat::MoveWindow(GetWindow(), outer.left, outer.top, width + frameWidth,
+                            height + frameHeight, plat::TRUE) != plat::FALSE;
 }
 
 void CameraTour::Update(float seconds) {

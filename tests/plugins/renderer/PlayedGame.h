@@ -41,6 +41,9 @@ public:
     // The same with the play state given.
     bool EnterPlay(CGSGame* state, int number);
     bool EnterPlay(CGSGame* state, const LevelMaker& make);
+    // Moves the window so that its client area takes the size given, as a
+    // player's drag would; the game follows at its next messages.
+    bool ResizeClient(int width, int height);
 
 private:
     Scene m_Scene;

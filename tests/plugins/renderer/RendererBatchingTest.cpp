@@ -24,6 +24,8 @@ class BatchingTest : public RendererTest {
 public:
     void SetUp() override {
         RendererTest::SetUp();
+        // The batches counted are those of the search on every frame.
+        m_Renderer.SetHiddenSearch(Brakko::HiddenSearch::PerPixel);
         m_Keyed = m_Renderer.LoadTexture(WriteImage("cross.tga", 8, 8, KeyedCross(), false).c_str(),
                                          0, kMagenta, 0);
         m_Faint =

@@ -74,7 +74,7 @@ FrameComparison SearchFrames::Compare(const SceneDraw& draw, HiddenSearch search
     const Picture searched = Frame(search, draw);
     Picture reference = Frame(HiddenSearch::None, draw);
     const Picture reversed = Frame(HiddenSearch::NoneReversed, draw);
-    m_Renderer.SetHiddenSearch(HiddenSearch::PerPixel);
+    m_Renderer.SetHiddenSearch(HiddenSearch::WherePays);
     for (int y = 0; y < reference.height; ++y) {
         for (int x = 0; x < reference.width; ++x) {
             const uint32_t shown = reference.At(x, y);

@@ -102,6 +102,9 @@ public:
     void SetDrawCensus(bool on);
     // The last frame counted; false when none was.
     bool LastDrawCensus(DrawCensus& census) const;
+    // Clears the target and draws again only what the last census found
+    // shown, for the benchmark that weighs a frame against that least.
+    void ReplayShownDraws();
 
 private:
     struct Device;

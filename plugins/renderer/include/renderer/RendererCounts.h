@@ -35,8 +35,11 @@ struct DrawCensus {
 // the picture the searches are held against. NoneReversed is None with
 // each run of opaque, depth-writing draws in a row sent last first: where
 // its picture and None's differ, two draws meet at exactly one depth and
-// only their order decides which shows.
-enum class HiddenSearch { PerPixel, PerTile, None, NoneReversed };
+// only their order decides which shows. WherePays, the renderer's own,
+// is PerPixel while it pays and None for a rest after a frame where it
+// left out little (search/SearchPayoff.h): each of its frames is one of
+// theirs.
+enum class HiddenSearch { PerPixel, PerTile, None, NoneReversed, WherePays };
 
 // The module's exports besides "GetInterface".
 inline constexpr const char* kDrawCallCountExport = "DrawCallCount";
@@ -47,6 +50,10 @@ using CountDrawsShownFunction = void (*)(bool on);
 // The census of the last finished frame; false when none was taken.
 inline constexpr const char* kLastDrawCensusExport = "LastDrawCensus";
 using LastDrawCensusFunction = bool (*)(DrawCensus* census);
+// Clears the target and draws only the draws the last census found shown,
+// as they were sent: what that frame must cost GL at the least.
+inline constexpr const char* kReplayShownDrawsExport = "ReplayShownDraws";
+using ReplayShownDrawsFunction = void (*)();
 // The time spent looking for hidden draws and ordering the rest, in
 // nanoseconds of a steady clock, since the module loaded.
 inline constexpr const char* kSearchNanosecondsExport = "SearchNanoseconds";

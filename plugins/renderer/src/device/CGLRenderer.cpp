@@ -347,6 +347,12 @@ bool CGLRenderer::LastDrawCensus(DrawCensus& census) const {
     return m_Device->pipeline.Census(census);
 }
 
+void CGLRenderer::ReplayShownDraws() {
+    if (m_Ready && MakeCurrent()) {
+        m_Device->pipeline.ReplayShown();
+    }
+}
+
 bool CGLRenderer::MakeCurrent() const { return plat::GLContext(m_Window); }
 
 bool CGLRenderer::Drawing(const char* operation) {

@@ -189,9 +189,13 @@ void GLPipeline::Send(const Batch& batch) {
     if (batch.vertices.empty()) {
         return;
     }
+    ApplySpace(batch);
+    DrawInSpace(batch);
+}
+
+void GLPipeline::DrawInSpace(const Batch& batch) {
     const DrawCall& call = batch.call;
     const bool textured = call.settings.textured && call.texture != 0;
-    ApplySpace(batch);
     ApplyScissor(batch.scissor);
     ApplySettings(call.settings);
     ApplyAlphaTest(call, textured && batch.alphaFree == 0);
@@ -265,6 +269,7 @@ void GLPipeline::TakeCensus() {
     m_Known = false;
     m_ScissorKnown = false;
     m_GL.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    m_ShownUsed = 0;
     for (size_t i = 0; i < m_KeptUsed; ++i) {
         const Batch& batch = m_Kept[i].batch;
         const DrawCall& call = batch.call;
@@ -278,11 +283,13 @@ void GLPipeline::TakeCensus() {
         m_GL.DepthMask(GL_FALSE);
         m_GL.DepthFunc(call.settings.depthWrite ? GL_EQUAL : GL_LEQUAL);
         PointAt(batch.vertices);
+        m_DrawShown.assign(batch.starts.size(), false);
         for (size_t draw = 0; draw < batch.starts.size(); ++draw) {
             const std::span<const Vertex> vertices = batch.DrawVertices(draw);
-            m_Counting.shown +=
-                CountSamples(query, batch, batch.starts[draw], vertices.size()) > 0 ? 1 : 0;
+            m_DrawShown[draw] = CountSamples(query, batch, batch.starts[draw], vertices.size()) > 0;
+            m_Counting.shown += m_DrawShown[draw] ? 1 : 0;
         }
+        KeepShown(i);
     }
     m_GL.Disable(GL_DEPTH_TEST);
     m_GL.Disable(GL_ALPHA_TEST);
@@ -304,6 +311,53 @@ void GLPipeline::TakeCensus() {
     m_CensusTaken = true;
     m_Counting = DrawCensus();
     m_KeptUsed = 0;
+}
+
+void GLPipeline::KeepShown(size_t index) {
+    const Kept& kept = m_Kept[index];
+    if (m_ShownUsed == m_Shown.size()) {
+        m_Shown.emplace_back();
+    }
+    Kept& keep = m_Shown[m_ShownUsed++];
+    keep.space = kept.space;
+    const Batch& batch = kept.batch;
+    keep.batch.call = batch.call;
+    keep.batch.scene = batch.scene;
+    keep.batch.scissor = batch.scissor;
+    keep.batch.vertices.clear();
+    keep.batch.starts.clear();
+    keep.batch.alphaFree = 0;
+    for (size_t draw = 0; draw < batch.starts.size(); ++draw) {
+        if (!m_DrawShown[draw]) {
+            continue;
+        }
+        const std::span<const Vertex> vertices = batch.DrawVertices(draw);
+        // The draws that went without the alpha test come first, and stay
+        // so among those shown.
+        if (batch.starts[draw] < batch.alphaFree) {
+            keep.batch.alphaFree += vertices.size();
+        }
+        keep.batch.starts.push_back(keep.batch.vertices.size());
+        keep.batch.vertices.insert(keep.batch.vertices.end(), vertices.begin(), vertices.end());
+    }
+}
+
+void GLPipeline::ReplayShown() {
+    Flush();
+    m_GL.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    m_GL.ClearDepth(1.0);
+    m_GL.DepthMask(GL_TRUE);
+    m_GL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_Known = false;
+    m_ScissorKnown = false;
+    for (size_t i = 0; i < m_ShownUsed; ++i) {
+        if (!m_Shown[i].batch.vertices.empty()) {
+            ApplyScene(m_Shown[i].space);
+            DrawInSpace(m_Shown[i].batch);
+        }
+    }
+    m_Known = false;
+    m_Space = kNoSpace;
 }
 
 void GLPipeline::Clear(bool colour, bool depth) {

@@ -60,6 +60,9 @@ public:
     // until a frame with the census on has finished.
     void SetCensus(bool on);
     bool Census(DrawCensus& census) const;
+    // Clears the target and draws only the draws the last census found
+    // shown, as they were sent: the least GL work that frame could be.
+    void ReplayShown();
     void SetTransforms(const matrix4& world, const matrix4& view, const matrix4& projection);
     // Every draw is cut to the viewport; scene draws map onto it.
     void SetViewport(const Viewport& viewport);
@@ -74,6 +77,9 @@ public:
 private:
     void UpdateScene();
     void Send(const Batch& batch);
+    // The batch in the space GL is set up for: its scissor, settings,
+    // texture and vertices.
+    void DrawInSpace(const Batch& batch);
     void ApplySpace(const Batch& batch);
     void ApplyScene(const SceneSpace& scene);
     void PointAt(const std::vector<Vertex>& vertices);
@@ -84,6 +90,9 @@ private:
     // Draws the frame's kept batches again and counts; the context's
     // states are unknown afterwards.
     void TakeCensus();
+    // Keeps the draws of the kept batch that the census found shown
+    // (m_DrawShown).
+    void KeepShown(size_t kept);
     // Samples that pass of one draw call of the kept batch.
     GLuint CountSamples(GLuint query, const Batch& batch, size_t first, size_t count);
     void ApplySettings(const DrawSettings& settings);
@@ -145,6 +154,10 @@ private:
     bool m_CensusTaken = false;
     std::vector<Kept> m_Kept;
     size_t m_KeptUsed = 0;
+    // Of the last census, each kept batch with only its draws shown.
+    std::vector<Kept> m_Shown;
+    size_t m_ShownUsed = 0;
+    std::vector<bool> m_DrawShown;
     DrawCensus m_Counting;
     DrawCensus m_LastCensus;
 };

@@ -54,11 +54,40 @@ void DrawQueue::Clear() {
     }
 }
 
+void DrawQueue::SetHiddenSearch(HiddenSearch search) {
+    m_Search = search;
+    m_Payoff.Reset();
+}
+
+HiddenSearch DrawQueue::SearchNow() const {
+    if (m_Search != HiddenSearch::WherePays) {
+        return m_Search;
+    }
+    return m_Payoff.SearchNext() ? HiddenSearch::PerPixel : HiddenSearch::None;
+}
+
+size_t DrawQueue::DepthTestedDraws() const {
+    size_t draws = 0;
+    for (size_t i = 0; i < m_Used; ++i) {
+        const Batch& batch = m_Batches[i];
+        if (batch.call.space == Space::Scene && batch.call.settings.depthTest) {
+            draws += batch.starts.size();
+        }
+    }
+    return draws;
+}
+
 void DrawQueue::DropHidden(const TexelLookup& texels, bool frameEnds) {
     const QueuedDraws queued{{m_Batches.data(), m_Used}, m_Spaces, m_TargetWidth, m_TargetHeight};
-    switch (m_Search) {
+    // Only frames with depth-tested 3D draws tell whether the search pays.
+    const bool weighed = m_Search == HiddenSearch::WherePays && DepthTestedDraws() > 0;
+    switch (SearchNow()) {
     case HiddenSearch::PerPixel:
         m_PixelSearch->Run(queued, texels, frameEnds);
+        if (weighed) {
+            m_Payoff.Searched(static_cast<uint64_t>(m_TargetWidth) * m_TargetHeight,
+                              m_PixelSearch->DroppedPixels());
+        }
         break;
     case HiddenSearch::PerTile:
         m_TileSearch->Run(
@@ -70,9 +99,14 @@ void DrawQueue::DropHidden(const TexelLookup& texels, bool frameEnds) {
             texels, frameEnds);
         break;
     case HiddenSearch::None:
+        if (weighed) {
+            m_Payoff.Rested();
+        }
         return;
     case HiddenSearch::NoneReversed:
         ReverseOpaqueRuns();
+        break;
+    case HiddenSearch::WherePays:
         break;
     }
     // The batches may have lost draws or changed their order.
@@ -122,9 +156,10 @@ size_t DrawQueue::Destination(const DrawCall& call, const PixelBox& cover, bool 
     }
     // Without a search only the batch just before may take the draw, so
     // that GL gets the draws in the order made; reversed, none does.
-    const size_t depth = m_Search == HiddenSearch::None           ? 1
-                         : m_Search == HiddenSearch::NoneReversed ? 0
-                                                                  : kSearchDepth;
+    const HiddenSearch search = SearchNow();
+    const size_t depth = search == HiddenSearch::None           ? 1
+                         : search == HiddenSearch::NoneReversed ? 0
+                                                                : kSearchDepth;
     const size_t oldest = m_Used > depth ? m_Used - depth : 0;
     for (size_t i = m_Used; i-- > oldest;) {
         const Batch& batch = m_Batches[i];

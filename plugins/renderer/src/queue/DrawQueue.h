@@ -25,6 +25,7 @@
 #include "draws/Spaces.h"
 #include "draws/Vertex.h"
 #include "renderer/RendererCounts.h"
+#include "search/SearchPayoff.h"
 
 #include <cstddef>
 #include <memory>
@@ -63,11 +64,12 @@ public:
     // opaque, and sends the opaque ones that stay nearest first wherever
     // that changes no pixel. Under None it changes nothing; under
     // NoneReversed it turns each run of opaque, depth-writing batches in
-    // a row last first. `frameEnds`: nothing will be drawn before the
-    // next clear.
+    // a row last first; under WherePays it searches as PerPixel, or
+    // changes nothing as None while the search does not pay.
+    // `frameEnds`: nothing will be drawn before the next clear.
     void DropHidden(const TexelLookup& texels, bool frameEnds);
     bool Joining() const { return m_Joining; }
-    void SetHiddenSearch(HiddenSearch search) { m_Search = search; }
+    void SetHiddenSearch(HiddenSearch search);
     // GL snaps corners to this many bits of a pixel.
     void SetSubpixelBits(int bits);
 
@@ -106,6 +108,10 @@ private:
     bool MovesPast(const Footprint& draw, size_t from);
     size_t Append(const DrawCall& call, bool inside);
     void ReverseOpaqueRuns();
+    // The search in force for the draws queued now: WherePays is PerPixel
+    // or None.
+    HiddenSearch SearchNow() const;
+    size_t DepthTestedDraws() const;
     size_t CurrentScene() const { return m_Spaces.empty() ? 0 : m_Spaces.size() - 1; }
 
     int m_TargetWidth = 0;
@@ -118,7 +124,8 @@ private:
     std::vector<Entry> m_Entries;
     size_t m_Used = 0;
     bool m_Joining = true;
-    HiddenSearch m_Search = HiddenSearch::PerPixel;
+    HiddenSearch m_Search = HiddenSearch::WherePays;
+    SearchPayoff m_Payoff;
     // Reused by Measure: a draw's corners in clip space.
     mutable std::vector<ClipPoint> m_Points;
     std::unique_ptr<PerPixelSearch> m_PixelSearch;

@@ -237,6 +237,7 @@ void PerPixelSearch::SetSubpixelBits(int bits) {
 // does about as fast. Then every draw goes as made.
 void PerPixelSearch::Run(const QueuedDraws& queued, const TexelLookup& texels, bool frameEnds) {
     m_Queued = queued;
+    m_DroppedPixels = 0;
     const size_t pixels =
         static_cast<size_t>(std::max(queued.targetWidth, 0)) * std::max(queued.targetHeight, 0);
     if (TotalDraws() > pixels) {
@@ -258,6 +259,16 @@ void PerPixelSearch::Run(const QueuedDraws& queued, const TexelLookup& texels, b
     for (size_t i = 0; i < m_Queued.batches.size(); ++i) {
         OrderBatch(i, texels);
     }
+    for (const Candidate& c : m_Candidates) {
+        m_DroppedPixels += c.dropped ? PixelsIn(c.print.pixels) : 0;
+    }
+}
+
+uint64_t PerPixelSearch::PixelsIn(const PixelBox& box) const {
+    const PixelBox cut = box.Cut(Target());
+    return cut.Empty() ? 0
+                       : static_cast<uint64_t>(cut.right - cut.left) *
+                             static_cast<uint64_t>(cut.bottom - cut.top);
 }
 
 void PerPixelSearch::CollectDraws() {
@@ -414,7 +425,9 @@ void PerPixelSearch::PaintFrontToBack(const TexelLookup& texels) {
         }
         // A group dropped whole leaves its draws without candidates.
         const Group& group = m_Groups[index & ~kGroupKey];
-        if (!GroupHidden(group)) {
+        if (GroupHidden(group)) {
+            m_DroppedPixels += PixelsIn(group.box);
+        } else {
             SplitGroup(group);
         }
     }

@@ -34,6 +34,9 @@ public:
     // opaque ones that stay nearest first wherever that changes no pixel.
     // `frameEnds`: nothing will be drawn before the next clear.
     void Run(const QueuedDraws& queued, const TexelLookup& texels, bool frameEnds);
+    // Of the last run, the pixels of the boxes of the draws left out, cut to
+    // the target: what GL was spared, at the most.
+    uint64_t DroppedPixels() const { return m_DroppedPixels; }
 
 private:
     // Of a draw's texels, those that pass the alpha test: every texel any
@@ -186,6 +189,7 @@ private:
     void EdgeKeys(const Candidate& candidate, SharedEdges::Key (&keys)[4]) const;
     size_t TotalDraws() const;
     PixelBox Target() const { return {0, 0, m_Queued.targetWidth, m_Queued.targetHeight}; }
+    uint64_t PixelsIn(const PixelBox& box) const;
 
     // How far GL's edges of the candidate may lie from its outline's, and
     // how near an edge's line a pixel centre must lie for GL's rounding to
@@ -200,6 +204,7 @@ private:
     double m_Snap = kPaintedInside;
     // The frame being searched.
     QueuedDraws m_Queued;
+    uint64_t m_DroppedPixels = 0;
     std::vector<Candidate> m_Candidates;
     std::vector<QuadOutline> m_Outlines;
     std::vector<Group> m_Groups;
