@@ -136,6 +136,15 @@ const Fault kFaults[] = {
      .camera = {vector3(6, 29, 1), vector3(7, 32, 0), vector3(0, -1, 0)},
      .x = 624,
      .y = 16},
+    // A lost pixel far along a level of 4,096 cells, seen from inside it.
+    {.name = "play_state_4096x4x4",
+     .width = 1920,
+     .height = 1080,
+     .levelSeed = 309108,
+     .cells = {4096, 4, 4},
+     .camera = {vector3(1578, 2, 0), vector3(1580, 1, -2), vector3(0, 0, 1)},
+     .x = 1684,
+     .y = 781},
     // Single pixels where faces meet, lost or showing another face, with the
     // eye just above a layer.
     OnField("field_at_0", 104, 0, 1274, 585),

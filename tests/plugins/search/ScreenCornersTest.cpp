@@ -1,7 +1,8 @@
 // GL's slack as the search bounds it. A group's box holds its quads, so the
 // slack of its corners bounds theirs: a quad measured with the box's slack
 // has its own corners and no less slack than its own, before and after
-// what its triangles add.
+// what its triangles add. A draw is clipped away whole only where every
+// vertex lies beyond one plane by more than GL's rounding.
 
 #include "search/ScreenCorners.h"
 #include "search/Tolerances.h"
@@ -149,6 +150,47 @@ TEST(ScreenCorners, AQuadWithinItsGroupsSlackIsWithinItsOwn) {
     EXPECT_GT(within, 100);
     EXPECT_GT(beyond, 10);
     EXPECT_GT(boundWithin, 100);
+}
+
+// A wall facing an eye far out in a level, looking straight along -z, its
+// top two corners `nearDistance` and its bottom two `farDistance` ahead.
+Brakko::Batch WallAhead(const vector3& eye, float nearDistance, float farDistance) {
+    Brakko::Batch batch;
+    AddQuad(batch,
+            {eye + vector3(-0.5f, 0.5f, -nearDistance), eye + vector3(0.5f, 0.5f, -nearDistance),
+             eye + vector3(-0.5f, -0.5f, -farDistance), eye + vector3(0.5f, -0.5f, -farDistance)});
+    return batch;
+}
+
+TEST(ScreenCorners, ADrawIsClippedAwayOnlyBeyondGLsRounding) {
+    const vector3 eye(1578.0f, 2.0f, 0.0f);
+    Brakko::SceneSpace scene;
+    scene.modelView.setLookAt(eye, eye + vector3(0.0f, 0.0f, -1.0f), vector3(0.0f, 1.0f, 0.0f));
+    scene.projection.setPerspectiveFov(90.0f, 1920.0f / 1080.0f, 0.1f, 50.0f);
+    scene.viewport.width = 1920;
+    scene.viewport.height = 1080;
+    const Brakko::DrawSpace space = Brakko::MakeDrawSpace(scene);
+    using Brakko::Clipping;
+    const struct {
+        const char* name;
+        float nearDistance;
+        float farDistance;
+        Clipping clipping;
+    } cases[] = {
+        {"across the near plane", 0.02f, 0.2f, Clipping::Partly},
+        {"wholly between the planes", 1.0f, 2.0f, Clipping::Partly},
+        {"nearer than the near plane", 0.02f, 0.04f, Clipping::Whole},
+        // In double just nearer than the near plane; in GL's float it may
+        // lie on it and give a sliver.
+        {"a corner within rounding of the near plane", 0.02f, 0.05005f, Clipping::WithinRounding},
+        {"beyond the far plane", 60.0f, 70.0f, Clipping::Whole},
+        {"behind the eye", -2.0f, -1.0f, Clipping::Whole},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Brakko::Batch batch = WallAhead(eye, c.nearDistance, c.farDistance);
+        EXPECT_EQ(Brakko::ClippingOf(space.window, batch.vertices), c.clipping);
+    }
 }
 
 } // namespace

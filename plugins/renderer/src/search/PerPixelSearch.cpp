@@ -94,7 +94,11 @@
 // Where GL's rounding is allowed for (Tolerances.h, ScreenCorners.h):
 // - A quad is wholly between the near and the far plane only by more than
 //   GL's rounding of its clip components: one in the near plane (seen from
-//   an eye in it) may be clipped away, and paints nothing.
+//   an eye in it) may be clipped away, and paints nothing. A draw is
+//   clipped away whole only where every vertex lies beyond one plane by
+//   more than that rounding; one beyond it in double but within the
+//   rounding may keep a sliver the measures miss, and counts as reaching
+//   its whole scissor at every depth (ClippingOf).
 // - A quad paints only pixel centres its reach inside its edges (Reach:
 //   half a step of GL's snapping and its slack, kPaintedInside at least),
 //   and counts as reaching as far beyond them. Footprints reach a pixel
@@ -381,8 +385,18 @@ void PerPixelSearch::Measure(size_t batch, size_t draw, Candidate& c, const GLSl
     if (!c.isQuad) {
         const std::span<const Vertex> vertices = b.DrawVertices(draw);
         c.outline = kNoOutline;
-        if (space != nullptr && ClippedAway(space->window, vertices)) {
+        const Clipping clipping =
+            space != nullptr ? ClippingOf(space->window, vertices) : Clipping::Partly;
+        if (clipping == Clipping::Whole) {
             c.print.pixels = PixelBox();
+            return;
+        }
+        // GL's rounding decides whether it leaves a sliver, anywhere in the
+        // scissor and at any depth.
+        if (clipping == Clipping::WithinRounding) {
+            c.print.pixels = b.scissor;
+            c.print.nearest = -kDepthMargin;
+            c.print.farthest = 1.0f + kDepthMargin;
             return;
         }
         if (!BoxFootprint(b, vertices, space, c.print)) {

@@ -304,18 +304,41 @@ bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
     return std::isfinite(sum[0] + sum[1] + slack.pixels + slack.depth);
 }
 
-bool ClippedAway(const WindowRows& rows, std::span<const Vertex> vertices) {
+namespace {
+
+// Every vertex beyond one plane of the view by more than the margins.
+bool BeyondOnePlane(const WindowRows& rows, std::span<const Vertex> vertices, double wMargin,
+                    double z01Margin) {
     bool nearer = true;
     bool farther = true;
     bool behind = true;
     for (const Vertex& v : vertices) {
         const double w = Dot(rows.w, v);
         const double z01 = Dot(rows.z01, v);
-        nearer = nearer && z01 < 0.0;
-        farther = farther && z01 > w;
-        behind = behind && w < 0.0;
+        nearer = nearer && z01 < -z01Margin;
+        farther = farther && z01 - w > z01Margin;
+        behind = behind && w < -wMargin;
     }
     return nearer || farther || behind;
+}
+
+} // namespace
+
+Clipping ClippingOf(const WindowRows& rows, std::span<const Vertex> vertices) {
+    if (!BeyondOnePlane(rows, vertices, 0.0, 0.0)) {
+        return Clipping::Partly;
+    }
+    float magnitude[3] = {};
+    for (const Vertex& v : vertices) {
+        magnitude[0] = std::max(magnitude[0], std::abs(v.x));
+        magnitude[1] = std::max(magnitude[1], std::abs(v.y));
+        magnitude[2] = std::max(magnitude[2], std::abs(v.z));
+    }
+    double clip[4];
+    SlackOf(rows, magnitude, 1.0, 0.0, 0.0, clip);
+    return BeyondOnePlane(rows, vertices, clip[3], 0.5 * (clip[2] + clip[3]))
+               ? Clipping::Whole
+               : Clipping::WithinRounding;
 }
 
 bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxCorners& corners) {

@@ -99,9 +99,13 @@ struct BoxCorners {
 // not wholly between the near and the far plane by more than GL's rounding.
 bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxCorners& corners);
 
-// Every vertex lies beyond one plane of the view, near or far, or behind the
-// eye: GL clips all of the draw away.
-bool ClippedAway(const WindowRows& rows, std::span<const Vertex> vertices);
+// How GL clips a draw by the planes of the view, near and far, and the eye's:
+// all of it when every vertex lies beyond one of them by more than GL's
+// rounding of its clip components; where every vertex lies beyond one but
+// within that rounding, GL working in float may keep a sliver of it that
+// the measures, in double, clip away.
+enum class Clipping { Partly, WithinRounding, Whole };
+Clipping ClippingOf(const WindowRows& rows, std::span<const Vertex> vertices);
 
 // A draw of triangles of this many vertices or more is measured by the box
 // around them.
