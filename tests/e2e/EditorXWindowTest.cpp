@@ -41,6 +41,9 @@ struct Region {
 constexpr Region kRow{300, 190, 280, 130};
 // The brush, drawn below and beside the camera's target.
 constexpr Region kBrush{190, 140, 100, 100};
+// The level and the brush, below the editor's lines and right of the
+// pushed-in panel's strip, wherever the camera has gone.
+constexpr Region kLevelView{30, 30, 610, 450};
 // The editor's "Level" line.
 constexpr Region kLevelLine{480, 0, 160, 16};
 // The editor's "Hit" line, right of the panel, without the "Sel." line
@@ -127,23 +130,34 @@ public:
         m_Player.LeftButton(true);
         m_Player.LeftButton(false);
     }
+    // Two shots after keys that move the camera were let go: the second
+    // shows a frame drawn after the update that took them, the camera at
+    // rest, against which the next change is seen.
+    void AtRest() {
+        m_Last = m_Player.Shot();
+        m_Last = m_Player.Shot();
+    }
     Player& Keys() { return m_Player; }
     const Picture& Last() const { return m_Last; }
-    // The "Hit" line once the pointer stands at (x, y): a move picks with
-    // the ray of the frame before, so the pointer goes there, a frame is
-    // drawn, and it moves a pixel on; the line is read once two shots in a
-    // row show it alike.
+    // The "Hit" line once the pointer stands at (x, y). A move picks with
+    // the ray of the frame drawn before it, and a shot shows the frame
+    // drawn before the update that took its key, so neither proves that a
+    // frame was drawn after a move. The next brush, tapped after the move,
+    // does: it changes in a fixed step after the input update that took
+    // the move, so a frame showing it was drawn after the move was handled.
+    // So the pointer goes there until such a frame (whose ray aims there)
+    // is shown, then a pixel on, and the line is read from the frame that
+    // shows the brush after that.
     Picture HitLineAt(int x, int y) {
-        MoveTo(x, y);
+        m_Player.MoveTo(x, y);
+        if (!Tapped("bracketright", kLevelView)) {
+            return {};
+        }
         m_Player.MoveTo(x + 1, y);
-        Picture previous;
-        Wait("the Hit line", [&](const Picture& shot) {
-            Picture now = Part(shot, kHitLine);
-            const bool steady = SamePixels(now, previous);
-            previous = std::move(now);
-            return steady;
-        });
-        return previous;
+        if (!Tapped("bracketright", kLevelView)) {
+            return {};
+        }
+        return Part(m_Last, kHitLine);
     }
 
 private:
@@ -414,6 +428,7 @@ bool MoveTheCamera(Designer& designer, XPerson& person) {
         return false;
     }
     HoldTheCamera(person, "Left", "Up", kCameraHold);
+    designer.AtRest();
     return true;
 }
 
@@ -422,7 +437,7 @@ bool MoveTheCamera(Designer& designer, XPerson& person) {
 // given more or less time than the keys were held, as on a busy machine):
 // it is nudged back with Shift + Right and Shift + Down, then on with
 // Shift + Left and Shift + Up, and the line read after each nudge.
-bool FindTheGrid(XPerson& person, HitReading& hit, Spot& spot) {
+bool FindTheGrid(Designer& designer, XPerson& person, HitReading& hit, Spot& spot) {
     if (hit.FindTheGrid(spot)) {
         return true;
     }
@@ -434,6 +449,7 @@ bool FindTheGrid(XPerson& person, HitReading& hit, Spot& spot) {
     for (const auto& leg : legs) {
         for (int nudge = 0; nudge < leg.nudges; ++nudge) {
             HoldTheCamera(person, leg.across, leg.down, kCameraNudge);
+            designer.AtRest();
             if (hit.FindTheGrid(spot)) {
                 return true;
             }
@@ -447,7 +463,7 @@ bool FindTheGrid(XPerson& person, HitReading& hit, Spot& spot) {
 // says 0,0,0.
 bool PointAtCellZero(Designer& designer, XPerson& person, const Picture& beside, Spot& spot) {
     HitReading hit(designer, beside);
-    if (!FindTheGrid(person, hit, spot)) {
+    if (!FindTheGrid(designer, person, hit, spot)) {
         ADD_FAILURE() << "the Hit line named no cell along the window's diagonal";
         return false;
     }
