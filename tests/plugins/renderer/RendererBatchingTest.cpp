@@ -445,6 +445,30 @@ TEST_F(BatchingTest, WithoutASearchTheDrawsGoInTheOrderMade) {
     }
 }
 
+// By default the renderer searches only while the search pays: after a
+// frame where it leaves out little, the next frames go to GL as made, each
+// one as the reference sends it, and then it looks again.
+TEST_F(BatchingTest, TheDefaultSearchRestsAfterAFrameThatLeavesOutLittle) {
+    const std::vector<Step> steps = {Quad(-8, -8, -1, 16, nullptr, kBlue),
+                                     Quad(-2, -2, 1, 3, m_Faint)};
+    const auto callsOfFrames = [&](Brakko::HiddenSearch search, int frames) {
+        m_Renderer.SetHiddenSearch(search);
+        std::vector<uint64_t> calls;
+        for (int frame = 0; frame < frames; ++frame) {
+            const uint64_t before = m_Renderer.DrawCalls();
+            Draw(steps, true);
+            calls.push_back(m_Renderer.DrawCalls() - before);
+        }
+        return calls;
+    };
+    const uint64_t searched = callsOfFrames(Brakko::HiddenSearch::PerPixel, 1)[0];
+    const uint64_t asMade = callsOfFrames(Brakko::HiddenSearch::None, 1)[0];
+    ASSERT_LT(searched, asMade);
+    const std::vector<uint64_t> restOfFour = {searched, asMade, asMade, asMade, asMade, searched};
+    EXPECT_EQ(callsOfFrames(Brakko::HiddenSearch::WherePays, 6), restOfFour);
+    m_Renderer.SetHiddenSearch(Brakko::HiddenSearch::PerPixel);
+}
+
 // Reversed, every run of opaque draws goes last first: where two of them
 // meet at one depth the first drawn shows instead of the last, and nowhere
 // else does the picture change.
