@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -466,6 +467,63 @@ TEST_F(BatchingTest, TheDefaultSearchRestsAfterAFrameThatLeavesOutLittle) {
     ASSERT_LT(searched, asMade);
     const std::vector<uint64_t> restOfFour = {searched, asMade, asMade, asMade, asMade, searched};
     EXPECT_EQ(callsOfFrames(Brakko::HiddenSearch::WherePays, 6), restOfFour);
+    m_Renderer.SetHiddenSearch(Brakko::HiddenSearch::PerPixel);
+}
+
+// Of a frame, the GL calls and flushes made before its end.
+struct Ahead {
+    uint64_t calls = 0;
+    uint64_t flushes = 0;
+    bool operator==(const Ahead&) const = default;
+};
+
+void PrintTo(const Ahead& ahead, std::ostream* out) {
+    *out << ahead.calls << " calls, " << ahead.flushes << " flushes";
+}
+
+// A frame that goes as made reaches GL in slices while it is being made,
+// each flushed so that the driver's threads draw it at once, and gives the
+// picture of the draws one by one; a frame searched waits for its end. At
+// rest the default search still weighs the frames whose draws all went
+// ahead, so it looks again after four.
+TEST_F(BatchingTest, FramesSentAsMadeGoToGLInSlicesWhileTheyAreMade) {
+    constexpr int kSlices = 3;
+    constexpr int kQuads = kSlices * static_cast<int>(Brakko::kVerticesSentAhead / 6);
+    Ahead ahead;
+    std::vector<Step> steps;
+    // Neighbours overlap in one plane, so that only the order decides.
+    const uint32_t colours[] = {kRed, kBlue, kWhite, kGreen};
+    for (int i = 0; i < kQuads; ++i) {
+        steps.push_back(Quad(-6.0f + 0.3f * static_cast<float>(i % 30),
+                             -4.0f + 0.4f * static_cast<float>(i / 30), 0, 0.5f, m_Faint,
+                             colours[i % 4]));
+    }
+    uint64_t calls = 0;
+    uint64_t flushes = 0;
+    steps.insert(steps.begin(), [&](CGLRenderer& r) {
+        calls = r.DrawCalls();
+        flushes = r.FlushesAhead();
+    });
+    steps.push_back([&](CGLRenderer& r) {
+        ahead = {r.DrawCalls() - calls, r.FlushesAhead() - flushes};
+    });
+    const Picture inOrder = Draw(steps, false);
+    const auto aheadOfFrames = [&](Brakko::HiddenSearch search, int frames) {
+        m_Renderer.SetHiddenSearch(search);
+        std::vector<Ahead> seen;
+        for (int frame = 0; frame < frames; ++frame) {
+            const Picture picture = Draw(steps, true);
+            EXPECT_TRUE(picture.pixels == inOrder.pixels)
+                << "frame " << frame << ": " << Differences(picture, inOrder);
+            seen.push_back(ahead);
+        }
+        return seen;
+    };
+    const Ahead sliced{kSlices, kSlices};
+    EXPECT_EQ(aheadOfFrames(Brakko::HiddenSearch::None, 1), std::vector<Ahead>{sliced});
+    EXPECT_EQ(aheadOfFrames(Brakko::HiddenSearch::PerPixel, 1), std::vector<Ahead>{Ahead()});
+    const std::vector<Ahead> restOfFour = {Ahead(), sliced, sliced, sliced, sliced, Ahead()};
+    EXPECT_EQ(aheadOfFrames(Brakko::HiddenSearch::WherePays, 6), restOfFour);
     m_Renderer.SetHiddenSearch(Brakko::HiddenSearch::PerPixel);
 }
 

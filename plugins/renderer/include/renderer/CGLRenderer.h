@@ -93,6 +93,8 @@ public:
     // The GL draw calls this renderer has made, counted across Init and
     // Release; a benchmark reads it per frame.
     uint64_t DrawCalls() const;
+    // The GL flushes made to draw batches sent before their frame's end.
+    uint64_t FlushesAhead() const;
     // Off, every draw goes to GL on its own in the order made: the picture
     // the joined batches must give exactly.
     void SetJoinDraws(bool on);

@@ -4,6 +4,7 @@
 // benchmarks, and the entry points through which its module hands that
 // out to a program that loads it.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Brakko {
@@ -40,6 +41,12 @@ struct DrawCensus {
 // left out little (search/SearchPayoff.h): each of its frames is one of
 // theirs.
 enum class HiddenSearch { PerPixel, PerTile, None, NoneReversed, WherePays };
+
+// While a frame goes to GL as made (None, and WherePays at rest), its
+// batches go and are flushed whenever this many vertices are queued, so that
+// the driver's rasteriser threads draw them while the frame is still being
+// made; a frame searched waits for its end, where the search sees it whole.
+inline constexpr size_t kVerticesSentAhead = 2400;
 
 // The module's exports besides "GetInterface".
 inline constexpr const char* kDrawCallCountExport = "DrawCallCount";

@@ -319,6 +319,7 @@ bool CGLRenderer::SaveScreenshot(const char* path) {
 }
 
 uint64_t CGLRenderer::DrawCalls() const { return m_Device->pipeline.DrawCalls(); }
+uint64_t CGLRenderer::FlushesAhead() const { return m_Device->pipeline.FlushesAhead(); }
 
 void CGLRenderer::SetJoinDraws(bool on) {
     if (m_Ready && MakeCurrent()) {

@@ -36,6 +36,7 @@ namespace Brakko {
     X(Enable)                                                                                      \
     X(EnableClientState)                                                                           \
     X(EndQuery)                                                                                    \
+    X(Flush)                                                                                       \
     X(FramebufferRenderbuffer)                                                                     \
     X(FrontFace)                                                                                   \
     X(GenFramebuffers)                                                                             \

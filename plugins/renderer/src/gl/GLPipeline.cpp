@@ -150,6 +150,18 @@ void GLPipeline::Draw(const DrawCall& call, const Vertex* vertices, size_t count
         vertices = m_Moved.data();
     }
     m_Queue.Add(Normalized(call), vertices, count);
+    if (m_Queue.GoesAsMade() && m_Queue.QueuedVertices() >= kVerticesSentAhead) {
+        SendAhead();
+    }
+}
+
+// GL gets the very calls the flush would make, in the same order; a batch
+// still open only ends its call here and goes on in a new one.
+void GLPipeline::SendAhead() {
+    SendQueued();
+    m_Queue.SentAhead();
+    m_GL.Flush();
+    ++m_FlushesAhead;
 }
 
 void GLPipeline::Flush(bool frameEnds) {
@@ -171,13 +183,17 @@ void GLPipeline::Flush(bool frameEnds) {
                                       std::chrono::steady_clock::now() - start)
                                       .count());
     }
-    for (size_t i = 0; i < m_Queue.Size(); ++i) {
-        Send(m_Queue.At(i));
-        KeepForCensus(m_Queue.At(i));
-    }
+    SendQueued();
     m_Queue.Clear();
     if (frameEnds && m_CensusOn) {
         TakeCensus();
+    }
+}
+
+void GLPipeline::SendQueued() {
+    for (size_t i = 0; i < m_Queue.Size(); ++i) {
+        Send(m_Queue.At(i));
+        KeepForCensus(m_Queue.At(i));
     }
     // Scene indices start again with the next batches.
     if (m_Space >= 0) {

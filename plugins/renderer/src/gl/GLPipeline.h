@@ -10,6 +10,9 @@
 // behind the pipeline (textures, the target, reading pixels), sends the
 // batches first: call Flush before such work. A change of transforms or
 // viewport does not: each batch keeps the space its draws were made in.
+// While the batches go as made, they also go and are flushed whenever
+// kVerticesSentAhead vertices are queued, so that the driver's rasteriser
+// threads start on them while the frame is still being made.
 // 3D draws under an affine world transform are moved into the world on the
 // CPU, so that the objects of a scene share one GL transform.
 //
@@ -49,8 +52,10 @@ public:
     void Flush(bool frameEnds = false);
     // Forgets what is batched, for a context that is gone.
     void Drop() { m_Queue.Clear(); }
-    // The GL draw calls made since the pipeline was built.
+    // The GL draw calls made since the pipeline was built, and the GL
+    // flushes that set the driver's threads to work on draws sent ahead.
     uint64_t DrawCalls() const { return m_DrawCalls; }
+    uint64_t FlushesAhead() const { return m_FlushesAhead; }
     // See DrawQueue::SetJoining; these three after a flush.
     void SetJoining(bool on) { m_Queue.SetJoining(on); }
     void SetHiddenSearch(HiddenSearch search);
@@ -76,6 +81,9 @@ public:
 
 private:
     void UpdateScene();
+    // Sends the queued batches, in order; the queue is to be emptied.
+    void SendQueued();
+    void SendAhead();
     void Send(const Batch& batch);
     // The batch in the space GL is set up for: its scissor, settings,
     // texture and vertices.
@@ -142,6 +150,7 @@ private:
     // Reused for vertices moved into the world.
     std::vector<Vertex> m_Moved;
     uint64_t m_DrawCalls = 0;
+    uint64_t m_FlushesAhead = 0;
     uint64_t m_SearchNanoseconds = 0;
 
     // The census: the frame's depth-tested 3D batches as sent, each with

@@ -48,10 +48,16 @@ void DrawQueue::Clear() {
         m_Entries[i].footprints.clear();
     }
     m_Used = 0;
+    m_Vertices = 0;
     // The space in force stays for the draws to come.
     if (m_Spaces.size() > 1) {
         m_Spaces.erase(m_Spaces.begin(), m_Spaces.end() - 1);
     }
+}
+
+void DrawQueue::SentAhead() {
+    m_SentAhead += DepthTestedDraws();
+    Clear();
 }
 
 void DrawQueue::SetHiddenSearch(HiddenSearch search) {
@@ -80,7 +86,9 @@ size_t DrawQueue::DepthTestedDraws() const {
 void DrawQueue::DropHidden(const TexelLookup& texels, bool frameEnds) {
     const QueuedDraws queued{{m_Batches.data(), m_Used}, m_Spaces, m_TargetWidth, m_TargetHeight};
     // Only frames with depth-tested 3D draws tell whether the search pays.
-    const bool weighed = m_Search == HiddenSearch::WherePays && DepthTestedDraws() > 0;
+    const bool weighed =
+        m_Search == HiddenSearch::WherePays && DepthTestedDraws() + m_SentAhead > 0;
+    m_SentAhead = 0;
     switch (SearchNow()) {
     case HiddenSearch::PerPixel:
         m_PixelSearch->Run(queued, texels, frameEnds);
@@ -147,6 +155,7 @@ void DrawQueue::Add(const DrawCall& call, const Vertex* vertices, size_t count) 
     Batch& batch = m_Batches[found < m_Used ? found : Append(call, inside)];
     batch.starts.push_back(batch.vertices.size());
     batch.vertices.insert(batch.vertices.end(), vertices, vertices + count);
+    m_Vertices += count;
 }
 
 size_t DrawQueue::Destination(const DrawCall& call, const PixelBox& cover, bool inside,

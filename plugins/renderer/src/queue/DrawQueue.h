@@ -69,6 +69,11 @@ public:
     // `frameEnds`: nothing will be drawn before the next clear.
     void DropHidden(const TexelLookup& texels, bool frameEnds);
     bool Joining() const { return m_Joining; }
+    // The batches go to GL as made: no search will change them, so those
+    // queued so far may go before the flush (see SentAhead).
+    bool GoesAsMade() const { return m_Joining && SearchNow() == HiddenSearch::None; }
+    // The vertices of the batches queued.
+    size_t QueuedVertices() const { return m_Vertices; }
     void SetHiddenSearch(HiddenSearch search);
     // GL snaps corners to this many bits of a pixel.
     void SetSubpixelBits(int bits);
@@ -82,6 +87,9 @@ public:
     const SceneSpace& Scene(size_t index) const { return m_Spaces[index].scene; }
     // Empties the queue; the buffers stay for the next frame.
     void Clear();
+    // Empties the queue whose batches went to GL ahead of the flush while
+    // it went as made; the next DropHidden still weighs their 3D draws.
+    void SentAhead();
 
 private:
     // What the queue knows of a batch besides what GL gets.
@@ -123,6 +131,9 @@ private:
     std::vector<Batch> m_Batches;
     std::vector<Entry> m_Entries;
     size_t m_Used = 0;
+    size_t m_Vertices = 0;
+    // Depth-tested 3D draws sent ahead since the last DropHidden.
+    size_t m_SentAhead = 0;
     bool m_Joining = true;
     HiddenSearch m_Search = HiddenSearch::WherePays;
     SearchPayoff m_Payoff;
