@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <random>
 
 namespace {
@@ -146,7 +147,8 @@ TEST(ScreenCorners, AQuadWithinItsGroupsSlackIsWithinItsOwn) {
             ++(boxed.depth <= kGroupLimit ? within : beyond);
             // Triangles as high as the least height for a limit keep the
             // bound below it, and most quads the bound keeps are that high.
-            for (const double limit : {kGroupLimit, 1e-3, 1e-5, 1e-6, 2e-7}) {
+            for (const double limit :
+                 {kGroupLimit, 1e-3, 1e-5, 1e-6, 2e-7, std::numeric_limits<double>::infinity()}) {
                 const double least =
                     Brakko::LeastHeightWithin(*farthest - *nearest, box.slack, snap, limit);
                 const bool high = Brakko::QuadAtLeastAsHigh(batch, draw, space, least);

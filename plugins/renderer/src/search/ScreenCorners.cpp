@@ -259,7 +259,8 @@ double QuadSlackInBox(const Batch& batch, size_t draw, const DrawSpace& space, d
 // in h whose larger root is where it meets the limit:
 //   (l - d) h^2 - (2 p l + k + 2 n d + 2 c s) h - 2 n k = 0
 // (d, p: the slack of depths and places, n: the snap, c = n + p, s: the
-// span, k: the root of two times s p). The bound is then worked out a
+// span, k: the root of two times s p); without a limit, just above where
+// the bound becomes one. The bound is then worked out a
 // little above that root as QuadSlackInBox would, with room for the
 // rounding of another order of operations.
 double LeastHeightWithin(double span, const GLSlack& boxSlack, double snap, double limit) {
@@ -275,7 +276,12 @@ double LeastHeightWithin(double span, const GLSlack& boxSlack, double snap, doub
     if (!(a > 0.0)) {
         return INFINITY;
     }
-    const double height = (b + std::sqrt(b * b + 4.0 * a * d)) / (2.0 * a) * (1.0 + 1e-8);
+    // Without a limit, any bound that is a number will do: a triangle
+    // higher than its corners' slack either way, and than this.
+    constexpr double kLowest = 1e-6;
+    const double root = limit < INFINITY ? (b + std::sqrt(b * b + 4.0 * a * d)) / (2.0 * a)
+                                         : std::max(2.0 * places, kLowest);
+    const double height = root * (1.0 + 1e-8);
     const DoublePair bound = SlackBoundAtHeight(Both(height), spread, boxSlack, snap);
     return kBoundRounding * kOrderRounding * bound[0] < limit ? height : INFINITY;
 }
