@@ -47,6 +47,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -106,6 +107,15 @@ struct Scene {
 };
 
 bool Smoke() { return std::getenv("QUARNEL_BENCH_SMOKE") != nullptr; }
+// QUARNEL_BENCH_SEARCH=per_pixel: the rows that search where it pays search
+// every frame instead, so that they measure the search itself.
+Brakko::HiddenSearch SearchOf(const Scene& scene) {
+    const char* asked = std::getenv("QUARNEL_BENCH_SEARCH");
+    return scene.search == Brakko::HiddenSearch::WherePays && asked != nullptr &&
+                   std::string_view(asked) == "per_pixel"
+               ? Brakko::HiddenSearch::PerPixel
+               : scene.search;
+}
 // Page faults count only after the first 30 passes.
 int WarmUpPasses() { return Smoke() ? 2 : 30; }
 int TimedPasses() { return Smoke() ? 5 : 200; }
@@ -393,7 +403,7 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
         entries.lastCensus == nullptr || entries.replayShown == nullptr) {
         Fail(item, "the renderer plug-in counts no draw calls or searches");
     }
-    entries.useSearch(scene.search);
+    entries.useSearch(SearchOf(scene));
     PassTimes times;
     {
         quarnel::test::CameraTour* tour = nullptr;

@@ -253,6 +253,32 @@ TEST(HiddenQuads, GroupsOfDrawsMadeTogether) {
     });
 }
 
+// A group behind the picture whose triangles are all high enough for their
+// depth slack is dropped by their shapes alone: no bound is worked out for
+// any of its draws. An edge-on one has its own worked out.
+TEST(HiddenQuads, AGroupOfHighQuadsBehindIsHeldByTheirShapes) {
+    const struct {
+        const char* name;
+        double edgeOnWidth;
+        uint64_t ownSlack;
+    } cases[] = {{"all high", 0.0, 0}, {"one edge-on", 0.001, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchFrame frame(64, 64);
+        for (int i = 0; i < 5; ++i) {
+            frame.Add(Rectangle(0, 16 * i - 8, 64, 16 * i + 8, 0.3));
+        }
+        for (int i = 0; i < 5; ++i) {
+            const double left = 8 + 8 * i;
+            const double right = c.edgeOnWidth > 0.0 && i == 1 ? left + c.edgeOnWidth : left + 6;
+            frame.Add({Point{left, 8, 0.6}, Point{right, 8, 0.6}, Point{left, 56, 0.7},
+                       Point{right, 56, 0.7}});
+        }
+        frame.Kept();
+        EXPECT_EQ(frame.Work().ownSlack, c.ownSlack);
+    }
+}
+
 // Where GL's float arithmetic puts a point on the target, as fixed
 // function does it: model-view times projection in float, then the point
 // times that, a product at a time.

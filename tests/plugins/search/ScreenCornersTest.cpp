@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <random>
 
 namespace {
@@ -92,6 +93,8 @@ TEST(ScreenCorners, AQuadWithinItsGroupsSlackIsWithinItsOwn) {
     int beyond = 0;
     int boundWithin = 0;
     int boundBeyond = 0;
+    int highEnough = 0;
+    int boundOnly = 0;
     for (int scene = 0; scene < 400; ++scene) {
         const vector3 origin(offsets[scene % 4], 0.0f, offsets[scene % 4]);
         const int width = scene % 3 == 0 ? 1920 : 640;
@@ -142,8 +145,23 @@ TEST(ScreenCorners, AQuadWithinItsGroupsSlackIsWithinItsOwn) {
             EXPECT_GE(bound, boxed.depth);
             ++(bound <= kGroupLimit ? boundWithin : boundBeyond);
             ++(boxed.depth <= kGroupLimit ? within : beyond);
+            // Triangles as high as the least height for a limit keep the
+            // bound below it, and most quads the bound keeps are that high.
+            for (const double limit :
+                 {kGroupLimit, 1e-3, 1e-5, 1e-6, 2e-7, std::numeric_limits<double>::infinity()}) {
+                const double least =
+                    Brakko::LeastHeightWithin(*farthest - *nearest, box.slack, snap, limit);
+                const bool high = Brakko::QuadAtLeastAsHigh(batch, draw, space, least);
+                if (high) {
+                    EXPECT_LT(bound, limit) << "limit " << limit;
+                }
+                highEnough += high ? 1 : 0;
+                boundOnly += !high && bound < limit ? 1 : 0;
+            }
         }
     }
+    std::printf("%d quads held by their height, %d only by the bound\n", highEnough, boundOnly);
+    EXPECT_GT(highEnough, 20 * boundOnly);
     // Both answers are given often enough for the rule to be held.
     std::printf("%d quads within the group's slack, %d beyond; by the bound %d and %d\n", within,
                 beyond, boundWithin, boundBeyond);

@@ -88,6 +88,7 @@ std::vector<int> SearchFrame::Kept() {
     const Brakko::QueuedDraws queued{batches, m_Spaces, m_Width, m_Height};
     search.Run(
         queued, [this](uint32_t) { return m_Texels; }, false);
+    m_Work = search.LastWork();
     m_AlphaFree = 0;
     std::vector<int> kept;
     for (const Brakko::Batch& batch : batches) {

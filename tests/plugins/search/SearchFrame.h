@@ -49,6 +49,8 @@ public:
     std::vector<int> Kept();
     // After Kept: of the draws kept, how many go without the alpha test.
     size_t KeptWithoutAlphaTest() const { return m_AlphaFree / 6; }
+    // After Kept: the search's count of its work.
+    const Brakko::PerPixelSearch::Work& Work() const { return m_Work; }
 
 private:
     int m_Width;
@@ -58,6 +60,7 @@ private:
     int m_Quads = 0;
     const Brakko::OpaqueTexels* m_Texels = nullptr;
     size_t m_AlphaFree = 0;
+    Brakko::PerPixelSearch::Work m_Work;
 };
 
 } // namespace SearchTest

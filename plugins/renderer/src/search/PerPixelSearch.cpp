@@ -59,7 +59,11 @@
 //    quad GL gives no depths nearer than its corners by as much as the box
 //    lies behind at the least (GroupHidden); its draws are never measured:
 //    a bound from their triangles' heights and the box's depth span serves
-//    (QuadSlackInBox), their slopes worked out only where it is too wide.
+//    (QuadSlackInBox), and since it falls as they grow, the least height
+//    it allows is found once for the group (LeastHeightWithin) and each
+//    draw's triangles are held to that by their areas and longest edges
+//    alone (QuadAtLeastAsHigh); only where they are lower are a draw's own
+//    slopes worked out.
 //    Any other is split, its draws measured with the slack of the box's
 //    corners, which bounds theirs. A candidate behind the planes painted
 //    over its box is dropped (BehindPaintedPlanes); an occluder that shows
@@ -242,6 +246,7 @@ void PerPixelSearch::SetSubpixelBits(int bits) {
 void PerPixelSearch::Run(const QueuedDraws& queued, const TexelLookup& texels, bool frameEnds) {
     m_Queued = queued;
     m_DroppedPixels = 0;
+    m_Work = Work();
     const size_t pixels =
         static_cast<size_t>(std::max(queued.targetWidth, 0)) * std::max(queued.targetHeight, 0);
     if (TotalDraws() > pixels) {
@@ -644,13 +649,15 @@ bool PerPixelSearch::DrawsWithinGroupSlack(const Group& group, double limit) con
         std::minmax_element(std::begin(box.depth), std::end(box.depth));
     const double span = *farthest - *nearest;
     const double snap = kSnapReach * m_HalfStep;
+    const double height = LeastHeightWithin(span, box.slack, snap, limit);
     for (size_t draw = first; draw < first + group.count; ++draw) {
-        // The bound from the triangles' heights serves most draws; only
-        // where it does not are the quad's own slopes worked out.
-        if (space != nullptr &&
-            QuadSlackInBox(batch, draw, *space, span, box.slack, snap) < limit) {
+        // Triangles high enough serve most draws. Where they are not, the
+        // bound from their heights lies beyond the limit too, and the quad's
+        // own slack, which that bound holds, decides.
+        if (space != nullptr && QuadAtLeastAsHigh(batch, draw, *space, height)) {
             continue;
         }
+        ++m_Work.ownSlack;
         ScreenCorner corners[4];
         double ratio = 1.0;
         GLSlack slack;

@@ -37,6 +37,14 @@ public:
     // Of the last run, the pixels of the boxes of the draws left out, cut to
     // the target: what GL was spared, at the most.
     uint64_t DroppedPixels() const { return m_DroppedPixels; }
+    // Of the last run, the work of its costliest steps, counted where it
+    // is done.
+    struct Work {
+        // Draws of groups found behind the picture whose depth slack, or a
+        // bound of it, was worked out draw by draw.
+        uint64_t ownSlack = 0;
+    };
+    const Work& LastWork() const { return m_Work; }
 
 private:
     // Of a draw's texels, those that pass the alpha test: every texel any
@@ -205,6 +213,8 @@ private:
     // The frame being searched.
     QueuedDraws m_Queued;
     uint64_t m_DroppedPixels = 0;
+    // Counted by functions marked const as well.
+    mutable Work m_Work;
     std::vector<Candidate> m_Candidates;
     std::vector<QuadOutline> m_Outlines;
     std::vector<Group> m_Groups;

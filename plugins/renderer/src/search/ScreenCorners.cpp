@@ -131,16 +131,24 @@ struct TriangleShape {
     DoublePair twiceArea;
     DoublePair height;
 };
-TriangleShape ShapeOf(const TriangleLanes& a, const TriangleLanes& b, const TriangleLanes& apex) {
+// Its height over its longest edge, without the root: twice its area and
+// that edge's length squared.
+TriangleShape AreaOf(const TriangleLanes& a, const TriangleLanes& b, const TriangleLanes& apex,
+                     DoublePair& longestSquared) {
     TriangleShape t;
     t.abX = b.x - a.x;
     t.abY = b.y - a.y;
     t.acX = apex.x - a.x;
     t.acY = apex.y - a.y;
     t.twiceArea = t.abX * t.acY - t.abY * t.acX;
-    const DoublePair longestSquared =
-        MostOf(t.abX * t.abX + t.abY * t.abY, t.acX * t.acX + t.acY * t.acY,
-               (apex.x - b.x) * (apex.x - b.x) + (apex.y - b.y) * (apex.y - b.y));
+    longestSquared = MostOf(t.abX * t.abX + t.abY * t.abY, t.acX * t.acX + t.acY * t.acY,
+                            (apex.x - b.x) * (apex.x - b.x) + (apex.y - b.y) * (apex.y - b.y));
+    return t;
+}
+
+TriangleShape ShapeOf(const TriangleLanes& a, const TriangleLanes& b, const TriangleLanes& apex) {
+    DoublePair longestSquared;
+    TriangleShape t = AreaOf(a, b, apex, longestSquared);
     const DoublePair longest = {std::sqrt(longestSquared[0]), std::sqrt(longestSquared[1])};
     t.height = Magnitude(t.twiceArea) / longest;
     return t;
@@ -172,20 +180,55 @@ std::pair<DoublePair, DoublePair> TriangleSlack(const TriangleLanes& a, const Tr
 
 // Of two triangles side by side: the bound of TriangleSlack's depth slack
 // with the depths' span `span` (see QuadSlackInBox).
-DoublePair TriangleSlackBound(const TriangleLanes& a, const TriangleLanes& b,
-                              const TriangleLanes& apex, double span, const GLSlack& slack,
-                              double snap) {
-    const TriangleShape t = ShapeOf(a, b, apex);
-    const DoublePair least = t.height - 2.0 * slack.pixels;
+// The same of triangles of least height `height`: the higher, the less.
+DoublePair SlackBoundAtHeight(DoublePair height, double span, const GLSlack& slack, double snap) {
+    const DoublePair least = height - 2.0 * slack.pixels;
     // |perX| + |perY| is at most the root of two times the slope, which
     // changes depth by at most the span across the triangle's least width.
-    const DoublePair slopes = std::sqrt(2.0) * span / t.height;
+    const DoublePair slopes = std::sqrt(2.0) * span / height;
     const DoublePair beyond = 2.0 * (snap + slack.pixels) / least;
     const DoublePair bound = (1.0 + beyond) * (slack.depth + slopes * slack.pixels) + beyond * span;
     const DoublePair unbounded = {INFINITY, INFINITY};
     // A bound that is not a number bounds nothing.
     const auto bounded = (least > 0.0) & (bound == bound);
     return bounded ? bound : unbounded;
+}
+
+DoublePair TriangleSlackBound(const TriangleLanes& a, const TriangleLanes& b,
+                              const TriangleLanes& apex, double span, const GLSlack& slack,
+                              double snap) {
+    return SlackBoundAtHeight(ShapeOf(a, b, apex).height, span, slack, snap);
+}
+
+// The rounding of the corners' depths and of the bound's own sums, far
+// below any slack.
+constexpr double kSpanRounding = 1e-12;
+constexpr double kBoundRounding = 1.0 + 1e-9;
+// A height or a bound worked out in another order of operations than
+// QuadSlackInBox's differs from its by far less than this share.
+constexpr double kOrderRounding = 1.0 + 1e-12;
+
+// The corners' places as QuadCorners works them out, without their depths;
+// false for a draw that is not a quad.
+bool PlacesInBox(const Batch& batch, size_t draw, const DrawSpace& space, ScreenCorner (&c)[4]) {
+    const std::span<const Vertex> vertices = batch.DrawVertices(draw);
+    const Vertex* v = vertices.data();
+    if (batch.call.primitive != Primitive::Triangles || !IsQuad(v, vertices.size())) {
+        return false;
+    }
+    const WindowRows& rows = space.window;
+    const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
+    for (int pair = 0; pair < 2; ++pair) {
+        const VertexPair two(*around[2 * pair], *around[2 * pair + 1]);
+        const auto dot = [&two](const std::array<double, 4>& row) { return two.Dot(row); };
+        const DoublePair inverse = 1.0 / dot(rows.w);
+        const DoublePair across = dot(rows.x) * inverse;
+        const DoublePair down = dot(rows.y) * inverse;
+        for (int i = 0; i < 2; ++i) {
+            c[2 * pair + i] = {across[i], down[i], 0.0};
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -201,35 +244,61 @@ void AddTriangleSlack(const ScreenCorner (&c)[4], double snap, GLSlack& slack) {
 
 double QuadSlackInBox(const Batch& batch, size_t draw, const DrawSpace& space, double span,
                       const GLSlack& boxSlack, double snap) {
-    const std::span<const Vertex> vertices = batch.DrawVertices(draw);
-    const Vertex* v = vertices.data();
-    if (batch.call.primitive != Primitive::Triangles || !IsQuad(v, vertices.size())) {
+    ScreenCorner c[4];
+    if (!PlacesInBox(batch, draw, space, c)) {
         return INFINITY;
     }
-    const WindowRows& rows = space.window;
-    // The corners' places as QuadCorners works them out; their depths are
-    // not needed.
-    const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
-    ScreenCorner c[4];
-    for (int pair = 0; pair < 2; ++pair) {
-        const VertexPair two(*around[2 * pair], *around[2 * pair + 1]);
-        const auto dot = [&two](const std::array<double, 4>& row) { return two.Dot(row); };
-        const DoublePair inverse = 1.0 / dot(rows.w);
-        const DoublePair across = dot(rows.x) * inverse;
-        const DoublePair down = dot(rows.y) * inverse;
-        for (int i = 0; i < 2; ++i) {
-            c[2 * pair + i] = {across[i], down[i], 0.0};
-        }
-    }
-    // The rounding of the corners' depths and of the bound's own sums,
-    // far below any slack.
-    constexpr double kSpanRounding = 1e-12;
-    constexpr double kBoundRounding = 1.0 + 1e-9;
     // The triangles GL draws: corners 0, 1 and 3, and 3, 1 and 2 around.
     const DoublePair bound =
         TriangleSlackBound(Lanes(c[0], c[3]), Lanes(c[1], c[1]), Lanes(c[3], c[2]),
                            span + kSpanRounding, boxSlack, snap);
     return kBoundRounding * std::max(bound[0], bound[1]);
+}
+
+// The bound falls as the height grows. Times h (h - 2 p), it is a square
+// in h whose larger root is where it meets the limit:
+//   (l - d) h^2 - (2 p l + k + 2 n d + 2 c s) h - 2 n k = 0
+// (d, p: the slack of depths and places, n: the snap, c = n + p, s: the
+// span, k: the root of two times s p); without a limit, just above where
+// the bound becomes one. The bound is then worked out a
+// little above that root as QuadSlackInBox would, with room for the
+// rounding of another order of operations.
+double LeastHeightWithin(double span, const GLSlack& boxSlack, double snap, double limit) {
+    const double spread = span + kSpanRounding;
+    const double places = boxSlack.pixels;
+    const double depth = boxSlack.depth;
+    const double k = std::sqrt(2.0) * spread * places;
+    const double target = limit / (kBoundRounding * kOrderRounding);
+    const double a = target - depth;
+    const double b =
+        2.0 * places * target + k + 2.0 * snap * depth + 2.0 * (snap + places) * spread;
+    const double d = 2.0 * snap * k;
+    if (!(a > 0.0)) {
+        return INFINITY;
+    }
+    // Without a limit, any bound that is a number will do: a triangle
+    // higher than its corners' slack either way, and than this.
+    constexpr double kLowest = 1e-6;
+    const double root = limit < INFINITY ? (b + std::sqrt(b * b + 4.0 * a * d)) / (2.0 * a)
+                                         : std::max(2.0 * places, kLowest);
+    const double height = root * (1.0 + 1e-8);
+    const DoublePair bound = SlackBoundAtHeight(Both(height), spread, boxSlack, snap);
+    return kBoundRounding * kOrderRounding * bound[0] < limit ? height : INFINITY;
+}
+
+bool QuadAtLeastAsHigh(const Batch& batch, size_t draw, const DrawSpace& space, double height) {
+    ScreenCorner c[4];
+    if (!(height < INFINITY) || !PlacesInBox(batch, draw, space, c)) {
+        return false;
+    }
+    DoublePair longestSquared;
+    const TriangleShape t =
+        AreaOf(Lanes(c[0], c[3]), Lanes(c[1], c[1]), Lanes(c[3], c[2]), longestSquared);
+    // Squares of numbers, so neither is negative; one that is not a number
+    // fails.
+    const auto high =
+        t.twiceArea * t.twiceArea >= (kOrderRounding * height * height) * longestSquared;
+    return (high[0] & high[1]) != 0;
 }
 
 bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,

@@ -72,6 +72,13 @@ void AddTriangleSlack(const ScreenCorner (&corners)[4], double snap, GLSlack& sl
 // than that span over its least height, so no corner depth is needed.
 double QuadSlackInBox(const Batch& batch, size_t draw, const DrawSpace& space, double span,
                       const GLSlack& boxSlack, double snap);
+// Of such a box, its draws to keep within `limit`: a least height of a
+// triangle at which QuadSlackInBox's bound lies below the limit, so that a
+// draw whose two triangles are each as high (QuadAtLeastAsHigh, by the same
+// places) keeps within it without the bound worked out for it; infinity
+// where there is none.
+double LeastHeightWithin(double span, const GLSlack& boxSlack, double snap, double limit);
+bool QuadAtLeastAsHigh(const Batch& batch, size_t draw, const DrawSpace& space, double height);
 
 // Of a draw of the batch that is a quad of triangles (see IsQuad) wholly
 // between the near and the far plane, by more than GL's rounding: its
