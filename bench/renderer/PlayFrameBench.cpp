@@ -181,7 +181,6 @@ void MakeBig(CLevel& level) { bench::MakeTwoLayers(level, 1000); }
 
 struct PassTimes {
     std::vector<double> frame;
-    std::vector<double> cpu;
     // GL draw calls the renderer plug-in made in each pass.
     std::vector<double> glDraws;
     // The main thread's page faults in each pass.
@@ -199,6 +198,10 @@ struct PassTimes {
     // The last checked frame's draws that showed, drawn alone again and
     // again: each from the clear to the glFinish.
     std::vector<double> replay;
+    // The same replays one after another, each only flushed, so that the
+    // sending of one meets the drawing of the one before: the time of one
+    // in that flow.
+    double replayFlow = 0.0;
 };
 
 // Puts the scene's state on top of the game; `tour` gets the play state
@@ -353,6 +356,14 @@ private:
                 times.replay.push_back(Seconds(Clock::now() - before));
             }
         }
+        const auto flush = reinterpret_cast<GlFinish>(plat::GLGetProc("glFlush"));
+        const Clock::time_point start = Clock::now();
+        for (int pass = 0; pass < TimedPasses(); ++pass) {
+            m_Entries.replayShown();
+            flush();
+        }
+        finish();
+        times.replayFlow = Seconds(Clock::now() - start) / TimedPasses();
     }
 
     quarnel::test::Picture Shot(quarnel::test::PlayedGame& game, const char* name) {
@@ -413,7 +424,7 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
         if (!game.Create(kWindowStyle, 640, 480, "Quarnel", 0, 106, 0)) {
             Fail(item, "no window");
         }
-        GlFinish finish = nullptr;
+        bool sized = false;
         Clock::time_point last;
         uint64_t lastDraws = 0;
         long lastFaults = 0;
@@ -423,11 +434,11 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
         WarmUp warmUp;
         int warm = 0;
         control()->onUpdate = [&](int update) {
-            if (finish == nullptr) {
+            if (!sized) {
                 if (!game.ResizeClient(scene.width, scene.height)) {
                     Fail(item, "the window kept its size");
                 }
-                finish = reinterpret_cast<GlFinish>(plat::GLGetProc("glFinish"));
+                sized = true;
                 glStrings = GlText(kGlRenderer) + " | " + GlText(kGlVersion);
             }
             if (!game.InScene()) {
@@ -439,17 +450,16 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
                 }
                 return;
             }
-            const Clock::time_point before = Clock::now();
-            finish();
-            const Clock::time_point after = Clock::now();
+            // No wait for GL here: in the steady state the time between two
+            // updates is the frame's, wherever its work waits.
+            const Clock::time_point now = Clock::now();
             const uint64_t draws = drawCalls();
             const long faults = quarnel::test::ThreadPageFaults();
             const double cpu = quarnel::test::ProcessCpuSeconds();
             const double mainCpu = quarnel::test::ThreadCpuSeconds();
             const uint64_t search = entries.searchNanoseconds();
             if (warm != 0) {
-                times.frame.push_back(Seconds(after - last));
-                times.cpu.push_back(Seconds(before - last));
+                times.frame.push_back(Seconds(now - last));
                 times.glDraws.push_back(static_cast<double>(draws - lastDraws));
                 times.pageFaults.push_back(static_cast<double>(faults - lastFaults));
                 times.processCpu.push_back(cpu - lastCpu);
@@ -459,7 +469,7 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
                                                game.GetRenderer()->Height() == scene.height)) {
                 warm = update;
             }
-            last = after;
+            last = now;
             lastDraws = draws;
             lastFaults = faults;
             lastCpu = cpu;
@@ -559,8 +569,6 @@ void PlayFrame(benchmark::State& state, const Scene& scene) {
         state.SetIterationTime(median);
         state.counters["frame_median_ms"] = median * 1e3;
         state.counters["frame_p95_ms"] = Percentile(times.frame, 0.95) * 1e3;
-        state.counters["cpu_median_ms"] = Percentile(times.cpu, 0.5) * 1e3;
-        state.counters["cpu_p95_ms"] = Percentile(times.cpu, 0.95) * 1e3;
         state.counters["process_cpu_ms"] = Percentile(times.processCpu, 0.5) * 1e3;
         state.counters["main_cpu_ms"] = Percentile(times.mainCpu, 0.5) * 1e3;
         state.counters["gl_draw_calls"] = Percentile(times.glDraws, 0.5);
@@ -570,6 +578,7 @@ void PlayFrame(benchmark::State& state, const Scene& scene) {
         state.counters["search_ms"] = Percentile(times.search, 0.5) * 1e3;
         if (!times.replay.empty()) {
             state.counters["replay_shown_ms"] = Percentile(times.replay, 0.5) * 1e3;
+            state.counters["replay_flow_ms"] = times.replayFlow * 1e3;
         }
         if (times.counted.pixels > 0) {
             for (const auto& [prefix, census] :

@@ -35,5 +35,10 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg);
 // A null window posts a thread message.
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+// `show` is called once, with `renderer`, before GetMessageA next waits: a
+// renderer that holds back its newest frame until the next one comes shows
+// it there, so that a program waiting for input shows what it drew. A null
+// `show` forgets the one set for `renderer`.
+void ShowBeforeWaiting(void (*show)(void* renderer), void* renderer);
 
 } // namespace plat

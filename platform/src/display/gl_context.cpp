@@ -157,6 +157,9 @@ bool SwapBuffers(HWND hwnd) {
         return false;
     }
     detail::DrawFrameOverClaimedWindow(*window, detail::FrameBuffer::Back);
+    if (Observer() != nullptr) {
+        Observer()(window->handle);
+    }
     SDL_GL_SwapWindow(window->sdl);
     return true;
 }

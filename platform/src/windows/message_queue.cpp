@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -35,6 +37,8 @@ struct MessageQueue {
     int quitCode = 0;
     bool neverBlock = false;
     bool wakePending = false;
+    // Per renderer, what shows the frame it holds back.
+    std::vector<std::pair<void*, void (*)(void*)>> shows;
 };
 
 MessageQueue& Queue() {
@@ -160,6 +164,12 @@ bool WaitForDisplay(const Filter& filter) {
     return true;
 }
 
+void ShowHeldBackFrames() {
+    for (const auto& [renderer, show] : std::exchange(Queue().shows, {})) {
+        show(renderer);
+    }
+}
+
 void Wake() {
     MessageQueue& queue = Queue();
     if (queue.wakePending || !detail::VideoRunning()) {
@@ -186,6 +196,7 @@ void ClearQueue() {
     queue.quit = false;
     queue.quitCode = 0;
     queue.wakePending = false;
+    queue.shows.clear();
 }
 
 void WakeEventSeen() { Queue().wakePending = false; }
@@ -199,6 +210,7 @@ int GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     }
     const Filter filter{hwnd, filterMin, filterMax};
     while (!Fetch(msg, filter, true)) {
+        ShowHeldBackFrames();
         if (!WaitForDisplay(filter)) {
             SetLastError(ERROR_GEN_FAILURE);
             return -1;
@@ -214,6 +226,14 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
         return FALSE;
     }
     return Fetch(msg, {hwnd, filterMin, filterMax}, (removeFlags & PM_REMOVE) != 0) ? TRUE : FALSE;
+}
+
+void ShowBeforeWaiting(void (*show)(void* renderer), void* renderer) {
+    auto& shows = Queue().shows;
+    std::erase_if(shows, [renderer](const auto& entry) { return entry.first == renderer; });
+    if (show != nullptr) {
+        shows.emplace_back(renderer, show);
+    }
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,6 +96,10 @@ public:
     uint64_t DrawCalls() const;
     // The GL flushes made to draw batches sent before their frame's end.
     uint64_t FlushesAhead() const;
+    // The frames Present left with the driver's threads still drawing
+    // them, shown when the next frame's draws go out, before what reads the
+    // finished frame, or before the program waits for input.
+    uint64_t FramesHeldBack() const { return m_FramesHeldBack; }
     // Off, every draw goes to GL on its own in the order made: the picture
     // the joined batches must give exactly.
     void SetJoinDraws(bool on);
@@ -112,6 +117,13 @@ private:
     struct Device;
 
     bool MakeCurrent() const;
+    // The frame Present held back becomes the finished frame and, while the
+    // window keeps the size it was presented at, goes to the window. The
+    // context must be current.
+    void ShowHeldBack();
+    // Forgets the frame held back, for a target or window that goes.
+    void DropHeldBack();
+    static void ShowHeldBackBeforeWaiting(void* renderer);
     bool Drawing(const char* operation);
     // One line per operation and cause, however often it happens.
     void LogOnce(const std::string& operation, const char* cause);
@@ -155,6 +167,15 @@ private:
     std::array<const TextureRecord*, CRenderStates::kStages> m_Stages{};
     CGLFont* m_BuiltInFont = nullptr;
     std::set<std::string> m_Logged;
+    // What the frame held back is to show, as Present was given it.
+    struct HeldBack {
+        Rect source;
+        Rect destination;
+        int windowWidth = 0;
+        int windowHeight = 0;
+    };
+    std::optional<HeldBack> m_HeldBack;
+    uint64_t m_FramesHeldBack = 0;
 };
 
 } // namespace Brakko

@@ -3,6 +3,7 @@
 #include "foundation/DebugLog.h"
 #include "grafik/ImageFormatManager.h"
 #include "platform/gl.h"
+#include "platform/queue.h"
 #include "renderer/PickRay.h"
 
 #include <malloc.h>
@@ -61,9 +62,11 @@ void KeepLargeBlocksInTheHeap() {
 
 CGLRenderer::CGLRenderer() : m_Device(std::make_unique<Device>()) {
     m_World = m_View = m_Projection = Identity();
+    // The frame held back goes first: it is still in the target.
+    m_Device->pipeline.BeforeDrawing([this] { ShowHeldBack(); });
 }
 
-CGLRenderer::~CGLRenderer() = default;
+CGLRenderer::~CGLRenderer() { DropHeldBack(); }
 
 bool CGLRenderer::Init(int width, int height, int /*depth*/, plat::HWND window, int /*options*/,
                        VQ::IEnvironment* environment) {
@@ -122,8 +125,10 @@ void CGLRenderer::Release() {
     FreeResources();
     if (MakeCurrent()) {
         m_Device->pipeline.Flush();
+        ShowHeldBack();
         m_Device->target.Destroy();
     } else {
+        DropHeldBack();
         m_Device->target.Forget();
     }
     plat::ReleaseRendererClaim(m_Window);
@@ -165,6 +170,7 @@ void CGLRenderer::Reset() {
         return;
     }
     m_Device->pipeline.Flush();
+    ShowHeldBack();
     if (!m_Device->target.Create(size.cx, size.cy)) {
         LogToViewer("CGLRenderer::Reset no target of %d x %d", static_cast<int>(size.cx),
                     static_cast<int>(size.cy));
@@ -223,10 +229,52 @@ void CGLRenderer::Present(const Rect* source, const Rect* destination) {
     const Rect from =
         Within(source != nullptr ? *source : WholeOf(m_Width, m_Height), m_Width, m_Height);
     const Rect to = destination != nullptr ? *destination : WholeOf(window.cx, window.cy);
-    // A frame ends here: the next one starts with a clear.
+    // A frame ends here: the next one starts with a clear. The frame before
+    // is shown as this one's draws go out (it has had the making and the
+    // search of this one to be drawn); this one is drawn by the driver's
+    // threads while the program makes the next.
     m_Device->pipeline.Flush(true);
-    m_Device->target.Finish(from, to, window.cy);
+    ShowHeldBack();
+    m_Device->gl.Flush();
+    m_HeldBack = HeldBack{from, to, window.cx, window.cy};
+    ++m_FramesHeldBack;
+    plat::ShowBeforeWaiting(&CGLRenderer::ShowHeldBackBeforeWaiting, this);
+}
+
+void CGLRenderer::ShowHeldBack() {
+    if (!m_HeldBack) {
+        return;
+    }
+    const HeldBack frame = *m_HeldBack;
+    DropHeldBack();
+    m_Device->target.Keep();
+    const plat::SIZE window = plat::DrawableSize(m_Window);
+    // Into a window of another size the frame would come out stretched.
+    if (window.cx != frame.windowWidth || window.cy != frame.windowHeight ||
+        plat::IsMinimized(m_Window)) {
+        return;
+    }
+    m_Device->target.Show(frame.source, frame.destination, window.cy);
     plat::SwapBuffers(m_Window);
+}
+
+void CGLRenderer::DropHeldBack() {
+    if (m_HeldBack) {
+        m_HeldBack.reset();
+        plat::ShowBeforeWaiting(nullptr, this);
+    }
+}
+
+void CGLRenderer::ShowHeldBackBeforeWaiting(void* renderer) {
+    auto* self = static_cast<CGLRenderer*>(renderer);
+    if (!self->m_HeldBack) {
+        return;
+    }
+    if (self->m_Ready && self->MakeCurrent()) {
+        self->ShowHeldBack();
+    } else {
+        self->DropHeldBack();
+    }
 }
 
 bool CGLRenderer::ToggleFullscreen() {
@@ -287,6 +335,7 @@ std::vector<uint32_t> CGLRenderer::ReadFrame() {
         return {};
     }
     m_Device->pipeline.Flush();
+    ShowHeldBack();
     return m_Device->target.ReadFinished();
 }
 

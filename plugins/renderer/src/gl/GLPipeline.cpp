@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 
 namespace Brakko {
 namespace {
@@ -191,6 +192,14 @@ void GLPipeline::Flush(bool frameEnds) {
 }
 
 void GLPipeline::SendQueued() {
+    bool drawn = m_ClearBits != 0;
+    for (size_t i = 0; i < m_Queue.Size() && !drawn; ++i) {
+        drawn = !m_Queue.At(i).vertices.empty();
+    }
+    if (drawn && m_BeforeDrawing) {
+        m_BeforeDrawing();
+    }
+    SendClear();
     for (size_t i = 0; i < m_Queue.Size(); ++i) {
         Send(m_Queue.At(i));
         KeepForCensus(m_Queue.At(i));
@@ -360,10 +369,8 @@ void GLPipeline::KeepShown(size_t index) {
 
 void GLPipeline::ReplayShown() {
     Flush();
-    m_GL.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    m_GL.ClearDepth(1.0);
-    m_GL.DepthMask(GL_TRUE);
-    m_GL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m_ClearBits |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    Flush();
     m_Known = false;
     m_ScissorKnown = false;
     for (size_t i = 0; i < m_ShownUsed; ++i) {
@@ -378,21 +385,25 @@ void GLPipeline::ReplayShown() {
 
 void GLPipeline::Clear(bool colour, bool depth) {
     Flush();
-    GLbitfield buffers = 0;
-    if (colour) {
-        m_GL.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        buffers |= GL_COLOR_BUFFER_BIT;
+    m_ClearBits |= (colour ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0);
+    m_DepthCleared = m_DepthCleared || depth;
+}
+
+void GLPipeline::SendClear() {
+    if (m_ClearBits == 0) {
+        return;
     }
-    if (depth) {
-        m_DepthCleared = true;
+    if ((m_ClearBits & GL_COLOR_BUFFER_BIT) != 0) {
+        m_GL.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    if ((m_ClearBits & GL_DEPTH_BUFFER_BIT) != 0) {
         m_GL.ClearDepth(1.0);
         // The mask also holds back clearing.
         m_GL.DepthMask(GL_TRUE);
         m_Settings.depthWrite = true;
-        buffers |= GL_DEPTH_BUFFER_BIT;
     }
     m_GL.Disable(GL_SCISSOR_TEST);
-    m_GL.Clear(buffers);
+    m_GL.Clear(std::exchange(m_ClearBits, 0));
     m_GL.Enable(GL_SCISSOR_TEST);
 }
 

@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -51,7 +52,13 @@ public:
     // before its first depth-tested draw.
     void Flush(bool frameEnds = false);
     // Forgets what is batched, for a context that is gone.
-    void Drop() { m_Queue.Clear(); }
+    void Drop() {
+        m_Queue.Clear();
+        m_ClearBits = 0;
+    }
+    // Called before each GL call that draws into the target, so that what
+    // the target holds can be taken away first.
+    void BeforeDrawing(std::function<void()> hook) { m_BeforeDrawing = std::move(hook); }
     // The GL draw calls made since the pipeline was built, and the GL
     // flushes that set the driver's threads to work on draws sent ahead.
     uint64_t DrawCalls() const { return m_DrawCalls; }
@@ -76,7 +83,8 @@ public:
     // transform's own space.
     void Draw(const DrawCall& call, const Vertex* vertices, size_t count);
     // The whole target, whatever the viewport: colour to opaque black, depth
-    // to the far plane.
+    // to the far plane. It reaches GL with the next draws or flush, so that
+    // a frame touches the target only once it ends.
     void Clear(bool colour, bool depth);
 
 private:
@@ -84,6 +92,8 @@ private:
     // Sends the queued batches, in order; the queue is to be emptied.
     void SendQueued();
     void SendAhead();
+    // The clear waiting for the next draws.
+    void SendClear();
     void Send(const Batch& batch);
     // The batch in the space GL is set up for: its scissor, settings,
     // texture and vertices.
@@ -147,6 +157,8 @@ private:
     bool m_FrameWithoutClear = false;
 
     DrawQueue m_Queue;
+    std::function<void()> m_BeforeDrawing;
+    GLbitfield m_ClearBits = 0;
     // Reused for vertices moved into the world.
     std::vector<Vertex> m_Moved;
     uint64_t m_DrawCalls = 0;

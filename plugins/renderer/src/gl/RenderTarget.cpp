@@ -38,12 +38,18 @@ void RenderTarget::BindForDrawing() const {
     m_GL.BindFramebuffer(GL_FRAMEBUFFER, m_Drawn.framebuffer);
 }
 
-void RenderTarget::Finish(const Rect& source, const Rect& destination, int windowHeight) const {
+void RenderTarget::Keep() const {
     m_GL.Disable(GL_SCISSOR_TEST);
     m_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, m_Drawn.framebuffer);
     m_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Finished.framebuffer);
     m_GL.BlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, m_Width, m_Height, GL_COLOR_BUFFER_BIT,
                          GL_NEAREST);
+    BindForDrawing();
+    m_GL.Enable(GL_SCISSOR_TEST);
+}
+
+void RenderTarget::Show(const Rect& source, const Rect& destination, int windowHeight) const {
+    m_GL.Disable(GL_SCISSOR_TEST);
     m_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, m_Finished.framebuffer);
     m_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     m_GL.BlitFramebuffer(source.left, m_Height - source.bottom, source.right, m_Height - source.top,

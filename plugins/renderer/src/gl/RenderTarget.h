@@ -32,10 +32,11 @@ public:
     bool Exists() const { return m_Drawn.framebuffer != 0; }
 
     void BindForDrawing() const;
-    // Keeps the drawn picture as the finished frame and shows the part
-    // `source` of it in the part `destination` of the window's drawable of
-    // the given size.
-    void Finish(const Rect& source, const Rect& destination, int windowHeight) const;
+    // Keeps the drawn picture as the finished frame.
+    void Keep() const;
+    // Shows the part `source` of the finished frame in the part
+    // `destination` of the window's drawable of the given height.
+    void Show(const Rect& source, const Rect& destination, int windowHeight) const;
     // The finished frame, 0xAARRGGBB, top row first.
     std::vector<uint32_t> ReadFinished() const;
 
