@@ -164,12 +164,6 @@ bool WaitForDisplay(const Filter& filter) {
     return true;
 }
 
-void ShowHeldBackFrames() {
-    for (const auto& [renderer, show] : std::exchange(Queue().shows, {})) {
-        show(renderer);
-    }
-}
-
 void Wake() {
     MessageQueue& queue = Queue();
     if (queue.wakePending || !detail::VideoRunning()) {
@@ -201,6 +195,12 @@ void ClearQueue() {
 
 void WakeEventSeen() { Queue().wakePending = false; }
 
+void ShowHeldBackFrames() {
+    for (const auto& [renderer, show] : std::exchange(Queue().shows, {})) {
+        show(renderer);
+    }
+}
+
 } // namespace detail
 
 int GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
@@ -210,7 +210,7 @@ int GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     }
     const Filter filter{hwnd, filterMin, filterMax};
     while (!Fetch(msg, filter, true)) {
-        ShowHeldBackFrames();
+        detail::ShowHeldBackFrames();
         if (!WaitForDisplay(filter)) {
             SetLastError(ERROR_GEN_FAILURE);
             return -1;

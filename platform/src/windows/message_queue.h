@@ -14,5 +14,8 @@ void PostToQueue(const MSG& msg, InputRoute route = InputRoute::None);
 void SetNeverBlock(bool on);
 // Forgets posted messages and the quit request.
 void ClearQueue();
+// Calls, once, what each renderer set with ShowBeforeWaiting: every wait
+// for input does so before it blocks.
+void ShowHeldBackFrames();
 
 } // namespace plat::detail

@@ -1,5 +1,6 @@
 #include "platform/windowtree.h"
 
+#include "message_queue.h"
 #include "platform/clock.h"
 #include "system/diagnostics.h"
 #include "system/outcome.h"
@@ -193,6 +194,8 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* /*handles*/, BOOL /*w
         if (left == 0) {
             return detail::Succeed(WAIT_TIMEOUT);
         }
+        // As GetMessageA: a program that waits shows what it drew.
+        detail::ShowHeldBackFrames();
         const DWORD slice = std::min(left, kSlice);
         Sleep(slice);
         if (ms != INFINITE) {

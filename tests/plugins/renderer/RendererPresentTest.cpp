@@ -10,6 +10,7 @@
 #include "platform/queue.h"
 #include "platform/window.h"
 #include "platform/windowtest.h"
+#include "platform/windowtree.h"
 #include "support/ViewerLines.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,22 @@ TEST_F(PresentTest, AFrameHeldBackDiesWithItsWindow) {
     m_Renderer.Release();
     EXPECT_TRUE(m_Renderer.ReadFrame().empty());
     EXPECT_TRUE(viewer.Lines().empty());
+}
+
+// The other wait for input shows the last frame too, once, and a poll that
+// does not wait leaves it to the driver.
+TEST_F(PresentTest, AFrameIsShownBeforeMsgWaitForMultipleObjectsWaits) {
+    PresentFilled(kRed);
+    PumpMessages();
+    EXPECT_EQ(plat::MsgWaitForMultipleObjects(0, nullptr, plat::FALSE, 0, plat::QS_ALLINPUT),
+              plat::WAIT_TIMEOUT);
+    EXPECT_EQ(Shown(), std::vector<uint32_t>{});
+    EXPECT_EQ(plat::MsgWaitForMultipleObjects(0, nullptr, plat::FALSE, 1, plat::QS_ALLINPUT),
+              plat::WAIT_TIMEOUT);
+    EXPECT_EQ(Shown(), std::vector<uint32_t>{kRgbRed});
+    EXPECT_EQ(plat::MsgWaitForMultipleObjects(0, nullptr, plat::FALSE, 1, plat::QS_ALLINPUT),
+              plat::WAIT_TIMEOUT);
+    EXPECT_EQ(Shown().size(), 1u) << "shown once";
 }
 
 } // namespace
