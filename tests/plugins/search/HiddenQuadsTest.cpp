@@ -255,13 +255,19 @@ TEST(HiddenQuads, GroupsOfDrawsMadeTogether) {
 
 // A group behind the picture whose triangles are all high enough for their
 // depth slack is dropped by their shapes alone: no bound is worked out for
-// any of its draws. An edge-on one has its own worked out.
+// any of its draws. An edge-on one has its own worked out. Corners that are
+// the group's box's own, as a cell's floor and walls share them, are taken
+// from the box.
 TEST(HiddenQuads, AGroupOfHighQuadsBehindIsHeldByTheirShapes) {
     const struct {
         const char* name;
         double edgeOnWidth;
+        bool boxCorners;
         uint64_t ownSlack;
-    } cases[] = {{"all high", 0.0, 0}, {"one edge-on", 0.001, 1}};
+        uint64_t cornersWorkedOut;
+    } cases[] = {{"all high", 0.0, false, 0, 20},
+                 {"one edge-on", 0.001, false, 1, 8},
+                 {"all high, at the box's corners", 0.0, true, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SearchFrame frame(64, 64);
@@ -269,13 +275,21 @@ TEST(HiddenQuads, AGroupOfHighQuadsBehindIsHeldByTheirShapes) {
             frame.Add(Rectangle(0, 16 * i - 8, 64, 16 * i + 8, 0.3));
         }
         for (int i = 0; i < 5; ++i) {
-            const double left = 8 + 8 * i;
-            const double right = c.edgeOnWidth > 0.0 && i == 1 ? left + c.edgeOnWidth : left + 6;
-            frame.Add({Point{left, 8, 0.6}, Point{right, 8, 0.6}, Point{left, 56, 0.7},
-                       Point{right, 56, 0.7}});
+            const double left = c.boxCorners ? 8 : 8 + 8 * i;
+            const double right = c.boxCorners                    ? 56
+                                 : c.edgeOnWidth > 0.0 && i == 1 ? left + c.edgeOnWidth
+                                                                 : left + 6;
+            // At the box's corners: sloping either way, or flat at its
+            // nearest or its farthest depth.
+            const double top = c.boxCorners && i % 2 == 1 ? 0.7 : 0.6;
+            const double bottom = c.boxCorners && i >= 3 ? top : 1.3 - top;
+            frame.Add({Point{left, 8, top}, Point{right, 8, top}, Point{left, 56, bottom},
+                       Point{right, 56, bottom}});
         }
-        frame.Kept();
+        // The floors alone.
+        EXPECT_EQ(frame.Kept().size(), 5u);
         EXPECT_EQ(frame.Work().ownSlack, c.ownSlack);
+        EXPECT_EQ(frame.Work().groupCornersWorkedOut, c.cornersWorkedOut);
     }
 }
 

@@ -152,6 +152,8 @@ TEST(ScreenCorners, AQuadWithinItsGroupsSlackIsWithinItsOwn) {
                 const double least =
                     Brakko::LeastHeightWithin(*farthest - *nearest, box.slack, snap, limit);
                 const bool high = Brakko::QuadAtLeastAsHigh(batch, draw, space, least);
+                // Corners taken from the box answer as those worked out.
+                EXPECT_EQ(Brakko::QuadAtLeastAsHigh(batch, draw, space, least, &box), high);
                 if (high) {
                     EXPECT_LT(bound, limit) << "limit " << limit;
                 }

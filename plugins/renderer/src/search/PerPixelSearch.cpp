@@ -654,7 +654,8 @@ bool PerPixelSearch::DrawsWithinGroupSlack(const Group& group, double limit) con
         // Triangles high enough serve most draws. Where they are not, the
         // bound from their heights lies beyond the limit too, and the quad's
         // own slack, which that bound holds, decides.
-        if (space != nullptr && QuadAtLeastAsHigh(batch, draw, *space, height)) {
+        if (space != nullptr &&
+            QuadAtLeastAsHigh(batch, draw, *space, height, &box, &m_Work.groupCornersWorkedOut)) {
             continue;
         }
         ++m_Work.ownSlack;

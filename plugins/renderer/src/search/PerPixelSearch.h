@@ -43,6 +43,9 @@ public:
         // Draws of groups found behind the picture whose depth slack, or a
         // bound of it, was worked out draw by draw.
         uint64_t ownSlack = 0;
+        // Corners of those draws worked out from their vertices, not taken
+        // from their group's box.
+        uint64_t groupCornersWorkedOut = 0;
     };
     const Work& LastWork() const { return m_Work; }
 

@@ -208,16 +208,59 @@ constexpr double kBoundRounding = 1.0 + 1e-9;
 // QuadSlackInBox's differs from its by far less than this share.
 constexpr double kOrderRounding = 1.0 + 1e-12;
 
+using CoordinateBits = int32_t __attribute__((vector_size(16)));
+
+// Of a vertex, the box's corner with its x, y and z, bit for bit; -1 where
+// none has them.
+int CornerOfBox(const Vertex& v, const CoordinateBits& low, const CoordinateBits& high) {
+    CoordinateBits p;
+    std::memcpy(&p, &v.x, sizeof p);
+    const CoordinateBits atHigh = p == high;
+    const CoordinateBits on = (p == low) | atHigh;
+    const CoordinateBits weights = {1, 2, 4, 0};
+    const CoordinateBits corner = atHigh & weights;
+    return (on[0] & on[1] & on[2]) != 0 ? corner[0] | corner[1] | corner[2] : -1;
+}
+
+// A quad's corners that are corners of the box have their places in it;
+// false when one is not.
+bool PlacesOfBoxCorners(const Vertex* const (&around)[4], const BoxCorners& box,
+                        ScreenCorner (&c)[4]) {
+    CoordinateBits low;
+    CoordinateBits high;
+    std::memcpy(&low, box.low, sizeof low);
+    std::memcpy(&high, box.high, sizeof high);
+    int corner[4];
+    for (int i = 0; i < 4; ++i) {
+        corner[i] = CornerOfBox(*around[i], low, high);
+    }
+    if ((corner[0] | corner[1] | corner[2] | corner[3]) < 0) {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        c[i] = {box.x[corner[i]], box.y[corner[i]], 0.0};
+    }
+    return true;
+}
+
 // The corners' places as QuadCorners works them out, without their depths;
-// false for a draw that is not a quad.
-bool PlacesInBox(const Batch& batch, size_t draw, const DrawSpace& space, ScreenCorner (&c)[4]) {
+// false for a draw that is not a quad. Those of a box's corners (a cell's
+// floor and walls share eight among twenty) are the box's.
+bool PlacesInBox(const Batch& batch, size_t draw, const DrawSpace& space, ScreenCorner (&c)[4],
+                 const BoxCorners* box = nullptr, uint64_t* workedOut = nullptr) {
     const std::span<const Vertex> vertices = batch.DrawVertices(draw);
     const Vertex* v = vertices.data();
     if (batch.call.primitive != Primitive::Triangles || !IsQuad(v, vertices.size())) {
         return false;
     }
     const WindowRows& rows = space.window;
-    const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
+    const Vertex* const around[4] = {&v[0], &v[1], &v[5], &v[2]};
+    if (box != nullptr && PlacesOfBoxCorners(around, *box, c)) {
+        return true;
+    }
+    if (workedOut != nullptr) {
+        *workedOut += 4;
+    }
     for (int pair = 0; pair < 2; ++pair) {
         const VertexPair two(*around[2 * pair], *around[2 * pair + 1]);
         const auto dot = [&two](const std::array<double, 4>& row) { return two.Dot(row); };
@@ -286,9 +329,10 @@ double LeastHeightWithin(double span, const GLSlack& boxSlack, double snap, doub
     return kBoundRounding * kOrderRounding * bound[0] < limit ? height : INFINITY;
 }
 
-bool QuadAtLeastAsHigh(const Batch& batch, size_t draw, const DrawSpace& space, double height) {
+bool QuadAtLeastAsHigh(const Batch& batch, size_t draw, const DrawSpace& space, double height,
+                       const BoxCorners* box, uint64_t* workedOut) {
     ScreenCorner c[4];
-    if (!(height < INFINITY) || !PlacesInBox(batch, draw, space, c)) {
+    if (!(height < INFINITY) || !PlacesInBox(batch, draw, space, c, box, workedOut)) {
         return false;
     }
     DoublePair longestSquared;
@@ -426,9 +470,12 @@ bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxC
         low = low < p ? low : p;
         high = high > p ? high : p;
     }
-    // Each of a corner's numbers is a sum of one term per axis; the corners
-    // at the low and the high x go side by side, each worked out as alone,
-    // and so does each term: (x term + y term) + z term.
+    std::memcpy(corners.low, &low, sizeof corners.low);
+    std::memcpy(corners.high, &high, sizeof corners.high);
+    // Each of a corner's numbers is a sum of one term per axis and the
+    // row's last, in the order VertexPair::Dot adds them; the corners at the
+    // low and the high x go side by side, each worked out as alone, and so
+    // does each term: ((x term + y term) + z term) + last.
     const DoublePair xs = {low[0], high[0]};
     float magnitude[3];
     for (int axis = 0; axis < 3; ++axis) {
@@ -443,13 +490,15 @@ bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxC
     DoublePair across[4];
     DoublePair down[4][2];
     DoublePair deep[4][2];
+    DoublePair last[4];
     for (int r = 0; r < 4; ++r) {
         const std::array<double, 4>& row = *by[r];
         across[r] = xs * Both(row[0]);
         for (int i = 0; i < 2; ++i) {
             down[r][i] = Both(i == 0 ? low[1] : high[1]) * Both(row[1]);
-            deep[r][i] = Both(i == 0 ? low[2] : high[2]) * Both(row[2]) + Both(row[3]);
+            deep[r][i] = Both(i == 0 ? low[2] : high[2]) * Both(row[2]);
         }
+        last[r] = Both(row[3]);
     }
     // Read once: the stores to the corners might overwrite them, as far as
     // the compiler knows.
@@ -465,7 +514,7 @@ bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxC
         const int k = pair >> 1;
         DoublePair n[4];
         for (int r = 0; r < 4; ++r) {
-            n[r] = across[r] + down[r][j] + deep[r][k];
+            n[r] = across[r] + down[r][j] + deep[r][k] + last[r];
         }
         const DoublePair z01 = n[2];
         const DoublePair w = n[3];

@@ -64,6 +64,8 @@ GLSlack SlackOf(const WindowRows& rows, const float (&magnitude)[3], double near
 // give it any depth and texel at all (infinity).
 void AddTriangleSlack(const ScreenCorner (&corners)[4], double snap, GLSlack& slack);
 
+struct BoxCorners;
+
 // Of a draw of the batch inside a box wholly between the near and the far
 // plane, whose corners' depths span `span` and carry the slack `boxSlack`:
 // a bound of the depth slack AddTriangleSlack gives the draw, from its
@@ -78,7 +80,11 @@ double QuadSlackInBox(const Batch& batch, size_t draw, const DrawSpace& space, d
 // places) keeps within it without the bound worked out for it; infinity
 // where there is none.
 double LeastHeightWithin(double span, const GLSlack& boxSlack, double snap, double limit);
-bool QuadAtLeastAsHigh(const Batch& batch, size_t draw, const DrawSpace& space, double height);
+// Of a draw inside `box`, the corners it shares with the box, bit for bit,
+// are taken from it rather than worked out again; `workedOut` counts those
+// that are not.
+bool QuadAtLeastAsHigh(const Batch& batch, size_t draw, const DrawSpace& space, double height,
+                       const BoxCorners* box = nullptr, uint64_t* workedOut = nullptr);
 
 // Of a draw of the batch that is a quad of triangles (see IsQuad) wholly
 // between the near and the far plane, by more than GL's rounding: its
@@ -95,12 +101,18 @@ bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
 
 // The corners of a box of the scene in target pixels with their window
 // depths, corner 4 k + 2 j + i taking the low or high x, y and z by i, j
-// and k; kept as columns, so that a test of all of them is one loop.
+// and k; kept as columns, so that a test of all of them is one loop. Each is
+// worked out as QuadCorners works out a quad's corner of the same
+// coordinates, to the bit.
 struct BoxCorners {
     double x[8];
     double y[8];
     double depth[8];
     GLSlack slack;
+    // The least and the most x, y, z and u of the vertices, the bits of
+    // their floats, as a vertex holds them.
+    int32_t low[4];
+    int32_t high[4];
 };
 // The corners of the box around the vertices; false when one of them is
 // not wholly between the near and the far plane by more than GL's rounding.
