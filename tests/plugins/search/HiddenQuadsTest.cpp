@@ -257,17 +257,22 @@ TEST(HiddenQuads, GroupsOfDrawsMadeTogether) {
 // depth slack is dropped by their shapes alone: no bound is worked out for
 // any of its draws. An edge-on one has its own worked out. Corners that are
 // the group's box's own, as a cell's floor and walls share them, are taken
-// from the box.
+// from the box, whether the group is dropped whole or split; the floors',
+// split, are worked out (twenty).
 TEST(HiddenQuads, AGroupOfHighQuadsBehindIsHeldByTheirShapes) {
     const struct {
         const char* name;
         double edgeOnWidth;
         bool boxCorners;
+        // The walls' depths: behind the floors, or reaching in front.
+        double nearest;
+        size_t kept;
         uint64_t ownSlack;
         uint64_t cornersWorkedOut;
-    } cases[] = {{"all high", 0.0, false, 0, 20},
-                 {"one edge-on", 0.001, false, 1, 8},
-                 {"all high, at the box's corners", 0.0, true, 0, 0}};
+    } cases[] = {{"all high", 0.0, false, 0.6, 5, 0, 40},
+                 {"one edge-on", 0.001, false, 0.6, 5, 1, 52},
+                 {"all high, at the box's corners", 0.0, true, 0.6, 5, 0, 20},
+                 {"at the box's corners, in front", 0.0, true, 0.2, 6, 0, 20}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SearchFrame frame(64, 64);
@@ -281,13 +286,13 @@ TEST(HiddenQuads, AGroupOfHighQuadsBehindIsHeldByTheirShapes) {
                                                                  : left + 6;
             // At the box's corners: sloping either way, or flat at its
             // nearest or its farthest depth.
-            const double top = c.boxCorners && i % 2 == 1 ? 0.7 : 0.6;
-            const double bottom = c.boxCorners && i >= 3 ? top : 1.3 - top;
+            const double farthest = 0.7;
+            const double top = c.boxCorners && i % 2 == 1 ? farthest : c.nearest;
+            const double bottom = c.boxCorners && i >= 3 ? top : c.nearest + farthest - top;
             frame.Add({Point{left, 8, top}, Point{right, 8, top}, Point{left, 56, bottom},
                        Point{right, 56, bottom}});
         }
-        // The floors alone.
-        EXPECT_EQ(frame.Kept().size(), 5u);
+        EXPECT_EQ(frame.Kept().size(), c.kept);
         EXPECT_EQ(frame.Work().ownSlack, c.ownSlack);
         EXPECT_EQ(frame.Work().groupCornersWorkedOut, c.cornersWorkedOut);
     }

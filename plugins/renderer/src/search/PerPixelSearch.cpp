@@ -366,10 +366,10 @@ PerPixelSearch::Group& PerPixelSearch::NewGroup() {
     return m_Groups[m_GroupsMade++];
 }
 
-uint32_t PerPixelSearch::NewCandidate(uint32_t batch, uint32_t slot, const GLSlack* boxSlack) {
+uint32_t PerPixelSearch::NewCandidate(uint32_t batch, uint32_t slot, const BoxCorners* box) {
     const auto index = static_cast<uint32_t>(m_Candidates.size());
     Candidate& candidate = m_Candidates.emplace_back();
-    Measure(batch, slot - m_FirstSlot[batch], candidate, boxSlack);
+    Measure(batch, slot - m_FirstSlot[batch], candidate, box);
     m_CandidateOf[slot] = index;
     return index;
 }
@@ -379,14 +379,15 @@ uint64_t PerPixelSearch::CandidateKey(uint32_t index) const {
     return DepthKey(0.5f * (candidate.print.nearest + candidate.print.farthest), index);
 }
 
-void PerPixelSearch::Measure(size_t batch, size_t draw, Candidate& c, const GLSlack* boxSlack) {
+void PerPixelSearch::Measure(size_t batch, size_t draw, Candidate& c, const BoxCorners* box) {
     c.batch = static_cast<uint32_t>(batch);
     c.draw = static_cast<uint32_t>(draw);
     const Batch& b = m_Queued.batches[batch];
     const DrawSpace* space = m_Queued.SpaceOf(b);
     double ratio = 1.0;
     c.slack = GLSlack();
-    c.isQuad = QuadCorners(b, draw, space, c.corners, ratio, c.slack, boxSlack);
+    c.isQuad =
+        QuadCorners(b, draw, space, c.corners, ratio, c.slack, box, &m_Work.groupCornersWorkedOut);
     if (!c.isQuad) {
         const std::span<const Vertex> vertices = b.DrawVertices(draw);
         c.outline = kNoOutline;
@@ -417,7 +418,7 @@ void PerPixelSearch::Measure(size_t batch, size_t draw, Candidate& c, const GLSl
 
 void PerPixelSearch::SplitGroup(const Group& group) {
     for (uint32_t slot = group.first; slot < group.first + group.count; ++slot) {
-        m_Split.push_back(CandidateKey(NewCandidate(group.batch, slot, &group.corners.slack)));
+        m_Split.push_back(CandidateKey(NewCandidate(group.batch, slot, &group.corners)));
         std::push_heap(m_Split.begin(), m_Split.end(), std::greater<>());
     }
 }
@@ -662,7 +663,8 @@ bool PerPixelSearch::DrawsWithinGroupSlack(const Group& group, double limit) con
         ScreenCorner corners[4];
         double ratio = 1.0;
         GLSlack slack;
-        if (!QuadCorners(batch, draw, space, corners, ratio, slack, &group.corners.slack)) {
+        if (!QuadCorners(batch, draw, space, corners, ratio, slack, &group.corners,
+                         &m_Work.groupCornersWorkedOut)) {
             return false;
         }
         AddTriangleSlack(corners, snap, slack);

@@ -222,24 +222,48 @@ int CornerOfBox(const Vertex& v, const CoordinateBits& low, const CoordinateBits
     return (on[0] & on[1] & on[2]) != 0 ? corner[0] | corner[1] | corner[2] : -1;
 }
 
-// A quad's corners that are corners of the box have their places in it;
-// false when one is not.
-bool PlacesOfBoxCorners(const Vertex* const (&around)[4], const BoxCorners& box,
-                        ScreenCorner (&c)[4]) {
+// The box's corners that a quad's are; false when one is none of them.
+bool BoxCornersOf(const Vertex* const (&around)[4], const BoxCorners& box, int (&corner)[4]) {
     CoordinateBits low;
     CoordinateBits high;
     std::memcpy(&low, box.low, sizeof low);
     std::memcpy(&high, box.high, sizeof high);
-    int corner[4];
     for (int i = 0; i < 4; ++i) {
         corner[i] = CornerOfBox(*around[i], low, high);
     }
-    if ((corner[0] | corner[1] | corner[2] | corner[3]) < 0) {
+    return (corner[0] | corner[1] | corner[2] | corner[3]) >= 0;
+}
+
+// A quad's corners that are corners of the box have their places in it;
+// false when one is not.
+bool PlacesOfBoxCorners(const Vertex* const (&around)[4], const BoxCorners& box,
+                        ScreenCorner (&c)[4]) {
+    int corner[4];
+    if (!BoxCornersOf(around, box, corner)) {
         return false;
     }
     for (int i = 0; i < 4; ++i) {
         c[i] = {box.x[corner[i]], box.y[corner[i]], 0.0};
     }
+    return true;
+}
+
+// The same with their depths, and the least w of them over the most.
+bool CornersFromBox(const Vertex* const (&around)[4], const BoxCorners& box, ScreenCorner (&c)[4],
+                    double& ratio) {
+    int corner[4];
+    if (!BoxCornersOf(around, box, corner)) {
+        return false;
+    }
+    double nearestW = INFINITY;
+    double farthestW = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        const int k = corner[i];
+        c[i] = {box.x[k], box.y[k], box.depth[k]};
+        nearestW = std::min(nearestW, box.w[k]);
+        farthestW = std::max(farthestW, box.w[k]);
+    }
+    ratio = nearestW / farthestW;
     return true;
 }
 
@@ -346,8 +370,8 @@ bool QuadAtLeastAsHigh(const Batch& batch, size_t draw, const DrawSpace& space, 
 }
 
 bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
-                 ScreenCorner (&corners)[4], double& ratio, GLSlack& slack,
-                 const GLSlack* boxSlack) {
+                 ScreenCorner (&corners)[4], double& ratio, GLSlack& slack, const BoxCorners* box,
+                 uint64_t* workedOut) {
     const std::span<const Vertex> vertices = batch.DrawVertices(draw);
     const Vertex* v = vertices.data();
     if (batch.call.primitive != Primitive::Triangles || !IsQuad(v, vertices.size()) ||
@@ -357,7 +381,15 @@ bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
     const WindowRows& rows = space->window;
     // Around the quad: top-left, top-right, bottom-right, bottom-left; two
     // corners side by side, each worked out as alone.
-    const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
+    const Vertex* const around[4] = {&v[0], &v[1], &v[5], &v[2]};
+    if (box != nullptr && CornersFromBox(around, *box, corners, ratio)) {
+        slack = box->slack;
+        return true;
+    }
+    if (box != nullptr && workedOut != nullptr) {
+        *workedOut += 4;
+    }
+    const GLSlack* boxSlack = box != nullptr ? &box->slack : nullptr;
     float magnitude[3] = {};
     double clip[4] = {};
     // Inside a box between the planes, only a corner that is not a number
@@ -524,6 +556,7 @@ bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxC
         const DoublePair x = n[0] * inverse;
         const DoublePair y = n[1] * inverse;
         const DoublePair depth = minDepth + z01 * inverse * depthRange;
+        std::memcpy(&corners.w[2 * pair], &w, sizeof w);
         std::memcpy(&corners.x[2 * pair], &x, sizeof x);
         std::memcpy(&corners.y[2 * pair], &y, sizeof y);
         std::memcpy(&corners.depth[2 * pair], &depth, sizeof depth);

@@ -90,14 +90,16 @@ bool QuadAtLeastAsHigh(const Batch& batch, size_t draw, const DrawSpace& space, 
 // between the near and the far plane, by more than GL's rounding: its
 // corners around it in target pixels with their window depths, the least w
 // of a corner over the most, and GL's slack. False for any other draw.
-// Of a quad inside a box wholly between the two planes, given the slack of
-// the box's corners (CornersOfBox): that slack, for the box holds the quad
+// Of a quad inside a box wholly between the two planes, given the box's
+// corners (CornersOfBox): the slack of those, for the box holds the quad
 // and its slack bounds the quad's own (its coordinates are as large, its
 // least w as small and its corners as far from the viewport's middle as
-// any of the quad's), and the quad lies between the planes too.
+// any of the quad's), and the quad lies between the planes too; the
+// corners it shares with the box, bit for bit, are the box's (`workedOut`
+// counts those that are not).
 bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
                  ScreenCorner (&corners)[4], double& ratio, GLSlack& slack,
-                 const GLSlack* boxSlack = nullptr);
+                 const BoxCorners* box = nullptr, uint64_t* workedOut = nullptr);
 
 // The corners of a box of the scene in target pixels with their window
 // depths, corner 4 k + 2 j + i taking the low or high x, y and z by i, j
@@ -108,6 +110,7 @@ struct BoxCorners {
     double x[8];
     double y[8];
     double depth[8];
+    double w[8];
     GLSlack slack;
     // The least and the most x, y, z and u of the vertices, the bits of
     // their floats, as a vertex holds them.
