@@ -258,26 +258,44 @@ TEST(HiddenQuads, GroupsOfDrawsMadeTogether) {
 // any of its draws. An edge-on one has its own worked out. Corners that are
 // the group's box's own, as a cell's floor and walls share them, are taken
 // from the box, whether the group is dropped whole or split; the floors',
-// split, are worked out (twenty).
+// split, are worked out (twenty). Of floors in several planes, only those
+// that may lie nearest the box are held against its corners.
 TEST(HiddenQuads, AGroupOfHighQuadsBehindIsHeldByTheirShapes) {
-    const struct {
+    struct Case {
         const char* name;
-        double edgeOnWidth;
-        bool boxCorners;
+        double edgeOnWidth = 0.0;
+        bool boxCorners = false;
         // The walls' depths: behind the floors, or reaching in front.
-        double nearest;
-        size_t kept;
-        uint64_t ownSlack;
-        uint64_t cornersWorkedOut;
-    } cases[] = {{"all high", 0.0, false, 0.6, 5, 0, 40},
-                 {"one edge-on", 0.001, false, 0.6, 5, 1, 52},
-                 {"all high, at the box's corners", 0.0, true, 0.6, 5, 0, 20},
-                 {"at the box's corners, in front", 0.0, true, 0.2, 6, 0, 20}};
-    for (const auto& c : cases) {
+        double nearest = 0.6;
+        // The floors' depths, from the top strip down.
+        double floor = 0.3;
+        double floorStep = 0.0;
+        size_t kept = 5;
+        uint64_t ownSlack = 0;
+        uint64_t cornersWorkedOut = 40;
+        uint64_t planesAtCorners = 1;
+    };
+    const Case cases[] = {
+        {.name = "all high"},
+        {.name = "one edge-on", .edgeOnWidth = 0.001, .ownSlack = 1, .cornersWorkedOut = 52},
+        {.name = "all high, at the box's corners", .boxCorners = true, .cornersWorkedOut = 20},
+        {.name = "at the box's corners, in front",
+         .boxCorners = true,
+         .nearest = 0.2,
+         .kept = 6,
+         .cornersWorkedOut = 20,
+         .planesAtCorners = 0},
+        {.name = "behind floors each nearer than the first", .floor = 0.5, .floorStep = -0.1},
+        {.name = "behind floors each farther than the first",
+         .floor = 0.1,
+         .floorStep = 0.1,
+         .planesAtCorners = 5},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SearchFrame frame(64, 64);
         for (int i = 0; i < 5; ++i) {
-            frame.Add(Rectangle(0, 16 * i - 8, 64, 16 * i + 8, 0.3));
+            frame.Add(Rectangle(0, 16 * i - 8, 64, 16 * i + 8, c.floor + c.floorStep * i));
         }
         for (int i = 0; i < 5; ++i) {
             const double left = c.boxCorners ? 8 : 8 + 8 * i;
@@ -295,6 +313,7 @@ TEST(HiddenQuads, AGroupOfHighQuadsBehindIsHeldByTheirShapes) {
         EXPECT_EQ(frame.Kept().size(), c.kept);
         EXPECT_EQ(frame.Work().ownSlack, c.ownSlack);
         EXPECT_EQ(frame.Work().groupCornersWorkedOut, c.cornersWorkedOut);
+        EXPECT_EQ(frame.Work().groupPlanesAtCorners, c.planesAtCorners);
     }
 }
 

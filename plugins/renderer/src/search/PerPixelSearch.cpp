@@ -614,10 +614,22 @@ bool PerPixelSearch::GroupHidden(const Group& group) {
     const double reach = std::max(kPaintedInside, m_HalfStep + group.corners.slack.pixels);
     const double slack = group.corners.slack.depth;
     double least = INFINITY;
-    LastAnswer probe([&group, reach, slack, &least](const DepthPlane& plane) {
-        // Two corners at a time, each as plane.At gives it alone.
+    LastAnswer probe([this, &group, reach, slack, &least](const DepthPlane& plane) {
         const double beyond = Beyond(plane, reach, 0.0);
         const BoxCorners& c = group.corners;
+        // Each step of the sums below grows with a corner's place and
+        // depth, and rounds alike at the box's extremes: no corner lies
+        // behind by less than this. A plane it clears that lies behind no
+        // less than the least found asks no more.
+        const double atMost = plane.base +
+                              plane.perX * ((plane.perX < 0.0 ? c.left : c.right) - plane.x0) +
+                              plane.perY * ((plane.perY < 0.0 ? c.top : c.bottom) - plane.y0);
+        const double bound = c.nearest - atMost - beyond;
+        if (bound > slack && bound >= least) {
+            return true;
+        }
+        ++m_Work.groupPlanesAtCorners;
+        // Two corners at a time, each as plane.At gives it alone.
         double lowest = INFINITY;
         for (int pair = 0; pair < 4; ++pair) {
             DoublePair x, y, depth;
@@ -646,9 +658,7 @@ bool PerPixelSearch::DrawsWithinGroupSlack(const Group& group, double limit) con
     const DrawSpace* space = m_Queued.SpaceOf(batch);
     const size_t first = group.first - m_FirstSlot[group.batch];
     const BoxCorners& box = group.corners;
-    const auto [nearest, farthest] =
-        std::minmax_element(std::begin(box.depth), std::end(box.depth));
-    const double span = *farthest - *nearest;
+    const double span = box.farthest - box.nearest;
     const double snap = kSnapReach * m_HalfStep;
     const double height = LeastHeightWithin(span, box.slack, snap, limit);
     for (size_t draw = first; draw < first + group.count; ++draw) {

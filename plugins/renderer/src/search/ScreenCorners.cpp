@@ -486,6 +486,39 @@ Clipping ClippingOf(const WindowRows& rows, std::span<const Vertex> vertices) {
                : Clipping::WithinRounding;
 }
 
+namespace {
+
+void Extremes(BoxCorners& corners) {
+    // Two corners at a time; the order taken changes no least or most.
+    const auto pair = [](const double(&column)[8], int at) {
+        DoublePair two;
+        std::memcpy(&two, &column[2 * at], sizeof two);
+        return two;
+    };
+    DoublePair left = pair(corners.x, 0), right = left;
+    DoublePair top = pair(corners.y, 0), bottom = top;
+    DoublePair nearest = pair(corners.depth, 0), farthest = nearest;
+    for (int at = 1; at < 4; ++at) {
+        const DoublePair x = pair(corners.x, at);
+        const DoublePair y = pair(corners.y, at);
+        const DoublePair depth = pair(corners.depth, at);
+        left = Least(left, x);
+        right = Most(right, x);
+        top = Least(top, y);
+        bottom = Most(bottom, y);
+        nearest = Least(nearest, depth);
+        farthest = Most(farthest, depth);
+    }
+    corners.left = Least(left[0], left[1]);
+    corners.right = Most(right[0], right[1]);
+    corners.top = Least(top[0], top[1]);
+    corners.bottom = Most(bottom[0], bottom[1]);
+    corners.nearest = Least(nearest[0], nearest[1]);
+    corners.farthest = Most(farthest[0], farthest[1]);
+}
+
+} // namespace
+
 bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxCorners& corners) {
     // A vertex's x, y, z and u side by side: one compare takes the least and
     // the most of all of them at once, as the compare of each would. A
@@ -565,12 +598,13 @@ bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxC
     if ((between[0] & between[1]) == 0 || !std::isfinite(sum[0] + sum[1])) {
         return false;
     }
-    double farX = 0.0;
-    double farY = 0.0;
-    for (int i = 0; i < 8; ++i) {
-        farX = std::max(farX, std::abs(corners.x[i] - rows.middleX));
-        farY = std::max(farY, std::abs(corners.y[i] - rows.middleY));
-    }
+    Extremes(corners);
+    // A corner's distance from the middle, rounded, grows with its place:
+    // the farthest are at the extremes.
+    const double farX =
+        std::max(std::abs(corners.left - rows.middleX), std::abs(corners.right - rows.middleX));
+    const double farY =
+        std::max(std::abs(corners.top - rows.middleY), std::abs(corners.bottom - rows.middleY));
     corners.slack = SlackOf(rows, magnitude, std::min(leastW[0], leastW[1]), farX, farY, clip);
     return std::isfinite(corners.slack.pixels + corners.slack.depth);
 }
@@ -614,30 +648,9 @@ Footprint FootprintOf(const Batch& batch, const ScreenCorner (&corners)[4], cons
 }
 
 Footprint FootprintOf(const Batch& batch, const BoxCorners& corners) {
-    // Two corners at a time; the order taken changes no least or most.
-    const auto pair = [](const double(&column)[8], int at) {
-        DoublePair two;
-        std::memcpy(&two, &column[2 * at], sizeof two);
-        return two;
-    };
-    DoublePair left = pair(corners.x, 0), right = left;
-    DoublePair top = pair(corners.y, 0), bottom = top;
-    DoublePair nearest = pair(corners.depth, 0), farthest = nearest;
-    for (int at = 1; at < 4; ++at) {
-        const DoublePair x = pair(corners.x, at);
-        const DoublePair y = pair(corners.y, at);
-        const DoublePair depth = pair(corners.depth, at);
-        left = Least(left, x);
-        right = Most(right, x);
-        top = Least(top, y);
-        bottom = Most(bottom, y);
-        nearest = Least(nearest, depth);
-        farthest = Most(farthest, depth);
-    }
-    const DoublePair leftTop = {Least(left[0], left[1]), Least(top[0], top[1])};
-    const DoublePair rightBottom = {Most(right[0], right[1]), Most(bottom[0], bottom[1])};
-    return PrintWithin(batch, leftTop, rightBottom, Least(nearest[0], nearest[1]),
-                       Most(farthest[0], farthest[1]), corners.slack);
+    return PrintWithin(batch, DoublePair{corners.left, corners.top},
+                       DoublePair{corners.right, corners.bottom}, corners.nearest, corners.farthest,
+                       corners.slack);
 }
 
 } // namespace Brakko

@@ -111,6 +111,13 @@ struct BoxCorners {
     double y[8];
     double depth[8];
     double w[8];
+    // The least and the most of the corners' places and depths.
+    double left;
+    double right;
+    double top;
+    double bottom;
+    double nearest;
+    double farthest;
     GLSlack slack;
     // The least and the most x, y, z and u of the vertices, the bits of
     // their floats, as a vertex holds them.
