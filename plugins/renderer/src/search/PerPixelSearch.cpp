@@ -63,9 +63,13 @@
 //    it allows is found once for the group (LeastHeightWithin) and each
 //    draw's triangles are held to that by their areas and longest edges
 //    alone (QuadAtLeastAsHigh); only where they are lower are a draw's own
-//    slopes worked out.
+//    slopes worked out. A plane painted over the box is held against its
+//    eight corners only where the box's extremes do not show it lying
+//    behind no less than one held so already.
 //    Any other is split, its draws measured with the slack of the box's
-//    corners, which bounds theirs. A candidate behind the planes painted
+//    corners, which bounds theirs. A draw's corners that are the box's, bit
+//    for bit (a cell's floor and walls share eight among twenty), are taken
+//    from the box, worked out in the very order a quad's corners are. A candidate behind the planes painted
 //    over its box is dropped (BehindPaintedPlanes); an occluder that shows
 //    at a sample pixel paints (PaintOccluder), and one that does not is
 //    first held against the picture pixel by pixel (CoveredPixelByPixel).
