@@ -73,13 +73,16 @@ DoublePair Most(DoublePair a, DoublePair b) { return a > b ? a : b; }
 
 } // namespace
 
-GLSlack SlackOf(const WindowRows& rows, const float (&magnitude)[3], double nearestW, double farX,
-                double farY, double (&clip)[4]) {
+void ClipRounding(const WindowRows& rows, const float (&magnitude)[3], double (&clip)[4]) {
     for (size_t j = 0; j < 4; ++j) {
         const std::array<double, 4>& row = rows.magnitudes[j];
         clip[j] = kTransformRounding *
                   (row[0] * magnitude[0] + row[1] * magnitude[1] + row[2] * magnitude[2] + row[3]);
     }
+}
+
+GLSlack SlackOf(const WindowRows& rows, const double (&clip)[4], double nearestW, double farX,
+                double farY) {
     const double w = clip[3];
     // x over w is off by its own error and x's share of w's, both over w.
     const double across = (rows.halfWidth * clip[0] + farX * w) / nearestW;
@@ -404,7 +407,7 @@ bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
         }
         // First with the nearest w a corner may have: only the bounds on
         // the clip components are needed before the corners are known.
-        SlackOf(rows, magnitude, 1.0, 0.0, 0.0, clip);
+        ClipRounding(rows, magnitude, clip);
         wSlack = Both(clip[3] + kNearestW);
         z01Slack = Both(0.5 * (clip[2] + clip[3]));
     }
@@ -445,7 +448,7 @@ bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
         farX = std::max(farX, std::abs(corner.x - rows.middleX));
         farY = std::max(farY, std::abs(corner.y - rows.middleY));
     }
-    slack = SlackOf(rows, magnitude, leastW, farX, farY, clip);
+    slack = SlackOf(rows, clip, leastW, farX, farY);
     return std::isfinite(sum[0] + sum[1] + slack.pixels + slack.depth);
 }
 
@@ -480,7 +483,7 @@ Clipping ClippingOf(const WindowRows& rows, std::span<const Vertex> vertices) {
         magnitude[2] = std::max(magnitude[2], std::abs(v.z));
     }
     double clip[4];
-    SlackOf(rows, magnitude, 1.0, 0.0, 0.0, clip);
+    ClipRounding(rows, magnitude, clip);
     return BeyondOnePlane(rows, vertices, clip[3], 0.5 * (clip[2] + clip[3]))
                ? Clipping::Whole
                : Clipping::WithinRounding;
@@ -547,7 +550,7 @@ bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxC
         magnitude[axis] = std::max(std::abs(low[axis]), std::abs(high[axis]));
     }
     double clip[4];
-    SlackOf(rows, magnitude, 1.0, 0.0, 0.0, clip);
+    ClipRounding(rows, magnitude, clip);
     const DoublePair wSlack = Both(clip[3] + kNearestW);
     const DoublePair z01Slack = Both(0.5 * (clip[2] + clip[3]));
     DoublePair leastW = {INFINITY, INFINITY};
@@ -605,7 +608,7 @@ bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxC
         std::max(std::abs(corners.left - rows.middleX), std::abs(corners.right - rows.middleX));
     const double farY =
         std::max(std::abs(corners.top - rows.middleY), std::abs(corners.bottom - rows.middleY));
-    corners.slack = SlackOf(rows, magnitude, std::min(leastW[0], leastW[1]), farX, farY, clip);
+    corners.slack = SlackOf(rows, clip, std::min(leastW[0], leastW[1]), farX, farY);
     return std::isfinite(corners.slack.pixels + corners.slack.depth);
 }
 

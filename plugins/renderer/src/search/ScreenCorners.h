@@ -47,12 +47,14 @@ struct GLSlack {
     // as a share of that spread.
     double stretch = 0.0;
 };
-// Of corners whose x, y and z are at most `magnitude` either way, at a w of
-// at least `nearestW`, that lie at most `farX` and `farY` pixels from the
-// viewport's middle: the slack of GL's transform, and how far its clip
-// components may be off (`clip`, x, y, z and w).
-GLSlack SlackOf(const WindowRows& rows, const float (&magnitude)[3], double nearestW, double farX,
-                double farY, double (&clip)[4]);
+// Of corners whose x, y and z are at most `magnitude` either way: how far
+// GL's clip components may be off (`clip`, x, y, z and w).
+void ClipRounding(const WindowRows& rows, const float (&magnitude)[3], double (&clip)[4]);
+// Of such corners, with those bounds, at a w of at least `nearestW`, that
+// lie at most `farX` and `farY` pixels from the viewport's middle: the
+// slack of GL's transform.
+GLSlack SlackOf(const WindowRows& rows, const double (&clip)[4], double nearestW, double farX,
+                double farY);
 
 // Of a quad whose corners GL puts within the slack of these, and whose
 // pixels lie within `snap` of GL's own triangles: how far GL may give its
