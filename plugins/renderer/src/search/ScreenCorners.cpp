@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Brakko {
 namespace {
 
@@ -213,16 +217,26 @@ constexpr double kOrderRounding = 1.0 + 1e-12;
 
 using CoordinateBits = int32_t __attribute__((vector_size(16)));
 
-// Of a vertex, the box's corner with its x, y and z, bit for bit; -1 where
-// none has them.
-int CornerOfBox(const Vertex& v, const CoordinateBits& low, const CoordinateBits& high) {
+// The lanes of a compare, one bit each: on x86 a single instruction.
+int LaneBits(CoordinateBits mask) {
+#if defined(__SSE2__)
+    __m128 lanes;
+    std::memcpy(&lanes, &mask, sizeof lanes);
+    return _mm_movemask_ps(lanes);
+#else
+    return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
+#endif
+}
+
+// Of a vertex inside the box, the corner with its x, y and z, bit for bit,
+// where that is the box's most of them; `none` takes those that are
+// neither its least nor its most.
+int CornerOfBox(const Vertex& v, const CoordinateBits& low, const CoordinateBits& high, int& none) {
     CoordinateBits p;
     std::memcpy(&p, &v.x, sizeof p);
-    const CoordinateBits atHigh = p == high;
-    const CoordinateBits on = (p == low) | atHigh;
-    const CoordinateBits weights = {1, 2, 4, 0};
-    const CoordinateBits corner = atHigh & weights;
-    return (on[0] & on[1] & on[2]) != 0 ? corner[0] | corner[1] | corner[2] : -1;
+    const int atHigh = LaneBits(p == high);
+    none |= ~(atHigh | LaneBits(p == low)) & 7;
+    return atHigh & 7;
 }
 
 // The box's corners that a quad's are; false when one is none of them.
@@ -231,10 +245,11 @@ bool BoxCornersOf(const Vertex* const (&around)[4], const BoxCorners& box, int (
     CoordinateBits high;
     std::memcpy(&low, box.low, sizeof low);
     std::memcpy(&high, box.high, sizeof high);
+    int none = 0;
     for (int i = 0; i < 4; ++i) {
-        corner[i] = CornerOfBox(*around[i], low, high);
+        corner[i] = CornerOfBox(*around[i], low, high, none);
     }
-    return (corner[0] | corner[1] | corner[2] | corner[3]) >= 0;
+    return none == 0;
 }
 
 // A quad's corners that are corners of the box have their places in it;
