@@ -258,8 +258,7 @@ TEST(HiddenQuads, GroupsOfDrawsMadeTogether) {
 // any of its draws. An edge-on one has its own worked out. Corners that are
 // the group's box's own, as a cell's floor and walls share them, are taken
 // from the box, whether the group is dropped whole or split; the floors',
-// split, are worked out (twenty). Of floors in several planes, only those
-// that may lie nearest the box are held against its corners.
+// split, are worked out (twenty).
 TEST(HiddenQuads, AGroupOfHighQuadsBehindIsHeldByTheirShapes) {
     struct Case {
         const char* name;
@@ -267,13 +266,9 @@ TEST(HiddenQuads, AGroupOfHighQuadsBehindIsHeldByTheirShapes) {
         bool boxCorners = false;
         // The walls' depths: behind the floors, or reaching in front.
         double nearest = 0.6;
-        // The floors' depths, from the top strip down.
-        double floor = 0.3;
-        double floorStep = 0.0;
         size_t kept = 5;
         uint64_t ownSlack = 0;
         uint64_t cornersWorkedOut = 40;
-        uint64_t planesAtCorners = 1;
     };
     const Case cases[] = {
         {.name = "all high"},
@@ -283,19 +278,13 @@ TEST(HiddenQuads, AGroupOfHighQuadsBehindIsHeldByTheirShapes) {
          .boxCorners = true,
          .nearest = 0.2,
          .kept = 6,
-         .cornersWorkedOut = 20,
-         .planesAtCorners = 0},
-        {.name = "behind floors each nearer than the first", .floor = 0.5, .floorStep = -0.1},
-        {.name = "behind floors each farther than the first",
-         .floor = 0.1,
-         .floorStep = 0.1,
-         .planesAtCorners = 5},
+         .cornersWorkedOut = 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SearchFrame frame(64, 64);
         for (int i = 0; i < 5; ++i) {
-            frame.Add(Rectangle(0, 16 * i - 8, 64, 16 * i + 8, c.floor + c.floorStep * i));
+            frame.Add(Rectangle(0, 16 * i - 8, 64, 16 * i + 8, 0.3));
         }
         for (int i = 0; i < 5; ++i) {
             const double left = c.boxCorners ? 8 : 8 + 8 * i;
@@ -313,7 +302,6 @@ TEST(HiddenQuads, AGroupOfHighQuadsBehindIsHeldByTheirShapes) {
         EXPECT_EQ(frame.Kept().size(), c.kept);
         EXPECT_EQ(frame.Work().ownSlack, c.ownSlack);
         EXPECT_EQ(frame.Work().groupCornersWorkedOut, c.cornersWorkedOut);
-        EXPECT_EQ(frame.Work().groupPlanesAtCorners, c.planesAtCorners);
     }
 }
 

@@ -63,16 +63,15 @@
 //    it allows is found once for the group (LeastHeightWithin) and each
 //    draw's triangles are held to that by their areas and longest edges
 //    alone (QuadAtLeastAsHigh); only where they are lower are a draw's own
-//    slopes worked out. A plane painted over the box is held against its
-//    eight corners only where the box's extremes do not show it lying
-//    behind no less than one held so already.
+//    slopes worked out.
 //    Any other is split, its draws measured with the slack of the box's
 //    corners, which bounds theirs. A draw's corners that are the box's, bit
 //    for bit (a cell's floor and walls share eight among twenty), are taken
-//    from the box, worked out in the very order a quad's corners are. A candidate behind the planes painted
-//    over its box is dropped (BehindPaintedPlanes); an occluder that shows
-//    at a sample pixel paints (PaintOccluder), and one that does not is
-//    first held against the picture pixel by pixel (CoveredPixelByPixel).
+//    from the box, worked out in the very order a quad's corners are. A
+//    candidate behind the planes painted over its box is dropped
+//    (BehindPaintedPlanes); an occluder that shows at a sample pixel paints
+//    (PaintOccluder), and one that does not is first held against the
+//    picture pixel by pixel (CoveredPixelByPixel).
 // 4. DropHiddenInWholePicture: every candidate tested is held against the
 //    whole picture. A draw hidden there stays hidden however many of those
 //    that hide it were dropped themselves, for each of them lies nearer
@@ -618,22 +617,10 @@ bool PerPixelSearch::GroupHidden(const Group& group) {
     const double reach = std::max(kPaintedInside, m_HalfStep + group.corners.slack.pixels);
     const double slack = group.corners.slack.depth;
     double least = INFINITY;
-    LastAnswer probe([this, &group, reach, slack, &least](const DepthPlane& plane) {
+    LastAnswer probe([&group, reach, slack, &least](const DepthPlane& plane) {
+        // Two corners at a time, each as plane.At gives it alone.
         const double beyond = Beyond(plane, reach, 0.0);
         const BoxCorners& c = group.corners;
-        // Each step of the sums below grows with a corner's place and
-        // depth, and rounds alike at the box's extremes: no corner lies
-        // behind by less than this. A plane it clears that lies behind no
-        // less than the least found asks no more.
-        const double atMost = plane.base +
-                              plane.perX * ((plane.perX < 0.0 ? c.left : c.right) - plane.x0) +
-                              plane.perY * ((plane.perY < 0.0 ? c.top : c.bottom) - plane.y0);
-        const double bound = c.nearest - atMost - beyond;
-        if (bound > slack && bound >= least) {
-            return true;
-        }
-        ++m_Work.groupPlanesAtCorners;
-        // Two corners at a time, each as plane.At gives it alone.
         double lowest = INFINITY;
         for (int pair = 0; pair < 4; ++pair) {
             DoublePair x, y, depth;

@@ -46,9 +46,6 @@ public:
         // Corners of the draws of groups, found behind the picture or split,
         // worked out from their vertices, not taken from their group's box.
         uint64_t groupCornersWorkedOut = 0;
-        // Planes painted over groups' boxes held against their eight
-        // corners.
-        uint64_t groupPlanesAtCorners = 0;
     };
     const Work& LastWork() const { return m_Work; }
 
