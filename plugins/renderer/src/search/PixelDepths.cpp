@@ -530,17 +530,26 @@ bool PixelDepths::Hides(const Region& region, double margin) const {
         return farthest + margin < outline.LowestOver(part.left, part.top, part.right, part.bottom);
     };
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
-        const Spans spans = SpansOf(region, bounds, row);
-        if (spans.first > spans.last) {
-            continue;
-        }
-        // Neither is negative.
-        const int lastColumn = static_cast<int>(static_cast<unsigned>(spans.last) / kTileSide);
-        for (int column = static_cast<int>(static_cast<unsigned>(spans.first) / kTileSide);
-             column <= lastColumn; ++column) {
+        bool spansMade = false;
+        Spans spans;
+        int lastColumn = range.lastColumn;
+        for (int column = range.firstColumn; column <= lastColumn; ++column) {
             ++m_TilesWalked;
             if (wholly(column, row)) {
                 continue;
+            }
+            if (!spansMade) {
+                spans = SpansOf(region, bounds, row);
+                spansMade = true;
+                // Neither is negative.
+                const int first = static_cast<int>(static_cast<unsigned>(spans.first) / kTileSide);
+                lastColumn = spans.first > spans.last
+                                 ? -1
+                                 : static_cast<int>(static_cast<unsigned>(spans.last) / kTileSide);
+                if (column < first) {
+                    column = first - 1;
+                    continue;
+                }
             }
             const size_t index = static_cast<size_t>(row) * m_Columns + column;
             const Tile& tile = m_Tiles[index];
