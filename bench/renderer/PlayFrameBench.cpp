@@ -1,22 +1,24 @@
 // Whole passes of the game's own loop in play and in the editor: the real
 // OpenGL renderer plug-in on llvmpipe with two threads, the scripted input
-// with no keys, the game's assets, 640 x 480. A pass is timed from the end
-// of the last one's glFinish to the end of its own (frame), and to just
-// before that glFinish (CPU side: our code, the plug-in and the GL front
-// end). Beside the scenes, a clear-only pass and a pass of one full-screen
-// quad. Each pass also counts the plug-in's GL draw calls, the time of its
-// search for hidden draws and the main thread's page faults; the game's
-// draw calls and texture changes per pass come from one untimed pass
-// through the recording renderer. The full level is also played with the
-// camera circling above it, a step every pass, once with the renderer's
+// with no keys, the game's assets, 640 x 480. A pass is timed from one input
+// update to the next (frame), with no wait for GL between, and its CPU time
+// counted for the main thread and for the driver's threads (the
+// rasteriser's). Beside the scenes, a clear-only pass and a pass of one
+// full-screen quad. Each pass also counts the plug-in's GL draw calls, the
+// time of its search for hidden draws and the main thread's page faults;
+// the game's draw calls and texture changes per pass come from one untimed
+// pass through the recording renderer. The full level is also played with
+// the camera circling above it, a step every pass, once with the renderer's
 // search and once with the coarser one it did before; after the timed
 // passes of the first, with the clock held, frames of both searches at a
 // few places of the camera must be the same pixels, and the renderer counts
 // what its draws sent to GL showed; then the draws of the last place that
 // showed are drawn alone, pass after pass, for the least that frame costs
-// GL. The full level also circles at 1280 x 720 and 1920 x 1080 (the
-// window resized as a player would), and the two levels where little is
-// hidden are also played with the coarser search and with none.
+// GL: each to its glFinish, one after another only flushed, and one after
+// another each shown in the window as a frame is. The full level also
+// circles at 1280 x 720 and 1920 x 1080 (the window resized as a player
+// would), and the two levels where little is hidden are also played with
+// the coarser search and with none.
 
 #include "Golden.h"
 #include "PlayedGame.h"
@@ -76,6 +78,13 @@ constexpr int kUnitKinds = 13;
 constexpr int kPlayerKind = 1;
 constexpr uint32_t kGlRenderer = 0x1F01;
 constexpr uint32_t kGlVersion = 0x1F02;
+constexpr uint32_t kGlFramebuffer = 0x8D40;
+constexpr uint32_t kGlReadFramebuffer = 0x8CA8;
+constexpr uint32_t kGlDrawFramebuffer = 0x8CA9;
+constexpr uint32_t kGlDrawFramebufferBinding = 0x8CA6;
+constexpr uint32_t kGlScissorTest = 0x0C11;
+constexpr uint32_t kGlColourBufferBit = 0x4000;
+constexpr uint32_t kGlLinear = 0x2601;
 // The editor's panel is out (or in) when it has not moved for this many
 // passes.
 constexpr int kPanelStillPasses = 5;
@@ -185,10 +194,11 @@ struct PassTimes {
     std::vector<double> glDraws;
     // The main thread's page faults in each pass.
     std::vector<double> pageFaults;
-    // The CPU time of all threads (the game's and the rasteriser's), and of
-    // the main thread, in each pass.
+    // The CPU time of all threads (the game's and the rasteriser's), of the
+    // main thread, and of the others (the driver's), in each pass.
     std::vector<double> processCpu;
     std::vector<double> mainCpu;
+    std::vector<double> driverCpu;
     // The renderer's search for hidden draws in each pass.
     std::vector<double> search;
     // Of the checked frames, those of the renderer's search and those of
@@ -200,8 +210,12 @@ struct PassTimes {
     std::vector<double> replay;
     // The same replays one after another, each only flushed, so that the
     // sending of one meets the drawing of the one before: the time of one
-    // in that flow.
+    // in that flow, and the CPU time the driver's threads took for it.
     double replayFlow = 0.0;
+    double replayFlowDriverCpu = 0.0;
+    // The same flow with each replay shown in the window as the renderer
+    // shows a frame: the least a frame that reaches the window costs.
+    double replayFlowShown = 0.0;
 };
 
 // Puts the scene's state on top of the game; `tour` gets the play state
@@ -264,6 +278,45 @@ private:
 
 using GlFinish = void (*)();
 using GlGetString = const unsigned char* (*)(uint32_t);
+using GlGetIntegers = void (*)(uint32_t, int*);
+using GlBindFramebuffer = void (*)(uint32_t, uint32_t);
+using GlBlitFramebuffer = void (*)(int, int, int, int, int, int, int, int, uint32_t, uint32_t);
+using GlCapability = void (*)(uint32_t);
+
+template <class Function> Function GlEntry(const char* name) {
+    const auto entry = reinterpret_cast<Function>(plat::GLGetProc(name));
+    if (entry == nullptr) {
+        Fail(name, "no such GL entry point");
+    }
+    return entry;
+}
+
+// What the renderer draws into, blitted whole to the window as it shows a
+// frame; the target stays bound and the scissor test on, as the renderer
+// keeps them.
+class WindowShow {
+public:
+    WindowShow(int width, int height) : m_Width(width), m_Height(height) {}
+    void operator()() const {
+        int target = 0;
+        m_GetIntegers(kGlDrawFramebufferBinding, &target);
+        m_Disable(kGlScissorTest);
+        m_Bind(kGlReadFramebuffer, static_cast<uint32_t>(target));
+        m_Bind(kGlDrawFramebuffer, 0);
+        m_Blit(0, 0, m_Width, m_Height, 0, 0, m_Width, m_Height, kGlColourBufferBit, kGlLinear);
+        m_Bind(kGlFramebuffer, static_cast<uint32_t>(target));
+        m_Enable(kGlScissorTest);
+    }
+
+private:
+    int m_Width;
+    int m_Height;
+    GlGetIntegers m_GetIntegers = GlEntry<GlGetIntegers>("glGetIntegerv");
+    GlBindFramebuffer m_Bind = GlEntry<GlBindFramebuffer>("glBindFramebuffer");
+    GlBlitFramebuffer m_Blit = GlEntry<GlBlitFramebuffer>("glBlitFramebuffer");
+    GlCapability m_Disable = GlEntry<GlCapability>("glDisable");
+    GlCapability m_Enable = GlEntry<GlCapability>("glEnable");
+};
 
 std::string GlText(uint32_t name) {
     const auto getString = reinterpret_cast<GlGetString>(plat::GLGetProc("glGetString"));
@@ -335,7 +388,8 @@ public:
             Add(times.counted, census);
             if (m_Step == 2 * CheckedPlaces()) {
                 m_Entries.countShown(false);
-                Replay(times);
+                Replay(times,
+                       WindowShow(game.GetRenderer()->Width(), game.GetRenderer()->Height()));
                 return false;
             }
             tour.Step();
@@ -346,7 +400,7 @@ public:
     }
 
 private:
-    void Replay(PassTimes& times) const {
+    void Replay(PassTimes& times, const WindowShow& show) const {
         const auto finish = reinterpret_cast<GlFinish>(plat::GLGetProc("glFinish"));
         for (int pass = 0; pass < WarmUpPasses() + TimedPasses(); ++pass) {
             const Clock::time_point before = Clock::now();
@@ -357,13 +411,31 @@ private:
             }
         }
         const auto flush = reinterpret_cast<GlFinish>(plat::GLGetProc("glFlush"));
+        const double driverBefore = DriverCpuSeconds();
+        times.replayFlow = Flow([&] { flush(); }, finish);
+        times.replayFlowDriverCpu = (DriverCpuSeconds() - driverBefore) / TimedPasses();
+        times.replayFlowShown = Flow(
+            [&] {
+                show();
+                flush();
+            },
+            finish);
+    }
+
+    // The time of one replay among TimedPasses() of them one after another,
+    // each ended by `end`, the last one finished.
+    template <class End> double Flow(const End& end, GlFinish finish) const {
         const Clock::time_point start = Clock::now();
         for (int pass = 0; pass < TimedPasses(); ++pass) {
             m_Entries.replayShown();
-            flush();
+            end();
         }
         finish();
-        times.replayFlow = Seconds(Clock::now() - start) / TimedPasses();
+        return Seconds(Clock::now() - start) / TimedPasses();
+    }
+
+    static double DriverCpuSeconds() {
+        return quarnel::test::ProcessCpuSeconds() - quarnel::test::ThreadCpuSeconds();
     }
 
     quarnel::test::Picture Shot(quarnel::test::PlayedGame& game, const char* name) {
@@ -464,6 +536,7 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
                 times.pageFaults.push_back(static_cast<double>(faults - lastFaults));
                 times.processCpu.push_back(cpu - lastCpu);
                 times.mainCpu.push_back(mainCpu - lastMainCpu);
+                times.driverCpu.push_back(cpu - lastCpu - (mainCpu - lastMainCpu));
                 times.search.push_back(static_cast<double>(search - lastSearch) * 1e-9);
             } else if (warmUp.Done(update, game.GetRenderer()->Width() == scene.width &&
                                                game.GetRenderer()->Height() == scene.height)) {
@@ -571,6 +644,7 @@ void PlayFrame(benchmark::State& state, const Scene& scene) {
         state.counters["frame_p95_ms"] = Percentile(times.frame, 0.95) * 1e3;
         state.counters["process_cpu_ms"] = Percentile(times.processCpu, 0.5) * 1e3;
         state.counters["main_cpu_ms"] = Percentile(times.mainCpu, 0.5) * 1e3;
+        state.counters["driver_cpu_ms"] = Percentile(times.driverCpu, 0.5) * 1e3;
         state.counters["gl_draw_calls"] = Percentile(times.glDraws, 0.5);
         state.counters["page_faults"] = Mean(times.pageFaults);
         state.counters["page_faults_max"] =
@@ -579,6 +653,8 @@ void PlayFrame(benchmark::State& state, const Scene& scene) {
         if (!times.replay.empty()) {
             state.counters["replay_shown_ms"] = Percentile(times.replay, 0.5) * 1e3;
             state.counters["replay_flow_ms"] = times.replayFlow * 1e3;
+            state.counters["replay_flow_driver_cpu_ms"] = times.replayFlowDriverCpu * 1e3;
+            state.counters["replay_flow_window_ms"] = times.replayFlowShown * 1e3;
         }
         if (times.counted.pixels > 0) {
             for (const auto& [prefix, census] :

@@ -70,11 +70,17 @@ protected:
     }
 
     // A frame of one colour over the whole target, presented.
-    void PresentFilled(uint32_t colour) {
+    void PresentFilled(uint32_t colour) { PresentFrame(1, 1, 0, m_Renderer.Width(), colour); }
+
+    // A frame that clears what it is told and fills the columns from
+    // `left` to `right`, presented.
+    void PresentFrame(int clearColour, int clearDepth, int left, int right, uint32_t colour) {
         ASSERT_TRUE(m_Renderer.BeginScene());
-        m_Renderer.Clear(1, 1);
+        if (clearColour != 0 || clearDepth != 0) {
+            m_Renderer.Clear(clearColour, clearDepth);
+        }
         m_Renderer.SetRenderMode(2);
-        m_Renderer.FillRect(0, 0, m_Renderer.Width(), m_Renderer.Height(), colour, 0, 0, 0, 0.0f);
+        m_Renderer.FillRect(left, 0, right - left, m_Renderer.Height(), colour, 0, 0, 0, 0.0f);
         m_Renderer.Present(nullptr, nullptr);
     }
 
@@ -87,9 +93,12 @@ protected:
         plat::test::NeverBlock(false);
     }
 
-    uint32_t Centre() {
+    uint32_t Centre() { return At(m_Renderer.Width() / 2); }
+
+    // A pixel of the finished frame's middle row.
+    uint32_t At(int x) {
         const Picture frame{m_Renderer.Width(), m_Renderer.Height(), m_Renderer.ReadFrame()};
-        return frame.pixels.empty() ? 1u : frame.At(frame.width / 2, frame.height / 2);
+        return frame.pixels.empty() ? 1u : frame.At(x, frame.height / 2);
     }
 };
 
@@ -118,6 +127,33 @@ TEST_F(PresentTest, AFrameIsShownAtTheNextPresentOrBeforeWhatReadsOrWaits) {
     WaitForInput();
     EXPECT_EQ(Shown().size(), 4u) << "shown once";
     EXPECT_EQ(Centre(), kRgbWhite);
+}
+
+// A frame that begins by clearing the whole target is drawn into the other
+// of the target's two pictures, so the frame before reaches the window with
+// no copy; one that keeps what the target holds is drawn over it.
+TEST_F(PresentTest, OnlyAFrameDrawnOverTheOneBeforeCopiesIt) {
+    const uint64_t copiesBefore = m_Renderer.FramesCopied();
+    const std::vector<uint32_t> colours{kRed, kGreen, kBlue, kWhite, kRed, kGreen};
+    for (const uint32_t colour : colours) {
+        PresentFilled(colour);
+    }
+    EXPECT_EQ(Shown(), (std::vector<uint32_t>{kRgbRed, kRgbGreen, kRgbBlue, kRgbWhite, kRgbRed}));
+    EXPECT_EQ(m_Renderer.FramesCopied() - copiesBefore, 0u);
+
+    // The colour cleared alone, then nothing cleared: each draws over the
+    // frame before it.
+    const int half = kTargetWidth / 2;
+    PresentFrame(1, 0, 0, half, kWhite);
+    PresentFrame(0, 0, half, kTargetWidth, kBlue);
+    EXPECT_EQ(m_Renderer.FramesCopied() - copiesBefore, 2u);
+    EXPECT_EQ(At(0), kRgbWhite);
+    EXPECT_EQ(At(kTargetWidth - 1), kRgbBlue);
+
+    PresentFrame(1, 1, half - 1, half + 1, kRed);
+    PresentFilled(kGreen);
+    EXPECT_EQ(Shown().back(), kRgbRed);
+    EXPECT_EQ(At(0), kRgbGreen);
 }
 
 // A frame held back while its window changes size goes to the finished

@@ -305,6 +305,20 @@ TEST(HiddenQuads, AGroupOfHighQuadsBehindIsHeldByTheirShapes) {
     }
 }
 
+// A leaning quad behind a floor whose edges leave the tiles at the rim of
+// its box painted in part: the plane test cannot hide it, so it is held
+// against the picture pixel by pixel, and only the tiles its rows reach
+// are looked at, not the corners of its box that it leaves bare.
+TEST(HiddenQuads, TheTestPixelByPixelLooksOnlyAtTilesTheQuadReaches) {
+    SearchFrame frame(64, 64);
+    frame.Add(Rectangle(4, 4, 60, 60, 0.3));
+    frame.Add({Point{6, 8, 0.6}, Point{22, 8, 0.6}, Point{38, 56, 0.6}, Point{54, 56, 0.6}});
+    EXPECT_EQ(frame.Kept(), std::vector<int>{0});
+    // Its box touches 7 x 8 tiles; its rows reach 3 or 4 of each 8.
+    EXPECT_LE(frame.Work().tilesWalked, 28u);
+    EXPECT_GT(frame.Work().tilesWalked, 0u);
+}
+
 // Where GL's float arithmetic puts a point on the target, as fixed
 // function does it: model-view times projection in float, then the point
 // times that, a product at a time.

@@ -100,6 +100,9 @@ public:
     // them, shown when the next frame's draws go out, before what reads the
     // finished frame, or before the program waits for input.
     uint64_t FramesHeldBack() const { return m_FramesHeldBack; }
+    // The frames copied to the finished frame: only those the next frame
+    // draws over, or that are read or shown outside a frame.
+    uint64_t FramesCopied() const;
     // Off, every draw goes to GL on its own in the order made: the picture
     // the joined batches must give exactly.
     void SetJoinDraws(bool on);
@@ -119,8 +122,10 @@ private:
     bool MakeCurrent() const;
     // The frame Present held back becomes the finished frame and, while the
     // window keeps the size it was presented at, goes to the window. The
-    // context must be current.
-    void ShowHeldBack();
+    // context must be current. Before draws that clear the whole target
+    // first, the target's two pictures change parts instead of the frame
+    // being copied.
+    void ShowHeldBack(bool targetCleared = false);
     // Forgets the frame held back, for a target or window that goes.
     void DropHeldBack();
     static void ShowHeldBackBeforeWaiting(void* renderer);

@@ -63,7 +63,7 @@ void KeepLargeBlocksInTheHeap() {
 CGLRenderer::CGLRenderer() : m_Device(std::make_unique<Device>()) {
     m_World = m_View = m_Projection = Identity();
     // The frame held back goes first: it is still in the target.
-    m_Device->pipeline.BeforeDrawing([this] { ShowHeldBack(); });
+    m_Device->pipeline.BeforeDrawing([this](bool cleared) { ShowHeldBack(cleared); });
 }
 
 CGLRenderer::~CGLRenderer() { DropHeldBack(); }
@@ -241,13 +241,13 @@ void CGLRenderer::Present(const Rect* source, const Rect* destination) {
     plat::ShowBeforeWaiting(&CGLRenderer::ShowHeldBackBeforeWaiting, this);
 }
 
-void CGLRenderer::ShowHeldBack() {
+void CGLRenderer::ShowHeldBack(bool targetCleared) {
     if (!m_HeldBack) {
         return;
     }
     const HeldBack frame = *m_HeldBack;
     DropHeldBack();
-    m_Device->target.Keep();
+    targetCleared ? m_Device->target.Turn() : m_Device->target.Keep();
     const plat::SIZE window = plat::DrawableSize(m_Window);
     // Into a window of another size the frame would come out stretched.
     if (window.cx != frame.windowWidth || window.cy != frame.windowHeight ||
@@ -369,6 +369,7 @@ bool CGLRenderer::SaveScreenshot(const char* path) {
 
 uint64_t CGLRenderer::DrawCalls() const { return m_Device->pipeline.DrawCalls(); }
 uint64_t CGLRenderer::FlushesAhead() const { return m_Device->pipeline.FlushesAhead(); }
+uint64_t CGLRenderer::FramesCopied() const { return m_Device->target.Copies(); }
 
 void CGLRenderer::SetJoinDraws(bool on) {
     if (m_Ready && MakeCurrent()) {

@@ -197,7 +197,8 @@ void GLPipeline::SendQueued() {
         drawn = !m_Queue.At(i).vertices.empty();
     }
     if (drawn && m_BeforeDrawing) {
-        m_BeforeDrawing();
+        constexpr GLbitfield kWhole = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+        m_BeforeDrawing((m_ClearBits & kWhole) == kWhole);
     }
     SendClear();
     for (size_t i = 0; i < m_Queue.Size(); ++i) {

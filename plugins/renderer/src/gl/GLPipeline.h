@@ -57,8 +57,12 @@ public:
         m_ClearBits = 0;
     }
     // Called before each GL call that draws into the target, so that what
-    // the target holds can be taken away first.
-    void BeforeDrawing(std::function<void()> hook) { m_BeforeDrawing = std::move(hook); }
+    // the target holds can be taken away first; with true when the draws
+    // begin by clearing the whole target's colour and depth, so that
+    // nothing of what it holds stays.
+    void BeforeDrawing(std::function<void(bool cleared)> hook) {
+        m_BeforeDrawing = std::move(hook);
+    }
     // The GL draw calls made since the pipeline was built, and the GL
     // flushes that set the driver's threads to work on draws sent ahead.
     uint64_t DrawCalls() const { return m_DrawCalls; }
@@ -157,7 +161,7 @@ private:
     bool m_FrameWithoutClear = false;
 
     DrawQueue m_Queue;
-    std::function<void()> m_BeforeDrawing;
+    std::function<void(bool cleared)> m_BeforeDrawing;
     GLbitfield m_ClearBits = 0;
     // Reused for vertices moved into the world.
     std::vector<Vertex> m_Moved;

@@ -1,6 +1,7 @@
 #include "RenderTarget.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Brakko {
 
@@ -8,7 +9,10 @@ bool RenderTarget::Create(int width, int height) {
     Destroy();
     m_Width = width;
     m_Height = height;
-    if (!Make(m_Drawn, true) || !Make(m_Finished, false)) {
+    m_GL.GenRenderbuffers(1, &m_Depth);
+    m_GL.BindRenderbuffer(GL_RENDERBUFFER, m_Depth);
+    m_GL.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, m_Width, m_Height);
+    if (!Make(m_Finished) || !Make(m_Drawn)) {
         Destroy();
         return false;
     }
@@ -23,6 +27,10 @@ bool RenderTarget::Create(int width, int height) {
 void RenderTarget::Destroy() {
     Free(m_Drawn);
     Free(m_Finished);
+    if (m_Depth != 0) {
+        m_GL.DeleteRenderbuffers(1, &m_Depth);
+        m_Depth = 0;
+    }
     m_Width = 0;
     m_Height = 0;
 }
@@ -30,6 +38,7 @@ void RenderTarget::Destroy() {
 void RenderTarget::Forget() {
     m_Drawn = Framebuffer();
     m_Finished = Framebuffer();
+    m_Depth = 0;
     m_Width = 0;
     m_Height = 0;
 }
@@ -38,7 +47,8 @@ void RenderTarget::BindForDrawing() const {
     m_GL.BindFramebuffer(GL_FRAMEBUFFER, m_Drawn.framebuffer);
 }
 
-void RenderTarget::Keep() const {
+void RenderTarget::Keep() {
+    ++m_Copies;
     m_GL.Disable(GL_SCISSOR_TEST);
     m_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, m_Drawn.framebuffer);
     m_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Finished.framebuffer);
@@ -46,6 +56,11 @@ void RenderTarget::Keep() const {
                          GL_NEAREST);
     BindForDrawing();
     m_GL.Enable(GL_SCISSOR_TEST);
+}
+
+void RenderTarget::Turn() {
+    std::swap(m_Drawn, m_Finished);
+    BindForDrawing();
 }
 
 void RenderTarget::Show(const Rect& source, const Rect& destination, int windowHeight) const {
@@ -73,7 +88,7 @@ std::vector<uint32_t> RenderTarget::ReadFinished() const {
     return topDown;
 }
 
-bool RenderTarget::Make(Framebuffer& target, bool withDepth) const {
+bool RenderTarget::Make(Framebuffer& target) const {
     m_GL.GenFramebuffers(1, &target.framebuffer);
     m_GL.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     m_GL.GenRenderbuffers(1, &target.colour);
@@ -81,13 +96,7 @@ bool RenderTarget::Make(Framebuffer& target, bool withDepth) const {
     m_GL.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_Width, m_Height);
     m_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                  target.colour);
-    if (withDepth) {
-        m_GL.GenRenderbuffers(1, &target.depth);
-        m_GL.BindRenderbuffer(GL_RENDERBUFFER, target.depth);
-        m_GL.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, m_Width, m_Height);
-        m_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                     target.depth);
-    }
+    m_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_Depth);
     return m_GL.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -96,10 +105,8 @@ void RenderTarget::Free(Framebuffer& target) const {
         m_GL.BindFramebuffer(GL_FRAMEBUFFER, 0);
         m_GL.DeleteFramebuffers(1, &target.framebuffer);
     }
-    for (GLuint* buffer : {&target.colour, &target.depth}) {
-        if (*buffer != 0) {
-            m_GL.DeleteRenderbuffers(1, buffer);
-        }
+    if (target.colour != 0) {
+        m_GL.DeleteRenderbuffers(1, &target.colour);
     }
     target = Framebuffer();
 }

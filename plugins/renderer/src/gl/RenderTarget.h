@@ -1,8 +1,10 @@
 #pragma once
 
-// The offscreen picture the renderer draws into, and the copy of the last
-// finished frame that presenting shows and screenshots read. Rows in GL
-// run bottom-up; every rectangle here is in the program's top-down pixels.
+// The offscreen picture the renderer draws into, and the last finished
+// frame that presenting shows and screenshots read: two colour pictures of
+// one size that share a depth buffer and take the two parts in turn. Rows
+// in GL run bottom-up; every rectangle here is in the program's top-down
+// pixels.
 
 #include "GLApi.h"
 #include "math3d/Point.h"
@@ -32,8 +34,17 @@ public:
     bool Exists() const { return m_Drawn.framebuffer != 0; }
 
     void BindForDrawing() const;
-    // Keeps the drawn picture as the finished frame.
-    void Keep() const;
+    // Keeps the drawn picture as the finished frame, copied, so that the
+    // draws after it go on over the same picture.
+    void Keep();
+    // Makes the drawn picture the finished frame as it stands, and the one
+    // finished before the picture drawn into, bound: for draws that begin
+    // by clearing the whole target's colour and depth, which keep nothing
+    // of what it held. So showing a frame never waits for the next one,
+    // nor the next one for a copy of it.
+    void Turn();
+    // The times the drawn picture was copied to the finished frame.
+    uint64_t Copies() const { return m_Copies; }
     // Shows the part `source` of the finished frame in the part
     // `destination` of the window's drawable of the given height.
     void Show(const Rect& source, const Rect& destination, int windowHeight) const;
@@ -44,17 +55,19 @@ private:
     struct Framebuffer {
         GLuint framebuffer = 0;
         GLuint colour = 0;
-        GLuint depth = 0;
     };
 
-    bool Make(Framebuffer& target, bool withDepth) const;
+    // A picture with the depth buffer attached.
+    bool Make(Framebuffer& target) const;
     void Free(Framebuffer& target) const;
 
     const GLApi& m_GL;
     Framebuffer m_Drawn;
     Framebuffer m_Finished;
+    GLuint m_Depth = 0;
     int m_Width = 0;
     int m_Height = 0;
+    uint64_t m_Copies = 0;
 };
 
 } // namespace Brakko

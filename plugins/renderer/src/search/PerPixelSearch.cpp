@@ -484,6 +484,7 @@ void PerPixelSearch::DropHiddenInWholePicture() {
         Candidate& candidate = m_Candidates[index];
         candidate.dropped = candidate.dropped || HiddenInWholePicture(candidate);
     }
+    m_Work.tilesWalked = m_Depths.TilesWalked();
 }
 
 // Only a quad that may paint is worth more than the test of its box before

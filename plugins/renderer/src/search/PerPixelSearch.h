@@ -43,6 +43,9 @@ public:
         // Draws of groups found behind the picture whose depth slack, or a
         // bound of it, was worked out draw by draw.
         uint64_t ownSlack = 0;
+        // Tiles the test pixel by pixel looked at, before and against the
+        // whole picture.
+        uint64_t tilesWalked = 0;
         // Corners of the draws of groups, found behind the picture or split,
         // worked out from their vertices, not taken from their group's box.
         uint64_t groupCornersWorkedOut = 0;

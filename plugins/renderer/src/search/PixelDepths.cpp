@@ -86,6 +86,7 @@ void PixelDepths::Reset(int width, int height) {
     }
     m_Touched.clear();
     m_Depths.clear();
+    m_TilesWalked = 0;
     m_BlockColumns = (m_Columns + kBlockTiles - 1) / kBlockTiles;
     m_Blocks.assign(
         static_cast<size_t>(m_BlockColumns) * ((m_Rows + kBlockTiles - 1) / kBlockTiles), Block());
@@ -183,6 +184,8 @@ inline PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bound
         spans.from[y] = 1;
         spans.to[y] = 0;
     }
+    spans.first = m_Width;
+    spans.last = -1;
     double lows[kTileSide];
     double highs[kTileSide];
     std::memcpy(lows, low, sizeof lows);
@@ -198,6 +201,14 @@ inline PixelDepths::Spans PixelDepths::SpansOf(const Region& region, const Bound
         const auto truncatedLast = static_cast<int>(last);
         spans.from[y] = truncatedFirst + (truncatedFirst < first ? 1 : 0);
         spans.to[y] = truncatedLast - (truncatedLast > last ? 1 : 0);
+        if (spans.from[y] <= spans.to[y]) {
+            spans.first = std::min(spans.first, spans.from[y]);
+            spans.last = std::max(spans.last, spans.to[y]);
+        }
+    }
+    for (int y = 0; y < kTileSide; ++y) {
+        spans.fromLanes[y] = static_cast<int16_t>(spans.from[y]);
+        spans.toLanes[y] = static_cast<int16_t>(spans.to[y]);
     }
     return spans;
 }
@@ -212,6 +223,15 @@ inline uint64_t PixelDepths::BitsOf(const Spans& spans, int column) {
         }
     }
     return bits;
+}
+
+inline uint64_t PixelDepths::TileBitsOf(const Spans& spans, int column) const {
+    if (m_Width > std::numeric_limits<int16_t>::max()) {
+        return BitsOf(spans, column);
+    }
+    const auto x = static_cast<int16_t>(column * kTileSide);
+    const RowLanes left = {x, x, x, x, x, x, x, x};
+    return TileBits(spans.fromLanes - left, spans.toLanes - left);
 }
 
 // Of a tile: max over its pixels, eight lanes at a time, or over its plane.
@@ -337,27 +357,14 @@ void PixelDepths::Paint(const Region& region) {
     const DepthPlane& plane = region.plane != nullptr ? *region.plane : region.outline->First();
     const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
     const TileRange range = RangeOf(box);
-    // The lanes hold the pixel places of a target this wide.
-    const bool narrow = m_Width <= std::numeric_limits<int16_t>::max();
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
         const Spans spans = SpansOf(region, bounds, row);
-        int first = m_Width;
-        int last = -1;
-        RowLanes from;
-        RowLanes to;
-        for (int y = 0; y < kTileSide; ++y) {
-            const bool empty = spans.from[y] > spans.to[y];
-            first = empty ? first : std::min(first, spans.from[y]);
-            last = empty ? last : std::max(last, spans.to[y]);
-            from[y] = static_cast<int16_t>(spans.from[y]);
-            to[y] = static_cast<int16_t>(spans.to[y]);
-        }
-        if (first > last) {
+        if (spans.first > spans.last) {
             continue;
         }
         // Neither is negative.
-        const int firstColumn = static_cast<int>(static_cast<unsigned>(first) / kTileSide);
-        const int lastColumn = static_cast<int>(static_cast<unsigned>(last) / kTileSide);
+        const int firstColumn = static_cast<int>(static_cast<unsigned>(spans.first) / kTileSide);
+        const int lastColumn = static_cast<int>(static_cast<unsigned>(spans.last) / kTileSide);
         int wholeFirst = lastColumn + 1;
         int wholeLast = lastColumn;
         if (spans.from[0] <= spans.to[0] && spans.from[kTileSide - 1] <= spans.to[kTileSide - 1]) {
@@ -369,12 +376,8 @@ void PixelDepths::Paint(const Region& region) {
             wholeLast = static_cast<int>((least + 1) / kTileSide) - 1;
         }
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            const auto x = static_cast<int16_t>(column * kTileSide);
-            const RowLanes left = {x, x, x, x, x, x, x, x};
             const bool whole = column >= wholeFirst && column <= wholeLast;
-            const uint64_t bits = whole    ? kWholeTile
-                                  : narrow ? TileBits(from - left, to - left)
-                                           : BitsOf(spans, column);
+            const uint64_t bits = whole ? kWholeTile : TileBitsOf(spans, column);
             if (bits != 0) {
                 PaintBits(*region.outline, plane, bits, column, row);
             }
@@ -504,8 +507,10 @@ void PixelDepths::PaintBand(const Region& region) {
     flush();
 }
 
-// Tiles wholly painted nearer than the region's least depth over them need
-// no look at their pixels.
+// Only the tiles of columns some pixel row of the region reaches are
+// looked at: those beside them hold none of its pixels. Tiles wholly
+// painted nearer than the region's least depth over them need no look at
+// their pixels.
 bool PixelDepths::Hides(const Region& region, double margin) const {
     const QuadOutline& outline = *region.outline;
     const Bounds bounds = BoundsOf(region);
@@ -527,17 +532,28 @@ bool PixelDepths::Hides(const Region& region, double margin) const {
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
         bool spansMade = false;
         Spans spans;
-        for (int column = range.firstColumn; column <= range.lastColumn; ++column) {
+        int lastColumn = range.lastColumn;
+        for (int column = range.firstColumn; column <= lastColumn; ++column) {
+            ++m_TilesWalked;
             if (wholly(column, row)) {
                 continue;
             }
             if (!spansMade) {
                 spans = SpansOf(region, bounds, row);
                 spansMade = true;
+                // Neither is negative.
+                const int first = static_cast<int>(static_cast<unsigned>(spans.first) / kTileSide);
+                lastColumn = spans.first > spans.last
+                                 ? -1
+                                 : static_cast<int>(static_cast<unsigned>(spans.last) / kTileSide);
+                if (column < first) {
+                    column = first - 1;
+                    continue;
+                }
             }
             const size_t index = static_cast<size_t>(row) * m_Columns + column;
             const Tile& tile = m_Tiles[index];
-            const uint64_t bits = BitsOf(spans, column);
+            const uint64_t bits = TileBitsOf(spans, column);
             if ((bits & ~tile.Painted()) != 0) {
                 return false;
             }

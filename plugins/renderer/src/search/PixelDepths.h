@@ -78,6 +78,8 @@ public:
     // Every pixel of the region is painted, nearer by more than `margin`
     // than the quad's least depth there (or no farther than its tie).
     bool Hides(const Region& region, double margin) const;
+    // The tiles the test of regions has looked at since the last Reset.
+    uint64_t TilesWalked() const { return m_TilesWalked; }
     // No pixel centre near the outline's edge `edge`, as far as its pixels
     // may reach past the edge's ends within `box`, lies within `snap` of
     // the edge's line.
@@ -140,9 +142,15 @@ private:
     };
     // Per pixel row of a row of tiles: the first and last column whose
     // centre lies in the region; empty when the first is beyond the last.
+    // Of all its rows, the first and last column any of them holds (the
+    // first beyond the last where none does), and the rows as lanes.
     struct Spans {
         int from[8];
         int to[8];
+        int first;
+        int last;
+        RowLanes fromLanes;
+        RowLanes toLanes;
     };
     // The region's half-planes as bounds on x along a row: x >= a y + b
     // for the low ones, x <= a y + b for the high ones; those along the
@@ -161,6 +169,9 @@ private:
     // Inline, as those below: they are asked per row or tile of a quad.
     inline Spans SpansOf(const Region& region, const Bounds& bounds, int row) const;
     static inline uint64_t BitsOf(const Spans& spans, int column);
+    // The same, eight rows at once where the lanes hold the target's
+    // pixel places.
+    inline uint64_t TileBitsOf(const Spans& spans, int column) const;
     // Every pixel of the region in the tile holds a depth nearer than
     // this quad's there, from the depths given for the tile's pixels.
     bool PixelsHidden(const Region& region, const Spans& spans, int column, int row, double margin,
@@ -271,6 +282,7 @@ private:
     // row: the most depth each can have, no depth for those beyond the
     // target, farther than any where not painted.
     std::vector<float> m_Depths;
+    mutable uint64_t m_TilesWalked = 0;
 };
 
 // Block by block, where `block(plane)` of a block painted whole in one plane
