@@ -255,27 +255,53 @@ TEST(HiddenQuads, GroupsOfDrawsMadeTogether) {
 
 // A group behind the picture whose triangles are all high enough for their
 // depth slack is dropped by their shapes alone: no bound is worked out for
-// any of its draws. An edge-on one has its own worked out.
+// any of its draws. An edge-on one has its own worked out. Corners that are
+// the group's box's own, as a cell's floor and walls share them, are taken
+// from the box, whether the group is dropped whole or split; the floors',
+// split, are worked out (twenty).
 TEST(HiddenQuads, AGroupOfHighQuadsBehindIsHeldByTheirShapes) {
-    const struct {
+    struct Case {
         const char* name;
-        double edgeOnWidth;
-        uint64_t ownSlack;
-    } cases[] = {{"all high", 0.0, 0}, {"one edge-on", 0.001, 1}};
-    for (const auto& c : cases) {
+        double edgeOnWidth = 0.0;
+        bool boxCorners = false;
+        // The walls' depths: behind the floors, or reaching in front.
+        double nearest = 0.6;
+        size_t kept = 5;
+        uint64_t ownSlack = 0;
+        uint64_t cornersWorkedOut = 40;
+    };
+    const Case cases[] = {
+        {.name = "all high"},
+        {.name = "one edge-on", .edgeOnWidth = 0.001, .ownSlack = 1, .cornersWorkedOut = 52},
+        {.name = "all high, at the box's corners", .boxCorners = true, .cornersWorkedOut = 20},
+        {.name = "at the box's corners, in front",
+         .boxCorners = true,
+         .nearest = 0.2,
+         .kept = 6,
+         .cornersWorkedOut = 20},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SearchFrame frame(64, 64);
         for (int i = 0; i < 5; ++i) {
             frame.Add(Rectangle(0, 16 * i - 8, 64, 16 * i + 8, 0.3));
         }
         for (int i = 0; i < 5; ++i) {
-            const double left = 8 + 8 * i;
-            const double right = c.edgeOnWidth > 0.0 && i == 1 ? left + c.edgeOnWidth : left + 6;
-            frame.Add({Point{left, 8, 0.6}, Point{right, 8, 0.6}, Point{left, 56, 0.7},
-                       Point{right, 56, 0.7}});
+            const double left = c.boxCorners ? 8 : 8 + 8 * i;
+            const double right = c.boxCorners                    ? 56
+                                 : c.edgeOnWidth > 0.0 && i == 1 ? left + c.edgeOnWidth
+                                                                 : left + 6;
+            // At the box's corners: sloping either way, or flat at its
+            // nearest or its farthest depth.
+            const double farthest = 0.7;
+            const double top = c.boxCorners && i % 2 == 1 ? farthest : c.nearest;
+            const double bottom = c.boxCorners && i >= 3 ? top : c.nearest + farthest - top;
+            frame.Add({Point{left, 8, top}, Point{right, 8, top}, Point{left, 56, bottom},
+                       Point{right, 56, bottom}});
         }
-        frame.Kept();
+        EXPECT_EQ(frame.Kept().size(), c.kept);
         EXPECT_EQ(frame.Work().ownSlack, c.ownSlack);
+        EXPECT_EQ(frame.Work().groupCornersWorkedOut, c.cornersWorkedOut);
     }
 }
 

@@ -122,8 +122,7 @@ TEST(ScreenCorners, AQuadWithinItsGroupsSlackIsWithinItsOwn) {
             Brakko::ScreenCorner inBox[4];
             double ratioInBox = 0.0;
             Brakko::GLSlack boxed;
-            ASSERT_TRUE(
-                Brakko::QuadCorners(batch, draw, &space, inBox, ratioInBox, boxed, &box.slack));
+            ASSERT_TRUE(Brakko::QuadCorners(batch, draw, &space, inBox, ratioInBox, boxed, &box));
             for (int i = 0; i < 4; ++i) {
                 EXPECT_EQ(std::memcmp(&corners[i], &inBox[i], sizeof corners[i]), 0);
             }
@@ -152,6 +151,8 @@ TEST(ScreenCorners, AQuadWithinItsGroupsSlackIsWithinItsOwn) {
                 const double least =
                     Brakko::LeastHeightWithin(*farthest - *nearest, box.slack, snap, limit);
                 const bool high = Brakko::QuadAtLeastAsHigh(batch, draw, space, least);
+                // Corners taken from the box answer as those worked out.
+                EXPECT_EQ(Brakko::QuadAtLeastAsHigh(batch, draw, space, least, &box), high);
                 if (high) {
                     EXPECT_LT(bound, limit) << "limit " << limit;
                 }

@@ -65,10 +65,13 @@
 //    alone (QuadAtLeastAsHigh); only where they are lower are a draw's own
 //    slopes worked out.
 //    Any other is split, its draws measured with the slack of the box's
-//    corners, which bounds theirs. A candidate behind the planes painted
-//    over its box is dropped (BehindPaintedPlanes); an occluder that shows
-//    at a sample pixel paints (PaintOccluder), and one that does not is
-//    first held against the picture pixel by pixel (CoveredPixelByPixel).
+//    corners, which bounds theirs. A draw's corners that are the box's, bit
+//    for bit (a cell's floor and walls share eight among twenty), are taken
+//    from the box, worked out in the very order a quad's corners are. A
+//    candidate behind the planes painted over its box is dropped
+//    (BehindPaintedPlanes); an occluder that shows at a sample pixel paints
+//    (PaintOccluder), and one that does not is first held against the
+//    picture pixel by pixel (CoveredPixelByPixel).
 // 4. DropHiddenInWholePicture: every candidate tested is held against the
 //    whole picture. A draw hidden there stays hidden however many of those
 //    that hide it were dropped themselves, for each of them lies nearer
@@ -366,10 +369,10 @@ PerPixelSearch::Group& PerPixelSearch::NewGroup() {
     return m_Groups[m_GroupsMade++];
 }
 
-uint32_t PerPixelSearch::NewCandidate(uint32_t batch, uint32_t slot, const GLSlack* boxSlack) {
+uint32_t PerPixelSearch::NewCandidate(uint32_t batch, uint32_t slot, const BoxCorners* box) {
     const auto index = static_cast<uint32_t>(m_Candidates.size());
     Candidate& candidate = m_Candidates.emplace_back();
-    Measure(batch, slot - m_FirstSlot[batch], candidate, boxSlack);
+    Measure(batch, slot - m_FirstSlot[batch], candidate, box);
     m_CandidateOf[slot] = index;
     return index;
 }
@@ -379,14 +382,15 @@ uint64_t PerPixelSearch::CandidateKey(uint32_t index) const {
     return DepthKey(0.5f * (candidate.print.nearest + candidate.print.farthest), index);
 }
 
-void PerPixelSearch::Measure(size_t batch, size_t draw, Candidate& c, const GLSlack* boxSlack) {
+void PerPixelSearch::Measure(size_t batch, size_t draw, Candidate& c, const BoxCorners* box) {
     c.batch = static_cast<uint32_t>(batch);
     c.draw = static_cast<uint32_t>(draw);
     const Batch& b = m_Queued.batches[batch];
     const DrawSpace* space = m_Queued.SpaceOf(b);
     double ratio = 1.0;
     c.slack = GLSlack();
-    c.isQuad = QuadCorners(b, draw, space, c.corners, ratio, c.slack, boxSlack);
+    c.isQuad =
+        QuadCorners(b, draw, space, c.corners, ratio, c.slack, box, &m_Work.groupCornersWorkedOut);
     if (!c.isQuad) {
         const std::span<const Vertex> vertices = b.DrawVertices(draw);
         c.outline = kNoOutline;
@@ -417,7 +421,7 @@ void PerPixelSearch::Measure(size_t batch, size_t draw, Candidate& c, const GLSl
 
 void PerPixelSearch::SplitGroup(const Group& group) {
     for (uint32_t slot = group.first; slot < group.first + group.count; ++slot) {
-        m_Split.push_back(CandidateKey(NewCandidate(group.batch, slot, &group.corners.slack)));
+        m_Split.push_back(CandidateKey(NewCandidate(group.batch, slot, &group.corners)));
         std::push_heap(m_Split.begin(), m_Split.end(), std::greater<>());
     }
 }
@@ -646,23 +650,23 @@ bool PerPixelSearch::DrawsWithinGroupSlack(const Group& group, double limit) con
     const DrawSpace* space = m_Queued.SpaceOf(batch);
     const size_t first = group.first - m_FirstSlot[group.batch];
     const BoxCorners& box = group.corners;
-    const auto [nearest, farthest] =
-        std::minmax_element(std::begin(box.depth), std::end(box.depth));
-    const double span = *farthest - *nearest;
+    const double span = box.farthest - box.nearest;
     const double snap = kSnapReach * m_HalfStep;
     const double height = LeastHeightWithin(span, box.slack, snap, limit);
     for (size_t draw = first; draw < first + group.count; ++draw) {
         // Triangles high enough serve most draws. Where they are not, the
         // bound from their heights lies beyond the limit too, and the quad's
         // own slack, which that bound holds, decides.
-        if (space != nullptr && QuadAtLeastAsHigh(batch, draw, *space, height)) {
+        if (space != nullptr &&
+            QuadAtLeastAsHigh(batch, draw, *space, height, &box, &m_Work.groupCornersWorkedOut)) {
             continue;
         }
         ++m_Work.ownSlack;
         ScreenCorner corners[4];
         double ratio = 1.0;
         GLSlack slack;
-        if (!QuadCorners(batch, draw, space, corners, ratio, slack, &group.corners.slack)) {
+        if (!QuadCorners(batch, draw, space, corners, ratio, slack, &group.corners,
+                         &m_Work.groupCornersWorkedOut)) {
             return false;
         }
         AddTriangleSlack(corners, snap, slack);

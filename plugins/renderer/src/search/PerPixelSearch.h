@@ -46,6 +46,9 @@ public:
         // Tiles the test pixel by pixel looked at, before and against the
         // whole picture.
         uint64_t tilesWalked = 0;
+        // Corners of the draws of groups, found behind the picture or split,
+        // worked out from their vertices, not taken from their group's box.
+        uint64_t groupCornersWorkedOut = 0;
     };
     const Work& LastWork() const { return m_Work; }
 
@@ -137,8 +140,8 @@ private:
     bool ReadByBlend(uint32_t batch, uint32_t draw, const PixelBox& box, float farthest) const;
     // The candidate of the draw in the slot, measured; of a draw of a
     // group, with the slack of the group's box (see QuadCorners).
-    uint32_t NewCandidate(uint32_t batch, uint32_t slot, const GLSlack* boxSlack = nullptr);
-    void Measure(size_t batch, size_t draw, Candidate& candidate, const GLSlack* boxSlack);
+    uint32_t NewCandidate(uint32_t batch, uint32_t slot, const BoxCorners* box = nullptr);
+    void Measure(size_t batch, size_t draw, Candidate& candidate, const BoxCorners* box);
     uint64_t CandidateKey(uint32_t index) const;
     // Measures the draws of a group not hidden whole; they wait by depth
     // beside the keys to come.

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Brakko {
 namespace {
 
@@ -73,13 +77,16 @@ DoublePair Most(DoublePair a, DoublePair b) { return a > b ? a : b; }
 
 } // namespace
 
-GLSlack SlackOf(const WindowRows& rows, const float (&magnitude)[3], double nearestW, double farX,
-                double farY, double (&clip)[4]) {
+void ClipRounding(const WindowRows& rows, const float (&magnitude)[3], double (&clip)[4]) {
     for (size_t j = 0; j < 4; ++j) {
         const std::array<double, 4>& row = rows.magnitudes[j];
         clip[j] = kTransformRounding *
                   (row[0] * magnitude[0] + row[1] * magnitude[1] + row[2] * magnitude[2] + row[3]);
     }
+}
+
+GLSlack SlackOf(const WindowRows& rows, const double (&clip)[4], double nearestW, double farX,
+                double farY) {
     const double w = clip[3];
     // x over w is off by its own error and x's share of w's, both over w.
     const double across = (rows.halfWidth * clip[0] + farX * w) / nearestW;
@@ -208,16 +215,94 @@ constexpr double kBoundRounding = 1.0 + 1e-9;
 // QuadSlackInBox's differs from its by far less than this share.
 constexpr double kOrderRounding = 1.0 + 1e-12;
 
+using CoordinateBits = int32_t __attribute__((vector_size(16)));
+
+// The lanes of a compare, one bit each: on x86 a single instruction.
+int LaneBits(CoordinateBits mask) {
+#if defined(__SSE2__)
+    __m128 lanes;
+    std::memcpy(&lanes, &mask, sizeof lanes);
+    return _mm_movemask_ps(lanes);
+#else
+    return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
+#endif
+}
+
+// Of a vertex inside the box, the corner with its x, y and z, bit for bit,
+// where that is the box's most of them; `none` takes those that are
+// neither its least nor its most.
+int CornerOfBox(const Vertex& v, const CoordinateBits& low, const CoordinateBits& high, int& none) {
+    CoordinateBits p;
+    std::memcpy(&p, &v.x, sizeof p);
+    const int atHigh = LaneBits(p == high);
+    none |= ~(atHigh | LaneBits(p == low)) & 7;
+    return atHigh & 7;
+}
+
+// The box's corners that a quad's are; false when one is none of them.
+bool BoxCornersOf(const Vertex* const (&around)[4], const BoxCorners& box, int (&corner)[4]) {
+    CoordinateBits low;
+    CoordinateBits high;
+    std::memcpy(&low, box.low, sizeof low);
+    std::memcpy(&high, box.high, sizeof high);
+    int none = 0;
+    for (int i = 0; i < 4; ++i) {
+        corner[i] = CornerOfBox(*around[i], low, high, none);
+    }
+    return none == 0;
+}
+
+// A quad's corners that are corners of the box have their places in it;
+// false when one is not.
+bool PlacesOfBoxCorners(const Vertex* const (&around)[4], const BoxCorners& box,
+                        ScreenCorner (&c)[4]) {
+    int corner[4];
+    if (!BoxCornersOf(around, box, corner)) {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        c[i] = {box.x[corner[i]], box.y[corner[i]], 0.0};
+    }
+    return true;
+}
+
+// The same with their depths, and the least w of them over the most.
+bool CornersFromBox(const Vertex* const (&around)[4], const BoxCorners& box, ScreenCorner (&c)[4],
+                    double& ratio) {
+    int corner[4];
+    if (!BoxCornersOf(around, box, corner)) {
+        return false;
+    }
+    double nearestW = INFINITY;
+    double farthestW = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        const int k = corner[i];
+        c[i] = {box.x[k], box.y[k], box.depth[k]};
+        nearestW = std::min(nearestW, box.w[k]);
+        farthestW = std::max(farthestW, box.w[k]);
+    }
+    ratio = nearestW / farthestW;
+    return true;
+}
+
 // The corners' places as QuadCorners works them out, without their depths;
-// false for a draw that is not a quad.
-bool PlacesInBox(const Batch& batch, size_t draw, const DrawSpace& space, ScreenCorner (&c)[4]) {
+// false for a draw that is not a quad. Those of a box's corners (a cell's
+// floor and walls share eight among twenty) are the box's.
+bool PlacesInBox(const Batch& batch, size_t draw, const DrawSpace& space, ScreenCorner (&c)[4],
+                 const BoxCorners* box = nullptr, uint64_t* workedOut = nullptr) {
     const std::span<const Vertex> vertices = batch.DrawVertices(draw);
     const Vertex* v = vertices.data();
     if (batch.call.primitive != Primitive::Triangles || !IsQuad(v, vertices.size())) {
         return false;
     }
     const WindowRows& rows = space.window;
-    const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
+    const Vertex* const around[4] = {&v[0], &v[1], &v[5], &v[2]};
+    if (box != nullptr && PlacesOfBoxCorners(around, *box, c)) {
+        return true;
+    }
+    if (workedOut != nullptr) {
+        *workedOut += 4;
+    }
     for (int pair = 0; pair < 2; ++pair) {
         const VertexPair two(*around[2 * pair], *around[2 * pair + 1]);
         const auto dot = [&two](const std::array<double, 4>& row) { return two.Dot(row); };
@@ -286,9 +371,10 @@ double LeastHeightWithin(double span, const GLSlack& boxSlack, double snap, doub
     return kBoundRounding * kOrderRounding * bound[0] < limit ? height : INFINITY;
 }
 
-bool QuadAtLeastAsHigh(const Batch& batch, size_t draw, const DrawSpace& space, double height) {
+bool QuadAtLeastAsHigh(const Batch& batch, size_t draw, const DrawSpace& space, double height,
+                       const BoxCorners* box, uint64_t* workedOut) {
     ScreenCorner c[4];
-    if (!(height < INFINITY) || !PlacesInBox(batch, draw, space, c)) {
+    if (!(height < INFINITY) || !PlacesInBox(batch, draw, space, c, box, workedOut)) {
         return false;
     }
     DoublePair longestSquared;
@@ -302,8 +388,8 @@ bool QuadAtLeastAsHigh(const Batch& batch, size_t draw, const DrawSpace& space, 
 }
 
 bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
-                 ScreenCorner (&corners)[4], double& ratio, GLSlack& slack,
-                 const GLSlack* boxSlack) {
+                 ScreenCorner (&corners)[4], double& ratio, GLSlack& slack, const BoxCorners* box,
+                 uint64_t* workedOut) {
     const std::span<const Vertex> vertices = batch.DrawVertices(draw);
     const Vertex* v = vertices.data();
     if (batch.call.primitive != Primitive::Triangles || !IsQuad(v, vertices.size()) ||
@@ -313,7 +399,15 @@ bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
     const WindowRows& rows = space->window;
     // Around the quad: top-left, top-right, bottom-right, bottom-left; two
     // corners side by side, each worked out as alone.
-    const Vertex* around[4] = {&v[0], &v[1], &v[5], &v[2]};
+    const Vertex* const around[4] = {&v[0], &v[1], &v[5], &v[2]};
+    if (box != nullptr && CornersFromBox(around, *box, corners, ratio)) {
+        slack = box->slack;
+        return true;
+    }
+    if (box != nullptr && workedOut != nullptr) {
+        *workedOut += 4;
+    }
+    const GLSlack* boxSlack = box != nullptr ? &box->slack : nullptr;
     float magnitude[3] = {};
     double clip[4] = {};
     // Inside a box between the planes, only a corner that is not a number
@@ -328,7 +422,7 @@ bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
         }
         // First with the nearest w a corner may have: only the bounds on
         // the clip components are needed before the corners are known.
-        SlackOf(rows, magnitude, 1.0, 0.0, 0.0, clip);
+        ClipRounding(rows, magnitude, clip);
         wSlack = Both(clip[3] + kNearestW);
         z01Slack = Both(0.5 * (clip[2] + clip[3]));
     }
@@ -369,7 +463,7 @@ bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
         farX = std::max(farX, std::abs(corner.x - rows.middleX));
         farY = std::max(farY, std::abs(corner.y - rows.middleY));
     }
-    slack = SlackOf(rows, magnitude, leastW, farX, farY, clip);
+    slack = SlackOf(rows, clip, leastW, farX, farY);
     return std::isfinite(sum[0] + sum[1] + slack.pixels + slack.depth);
 }
 
@@ -404,11 +498,44 @@ Clipping ClippingOf(const WindowRows& rows, std::span<const Vertex> vertices) {
         magnitude[2] = std::max(magnitude[2], std::abs(v.z));
     }
     double clip[4];
-    SlackOf(rows, magnitude, 1.0, 0.0, 0.0, clip);
+    ClipRounding(rows, magnitude, clip);
     return BeyondOnePlane(rows, vertices, clip[3], 0.5 * (clip[2] + clip[3]))
                ? Clipping::Whole
                : Clipping::WithinRounding;
 }
+
+namespace {
+
+void Extremes(BoxCorners& corners) {
+    // Two corners at a time; the order taken changes no least or most.
+    const auto pair = [](const double(&column)[8], int at) {
+        DoublePair two;
+        std::memcpy(&two, &column[2 * at], sizeof two);
+        return two;
+    };
+    DoublePair left = pair(corners.x, 0), right = left;
+    DoublePair top = pair(corners.y, 0), bottom = top;
+    DoublePair nearest = pair(corners.depth, 0), farthest = nearest;
+    for (int at = 1; at < 4; ++at) {
+        const DoublePair x = pair(corners.x, at);
+        const DoublePair y = pair(corners.y, at);
+        const DoublePair depth = pair(corners.depth, at);
+        left = Least(left, x);
+        right = Most(right, x);
+        top = Least(top, y);
+        bottom = Most(bottom, y);
+        nearest = Least(nearest, depth);
+        farthest = Most(farthest, depth);
+    }
+    corners.left = Least(left[0], left[1]);
+    corners.right = Most(right[0], right[1]);
+    corners.top = Least(top[0], top[1]);
+    corners.bottom = Most(bottom[0], bottom[1]);
+    corners.nearest = Least(nearest[0], nearest[1]);
+    corners.farthest = Most(farthest[0], farthest[1]);
+}
+
+} // namespace
 
 bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxCorners& corners) {
     // A vertex's x, y, z and u side by side: one compare takes the least and
@@ -426,16 +553,19 @@ bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxC
         low = low < p ? low : p;
         high = high > p ? high : p;
     }
-    // Each of a corner's numbers is a sum of one term per axis; the corners
-    // at the low and the high x go side by side, each worked out as alone,
-    // and so does each term: (x term + y term) + z term.
+    std::memcpy(corners.low, &low, sizeof corners.low);
+    std::memcpy(corners.high, &high, sizeof corners.high);
+    // Each of a corner's numbers is a sum of one term per axis and the
+    // row's last, in the order VertexPair::Dot adds them; the corners at the
+    // low and the high x go side by side, each worked out as alone, and so
+    // does each term: ((x term + y term) + z term) + last.
     const DoublePair xs = {low[0], high[0]};
     float magnitude[3];
     for (int axis = 0; axis < 3; ++axis) {
         magnitude[axis] = std::max(std::abs(low[axis]), std::abs(high[axis]));
     }
     double clip[4];
-    SlackOf(rows, magnitude, 1.0, 0.0, 0.0, clip);
+    ClipRounding(rows, magnitude, clip);
     const DoublePair wSlack = Both(clip[3] + kNearestW);
     const DoublePair z01Slack = Both(0.5 * (clip[2] + clip[3]));
     DoublePair leastW = {INFINITY, INFINITY};
@@ -443,13 +573,15 @@ bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxC
     DoublePair across[4];
     DoublePair down[4][2];
     DoublePair deep[4][2];
+    DoublePair last[4];
     for (int r = 0; r < 4; ++r) {
         const std::array<double, 4>& row = *by[r];
         across[r] = xs * Both(row[0]);
         for (int i = 0; i < 2; ++i) {
             down[r][i] = Both(i == 0 ? low[1] : high[1]) * Both(row[1]);
-            deep[r][i] = Both(i == 0 ? low[2] : high[2]) * Both(row[2]) + Both(row[3]);
+            deep[r][i] = Both(i == 0 ? low[2] : high[2]) * Both(row[2]);
         }
+        last[r] = Both(row[3]);
     }
     // Read once: the stores to the corners might overwrite them, as far as
     // the compiler knows.
@@ -465,7 +597,7 @@ bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxC
         const int k = pair >> 1;
         DoublePair n[4];
         for (int r = 0; r < 4; ++r) {
-            n[r] = across[r] + down[r][j] + deep[r][k];
+            n[r] = across[r] + down[r][j] + deep[r][k] + last[r];
         }
         const DoublePair z01 = n[2];
         const DoublePair w = n[3];
@@ -475,6 +607,7 @@ bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxC
         const DoublePair x = n[0] * inverse;
         const DoublePair y = n[1] * inverse;
         const DoublePair depth = minDepth + z01 * inverse * depthRange;
+        std::memcpy(&corners.w[2 * pair], &w, sizeof w);
         std::memcpy(&corners.x[2 * pair], &x, sizeof x);
         std::memcpy(&corners.y[2 * pair], &y, sizeof y);
         std::memcpy(&corners.depth[2 * pair], &depth, sizeof depth);
@@ -483,13 +616,14 @@ bool CornersOfBox(const WindowRows& rows, std::span<const Vertex> vertices, BoxC
     if ((between[0] & between[1]) == 0 || !std::isfinite(sum[0] + sum[1])) {
         return false;
     }
-    double farX = 0.0;
-    double farY = 0.0;
-    for (int i = 0; i < 8; ++i) {
-        farX = std::max(farX, std::abs(corners.x[i] - rows.middleX));
-        farY = std::max(farY, std::abs(corners.y[i] - rows.middleY));
-    }
-    corners.slack = SlackOf(rows, magnitude, std::min(leastW[0], leastW[1]), farX, farY, clip);
+    Extremes(corners);
+    // A corner's distance from the middle, rounded, grows with its place:
+    // the farthest are at the extremes.
+    const double farX =
+        std::max(std::abs(corners.left - rows.middleX), std::abs(corners.right - rows.middleX));
+    const double farY =
+        std::max(std::abs(corners.top - rows.middleY), std::abs(corners.bottom - rows.middleY));
+    corners.slack = SlackOf(rows, clip, std::min(leastW[0], leastW[1]), farX, farY);
     return std::isfinite(corners.slack.pixels + corners.slack.depth);
 }
 
@@ -532,30 +666,9 @@ Footprint FootprintOf(const Batch& batch, const ScreenCorner (&corners)[4], cons
 }
 
 Footprint FootprintOf(const Batch& batch, const BoxCorners& corners) {
-    // Two corners at a time; the order taken changes no least or most.
-    const auto pair = [](const double(&column)[8], int at) {
-        DoublePair two;
-        std::memcpy(&two, &column[2 * at], sizeof two);
-        return two;
-    };
-    DoublePair left = pair(corners.x, 0), right = left;
-    DoublePair top = pair(corners.y, 0), bottom = top;
-    DoublePair nearest = pair(corners.depth, 0), farthest = nearest;
-    for (int at = 1; at < 4; ++at) {
-        const DoublePair x = pair(corners.x, at);
-        const DoublePair y = pair(corners.y, at);
-        const DoublePair depth = pair(corners.depth, at);
-        left = Least(left, x);
-        right = Most(right, x);
-        top = Least(top, y);
-        bottom = Most(bottom, y);
-        nearest = Least(nearest, depth);
-        farthest = Most(farthest, depth);
-    }
-    const DoublePair leftTop = {Least(left[0], left[1]), Least(top[0], top[1])};
-    const DoublePair rightBottom = {Most(right[0], right[1]), Most(bottom[0], bottom[1])};
-    return PrintWithin(batch, leftTop, rightBottom, Least(nearest[0], nearest[1]),
-                       Most(farthest[0], farthest[1]), corners.slack);
+    return PrintWithin(batch, DoublePair{corners.left, corners.top},
+                       DoublePair{corners.right, corners.bottom}, corners.nearest, corners.farthest,
+                       corners.slack);
 }
 
 } // namespace Brakko

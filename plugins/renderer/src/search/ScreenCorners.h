@@ -47,12 +47,14 @@ struct GLSlack {
     // as a share of that spread.
     double stretch = 0.0;
 };
-// Of corners whose x, y and z are at most `magnitude` either way, at a w of
-// at least `nearestW`, that lie at most `farX` and `farY` pixels from the
-// viewport's middle: the slack of GL's transform, and how far its clip
-// components may be off (`clip`, x, y, z and w).
-GLSlack SlackOf(const WindowRows& rows, const float (&magnitude)[3], double nearestW, double farX,
-                double farY, double (&clip)[4]);
+// Of corners whose x, y and z are at most `magnitude` either way: how far
+// GL's clip components may be off (`clip`, x, y, z and w).
+void ClipRounding(const WindowRows& rows, const float (&magnitude)[3], double (&clip)[4]);
+// Of such corners, with those bounds, at a w of at least `nearestW`, that
+// lie at most `farX` and `farY` pixels from the viewport's middle: the
+// slack of GL's transform.
+GLSlack SlackOf(const WindowRows& rows, const double (&clip)[4], double nearestW, double farX,
+                double farY);
 
 // Of a quad whose corners GL puts within the slack of these, and whose
 // pixels lie within `snap` of GL's own triangles: how far GL may give its
@@ -63,6 +65,8 @@ GLSlack SlackOf(const WindowRows& rows, const float (&magnitude)[3], double near
 // past the edge, so that a thin triangle (a wall seen nearly edge-on) may
 // give it any depth and texel at all (infinity).
 void AddTriangleSlack(const ScreenCorner (&corners)[4], double snap, GLSlack& slack);
+
+struct BoxCorners;
 
 // Of a draw of the batch inside a box wholly between the near and the far
 // plane, whose corners' depths span `span` and carry the slack `boxSlack`:
@@ -78,29 +82,49 @@ double QuadSlackInBox(const Batch& batch, size_t draw, const DrawSpace& space, d
 // places) keeps within it without the bound worked out for it; infinity
 // where there is none.
 double LeastHeightWithin(double span, const GLSlack& boxSlack, double snap, double limit);
-bool QuadAtLeastAsHigh(const Batch& batch, size_t draw, const DrawSpace& space, double height);
+// Of a draw inside `box`, the corners it shares with the box, bit for bit,
+// are taken from it rather than worked out again; `workedOut` counts those
+// that are not.
+bool QuadAtLeastAsHigh(const Batch& batch, size_t draw, const DrawSpace& space, double height,
+                       const BoxCorners* box = nullptr, uint64_t* workedOut = nullptr);
 
 // Of a draw of the batch that is a quad of triangles (see IsQuad) wholly
 // between the near and the far plane, by more than GL's rounding: its
 // corners around it in target pixels with their window depths, the least w
 // of a corner over the most, and GL's slack. False for any other draw.
-// Of a quad inside a box wholly between the two planes, given the slack of
-// the box's corners (CornersOfBox): that slack, for the box holds the quad
+// Of a quad inside a box wholly between the two planes, given the box's
+// corners (CornersOfBox): the slack of those, for the box holds the quad
 // and its slack bounds the quad's own (its coordinates are as large, its
 // least w as small and its corners as far from the viewport's middle as
-// any of the quad's), and the quad lies between the planes too.
+// any of the quad's), and the quad lies between the planes too; the
+// corners it shares with the box, bit for bit, are the box's (`workedOut`
+// counts those that are not).
 bool QuadCorners(const Batch& batch, size_t draw, const DrawSpace* space,
                  ScreenCorner (&corners)[4], double& ratio, GLSlack& slack,
-                 const GLSlack* boxSlack = nullptr);
+                 const BoxCorners* box = nullptr, uint64_t* workedOut = nullptr);
 
 // The corners of a box of the scene in target pixels with their window
 // depths, corner 4 k + 2 j + i taking the low or high x, y and z by i, j
-// and k; kept as columns, so that a test of all of them is one loop.
+// and k; kept as columns, so that a test of all of them is one loop. Each is
+// worked out as QuadCorners works out a quad's corner of the same
+// coordinates, to the bit.
 struct BoxCorners {
     double x[8];
     double y[8];
     double depth[8];
+    double w[8];
+    // The least and the most of the corners' places and depths.
+    double left;
+    double right;
+    double top;
+    double bottom;
+    double nearest;
+    double farthest;
     GLSlack slack;
+    // The least and the most x, y, z and u of the vertices, the bits of
+    // their floats, as a vertex holds them.
+    int32_t low[4];
+    int32_t high[4];
 };
 // The corners of the box around the vertices; false when one of them is
 // not wholly between the near and the far plane by more than GL's rounding.
