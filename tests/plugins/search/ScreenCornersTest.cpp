@@ -127,8 +127,9 @@ TEST(ScreenCorners, AQuadWithinItsGroupsSlackIsWithinItsOwn) {
                 EXPECT_EQ(std::memcmp(&corners[i], &inBox[i], sizeof corners[i]), 0);
             }
             EXPECT_EQ(ratio, ratioInBox);
-            // The box sums a corner's terms in another order: the last bit
-            // may differ, far inside the slack's spare roundings.
+            // A quad whose corners are all the box's takes the box's slack,
+            // which bounds its own; the margin is the last bit of a sum,
+            // far inside the slack's spare roundings.
             EXPECT_LE(own.pixels, boxed.pixels * (1.0 + 1e-12));
             EXPECT_LE(own.depth, boxed.depth * (1.0 + 1e-12));
             Brakko::AddTriangleSlack(corners, snap, own);
