@@ -80,8 +80,20 @@ void SearchFrame::UseTexture(const Brakko::OpaqueTexels& texels) {
     call.minification = Brakko::TextureFilter::Nearest;
 }
 
+void SearchFrame::UseWorkers(unsigned workers, uint32_t candidatesPerChunk,
+                             uint32_t groupsPerChunk) {
+    m_WorkersSet = true;
+    m_Workers = workers;
+    m_CandidatesPerChunk = candidatesPerChunk;
+    m_GroupsPerChunk = groupsPerChunk;
+}
+
 std::vector<int> SearchFrame::Kept() {
     Brakko::PerPixelSearch search;
+    if (m_WorkersSet) {
+        search.SetWorkers(m_Workers);
+        search.SetChunkSizes(m_CandidatesPerChunk, m_GroupsPerChunk);
+    }
     // As llvmpipe snaps.
     search.SetSubpixelBits(8);
     std::vector<Brakko::Batch> batches = m_Batches;

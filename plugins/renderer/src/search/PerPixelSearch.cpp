@@ -151,6 +151,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 namespace Brakko {
 namespace {
@@ -234,6 +235,25 @@ bool CornersBehind(const ScreenCorner (&corners)[N], const DepthPlane& plane, do
 
 } // namespace
 
+// Chunks of about 30 microseconds on a core of today: many to share out
+// among a few threads, few enough that handing them out costs little.
+constexpr uint32_t kCandidatesPerChunk = 32;
+constexpr uint32_t kGroupsPerChunk = 128;
+
+PerPixelSearch::PerPixelSearch()
+    : m_CandidatesPerChunk(kCandidatesPerChunk), m_GroupsPerChunk(kGroupsPerChunk) {
+    m_Pool.SetWorkers(DefaultWorkers());
+}
+
+unsigned PerPixelSearch::DefaultWorkers() {
+    return std::min(3u, std::thread::hardware_concurrency() / 4);
+}
+
+void PerPixelSearch::SetChunkSizes(uint32_t candidates, uint32_t groups) {
+    m_CandidatesPerChunk = std::max(candidates, 1u);
+    m_GroupsPerChunk = std::max(groups, 1u);
+}
+
 // GL rounds a corner to the nearest step of its snapping, and works out its
 // corners in float where these are in double. Without a known step, no
 // pixel near an edge is decided.
@@ -283,6 +303,9 @@ uint64_t PerPixelSearch::PixelsIn(const PixelBox& box) const {
                              static_cast<uint64_t>(cut.bottom - cut.top);
 }
 
+// The groups are made first, their boxes worked out apart from each other,
+// then keyed and their draws measured in the order made, so that the keys
+// and the candidates are the same however the boxes were shared out.
 void PerPixelSearch::CollectDraws() {
     m_Candidates.clear();
     m_CandidateOf.clear();
@@ -310,6 +333,20 @@ void PerPixelSearch::CollectDraws() {
         }
     }
     m_FirstSlot[batches] = m_CandidateOf.size();
+    const size_t groups = m_GroupsMade;
+    const size_t chunks = (groups + m_GroupsPerChunk - 1) / m_GroupsPerChunk;
+    if (m_Pool.Workers() > 0 && chunks > 1) {
+        m_Work.groupBoxesInChunks = groups;
+    }
+    m_Pool.ForEachChunk(chunks, [this, groups](uint32_t chunk, unsigned) {
+        const size_t first = static_cast<size_t>(chunk) * m_GroupsPerChunk;
+        for (size_t group = first; group < std::min(groups, first + m_GroupsPerChunk); ++group) {
+            BoxGroup(m_Groups[group]);
+        }
+    });
+    for (size_t group = 0; group < groups; ++group) {
+        KeyGroup(static_cast<uint32_t>(group));
+    }
 }
 
 size_t PerPixelSearch::TotalDraws() const {
@@ -320,44 +357,63 @@ size_t PerPixelSearch::TotalDraws() const {
     return draws;
 }
 
-// A group of draws of a batch of triangles whose box lies wholly between
-// the near and the far plane waits for its nearest depth, where it is
-// dropped whole or split; any other draw is measured at once. Only a draw
-// measured has a candidate.
+// The batch's draws, five at a time: a group of a batch of triangles that
+// does not blend may be held against the picture as one box.
 void PerPixelSearch::CollectBatch(size_t batch) {
     const Batch& b = m_Queued.batches[batch];
-    const DrawSpace* space = m_Queued.SpaceOf(b);
     const auto first = static_cast<uint32_t>(m_CandidateOf.size());
     const size_t count = b.starts.size();
     m_CandidateOf.resize(m_CandidateOf.size() + count, kNoCandidate);
-    // Of a batch that blends and writes depth, every draw is measured, and
-    // kept to hold the draws made before it against.
-    const bool blends = b.call.settings.blend && b.call.settings.depthWrite;
+    const bool boxed = !(b.call.settings.blend && b.call.settings.depthWrite) &&
+                       b.call.primitive == Primitive::Triangles && m_Queued.SpaceOf(b) != nullptr;
     for (size_t draw = 0; draw < count; draw += kGroupDraws) {
         Group& group = NewGroup();
         group.batch = static_cast<uint32_t>(batch);
         group.first = first + static_cast<uint32_t>(draw);
         group.count = static_cast<uint32_t>(std::min(kGroupDraws, count - draw));
-        const size_t end =
-            draw + group.count < count ? b.starts[draw + group.count] : b.vertices.size();
-        const std::span<const Vertex> vertices(b.vertices.data() + b.starts[draw],
-                                               end - b.starts[draw]);
-        if (!blends && b.call.primitive == Primitive::Triangles && space != nullptr &&
-            group.count > 1 && CornersOfBox(space->window, vertices, group.corners)) {
-            const Footprint print = FootprintOf(b, group.corners);
-            group.box = print.pixels;
-            group.farthest = print.farthest;
-            m_Keys.push_back(
-                DepthKey(print.nearest, kGroupKey | static_cast<uint32_t>(m_GroupsMade - 1)));
-        } else {
-            for (uint32_t slot = group.first; slot < group.first + group.count; ++slot) {
-                const uint32_t index = NewCandidate(group.batch, slot);
-                m_Keys.push_back(CandidateKey(index));
-                const Candidate& c = m_Candidates[index];
-                if (blends && !c.print.pixels.Empty()) {
-                    m_Blends.push_back({c.batch, c.draw, c.print.pixels, c.print.nearest});
-                }
-            }
+        group.boxed = boxed && group.count > 1;
+    }
+}
+
+// The box of a group's vertices, if it lies wholly between the near and
+// the far plane; it reads the frame's draws and writes the group alone.
+void PerPixelSearch::BoxGroup(Group& group) const {
+    if (!group.boxed) {
+        return;
+    }
+    const Batch& b = m_Queued.batches[group.batch];
+    const size_t draw = group.first - m_FirstSlot[group.batch];
+    const size_t end =
+        draw + group.count < b.starts.size() ? b.starts[draw + group.count] : b.vertices.size();
+    const std::span<const Vertex> vertices(b.vertices.data() + b.starts[draw],
+                                           end - b.starts[draw]);
+    group.boxed = CornersOfBox(m_Queued.SpaceOf(b)->window, vertices, group.corners);
+    if (group.boxed) {
+        const Footprint print = FootprintOf(b, group.corners);
+        group.box = print.pixels;
+        group.farthest = print.farthest;
+        group.nearest = print.nearest;
+    }
+}
+
+// A group held as one box waits for its nearest depth, where it is dropped
+// whole or split; the draws of any other are measured at once. Only a draw
+// measured has a candidate. Of a batch that blends and writes depth, every
+// draw is measured, and kept to hold the draws made before it against.
+void PerPixelSearch::KeyGroup(uint32_t index) {
+    const Group& group = m_Groups[index];
+    if (group.boxed) {
+        m_Keys.push_back(DepthKey(group.nearest, kGroupKey | index));
+        return;
+    }
+    const DrawSettings& settings = m_Queued.batches[group.batch].call.settings;
+    const bool blends = settings.blend && settings.depthWrite;
+    for (uint32_t slot = group.first; slot < group.first + group.count; ++slot) {
+        const uint32_t candidate = NewCandidate(group.batch, slot);
+        m_Keys.push_back(CandidateKey(candidate));
+        const Candidate& c = m_Candidates[candidate];
+        if (blends && !c.print.pixels.Empty()) {
+            m_Blends.push_back({c.batch, c.draw, c.print.pixels, c.print.nearest});
         }
     }
 }
@@ -479,12 +535,40 @@ void PerPixelSearch::KeepWhatBlendsRead() {
     }
 }
 
+// The picture is only read from here on, and each candidate's test writes
+// that candidate alone and reads no verdict of another: the candidates may
+// be tested in chunks on several threads, each verdict the one the test
+// gives it on one. Before that, every farthest depth and block plane the
+// picture works out when first asked for is worked out, and every outline
+// made, so that nothing is written but the candidates' own fields.
 void PerPixelSearch::DropHiddenInWholePicture() {
-    for (const uint32_t index : m_Tested) {
-        Candidate& candidate = m_Candidates[index];
-        candidate.dropped = candidate.dropped || HiddenInWholePicture(candidate);
+    const size_t tested = m_Tested.size();
+    const size_t chunks = (tested + m_CandidatesPerChunk - 1) / m_CandidatesPerChunk;
+    if (m_Pool.Workers() == 0 || chunks < 2) {
+        for (const uint32_t index : m_Tested) {
+            Candidate& candidate = m_Candidates[index];
+            candidate.dropped =
+                candidate.dropped || HiddenInWholePicture(candidate, m_Work.tilesWalked);
+        }
+        return;
     }
-    m_Work.tilesWalked = m_Depths.TilesWalked();
+    m_Depths.Settle();
+    for (const uint32_t index : m_Tested) {
+        Outline(m_Candidates[index]);
+    }
+    m_Tallies.assign(m_Pool.Workers() + 1, Tally());
+    m_Pool.ForEachChunk(chunks, [this, tested](uint32_t chunk, unsigned helper) {
+        const size_t first = static_cast<size_t>(chunk) * m_CandidatesPerChunk;
+        uint64_t& walked = m_Tallies[helper].tilesWalked;
+        for (size_t i = first; i < std::min(tested, first + m_CandidatesPerChunk); ++i) {
+            Candidate& candidate = m_Candidates[m_Tested[i]];
+            candidate.dropped = candidate.dropped || HiddenInWholePicture(candidate, walked);
+        }
+    });
+    for (const Tally& tally : m_Tallies) {
+        m_Work.tilesWalked += tally.tilesWalked;
+    }
+    m_Work.testedInChunks = tested;
 }
 
 // Only a quad that may paint is worth more than the test of its box before
@@ -517,7 +601,7 @@ void PerPixelSearch::TestAndPaint(Candidate& c, uint32_t index, const TexelLooku
     // One that lies along an edge in a painted plane may share it with that
     // plane's quad too.
     if (c.edgePlane != nullptr || !VisibleAtSamples(c)) {
-        c.dropped = CoveredPixelByPixel(c, false);
+        c.dropped = CoveredPixelByPixel(c, false, m_Work.tilesWalked);
         if (c.dropped || c.besideNearer) {
             return;
         }
@@ -527,7 +611,7 @@ void PerPixelSearch::TestAndPaint(Candidate& c, uint32_t index, const TexelLooku
 
 // A quad painted whose sample pixel still holds its plane shows there: no
 // plane it lies behind holds that pixel.
-bool PerPixelSearch::HiddenInWholePicture(Candidate& c) {
+bool PerPixelSearch::HiddenInWholePicture(Candidate& c, uint64_t& tilesWalked) {
     if (c.paintedPlane != nullptr && SampleHoldsOwnPlane(c)) {
         return false;
     }
@@ -537,7 +621,7 @@ bool PerPixelSearch::HiddenInWholePicture(Candidate& c) {
     if (c.isQuad && VisibleAtSamples(c)) {
         return false;
     }
-    return CoveredPixelByPixel(c, true);
+    return CoveredPixelByPixel(c, true, tilesWalked);
 }
 
 bool PerPixelSearch::CanOcclude(Candidate& c, const TexelLookup& texels) {
@@ -758,7 +842,7 @@ int32_t PerPixelSearch::SamplePixel(Candidate& c) {
 
 // The test of every pixel settles most of what comes this far; the test of
 // the box serves where it fails.
-bool PerPixelSearch::CoveredPixelByPixel(Candidate& c, bool wholePicture) {
+bool PerPixelSearch::CoveredPixelByPixel(Candidate& c, bool wholePicture, uint64_t& tilesWalked) {
     const auto boxHidden = [&] { return BoxHidden(c); };
     const QuadOutline* outline = Outline(c);
     if (outline == nullptr) {
@@ -785,7 +869,7 @@ bool PerPixelSearch::CoveredPixelByPixel(Candidate& c, bool wholePicture) {
     if (c.besideNearer && !wholePicture) {
         return boxHidden();
     }
-    return m_Depths.Hides(region, kDepthMargin + c.slack.depth) || boxHidden();
+    return m_Depths.Hides(region, kDepthMargin + c.slack.depth, tilesWalked) || boxHidden();
 }
 
 // Quad `t`, painted, shares edge `e` of the candidate `s`, lies on the same

@@ -86,7 +86,6 @@ void PixelDepths::Reset(int width, int height) {
     }
     m_Touched.clear();
     m_Depths.clear();
-    m_TilesWalked = 0;
     m_BlockColumns = (m_Columns + kBlockTiles - 1) / kBlockTiles;
     m_Blocks.assign(
         static_cast<size_t>(m_BlockColumns) * ((m_Rows + kBlockTiles - 1) / kBlockTiles), Block());
@@ -111,6 +110,22 @@ void PixelDepths::MakeBlank() {
                 tile.masks[0] = outside;
             }
         }
+    }
+    // Not one is painted whole: each is as far as unpainted, known from
+    // the start, so that only tiles painted are ever stale.
+    for (Tile& tile : m_Blank) {
+        tile.farthest = kUnpainted;
+        tile.stale = false;
+    }
+}
+
+void PixelDepths::Settle() {
+    for (const uint32_t index : m_Touched) {
+        Farthest(index);
+    }
+    for (size_t block = 0; block < m_Blocks.size(); ++block) {
+        BlockFarthest(block);
+        BlockPlane(block);
     }
 }
 
@@ -511,7 +526,7 @@ void PixelDepths::PaintBand(const Region& region) {
 // looked at: those beside them hold none of its pixels. Tiles wholly
 // painted nearer than the region's least depth over them need no look at
 // their pixels.
-bool PixelDepths::Hides(const Region& region, double margin) const {
+bool PixelDepths::Hides(const Region& region, double margin, uint64_t& tilesWalked) const {
     const QuadOutline& outline = *region.outline;
     const Bounds bounds = BoundsOf(region);
     const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
@@ -534,7 +549,7 @@ bool PixelDepths::Hides(const Region& region, double margin) const {
         Spans spans;
         int lastColumn = range.lastColumn;
         for (int column = range.firstColumn; column <= lastColumn; ++column) {
-            ++m_TilesWalked;
+            ++tilesWalked;
             if (wholly(column, row)) {
                 continue;
             }
