@@ -333,6 +333,9 @@ void PerPixelSearch::CollectDraws() {
         }
     }
     m_FirstSlot[batches] = m_CandidateOf.size();
+    if (m_Shapes.size() < m_CandidateOf.size()) {
+        m_Shapes.resize(m_CandidateOf.size());
+    }
     const size_t groups = m_GroupsMade;
     const size_t chunks = (groups + m_GroupsPerChunk - 1) / m_GroupsPerChunk;
     if (m_Pool.Workers() > 0 && chunks > 1) {
@@ -376,8 +379,10 @@ void PerPixelSearch::CollectBatch(size_t batch) {
 }
 
 // The box of a group's vertices, if it lies wholly between the near and
-// the far plane; it reads the frame's draws and writes the group alone.
-void PerPixelSearch::BoxGroup(Group& group) const {
+// the far plane, and its draws' shapes, which GroupHidden holds against
+// the least height it finds; it reads the frame's draws and writes the
+// group and its draws' shapes alone.
+void PerPixelSearch::BoxGroup(Group& group) {
     if (!group.boxed) {
         return;
     }
@@ -387,12 +392,17 @@ void PerPixelSearch::BoxGroup(Group& group) const {
         draw + group.count < b.starts.size() ? b.starts[draw + group.count] : b.vertices.size();
     const std::span<const Vertex> vertices(b.vertices.data() + b.starts[draw],
                                            end - b.starts[draw]);
-    group.boxed = CornersOfBox(m_Queued.SpaceOf(b)->window, vertices, group.corners);
-    if (group.boxed) {
-        const Footprint print = FootprintOf(b, group.corners);
-        group.box = print.pixels;
-        group.farthest = print.farthest;
-        group.nearest = print.nearest;
+    const DrawSpace& space = *m_Queued.SpaceOf(b);
+    group.boxed = CornersOfBox(space.window, vertices, group.corners);
+    if (!group.boxed) {
+        return;
+    }
+    const Footprint print = FootprintOf(b, group.corners);
+    group.box = print.pixels;
+    group.farthest = print.farthest;
+    group.nearest = print.nearest;
+    for (uint32_t k = 0; k < group.count; ++k) {
+        m_Shapes[group.first + k] = QuadShapeInBox(b, draw + k, space, &group.corners);
     }
 }
 
@@ -741,8 +751,11 @@ bool PerPixelSearch::DrawsWithinGroupSlack(const Group& group, double limit) con
         // Triangles high enough serve most draws. Where they are not, the
         // bound from their heights lies beyond the limit too, and the quad's
         // own slack, which that bound holds, decides.
-        if (space != nullptr &&
-            QuadAtLeastAsHigh(batch, draw, *space, height, &box, &m_Work.groupCornersWorkedOut)) {
+        const QuadShape& shape = m_Shapes[group.first + (draw - first)];
+        if (height < INFINITY) {
+            m_Work.groupCornersWorkedOut += shape.cornersWorkedOut;
+        }
+        if (ShapeAtLeastAsHigh(shape, height)) {
             continue;
         }
         ++m_Work.ownSlack;

@@ -152,7 +152,7 @@ private:
     // The steps of Run, in order.
     void CollectDraws();
     void CollectBatch(size_t batch);
-    void BoxGroup(Group& group) const;
+    void BoxGroup(Group& group);
     void KeyGroup(uint32_t index);
     void PaintFrontToBack(const TexelLookup& texels);
     void DropHiddenInWholePicture();
@@ -270,6 +270,8 @@ private:
     std::vector<size_t> m_FirstSlot;
     static constexpr uint32_t kNoCandidate = ~uint32_t{0};
     std::vector<uint32_t> m_CandidateOf;
+    // Per draw collected of a group held as one box, its triangles' shape.
+    std::vector<QuadShape> m_Shapes;
     PixelDepths m_Depths;
     SharedEdges m_Edges;
     // Room for measures of other draws.

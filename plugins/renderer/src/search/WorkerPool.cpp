@@ -7,11 +7,6 @@
 namespace Brakko {
 namespace {
 
-// How long an idle worker keeps looking for the next round before it
-// sleeps, in pauses of the processor: about as long as waking it from
-// sleep takes, so that work handed out again at once finds it awake while
-// a worker between frames leaves the cores to the driver.
-constexpr int kLooksBeforeSleep = 2000;
 // The thread that handed out a round waits for chunks others run; after
 // this many pauses it gives up its time slice between looks.
 constexpr int kLooksBeforeYield = 4000;
@@ -47,7 +42,7 @@ void WorkerPool::Stop() {
     {
         const std::lock_guard<std::mutex> lock(m_Mutex);
         m_Stopping.store(true, std::memory_order_relaxed);
-        m_Round.fetch_add(1, std::memory_order_release);
+        ++m_Round;
     }
     m_Wake.notify_all();
     for (std::thread& thread : m_Threads) {
@@ -72,7 +67,7 @@ void WorkerPool::Run(size_t chunks, Call call, void* work) {
     m_Ticket.store(static_cast<uint64_t>(chunks) << 32, std::memory_order_release);
     {
         const std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Round.fetch_add(1, std::memory_order_release);
+        ++m_Round;
     }
     m_Wake.notify_all();
     TakeChunks(0);
@@ -85,23 +80,21 @@ void WorkerPool::Run(size_t chunks, Call call, void* work) {
     }
 }
 
+// An idle worker sleeps at once: a frame's rounds lie a millisecond and
+// more apart, longer than a worker may look for work without taking the
+// driver's cores, and the thread that hands a round out takes chunks while
+// the workers wake.
 void WorkerPool::Serve(unsigned helper) {
     uint64_t seen = 0;
     for (;;) {
-        uint64_t round = m_Round.load(std::memory_order_acquire);
-        for (int look = 0; round == seen && look < kLooksBeforeSleep; ++look) {
-            Pause();
-            round = m_Round.load(std::memory_order_acquire);
-        }
-        if (round == seen) {
+        {
             std::unique_lock<std::mutex> lock(m_Mutex);
-            m_Wake.wait(lock, [&] { return m_Round.load(std::memory_order_relaxed) != seen; });
-            round = m_Round.load(std::memory_order_relaxed);
+            m_Wake.wait(lock, [&] { return m_Round != seen; });
+            seen = m_Round;
         }
         if (m_Stopping.load(std::memory_order_relaxed)) {
             return;
         }
-        seen = round;
         TakeChunks(helper);
     }
 }

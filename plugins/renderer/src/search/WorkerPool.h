@@ -3,8 +3,7 @@
 // A few threads that take a share of work split into chunks, beside the
 // thread that hands it out. They start when first needed and stay until
 // the pool goes: a frame's search hands out work twice, far too often to
-// start threads for it. Between rounds they look for work a short while,
-// then sleep until woken.
+// start threads for it. Between rounds they sleep until woken.
 
 #include <atomic>
 #include <condition_variable>
@@ -55,10 +54,11 @@ private:
 
     unsigned m_Workers = 0;
     std::vector<std::thread> m_Threads;
-    // Rounds handed out; a worker that sees a new one takes chunks.
-    std::atomic<uint64_t> m_Round{0};
-    std::atomic<bool> m_Stopping{false};
+    // Rounds handed out, under the mutex; a worker woken to a new one takes
+    // chunks.
     std::mutex m_Mutex;
+    uint64_t m_Round = 0;
+    std::atomic<bool> m_Stopping{false};
     std::condition_variable m_Wake;
     // Of the round running: its chunks in the high half, the next to take
     // in the low half, so that a chunk is taken by one exchange and never
