@@ -80,19 +80,17 @@ void SearchFrame::UseTexture(const Brakko::OpaqueTexels& texels) {
     call.minification = Brakko::TextureFilter::Nearest;
 }
 
-void SearchFrame::UseWorkers(unsigned workers, uint32_t candidatesPerChunk,
-                             uint32_t groupsPerChunk) {
+void SearchFrame::UseWorkers(unsigned workers, uint32_t candidatesPerChunk) {
     m_WorkersSet = true;
     m_Workers = workers;
     m_CandidatesPerChunk = candidatesPerChunk;
-    m_GroupsPerChunk = groupsPerChunk;
 }
 
 std::vector<int> SearchFrame::Kept() {
     Brakko::PerPixelSearch search;
     if (m_WorkersSet) {
         search.SetWorkers(m_Workers);
-        search.SetChunkSizes(m_CandidatesPerChunk, m_GroupsPerChunk);
+        search.SetChunkSize(m_CandidatesPerChunk);
     }
     // As llvmpipe snaps.
     search.SetSubpixelBits(8);

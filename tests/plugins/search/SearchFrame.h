@@ -45,9 +45,9 @@ public:
     // opaque, depth-tested and depth-writing as the first.
     void NextBatch(bool blend);
     // The search runs with so many threads beside the calling one,
-    // handing them out candidates and groups so many at a time (by default
-    // as the search chooses).
-    void UseWorkers(unsigned workers, uint32_t candidatesPerChunk, uint32_t groupsPerChunk);
+    // handing them out candidates so many at a time (by default as the
+    // search chooses).
+    void UseWorkers(unsigned workers, uint32_t candidatesPerChunk);
     // The numbers of the quads the search keeps, in the order they go to
     // GL.
     std::vector<int> Kept();
@@ -68,7 +68,6 @@ private:
     bool m_WorkersSet = false;
     unsigned m_Workers = 0;
     uint32_t m_CandidatesPerChunk = 0;
-    uint32_t m_GroupsPerChunk = 0;
 };
 
 } // namespace SearchTest

@@ -125,36 +125,34 @@ private:
     std::mt19937 m_Random;
 };
 
-// Chunks of one candidate and one group share out even the smallest
-// frame; the search's own sizes share out only the larger ones.
+// Chunks of one candidate share out even the smallest frame; the search's
+// own size shares out only the larger ones.
 TEST(SearchWorkers, DecideExactlyWhatTheSearchDecidesAlone) {
     struct Sharing {
         unsigned workers;
         uint32_t candidates;
-        uint32_t groups;
     };
-    const Sharing sharings[] = {{3, 1, 1}, {2, 3, 2}, {3, 32, 128}};
+    const Sharing sharings[] = {{3, 1}, {2, 3}, {3, 32}};
     RandomLevel level(70);
     uint64_t shared = 0;
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         SearchFrame frame = level.Frame();
-        frame.UseWorkers(0, 1, 1);
+        frame.UseWorkers(0, 1);
         const std::vector<int> alone = frame.Kept();
         const Brakko::PerPixelSearch::Work work = frame.Work();
         EXPECT_EQ(work.testedInChunks, 0u);
-        EXPECT_EQ(work.groupBoxesInChunks, 0u);
         const Sharing& sharing = sharings[round % std::size(sharings)];
-        frame.UseWorkers(sharing.workers, sharing.candidates, sharing.groups);
+        frame.UseWorkers(sharing.workers, sharing.candidates);
         EXPECT_EQ(frame.Kept(), alone);
         const Brakko::PerPixelSearch::Work& threaded = frame.Work();
         EXPECT_EQ(threaded.tilesWalked, work.tilesWalked);
         EXPECT_EQ(threaded.ownSlack, work.ownSlack);
         EXPECT_EQ(threaded.groupCornersWorkedOut, work.groupCornersWorkedOut);
         if (sharing.candidates == 1) {
-            EXPECT_GT(threaded.testedInChunks + threaded.groupBoxesInChunks, 0u);
+            EXPECT_GT(threaded.testedInChunks, 0u);
         }
-        shared += threaded.testedInChunks + threaded.groupBoxesInChunks;
+        shared += threaded.testedInChunks;
     }
     EXPECT_GT(shared, 0u);
 }

@@ -88,6 +88,18 @@
 //    pixel, those whose every texel any pixel may sample passes first and
 //    without the alpha test (DrawOrder.h).
 //
+// What runs on the workers (WorkerPool.h, SetWorkers): step 4, the test of
+// each candidate against the whole picture, which writes only that
+// candidate's record and reads no other's verdict. Before it the picture
+// works out every farthest depth and block plane it works out when first
+// asked (PixelDepths::Settle), and every tested quad's outline is made, so
+// that the picture, the outlines and the painted candidates are only read;
+// each thread counts the tiles it walks apart, summed after. Everything
+// else stays on the calling thread: the measures of step 1 are read by
+// painting right after, and handing them across cores cost more than
+// sharing them saved. So does a test of fewer than two chunks, and with no
+// workers every step runs there as written.
+//
 // What must hold:
 // - No draw that would leave a pixel is dropped. Each rule below proves a
 //   draw hidden under every rounding GL may make, or leaves it.
@@ -97,6 +109,8 @@
 //   would be alone, in the same order of operations.
 // - Nothing kept from frame to frame but room: every answer depends on the
 //   frame's draws alone.
+// - The same decisions however the work is shared: no part run on a worker
+//   writes what another part reads, so each gives what it gives alone.
 //
 // Where GL's rounding is allowed for (Tolerances.h, ScreenCorners.h):
 // - A quad is wholly between the near and the far plane only by more than
@@ -147,6 +161,7 @@
 #include "Tolerances.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -235,13 +250,13 @@ bool CornersBehind(const ScreenCorner (&corners)[N], const DepthPlane& plane, do
 
 } // namespace
 
-// Chunks of about 30 microseconds on a core of today: many to share out
-// among a few threads, few enough that handing them out costs little.
+// Chunks of about 30 microseconds: many to share out among a few threads,
+// few enough that handing them out costs little.
 constexpr uint32_t kCandidatesPerChunk = 32;
-constexpr uint32_t kGroupsPerChunk = 128;
+// Blocks of 8 x 8 tiles settled in a chunk: 80 blocks at 640 x 480.
+constexpr size_t kBlocksPerChunk = 8;
 
-PerPixelSearch::PerPixelSearch()
-    : m_CandidatesPerChunk(kCandidatesPerChunk), m_GroupsPerChunk(kGroupsPerChunk) {
+PerPixelSearch::PerPixelSearch() : m_CandidatesPerChunk(kCandidatesPerChunk) {
     m_Pool.SetWorkers(DefaultWorkers());
 }
 
@@ -249,9 +264,8 @@ unsigned PerPixelSearch::DefaultWorkers() {
     return std::min(3u, std::thread::hardware_concurrency() / 4);
 }
 
-void PerPixelSearch::SetChunkSizes(uint32_t candidates, uint32_t groups) {
+void PerPixelSearch::SetChunkSize(uint32_t candidates) {
     m_CandidatesPerChunk = std::max(candidates, 1u);
-    m_GroupsPerChunk = std::max(groups, 1u);
 }
 
 // GL rounds a corner to the nearest step of its snapping, and works out its
@@ -303,9 +317,6 @@ uint64_t PerPixelSearch::PixelsIn(const PixelBox& box) const {
                              static_cast<uint64_t>(cut.bottom - cut.top);
 }
 
-// The groups are made first, their boxes worked out apart from each other,
-// then keyed and their draws measured in the order made, so that the keys
-// and the candidates are the same however the boxes were shared out.
 void PerPixelSearch::CollectDraws() {
     m_Candidates.clear();
     m_CandidateOf.clear();
@@ -333,23 +344,6 @@ void PerPixelSearch::CollectDraws() {
         }
     }
     m_FirstSlot[batches] = m_CandidateOf.size();
-    if (m_Shapes.size() < m_CandidateOf.size()) {
-        m_Shapes.resize(m_CandidateOf.size());
-    }
-    const size_t groups = m_GroupsMade;
-    const size_t chunks = (groups + m_GroupsPerChunk - 1) / m_GroupsPerChunk;
-    if (m_Pool.Workers() > 0 && chunks > 1) {
-        m_Work.groupBoxesInChunks = groups;
-    }
-    m_Pool.ForEachChunk(chunks, [this, groups](uint32_t chunk, unsigned) {
-        const size_t first = static_cast<size_t>(chunk) * m_GroupsPerChunk;
-        for (size_t group = first; group < std::min(groups, first + m_GroupsPerChunk); ++group) {
-            BoxGroup(m_Groups[group]);
-        }
-    });
-    for (size_t group = 0; group < groups; ++group) {
-        KeyGroup(static_cast<uint32_t>(group));
-    }
 }
 
 size_t PerPixelSearch::TotalDraws() const {
@@ -360,70 +354,44 @@ size_t PerPixelSearch::TotalDraws() const {
     return draws;
 }
 
-// The batch's draws, five at a time: a group of a batch of triangles that
-// does not blend may be held against the picture as one box.
+// A group of draws of a batch of triangles whose box lies wholly between
+// the near and the far plane waits for its nearest depth, where it is
+// dropped whole or split; any other draw is measured at once. Only a draw
+// measured has a candidate.
 void PerPixelSearch::CollectBatch(size_t batch) {
     const Batch& b = m_Queued.batches[batch];
+    const DrawSpace* space = m_Queued.SpaceOf(b);
     const auto first = static_cast<uint32_t>(m_CandidateOf.size());
     const size_t count = b.starts.size();
     m_CandidateOf.resize(m_CandidateOf.size() + count, kNoCandidate);
-    const bool boxed = !(b.call.settings.blend && b.call.settings.depthWrite) &&
-                       b.call.primitive == Primitive::Triangles && m_Queued.SpaceOf(b) != nullptr;
+    // Of a batch that blends and writes depth, every draw is measured, and
+    // kept to hold the draws made before it against.
+    const bool blends = b.call.settings.blend && b.call.settings.depthWrite;
     for (size_t draw = 0; draw < count; draw += kGroupDraws) {
         Group& group = NewGroup();
         group.batch = static_cast<uint32_t>(batch);
         group.first = first + static_cast<uint32_t>(draw);
         group.count = static_cast<uint32_t>(std::min(kGroupDraws, count - draw));
-        group.boxed = boxed && group.count > 1;
-    }
-}
-
-// The box of a group's vertices, if it lies wholly between the near and
-// the far plane, and its draws' shapes, which GroupHidden holds against
-// the least height it finds; it reads the frame's draws and writes the
-// group and its draws' shapes alone.
-void PerPixelSearch::BoxGroup(Group& group) {
-    if (!group.boxed) {
-        return;
-    }
-    const Batch& b = m_Queued.batches[group.batch];
-    const size_t draw = group.first - m_FirstSlot[group.batch];
-    const size_t end =
-        draw + group.count < b.starts.size() ? b.starts[draw + group.count] : b.vertices.size();
-    const std::span<const Vertex> vertices(b.vertices.data() + b.starts[draw],
-                                           end - b.starts[draw]);
-    const DrawSpace& space = *m_Queued.SpaceOf(b);
-    group.boxed = CornersOfBox(space.window, vertices, group.corners);
-    if (!group.boxed) {
-        return;
-    }
-    const Footprint print = FootprintOf(b, group.corners);
-    group.box = print.pixels;
-    group.farthest = print.farthest;
-    group.nearest = print.nearest;
-    for (uint32_t k = 0; k < group.count; ++k) {
-        m_Shapes[group.first + k] = QuadShapeInBox(b, draw + k, space, &group.corners);
-    }
-}
-
-// A group held as one box waits for its nearest depth, where it is dropped
-// whole or split; the draws of any other are measured at once. Only a draw
-// measured has a candidate. Of a batch that blends and writes depth, every
-// draw is measured, and kept to hold the draws made before it against.
-void PerPixelSearch::KeyGroup(uint32_t index) {
-    const Group& group = m_Groups[index];
-    if (group.boxed) {
-        m_Keys.push_back(DepthKey(group.nearest, kGroupKey | index));
-        return;
-    }
-    const DrawSettings& settings = m_Queued.batches[group.batch].call.settings;
-    const bool blends = settings.blend && settings.depthWrite;
-    for (uint32_t slot = group.first; slot < group.first + group.count; ++slot) {
-        const uint32_t candidate = NewCandidate(group.batch, slot);
-        m_Keys.push_back(CandidateKey(candidate));
-        const Candidate& c = m_Candidates[candidate];
-        if (blends && !c.print.pixels.Empty()) {
-            m_Blends.push_back({c.batch, c.draw, c.print.pixels, c.print.nearest});
+        const size_t end =
+            draw + group.count < count ? b.starts[draw + group.count] : b.vertices.size();
+        const std::span<const Vertex> vertices(b.vertices.data() + b.starts[draw],
+                                               end - b.starts[draw]);
+        if (!blends && b.call.primitive == Primitive::Triangles && space != nullptr &&
+            group.count > 1 && CornersOfBox(space->window, vertices, group.corners)) {
+            const Footprint print = FootprintOf(b, group.corners);
+            group.box = print.pixels;
+            group.farthest = print.farthest;
+            m_Keys.push_back(
+                DepthKey(print.nearest, kGroupKey | static_cast<uint32_t>(m_GroupsMade - 1)));
+        } else {
+            for (uint32_t slot = group.first; slot < group.first + group.count; ++slot) {
+                const uint32_t index = NewCandidate(group.batch, slot);
+                m_Keys.push_back(CandidateKey(index));
+                const Candidate& c = m_Candidates[index];
+                if (blends && !c.print.pixels.Empty()) {
+                    m_Blends.push_back({c.batch, c.draw, c.print.pixels, c.print.nearest});
+                }
+            }
         }
     }
 }
@@ -545,12 +513,9 @@ void PerPixelSearch::KeepWhatBlendsRead() {
     }
 }
 
-// The picture is only read from here on, and each candidate's test writes
-// that candidate alone and reads no verdict of another: the candidates may
-// be tested in chunks on several threads, each verdict the one the test
-// gives it on one. Before that, every farthest depth and block plane the
-// picture works out when first asked for is worked out, and every outline
-// made, so that nothing is written but the candidates' own fields.
+// The first chunks settle the picture, block by block, the rest test the
+// candidates; a thread that takes a test waits for the picture, whose
+// chunks were all taken before it.
 void PerPixelSearch::DropHiddenInWholePicture() {
     const size_t tested = m_Tested.size();
     const size_t chunks = (tested + m_CandidatesPerChunk - 1) / m_CandidatesPerChunk;
@@ -562,13 +527,22 @@ void PerPixelSearch::DropHiddenInWholePicture() {
         }
         return;
     }
-    m_Depths.Settle();
     for (const uint32_t index : m_Tested) {
         Outline(m_Candidates[index]);
     }
+    const size_t blocks = m_Depths.Blocks();
+    const size_t settling = (blocks + kBlocksPerChunk - 1) / kBlocksPerChunk;
+    std::atomic<size_t> settled{0};
     m_Tallies.assign(m_Pool.Workers() + 1, Tally());
-    m_Pool.ForEachChunk(chunks, [this, tested](uint32_t chunk, unsigned helper) {
-        const size_t first = static_cast<size_t>(chunk) * m_CandidatesPerChunk;
+    m_Pool.ForEachChunk(settling + chunks, [&](uint32_t chunk, unsigned helper) {
+        if (chunk < settling) {
+            const size_t first = static_cast<size_t>(chunk) * kBlocksPerChunk;
+            m_Depths.Settle(first, std::min(blocks, first + kBlocksPerChunk));
+            settled.fetch_add(1, std::memory_order_release);
+            return;
+        }
+        WorkerPool::WaitFor([&] { return settled.load(std::memory_order_acquire) == settling; });
+        const size_t first = static_cast<size_t>(chunk - settling) * m_CandidatesPerChunk;
         uint64_t& walked = m_Tallies[helper].tilesWalked;
         for (size_t i = first; i < std::min(tested, first + m_CandidatesPerChunk); ++i) {
             Candidate& candidate = m_Candidates[m_Tested[i]];
@@ -751,11 +725,8 @@ bool PerPixelSearch::DrawsWithinGroupSlack(const Group& group, double limit) con
         // Triangles high enough serve most draws. Where they are not, the
         // bound from their heights lies beyond the limit too, and the quad's
         // own slack, which that bound holds, decides.
-        const QuadShape& shape = m_Shapes[group.first + (draw - first)];
-        if (height < INFINITY) {
-            m_Work.groupCornersWorkedOut += shape.cornersWorkedOut;
-        }
-        if (ShapeAtLeastAsHigh(shape, height)) {
+        if (space != nullptr &&
+            QuadAtLeastAsHigh(batch, draw, *space, height, &box, &m_Work.groupCornersWorkedOut)) {
             continue;
         }
         ++m_Work.ownSlack;

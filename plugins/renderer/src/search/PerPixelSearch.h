@@ -30,18 +30,18 @@ public:
     PerPixelSearch();
     // GL snaps corners to this many bits of a pixel (GL_SUBPIXEL_BITS).
     void SetSubpixelBits(int bits);
-    // Threads beside the calling one that take a share of the steps whose
-    // parts do not depend on each other (DefaultWorkers to begin with); 0:
-    // every step on the calling thread, as written. Either way the search
-    // decides the same, bit for bit.
+    // Threads beside the calling one that take a share of the test against
+    // the whole picture, whose parts do not depend on each other
+    // (DefaultWorkers to begin with); 0: every step on the calling thread,
+    // as written. Either way the search decides the same, bit for bit.
     void SetWorkers(unsigned workers) { m_Pool.SetWorkers(workers); }
     // A quarter of the cores, at most three: the driver's rasteriser
-    // threads draw the frame before on the others meanwhile, and the steps
-    // of a frame hand out too few chunks for more.
+    // threads draw the frame before on the others meanwhile, and a frame's
+    // test hands out too few chunks for more.
     static unsigned DefaultWorkers();
-    // The candidates and the groups handed out to a thread at a time; a
-    // step with work for fewer than two chunks stays on the calling thread.
-    void SetChunkSizes(uint32_t candidates, uint32_t groups);
+    // The candidates handed out to a thread at a time; with work for fewer
+    // than two chunks the test stays on the calling thread.
+    void SetChunkSize(uint32_t candidates);
 
     // Leaves out of the batches the depth-tested 3D draws that cannot show,
     // asking `texels` which texels of a texture are opaque, and sends the
@@ -63,10 +63,9 @@ public:
         // Corners of the draws of groups, found behind the picture or split,
         // worked out from their vertices, not taken from their group's box.
         uint64_t groupCornersWorkedOut = 0;
-        // Candidates tested against the whole picture, and groups' boxes
-        // worked out, in chunks shared with the workers.
+        // Candidates tested against the whole picture in chunks shared
+        // with the workers.
         uint64_t testedInChunks = 0;
-        uint64_t groupBoxesInChunks = 0;
     };
     const Work& LastWork() const { return m_Work; }
 
@@ -133,11 +132,6 @@ private:
         uint32_t count = 0;
         PixelBox box;
         float farthest = 1.0f;
-        float nearest = 0.0f;
-        // Held against the picture as one box: its draws are triangles of
-        // a batch that does not blend, and its box lies wholly between the
-        // near and the far plane.
-        bool boxed = false;
         BoxCorners corners;
     };
     // A draw that blends and writes depth: GL mixes it with the colour of
@@ -152,8 +146,6 @@ private:
     // The steps of Run, in order.
     void CollectDraws();
     void CollectBatch(size_t batch);
-    void BoxGroup(Group& group);
-    void KeyGroup(uint32_t index);
     void PaintFrontToBack(const TexelLookup& texels);
     void DropHiddenInWholePicture();
     void KeepWhatBlendsRead();
@@ -270,8 +262,6 @@ private:
     std::vector<size_t> m_FirstSlot;
     static constexpr uint32_t kNoCandidate = ~uint32_t{0};
     std::vector<uint32_t> m_CandidateOf;
-    // Per draw collected of a group held as one box, its triangles' shape.
-    std::vector<QuadShape> m_Shapes;
     PixelDepths m_Depths;
     SharedEdges m_Edges;
     // Room for measures of other draws.
@@ -286,7 +276,6 @@ private:
     // and per thread the tiles its tests walked, on lines of their own.
     WorkerPool m_Pool;
     uint32_t m_CandidatesPerChunk;
-    uint32_t m_GroupsPerChunk;
     struct alignas(64) Tally {
         uint64_t tilesWalked = 0;
     };

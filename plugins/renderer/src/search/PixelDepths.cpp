@@ -119,11 +119,8 @@ void PixelDepths::MakeBlank() {
     }
 }
 
-void PixelDepths::Settle() {
-    for (const uint32_t index : m_Touched) {
-        Farthest(index);
-    }
-    for (size_t block = 0; block < m_Blocks.size(); ++block) {
+void PixelDepths::Settle(size_t first, size_t last) {
+    for (size_t block = first; block < last; ++block) {
         BlockFarthest(block);
         BlockPlane(block);
     }

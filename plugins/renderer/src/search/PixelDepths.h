@@ -83,10 +83,13 @@ public:
         uint64_t tilesWalked = 0;
         return Hides(region, margin, tilesWalked);
     }
-    // Works out every farthest depth and block plane not known yet: until
-    // the next paint, the tests only read, and may run on several threads
-    // at once.
-    void Settle();
+    // Works out every farthest depth and plane not known yet of the tiles
+    // and blocks of tiles from `first` to before `last`, which no other
+    // block's touch: blocks apart may be settled on several threads at
+    // once. Once every block is, until the next paint, the tests only
+    // read, and may run on several threads at once too.
+    void Settle(size_t first, size_t last);
+    size_t Blocks() const { return m_Blocks.size(); }
     // No pixel centre near the outline's edge `edge`, as far as its pixels
     // may reach past the edge's ends within `box`, lies within `snap` of
     // the edge's line.

@@ -373,39 +373,17 @@ double LeastHeightWithin(double span, const GLSlack& boxSlack, double snap, doub
 
 bool QuadAtLeastAsHigh(const Batch& batch, size_t draw, const DrawSpace& space, double height,
                        const BoxCorners* box, uint64_t* workedOut) {
-    if (!(height < INFINITY)) {
-        return false;
-    }
-    const QuadShape shape = QuadShapeInBox(batch, draw, space, box);
-    if (workedOut != nullptr) {
-        *workedOut += shape.cornersWorkedOut;
-    }
-    return ShapeAtLeastAsHigh(shape, height);
-}
-
-QuadShape QuadShapeInBox(const Batch& batch, size_t draw, const DrawSpace& space,
-                         const BoxCorners* box) {
-    QuadShape shape;
     ScreenCorner c[4];
-    uint64_t workedOut = 0;
-    shape.placed = PlacesInBox(batch, draw, space, c, box, &workedOut);
-    shape.cornersWorkedOut = static_cast<uint8_t>(workedOut);
-    if (shape.placed) {
-        const TriangleShape t =
-            AreaOf(Lanes(c[0], c[3]), Lanes(c[1], c[1]), Lanes(c[3], c[2]), shape.longestSquared);
-        shape.areaSquared = t.twiceArea * t.twiceArea;
-    }
-    return shape;
-}
-
-bool ShapeAtLeastAsHigh(const QuadShape& shape, double height) {
-    if (!(height < INFINITY) || !shape.placed) {
+    if (!(height < INFINITY) || !PlacesInBox(batch, draw, space, c, box, workedOut)) {
         return false;
     }
+    DoublePair longestSquared;
+    const TriangleShape t =
+        AreaOf(Lanes(c[0], c[3]), Lanes(c[1], c[1]), Lanes(c[3], c[2]), longestSquared);
     // Squares of numbers, so neither is negative; one that is not a number
     // fails.
     const auto high =
-        shape.areaSquared >= (kOrderRounding * height * height) * shape.longestSquared;
+        t.twiceArea * t.twiceArea >= (kOrderRounding * height * height) * longestSquared;
     return (high[0] & high[1]) != 0;
 }
 

@@ -87,20 +87,6 @@ double LeastHeightWithin(double span, const GLSlack& boxSlack, double snap, doub
 // that are not.
 bool QuadAtLeastAsHigh(const Batch& batch, size_t draw, const DrawSpace& space, double height,
                        const BoxCorners* box = nullptr, uint64_t* workedOut = nullptr);
-// What QuadAtLeastAsHigh holds against the height, which does not depend on
-// it: of the two triangles, twice their areas squared and their longest
-// edges squared; of the corners, how many were worked out; not placed for a
-// draw that is not a quad.
-struct QuadShape {
-    DoublePair areaSquared = {};
-    DoublePair longestSquared = {};
-    uint8_t cornersWorkedOut = 0;
-    bool placed = false;
-};
-QuadShape QuadShapeInBox(const Batch& batch, size_t draw, const DrawSpace& space,
-                         const BoxCorners* box);
-// QuadAtLeastAsHigh of the draw of that shape.
-bool ShapeAtLeastAsHigh(const QuadShape& shape, double height);
 
 // Of a draw of the batch that is a quad of triangles (see IsQuad) wholly
 // between the near and the far plane, by more than GL's rounding: its

@@ -7,8 +7,8 @@
 namespace Brakko {
 namespace {
 
-// The thread that handed out a round waits for chunks others run; after
-// this many pauses it gives up its time slice between looks.
+// A thread waiting for chunks others run gives up its time slice between
+// looks after this many pauses.
 constexpr int kLooksBeforeYield = 4000;
 
 void Pause() {
@@ -71,16 +71,18 @@ void WorkerPool::Run(size_t chunks, Call call, void* work) {
     }
     m_Wake.notify_all();
     TakeChunks(0);
-    for (int look = 0; m_Done.load(std::memory_order_acquire) != chunks; ++look) {
-        if (look < kLooksBeforeYield) {
-            Pause();
-        } else {
-            std::this_thread::yield();
-        }
+    WaitFor([&] { return m_Done.load(std::memory_order_acquire) == chunks; });
+}
+
+void WorkerPool::Wait(int look) {
+    if (look < kLooksBeforeYield) {
+        Pause();
+    } else {
+        std::this_thread::yield();
     }
 }
 
-// An idle worker sleeps at once: a frame's rounds lie a millisecond and
+// An idle worker sleeps at once: a search hands out a round a frame, and
 // more apart, longer than a worker may look for work without taking the
 // driver's cores, and the thread that hands a round out takes chunks while
 // the workers wake.

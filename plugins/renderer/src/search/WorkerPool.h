@@ -2,7 +2,7 @@
 
 // A few threads that take a share of work split into chunks, beside the
 // thread that hands it out. They start when first needed and stay until
-// the pool goes: a frame's search hands out work twice, far too often to
+// the pool goes: a search hands out work every frame, far too often to
 // start threads for it. Between rounds they sleep until woken.
 
 #include <atomic>
@@ -42,7 +42,16 @@ public:
             const_cast<void*>(static_cast<const void*>(&work)));
     }
 
+    // Waits, looking, until `ready()`: for work of chunks taken before, which
+    // runs meanwhile.
+    template <class Ready> static void WaitFor(Ready&& ready) {
+        for (int look = 0; !ready(); ++look) {
+            Wait(look);
+        }
+    }
+
 private:
+    static void Wait(int look);
     using Call = void (*)(void*, uint32_t, unsigned);
     void Run(size_t chunks, Call call, void* work);
     void Start();
