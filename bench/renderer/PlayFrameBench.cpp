@@ -136,21 +136,6 @@ int CheckedPlaces() { return Smoke() ? 1 : 8; }
     std::exit(1);
 }
 
-// QUARNEL_BENCH_SEARCH_WORKERS=N: the search shares its independent steps
-// with N threads instead of as many as it chooses (0: none).
-void UseSearchWorkers(const char* item, quarnel::test::PluginModule<Brakko::BRenderer>& renderer) {
-    const char* asked = std::getenv("QUARNEL_BENCH_SEARCH_WORKERS");
-    if (asked == nullptr) {
-        return;
-    }
-    const auto use =
-        renderer.Entry<Brakko::UseSearchWorkersFunction>(Brakko::kUseSearchWorkersExport);
-    if (use == nullptr) {
-        Fail(item, "the renderer plug-in takes no number of search workers");
-    }
-    use(static_cast<unsigned>(std::strtoul(asked, nullptr, 10)));
-}
-
 // The baselines' top state: nothing (the application clears), or one quad
 // of the tile texture over the whole screen.
 class BaselineState : public GameState {
@@ -502,7 +487,6 @@ PassTimes RunTimed(const Scene& scene, std::string& glStrings) {
         Fail(item, "the renderer plug-in counts no draw calls or searches");
     }
     entries.useSearch(SearchOf(scene));
-    UseSearchWorkers(item, renderer);
     PassTimes times;
     {
         quarnel::test::CameraTour* tour = nullptr;

@@ -34,5 +34,3 @@ RENDERER_EXPORT uint64_t SearchNanoseconds() { return TheRenderer().SearchNanose
 RENDERER_EXPORT void UseHiddenSearch(Brakko::HiddenSearch search) {
     TheRenderer().SetHiddenSearch(search);
 }
-
-RENDERER_EXPORT void UseSearchWorkers(unsigned workers) { TheRenderer().SetSearchWorkers(workers); }

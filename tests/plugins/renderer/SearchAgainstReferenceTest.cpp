@@ -100,44 +100,6 @@ TEST(SearchAgainstReferenceTest, FramesOfRandomLevelsAreTheReferences) {
     }
 }
 
-// With workers beside it the search draws the very frame it draws alone,
-// from the very draws: the same draws sent and shown.
-TEST(SearchAgainstReferenceTest, WorkersDrawTheFrameTheSearchDrawsAlone) {
-    const struct {
-        int width;
-        int height;
-        int levels;
-    } targets[] = {{640, 480, 3}, {1920, 1080, 1}};
-    for (const auto& target : targets) {
-        SCOPED_TRACE(std::to_string(target.width) + " x " + std::to_string(target.height));
-        SearchFrames frames(target.width, target.height);
-        ASSERT_TRUE(frames.Ready());
-        Brakko::CGLRenderer& renderer = frames.Renderer();
-        renderer.SetDrawCensus(true);
-        for (int i = 0; i < target.levels; ++i) {
-            Random random(7000 + static_cast<uint32_t>(i));
-            MakeRandomLevel(frames.Level(), RandomShape(random), random);
-            for (int c = 0; c < kCamerasPerLevel; ++c) {
-                const SceneDraw play =
-                    frames.Play(RandomCamera(frames.Level(), RandomCameraKind(random), random));
-                const auto frameWith = [&](unsigned workers, Brakko::DrawCensus& census) {
-                    renderer.SetSearchWorkers(workers);
-                    const Picture picture = frames.Frame(HiddenSearch::PerPixel, play);
-                    EXPECT_TRUE(renderer.LastDrawCensus(census));
-                    return picture;
-                };
-                Brakko::DrawCensus alone;
-                Brakko::DrawCensus shared;
-                const Picture aloneFrame = frameWith(0, alone);
-                EXPECT_EQ(frameWith(3, shared).pixels, aloneFrame.pixels) << "level " << i;
-                EXPECT_EQ(shared.sent, alone.sent);
-                EXPECT_EQ(shared.shown, alone.shown);
-                EXPECT_EQ(shared.fragments, alone.fragments);
-            }
-        }
-    }
-}
-
 // A frame the search has drawn apart from the reference, and a pixel that
 // was apart, which shows a face in the reference.
 struct Fault {

@@ -80,18 +80,8 @@ void SearchFrame::UseTexture(const Brakko::OpaqueTexels& texels) {
     call.minification = Brakko::TextureFilter::Nearest;
 }
 
-void SearchFrame::UseWorkers(unsigned workers, uint32_t candidatesPerChunk) {
-    m_WorkersSet = true;
-    m_Workers = workers;
-    m_CandidatesPerChunk = candidatesPerChunk;
-}
-
 std::vector<int> SearchFrame::Kept() {
     Brakko::PerPixelSearch search;
-    if (m_WorkersSet) {
-        search.SetWorkers(m_Workers);
-        search.SetChunkSize(m_CandidatesPerChunk);
-    }
     // As llvmpipe snaps.
     search.SetSubpixelBits(8);
     std::vector<Brakko::Batch> batches = m_Batches;

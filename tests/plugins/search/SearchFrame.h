@@ -44,10 +44,6 @@ public:
     // The quads added from now on go in a batch of their own, blended or
     // opaque, depth-tested and depth-writing as the first.
     void NextBatch(bool blend);
-    // The search runs with so many threads beside the calling one,
-    // handing them out candidates so many at a time (by default as the
-    // search chooses).
-    void UseWorkers(unsigned workers, uint32_t candidatesPerChunk);
     // The numbers of the quads the search keeps, in the order they go to
     // GL.
     std::vector<int> Kept();
@@ -65,9 +61,6 @@ private:
     const Brakko::OpaqueTexels* m_Texels = nullptr;
     size_t m_AlphaFree = 0;
     Brakko::PerPixelSearch::Work m_Work;
-    bool m_WorkersSet = false;
-    unsigned m_Workers = 0;
-    uint32_t m_CandidatesPerChunk = 0;
 };
 
 } // namespace SearchTest

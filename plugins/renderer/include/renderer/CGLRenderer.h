@@ -107,8 +107,6 @@ public:
     // the joined batches must give exactly.
     void SetJoinDraws(bool on);
     void SetHiddenSearch(HiddenSearch search);
-    // See PerPixelSearch::SetWorkers.
-    void SetSearchWorkers(unsigned workers);
     uint64_t SearchNanoseconds() const;
     // See DrawCensus: on, every frame from now on is counted at Present.
     void SetDrawCensus(bool on);

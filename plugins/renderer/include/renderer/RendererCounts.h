@@ -67,9 +67,5 @@ inline constexpr const char* kSearchNanosecondsExport = "SearchNanoseconds";
 using SearchNanosecondsFunction = uint64_t (*)();
 inline constexpr const char* kUseHiddenSearchExport = "UseHiddenSearch";
 using UseHiddenSearchFunction = void (*)(HiddenSearch search);
-// The threads the per-pixel search shares its independent steps with,
-// beside the calling one (0: none); it decides the same either way.
-inline constexpr const char* kUseSearchWorkersExport = "UseSearchWorkers";
-using UseSearchWorkersFunction = void (*)(unsigned workers);
 
 } // namespace Brakko

@@ -385,10 +385,6 @@ void CGLRenderer::SetHiddenSearch(HiddenSearch search) {
     m_Device->pipeline.SetHiddenSearch(search);
 }
 
-void CGLRenderer::SetSearchWorkers(unsigned workers) {
-    m_Device->pipeline.SetSearchWorkers(workers);
-}
-
 uint64_t CGLRenderer::SearchNanoseconds() const { return m_Device->pipeline.SearchNanoseconds(); }
 
 void CGLRenderer::SetDrawCensus(bool on) {

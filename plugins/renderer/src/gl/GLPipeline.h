@@ -70,7 +70,6 @@ public:
     // See DrawQueue::SetJoining; these three after a flush.
     void SetJoining(bool on) { m_Queue.SetJoining(on); }
     void SetHiddenSearch(HiddenSearch search);
-    void SetSearchWorkers(unsigned workers) { m_Queue.SetSearchWorkers(workers); }
     // The time the flushes spent in the search for hidden draws.
     uint64_t SearchNanoseconds() const { return m_SearchNanoseconds; }
     // Takes the census of every frame from now on; the last one stays

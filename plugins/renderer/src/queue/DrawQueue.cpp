@@ -28,8 +28,6 @@ void DrawQueue::SetTarget(int width, int height) {
 
 void DrawQueue::SetSubpixelBits(int bits) { m_PixelSearch->SetSubpixelBits(bits); }
 
-void DrawQueue::SetSearchWorkers(unsigned workers) { m_PixelSearch->SetWorkers(workers); }
-
 void DrawQueue::SetScene(const SceneSpace& space) {
     if (!m_Spaces.empty() && SameSpace(m_Spaces.back().scene, space)) {
         return;

@@ -77,7 +77,6 @@ public:
     void SetHiddenSearch(HiddenSearch search);
     // GL snaps corners to this many bits of a pixel.
     void SetSubpixelBits(int bits);
-    void SetSearchWorkers(unsigned workers);
 
     // The call must be normalized; its vertices are in its space.
     void Add(const DrawCall& call, const Vertex* vertices, size_t count);

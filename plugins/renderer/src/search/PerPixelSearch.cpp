@@ -88,18 +88,6 @@
 //    pixel, those whose every texel any pixel may sample passes first and
 //    without the alpha test (DrawOrder.h).
 //
-// What runs on the workers (WorkerPool.h, SetWorkers): step 4, the test of
-// each candidate against the whole picture, which writes only that
-// candidate's record and reads no other's verdict. Before it the picture
-// works out every farthest depth and block plane it works out when first
-// asked (PixelDepths::Settle), and every tested quad's outline is made, so
-// that the picture, the outlines and the painted candidates are only read;
-// each thread counts the tiles it walks apart, summed after. Everything
-// else stays on the calling thread: the measures of step 1 are read by
-// painting right after, and handing them across cores cost more than
-// sharing them saved. So does a test of fewer than two chunks, and with no
-// workers every step runs there as written.
-//
 // What must hold:
 // - No draw that would leave a pixel is dropped. Each rule below proves a
 //   draw hidden under every rounding GL may make, or leaves it.
@@ -109,8 +97,6 @@
 //   would be alone, in the same order of operations.
 // - Nothing kept from frame to frame but room: every answer depends on the
 //   frame's draws alone.
-// - The same decisions however the work is shared: no part run on a worker
-//   writes what another part reads, so each gives what it gives alone.
 //
 // Where GL's rounding is allowed for (Tolerances.h, ScreenCorners.h):
 // - A quad is wholly between the near and the far plane only by more than
@@ -161,12 +147,10 @@
 #include "Tolerances.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
-#include <thread>
 
 namespace Brakko {
 namespace {
@@ -249,24 +233,6 @@ bool CornersBehind(const ScreenCorner (&corners)[N], const DepthPlane& plane, do
 }
 
 } // namespace
-
-// Chunks of about 30 microseconds: many to share out among a few threads,
-// few enough that handing them out costs little.
-constexpr uint32_t kCandidatesPerChunk = 32;
-// Blocks of 8 x 8 tiles settled in a chunk: 80 blocks at 640 x 480.
-constexpr size_t kBlocksPerChunk = 8;
-
-PerPixelSearch::PerPixelSearch() : m_CandidatesPerChunk(kCandidatesPerChunk) {
-    m_Pool.SetWorkers(DefaultWorkers());
-}
-
-unsigned PerPixelSearch::DefaultWorkers() {
-    return std::min(3u, std::thread::hardware_concurrency() / 4);
-}
-
-void PerPixelSearch::SetChunkSize(uint32_t candidates) {
-    m_CandidatesPerChunk = std::max(candidates, 1u);
-}
 
 // GL rounds a corner to the nearest step of its snapping, and works out its
 // corners in float where these are in double. Without a known step, no
@@ -513,46 +479,12 @@ void PerPixelSearch::KeepWhatBlendsRead() {
     }
 }
 
-// The first chunks settle the picture, block by block, the rest test the
-// candidates; a thread that takes a test waits for the picture, whose
-// chunks were all taken before it.
 void PerPixelSearch::DropHiddenInWholePicture() {
-    const size_t tested = m_Tested.size();
-    const size_t chunks = (tested + m_CandidatesPerChunk - 1) / m_CandidatesPerChunk;
-    if (m_Pool.Workers() == 0 || chunks < 2) {
-        for (const uint32_t index : m_Tested) {
-            Candidate& candidate = m_Candidates[index];
-            candidate.dropped =
-                candidate.dropped || HiddenInWholePicture(candidate, m_Work.tilesWalked);
-        }
-        return;
-    }
     for (const uint32_t index : m_Tested) {
-        Outline(m_Candidates[index]);
+        Candidate& candidate = m_Candidates[index];
+        candidate.dropped = candidate.dropped || HiddenInWholePicture(candidate);
     }
-    const size_t blocks = m_Depths.Blocks();
-    const size_t settling = (blocks + kBlocksPerChunk - 1) / kBlocksPerChunk;
-    std::atomic<size_t> settled{0};
-    m_Tallies.assign(m_Pool.Workers() + 1, Tally());
-    m_Pool.ForEachChunk(settling + chunks, [&](uint32_t chunk, unsigned helper) {
-        if (chunk < settling) {
-            const size_t first = static_cast<size_t>(chunk) * kBlocksPerChunk;
-            m_Depths.Settle(first, std::min(blocks, first + kBlocksPerChunk));
-            settled.fetch_add(1, std::memory_order_release);
-            return;
-        }
-        WorkerPool::WaitFor([&] { return settled.load(std::memory_order_acquire) == settling; });
-        const size_t first = static_cast<size_t>(chunk - settling) * m_CandidatesPerChunk;
-        uint64_t& walked = m_Tallies[helper].tilesWalked;
-        for (size_t i = first; i < std::min(tested, first + m_CandidatesPerChunk); ++i) {
-            Candidate& candidate = m_Candidates[m_Tested[i]];
-            candidate.dropped = candidate.dropped || HiddenInWholePicture(candidate, walked);
-        }
-    });
-    for (const Tally& tally : m_Tallies) {
-        m_Work.tilesWalked += tally.tilesWalked;
-    }
-    m_Work.testedInChunks = tested;
+    m_Work.tilesWalked = m_Depths.TilesWalked();
 }
 
 // Only a quad that may paint is worth more than the test of its box before
@@ -585,7 +517,7 @@ void PerPixelSearch::TestAndPaint(Candidate& c, uint32_t index, const TexelLooku
     // One that lies along an edge in a painted plane may share it with that
     // plane's quad too.
     if (c.edgePlane != nullptr || !VisibleAtSamples(c)) {
-        c.dropped = CoveredPixelByPixel(c, false, m_Work.tilesWalked);
+        c.dropped = CoveredPixelByPixel(c, false);
         if (c.dropped || c.besideNearer) {
             return;
         }
@@ -595,7 +527,7 @@ void PerPixelSearch::TestAndPaint(Candidate& c, uint32_t index, const TexelLooku
 
 // A quad painted whose sample pixel still holds its plane shows there: no
 // plane it lies behind holds that pixel.
-bool PerPixelSearch::HiddenInWholePicture(Candidate& c, uint64_t& tilesWalked) {
+bool PerPixelSearch::HiddenInWholePicture(Candidate& c) {
     if (c.paintedPlane != nullptr && SampleHoldsOwnPlane(c)) {
         return false;
     }
@@ -605,7 +537,7 @@ bool PerPixelSearch::HiddenInWholePicture(Candidate& c, uint64_t& tilesWalked) {
     if (c.isQuad && VisibleAtSamples(c)) {
         return false;
     }
-    return CoveredPixelByPixel(c, true, tilesWalked);
+    return CoveredPixelByPixel(c, true);
 }
 
 bool PerPixelSearch::CanOcclude(Candidate& c, const TexelLookup& texels) {
@@ -826,7 +758,7 @@ int32_t PerPixelSearch::SamplePixel(Candidate& c) {
 
 // The test of every pixel settles most of what comes this far; the test of
 // the box serves where it fails.
-bool PerPixelSearch::CoveredPixelByPixel(Candidate& c, bool wholePicture, uint64_t& tilesWalked) {
+bool PerPixelSearch::CoveredPixelByPixel(Candidate& c, bool wholePicture) {
     const auto boxHidden = [&] { return BoxHidden(c); };
     const QuadOutline* outline = Outline(c);
     if (outline == nullptr) {
@@ -853,7 +785,7 @@ bool PerPixelSearch::CoveredPixelByPixel(Candidate& c, bool wholePicture, uint64
     if (c.besideNearer && !wholePicture) {
         return boxHidden();
     }
-    return m_Depths.Hides(region, kDepthMargin + c.slack.depth, tilesWalked) || boxHidden();
+    return m_Depths.Hides(region, kDepthMargin + c.slack.depth) || boxHidden();
 }
 
 // Quad `t`, painted, shares edge `e` of the candidate `s`, lies on the same

@@ -12,7 +12,6 @@
 #include "ScreenCorners.h"
 #include "SharedEdges.h"
 #include "Tolerances.h"
-#include "WorkerPool.h"
 #include "draws/Footprint.h"
 #include "draws/OpaqueTexels.h"
 
@@ -27,21 +26,8 @@ namespace Brakko {
 
 class PerPixelSearch {
 public:
-    PerPixelSearch();
     // GL snaps corners to this many bits of a pixel (GL_SUBPIXEL_BITS).
     void SetSubpixelBits(int bits);
-    // Threads beside the calling one that take a share of the test against
-    // the whole picture, whose parts do not depend on each other
-    // (DefaultWorkers to begin with); 0: every step on the calling thread,
-    // as written. Either way the search decides the same, bit for bit.
-    void SetWorkers(unsigned workers) { m_Pool.SetWorkers(workers); }
-    // A quarter of the cores, at most three: the driver's rasteriser
-    // threads draw the frame before on the others meanwhile, and a frame's
-    // test hands out too few chunks for more.
-    static unsigned DefaultWorkers();
-    // The candidates handed out to a thread at a time; with work for fewer
-    // than two chunks the test stays on the calling thread.
-    void SetChunkSize(uint32_t candidates);
 
     // Leaves out of the batches the depth-tested 3D draws that cannot show,
     // asking `texels` which texels of a texture are opaque, and sends the
@@ -63,9 +49,6 @@ public:
         // Corners of the draws of groups, found behind the picture or split,
         // worked out from their vertices, not taken from their group's box.
         uint64_t groupCornersWorkedOut = 0;
-        // Candidates tested against the whole picture in chunks shared
-        // with the workers.
-        uint64_t testedInChunks = 0;
     };
     const Work& LastWork() const { return m_Work; }
 
@@ -169,16 +152,15 @@ private:
     // Front to back, before the whole picture is painted: dropped, or
     // painted, or left for the test against the whole picture.
     void TestAndPaint(Candidate& candidate, uint32_t index, const TexelLookup& texels);
-    // Against the whole picture: hidden. Reads the picture, the outlines
-    // and the painted candidates, and writes only this one.
-    bool HiddenInWholePicture(Candidate& candidate, uint64_t& tilesWalked);
+    // Against the whole picture: hidden.
+    bool HiddenInWholePicture(Candidate& candidate);
     // Behind the planes painted over its box.
     bool BehindPaintedPlanes(Candidate& candidate);
     // Every pixel GL may give the quad is painted nearer, where along each
     // edge that a nearer quad shares, that one's plane counts as covering
     // it. Before the whole picture is painted, one beside a nearer quad
     // waits for it.
-    bool CoveredPixelByPixel(Candidate& candidate, bool wholePicture, uint64_t& tilesWalked);
+    bool CoveredPixelByPixel(Candidate& candidate, bool wholePicture);
     bool CanOcclude(Candidate& candidate, const TexelLookup& texels);
     // Every pixel of its box is painted nearer than it may lie.
     bool BoxHidden(const Candidate& candidate) const;
@@ -272,14 +254,6 @@ private:
     DrawOrder m_Order;
     std::vector<Vertex> m_SpareVertices;
     std::vector<size_t> m_SpareStarts;
-    // The threads beside the calling one, what each hands out at a time,
-    // and per thread the tiles its tests walked, on lines of their own.
-    WorkerPool m_Pool;
-    uint32_t m_CandidatesPerChunk;
-    struct alignas(64) Tally {
-        uint64_t tilesWalked = 0;
-    };
-    std::vector<Tally> m_Tallies;
 };
 
 } // namespace Brakko

@@ -86,6 +86,7 @@ void PixelDepths::Reset(int width, int height) {
     }
     m_Touched.clear();
     m_Depths.clear();
+    m_TilesWalked = 0;
     m_BlockColumns = (m_Columns + kBlockTiles - 1) / kBlockTiles;
     m_Blocks.assign(
         static_cast<size_t>(m_BlockColumns) * ((m_Rows + kBlockTiles - 1) / kBlockTiles), Block());
@@ -110,19 +111,6 @@ void PixelDepths::MakeBlank() {
                 tile.masks[0] = outside;
             }
         }
-    }
-    // Not one is painted whole: each is as far as unpainted, known from
-    // the start, so that only tiles painted are ever stale.
-    for (Tile& tile : m_Blank) {
-        tile.farthest = kUnpainted;
-        tile.stale = false;
-    }
-}
-
-void PixelDepths::Settle(size_t first, size_t last) {
-    for (size_t block = first; block < last; ++block) {
-        BlockFarthest(block);
-        BlockPlane(block);
     }
 }
 
@@ -523,7 +511,7 @@ void PixelDepths::PaintBand(const Region& region) {
 // looked at: those beside them hold none of its pixels. Tiles wholly
 // painted nearer than the region's least depth over them need no look at
 // their pixels.
-bool PixelDepths::Hides(const Region& region, double margin, uint64_t& tilesWalked) const {
+bool PixelDepths::Hides(const Region& region, double margin) const {
     const QuadOutline& outline = *region.outline;
     const Bounds bounds = BoundsOf(region);
     const PixelBox box = region.box.Cut({0, 0, m_Width, m_Height});
@@ -546,7 +534,7 @@ bool PixelDepths::Hides(const Region& region, double margin, uint64_t& tilesWalk
         Spans spans;
         int lastColumn = range.lastColumn;
         for (int column = range.firstColumn; column <= lastColumn; ++column) {
-            ++tilesWalked;
+            ++m_TilesWalked;
             if (wholly(column, row)) {
                 continue;
             }

@@ -76,20 +76,10 @@ public:
     // The same for a region with a band narrower than half a pixel.
     void PaintBand(const Region& region);
     // Every pixel of the region is painted, nearer by more than `margin`
-    // than the quad's least depth there (or no farther than its tie);
-    // counts the tiles it looks at in `tilesWalked`.
-    bool Hides(const Region& region, double margin, uint64_t& tilesWalked) const;
-    bool Hides(const Region& region, double margin) const {
-        uint64_t tilesWalked = 0;
-        return Hides(region, margin, tilesWalked);
-    }
-    // Works out every farthest depth and plane not known yet of the tiles
-    // and blocks of tiles from `first` to before `last`, which no other
-    // block's touch: blocks apart may be settled on several threads at
-    // once. Once every block is, until the next paint, the tests only
-    // read, and may run on several threads at once too.
-    void Settle(size_t first, size_t last);
-    size_t Blocks() const { return m_Blocks.size(); }
+    // than the quad's least depth there (or no farther than its tie).
+    bool Hides(const Region& region, double margin) const;
+    // The tiles the test of regions has looked at since the last Reset.
+    uint64_t TilesWalked() const { return m_TilesWalked; }
     // No pixel centre near the outline's edge `edge`, as far as its pixels
     // may reach past the edge's ends within `box`, lies within `snap` of
     // the edge's line.
@@ -292,6 +282,7 @@ private:
     // row: the most depth each can have, no depth for those beyond the
     // target, farther than any where not painted.
     std::vector<float> m_Depths;
+    mutable uint64_t m_TilesWalked = 0;
 };
 
 // Block by block, where `block(plane)` of a block painted whole in one plane
