@@ -797,12 +797,7 @@ bool PixelDepths::NoCentreNearEdge(const QuadOutline& outline, int edge, const P
     if (!walk.Start(from, from + walk.Step() * (count - 1), limit + widen)) {
         return false;
     }
-    uint32_t near = 0;
-    for (int k = 0; k < count; ++k) {
-        near |= static_cast<uint32_t>(walk.Near());
-        walk.Next();
-    }
-    return near == 0;
+    return !walk.AnyNear(count);
 }
 
 inline void PixelDepths::TilePainted(size_t tile, int column, int row) {
