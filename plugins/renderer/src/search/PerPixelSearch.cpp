@@ -93,8 +93,9 @@
 //   draw hidden under every rounding GL may make, or leaves it.
 // - The vector paths give the scalar path's bits: two corners, edges or
 //   pixel rows side by side (DoublePair), eight rows of a tile's mask at
-//   once (TileBits) or four pixels of a row are each worked out as they
-//   would be alone, in the same order of operations.
+//   once (TileBits), four pixels of a row or four crossings of a walk
+//   along an edge (EdgeWalk) are each worked out as they would be alone,
+//   in the same order of operations.
 // - Nothing kept from frame to frame but room: every answer depends on the
 //   frame's draws alone.
 //
