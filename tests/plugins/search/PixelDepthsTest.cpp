@@ -4,12 +4,14 @@
 
 #include "Outlines.h"
 
+#include "search/EdgeWalk.h"
 #include "search/Tolerances.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <deque>
+#include <random>
 #include <vector>
 
 namespace {
@@ -127,6 +129,43 @@ TEST(PixelDepths, PixelCentresNearAnEdge) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PixelDepths::NoCentreNearEdge(c.outline, 2, {0, 0, 64, 64}, c.snap), c.clear);
     }
+}
+
+// The walk along an edge four crossings at a time finds a centre near
+// where it finds one one by one, over random lines, steps and radii.
+TEST(PixelDepths, AnEdgeWalkedFourAtATimeAsOneByOne) {
+    std::mt19937 random(70);
+    std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+    std::uniform_real_distribution<double> place(-3000.0, 3000.0);
+    std::uniform_real_distribution<double> radius(0.0, 0.05);
+    std::uniform_int_distribution<int> count(0, 70);
+    int nearSeen = 0;
+    int clearSeen = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double turn = angle(random);
+        const Brakko::OutlineEdge edge{std::cos(turn), std::sin(turn), place(random)};
+        Brakko::EdgeWalk walk(edge);
+        const double from = place(random);
+        ASSERT_TRUE(walk.Start(from, from + walk.Step() * 100.0, radius(random)));
+        const int steps = count(random);
+        Brakko::EdgeWalk one = walk;
+        bool near = false;
+        for (int k = 0; k < steps; ++k, one.Next()) {
+            near = near || one.Near();
+        }
+        SCOPED_TRACE(::testing::Message() << "walk " << i << ", " << steps << " steps");
+        Brakko::EdgeWalk four = walk;
+        EXPECT_EQ(four.AnyNear(steps), near);
+        // Both are as far along.
+        EXPECT_EQ(four.Near(), one.Near());
+        four.Next();
+        one.Next();
+        EXPECT_EQ(four.Near(), one.Near());
+        (near ? nearSeen : clearSeen) += 1;
+    }
+    // Both answers, often enough to tell.
+    EXPECT_GT(nearSeen, 200);
+    EXPECT_GT(clearSeen, 200);
 }
 
 // One depth per pixel: the least of the highest depth of each quad that

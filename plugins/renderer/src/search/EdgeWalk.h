@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Brakko {
 
@@ -56,11 +57,37 @@ public:
     // The crossing lies within the radius of a pixel centre.
     bool Near() const { return static_cast<uint32_t>(m_Place) < m_Width; }
     void Next() { m_Place += m_Advance; }
+    // The crossing lies near at any of the next `count` centres; the walk
+    // goes past them. Four crossings side by side: only the fraction, the
+    // low 32 bits of the place, decides whether one lies near, and those
+    // bits of a sum are the sum of the parts' low bits.
+    bool AnyNear(int count) {
+        using Fractions = uint32_t __attribute__((vector_size(16)));
+        constexpr int kLanes = 4;
+        const auto advance = static_cast<uint32_t>(m_Advance);
+        const Fractions steps = {0, 1, 2, 3};
+        Fractions lanes = static_cast<uint32_t>(m_Place) + steps * advance;
+        const Fractions stride = Fractions{} + kLanes * advance;
+        Fractions near{};
+        int k = 0;
+        for (; k + kLanes <= count; k += kLanes) {
+            near |= lanes < m_Width;
+            lanes += stride;
+        }
+        uint64_t halves[2];
+        std::memcpy(halves, &near, sizeof halves);
+        bool any = (halves[0] | halves[1]) != 0;
+        m_Place += static_cast<uint64_t>(k) * m_Advance;
+        for (; k < count; ++k) {
+            any = any || Near();
+            Next();
+        }
+        return any;
+    }
 
 private:
     // 2^32: the steps of a pixel.
     static constexpr double kScale = 4294967296.0;
-
     bool m_Across;
     double m_NormalAlong;
     double m_NormalAcross;

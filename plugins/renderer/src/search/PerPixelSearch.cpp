@@ -93,8 +93,9 @@
 //   draw hidden under every rounding GL may make, or leaves it.
 // - The vector paths give the scalar path's bits: two corners, edges or
 //   pixel rows side by side (DoublePair), eight rows of a tile's mask at
-//   once (TileBits) or four pixels of a row are each worked out as they
-//   would be alone, in the same order of operations.
+//   once (TileBits), four pixels of a row or four crossings of a walk
+//   along an edge (EdgeWalk) are each worked out as they would be alone,
+//   in the same order of operations.
 // - Nothing kept from frame to frame but room: every answer depends on the
 //   frame's draws alone.
 //
@@ -619,10 +620,13 @@ bool PerPixelSearch::GroupHidden(const Group& group) {
     const double slack = group.corners.slack.depth;
     double least = INFINITY;
     LastAnswer probe([&group, reach, slack, &least](const DepthPlane& plane) {
-        // Two corners at a time, each as plane.At gives it alone.
+        // Two corners at a time, each as plane.At gives it alone. Every
+        // corner that counts lies behind by more than the slack, which is
+        // no less than 0: the least of them is the same in any order.
         const double beyond = Beyond(plane, reach, 0.0);
         const BoxCorners& c = group.corners;
-        double lowest = INFINITY;
+        DoublePair lowest = DoublePair{} + INFINITY;
+        auto clear = lowest == lowest;
         for (int pair = 0; pair < 4; ++pair) {
             DoublePair x, y, depth;
             std::memcpy(&x, &c.x[2 * pair], sizeof x);
@@ -631,13 +635,13 @@ bool PerPixelSearch::GroupHidden(const Group& group) {
             const DoublePair at =
                 plane.base + plane.perX * (x - plane.x0) + plane.perY * (y - plane.y0);
             const DoublePair behind = depth - at - beyond;
-            const auto clear = behind > slack;
-            if ((clear[0] & clear[1]) == 0) {
-                return false;
-            }
-            lowest = std::min({lowest, behind[0], behind[1]});
+            clear &= behind > slack;
+            lowest = behind < lowest ? behind : lowest;
         }
-        least = std::min(least, lowest);
+        if ((clear[0] & clear[1]) == 0) {
+            return false;
+        }
+        least = std::min({least, lowest[0], lowest[1]});
         return true;
     });
     return m_Depths.PlanesHide(group.box, probe) && DrawsWithinGroupSlack(group, least);

@@ -79,12 +79,14 @@ void PixelDepths::Reset(int width, int height) {
         m_Tiles = m_Blank;
         m_Whole.assign(m_Tiles.size(), nullptr);
     } else {
-        for (const uint32_t index : m_Touched) {
+        for (size_t k = 0; k < m_TouchedCount; ++k) {
+            const uint32_t index = m_Touched[k];
             m_Tiles[index] = m_Blank[index];
             m_Whole[index] = nullptr;
         }
     }
-    m_Touched.clear();
+    m_Touched.resize(m_Tiles.size());
+    m_TouchedCount = 0;
     m_Depths.clear();
     m_TilesWalked = 0;
     m_BlockColumns = (m_Columns + kBlockTiles - 1) / kBlockTiles;
@@ -797,12 +799,7 @@ bool PixelDepths::NoCentreNearEdge(const QuadOutline& outline, int edge, const P
     if (!walk.Start(from, from + walk.Step() * (count - 1), limit + widen)) {
         return false;
     }
-    uint32_t near = 0;
-    for (int k = 0; k < count; ++k) {
-        near |= static_cast<uint32_t>(walk.Near());
-        walk.Next();
-    }
-    return near == 0;
+    return !walk.AnyNear(count);
 }
 
 inline void PixelDepths::TilePainted(size_t tile, int column, int row) {
@@ -810,7 +807,7 @@ inline void PixelDepths::TilePainted(size_t tile, int column, int row) {
     painted.stale = true;
     if (!painted.touched) {
         painted.touched = true;
-        m_Touched.push_back(static_cast<uint32_t>(tile));
+        m_Touched[m_TouchedCount++] = static_cast<uint32_t>(tile);
     }
     // Neither is negative.
     Block& block = m_Blocks[static_cast<size_t>(row) / kBlockTiles * m_BlockColumns +

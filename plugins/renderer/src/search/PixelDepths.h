@@ -233,8 +233,10 @@ private:
     // The tiles of a target of this size before anything is painted.
     void MakeBlank();
     std::vector<Tile> m_Blank;
-    // The tiles painted since the last Reset.
+    // The tiles painted since the last Reset, the first so many: with room
+    // for every tile, as each is added once.
     std::vector<uint32_t> m_Touched;
+    size_t m_TouchedCount = 0;
     int m_BlankWidth = -1;
     int m_BlankHeight = -1;
 
